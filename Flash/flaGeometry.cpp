@@ -584,6 +584,12 @@ flaGeometry::flaGeometry(int characterId, flaRead& reader, bool hasAlpha)
     reader.SetPosition(reader.GetPosition() + n);
 }
 
+flaGeometry::flaGeometry(int characterId, flaGeometry const& source, std::map<int, int> const& bitmaps)
+    : flaCharacterBase(characterId), m_source(source.m_source ? source.m_source : &source),
+      m_bitmapIds(bitmaps), m_hasAlpha(source.m_hasAlpha)
+{
+}
+
 flaGeometry::~flaGeometry() = default;
 
 flaSubGeometry* flaGeometry::AddChildGeometry()
@@ -671,11 +677,12 @@ void flaGeometry::DumpCharacterInFile(flaDump& dump) const
 
 void flaGeometry::BuildBloated()
 {
-    if (m_built || !m_reader)
+    flaRead* const bytes = m_source ? m_source->m_reader.get() : m_reader.get();
+    if (m_built || !bytes)
         return;
     try
     {
-        flaRead& reader = *m_reader;
+        flaRead& reader = *bytes;
         reader.SetPosition(0);
         SRECT bounds;
         reader.GetRect(&bounds);
@@ -743,6 +750,8 @@ void flaGeometry::ParseShapeStyle(bool hasAlpha, flaRead& reader, flaSubGeometry
         {
             colour = std::make_unique<flaColor>(flaColor::kBitmap, key);
             colour->bitmapId = reader.GetWord();
+            if (auto const bound = m_bitmapIds.find(colour->bitmapId); bound != m_bitmapIds.end())
+                colour->bitmapId = bound->second;
             colour->matrix.ReadFromFile(reader);
             colour->repeat = (type & 0x01) == 0;
         }

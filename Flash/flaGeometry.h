@@ -8,6 +8,7 @@
 #include "flaMatrix.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -174,6 +175,10 @@ public:
     explicit flaGeometry(int characterId);
     // A shape read from a file: the rest of the tag is copied and parsed on demand.
     flaGeometry(int characterId, flaRead& reader, bool hasAlpha);
+    // The same shape read from a file, parsed from the source's bytes (the source must outlive it), its
+    // bitmap fills naming the bitmaps the map gives for their ids: a movie that redefines a bitmap under the
+    // id a shape fills with shows the new bitmap wherever the shape is placed after that.
+    flaGeometry(int characterId, flaGeometry const& source, std::map<int, int> const& bitmaps);
     ~flaGeometry() override;
 
     flaSubGeometry* AddChildGeometry();
@@ -184,6 +189,8 @@ public:
     flaBoundingBox const& GetBBox() const { return m_box; }
     bool HasAlpha() const { return m_hasAlpha; }
     bool IsBuilt() const { return m_built; }
+    // Whether the shape came from a file's bytes (and can be read again with other bitmaps).
+    bool IsRead() const { return m_reader != nullptr || m_source != nullptr; }
 
     void SetTransformation(flaMatrix const& matrix) override;
     void DumpCharacterInFile(flaDump& dump) const override;
@@ -205,6 +212,8 @@ protected:
 
     std::vector<std::unique_ptr<flaSubGeometry>> m_subs;
     std::unique_ptr<flaRead> m_reader;
+    flaGeometry const* m_source = nullptr;
+    std::map<int, int> m_bitmapIds;
     bool m_built = false;
     flaBoundingBox m_box;
     bool m_hasAlpha = true;

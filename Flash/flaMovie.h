@@ -9,6 +9,7 @@
 #include "flaSound.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -157,9 +158,10 @@ public:
     bool ReadMovieFromBuffer(unsigned char const* bytes, int length, Progress* progress);
     bool ReadMovie(flaRead& reader, Progress* progress);
     // Whether the frames, every sprite shown walked into as the frame shows it, place at most budget
-    // objects, and the most objects one frame shows times the number of frames is within the budget too.
-    // The walk stops at the budget, however deep the sprites nest.
-    bool ShowsAtMost(std::uint64_t budget) const;
+    // objects, the most objects one frame shows times the number of frames is within the budget too, and
+    // no frame shows more than atOnce objects. The walk stops at the budget, however deep the sprites nest.
+    bool ShowsAtMost(std::uint64_t budget,
+                     std::uint64_t atOnce = std::numeric_limits<std::uint64_t>::max()) const;
     void ParseTags(flaRead& reader, Progress* progress);
     void ParseShowFrame(flaRead& reader);
     void ParsePlaceObject(flaRead& reader);
@@ -200,6 +202,13 @@ protected:
     explicit flaMovie(bool sprite);
     // Called for every character a placement read from a file names.
     virtual void NotePlaced(flaCharacter*) {}
+    // The character a placement shows: a shape read from the file, once bitmaps it may fill with were
+    // defined again, is a copy that fills with their latest definitions.
+    flaCharacter* Rebound(flaCharacter* character);
+    // Past the header's frame count, the frame a tag of the file belongs to is made as it is read.
+    void GrowToCurrentFrame(flaRead& reader);
+    // A bitmap read from the file joins the movie; a second definition of an id takes an id of its own.
+    void AddReadJPEG(flaBitsJpegBase* bitmap);
     flaFrame* CurrentFrame() { return GetFrame(m_currentFrame); }
 
     flaStreamedSound m_streamed;
@@ -229,5 +238,12 @@ private:
     std::unique_ptr<flaSound> m_streamSound;
     flaGeometryBackground* m_background = nullptr;
     flaZVData m_zvData;
+    // Bitmaps defined again under an id already taken (after a FreeCharacter, as ffmpeg writes a movie of
+    // JPEG frames): the id's latest definition, kept under an id of its own above the file's 16-bit ids,
+    // and the copies of shapes placed since, which fill with it.
+    std::map<int, int> m_bitmapRedefinitions;
+    int m_nextInternalId = 0x10000;
+    int m_redefinitionCount = 0;
+    std::map<std::pair<flaCharacter const*, int>, flaCharacter*> m_reboundShapes;
     bool m_isSprite = false;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace
 {
@@ -33,7 +34,6 @@ constexpr UnsupportedTag kUnsupportedTags[] = {
     {34, flaUnsupported::kButton},
     {40, flaUnsupported::kNameCharacter},
     {43, flaUnsupported::kFrameLabel},
-    {3, flaUnsupported::kFreeCharacter},
     {56, flaUnsupported::kExportAssets},
     {57, flaUnsupported::kImportAssets},
     {58, flaUnsupported::kEnableDebugger},
@@ -139,7 +139,8 @@ bool flaMovie::ReadMovie(flaRead& reader, Progress* progress)
     ParseTags(reader, progress);
     // A sprite shows its objects in every frame it is shown in: what the frames hold once sprites are walked
     // into is bounded by the image's bytes as the top-level placements are.
-    if (!ShowsAtMost(flaRead::PlacementBudget(reader.GetLength())))
+    if (!ShowsAtMost(flaRead::PlacementBudget(reader.GetLength()),
+                     flaRead::ShownAtOnceBudget(reader.GetLength())))
     {
         std::fputs("SWF shows too many objects for its size\n", stderr);
         return false;
@@ -171,7 +172,7 @@ bool CountShown(flaFrame const& frame, std::uint64_t budget, std::uint64_t& step
 }
 } // namespace
 
-bool flaMovie::ShowsAtMost(std::uint64_t budget) const
+bool flaMovie::ShowsAtMost(std::uint64_t budget, std::uint64_t atOnce) const
 {
     std::uint64_t steps = 0;
     std::uint64_t most = 0;
@@ -181,6 +182,8 @@ bool flaMovie::ShowsAtMost(std::uint64_t budget) const
         if (!CountShown(*GetFrame(i), budget, steps))
             return false;
         most = std::max(most, steps - before);
+        if (most > atOnce)
+            return false;
     }
     // Whatever is shown at once becomes that many levels of cells over every frame of the movie, including
     // frames the objects left and frames only the header counts.
@@ -292,10 +295,22 @@ void flaMovie::ParseTags(flaRead& reader, Progress* progress)
     }
 }
 
+void flaMovie::GrowToCurrentFrame(flaRead& reader)
+{
+    // A writer that cannot go back to its header leaves the frame count at 0 (ffmpeg does): the movie has
+    // the frames its ShowFrame tags end, as players show them.
+    if (!m_isSprite && m_currentFrame >= 0 && m_currentFrame == GetFrameCount())
+    {
+        reader.ChargeFrames(1);
+        CreateFrames(1);
+    }
+}
+
 void flaMovie::ParseShowFrame(flaRead& reader)
 {
     // Copying and ageing walk the whole display list once per frame: bounded over the read.
     reader.ChargeWork(2ull * m_displayList->size());
+    GrowToCurrentFrame(reader);
     if (flaFrame* frame = CurrentFrame())
     {
         for (flaCharacterInfo const& info : *m_displayList)
@@ -316,7 +331,7 @@ void flaMovie::ParsePlaceObject(flaRead& reader)
     int const depth = reader.GetWord();
     flaMatrix matrix;
     matrix.ReadFromFile(reader);
-    flaCharacter* character = GetCharacter(id);
+    flaCharacter* character = Rebound(GetCharacter(id));
     if (!character)
         return;
     NotePlaced(character);
@@ -362,7 +377,7 @@ void flaMovie::ParsePlaceObject2(flaRead& reader)
     };
     if (flags & 0x02)
     {
-        flaCharacter* character = GetCharacter(id);
+        flaCharacter* character = Rebound(GetCharacter(id));
         if (!character)
             return;
         NotePlaced(character);
@@ -426,17 +441,46 @@ template <class Bitmap, class... Args> Bitmap* ReadBitmap(flaRead& reader, Args&
 
 void flaMovie::ParseDefineBits(flaRead& reader)
 {
-    AddJPEG(ReadBitmap<flaBitsJpeg>(reader, *this));
+    AddReadJPEG(ReadBitmap<flaBitsJpeg>(reader, *this));
 }
 
 void flaMovie::ParseDefineBitsJPEG2(flaRead& reader)
 {
-    AddJPEG(ReadBitmap<flaBitsJpeg2>(reader));
+    AddReadJPEG(ReadBitmap<flaBitsJpeg2>(reader));
 }
 
 void flaMovie::ParseDefineBitsJPEG3(flaRead& reader)
 {
-    AddJPEG(ReadBitmap<flaBitsJpeg3>(reader));
+    AddReadJPEG(ReadBitmap<flaBitsJpeg3>(reader));
+}
+
+void flaMovie::AddReadJPEG(flaBitsJpegBase* bitmap)
+{
+    std::unique_ptr<flaBitsJpegBase> held(bitmap);
+    int const id = held->characterId;
+    if (id >= 0 && (m_jpegs.Find(static_cast<unsigned int>(id)) || m_bitmapRedefinitions.count(id)))
+    {
+        held->characterId = m_nextInternalId++;
+        m_bitmapRedefinitions[id] = held->characterId;
+        ++m_redefinitionCount;
+    }
+    AddJPEG(held.release());
+}
+
+flaCharacter* flaMovie::Rebound(flaCharacter* character)
+{
+    auto* const shape = dynamic_cast<flaGeometry*>(character);
+    if (m_bitmapRedefinitions.empty() || !shape || !shape->IsRead())
+        return character;
+    flaCharacter*& copy = m_reboundShapes[{character, m_redefinitionCount}];
+    if (!copy)
+    {
+        // Read placements are centred on the frame only once the file is read, copies alike.
+        auto made = std::make_unique<flaGeometry>(m_nextInternalId++, *shape, m_bitmapRedefinitions);
+        copy = made.get();
+        AddNewCharacter(made.release());
+    }
+    return copy;
 }
 
 void flaMovie::ParseDefineBitsLossless(flaRead& reader)
@@ -462,6 +506,7 @@ void flaMovie::ParseSetBackgroundColor(flaRead& reader)
     unsigned char const r = reader.GetByte();
     unsigned char const g = reader.GetByte();
     unsigned char const b = reader.GetByte();
+    GrowToCurrentFrame(reader);
     if (flaFrame* frame = CurrentFrame())
         frame->SetBackGroundColor(r, g, b, 255);
 }
@@ -532,6 +577,7 @@ void flaMovie::ParseSoundStreamHead2(flaRead& reader)
 
 void flaMovie::ParseSoundStreamBlock(flaRead& reader)
 {
+    GrowToCurrentFrame(reader);
     flaFrame* frame = CurrentFrame();
     if (!frame || !m_streamSound)
         return;

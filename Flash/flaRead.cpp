@@ -338,6 +338,11 @@ std::uint64_t flaRead::PlacementBudget(std::uint64_t imageBytes)
     return std::min(kMaxPlacements, std::max(kMinPlacements, kPlacementsPerByte * imageBytes));
 }
 
+std::uint64_t flaRead::ShownAtOnceBudget(std::uint64_t imageBytes)
+{
+    return std::min(kMaxShownAtOnce, kPlacementsPerByte * imageBytes);
+}
+
 void flaRead::ChargePlacements(std::uint64_t count)
 {
     m_placements += count;

@@ -140,6 +140,11 @@ public:
     static constexpr std::uint64_t kMinPlacements = 1u << 16;
     static std::uint64_t PlacementBudget(std::uint64_t imageBytes);
     void ChargePlacements(std::uint64_t count);
+    // What one frame shows at once, sprites walked into, becomes that many levels of an import: sprites
+    // placed in sprites multiply, so a few hundred bytes can show tens of thousands of objects. At most four
+    // per byte of the image, with no floor, and never more than an import makes in about a second.
+    static constexpr std::uint64_t kMaxShownAtOnce = 1u << 12;
+    static std::uint64_t ShownAtOnceBudget(std::uint64_t imageBytes);
     // Steps of work repeated per frame over the display list.
     static constexpr std::uint64_t kMaxWork = 1ull << 28;
     void ChargeWork(std::uint64_t steps);

@@ -147,10 +147,13 @@ TEST_F(RendererTest, TheCurrentLevelGivesItsMatrixAndIsDrawnAsAsked)
         std::size_t draws;
     };
     Case const cases[] = {
-        {true, false, 1, 0u},                       // matrix returned, level not drawn
-        {false, false, 1, 1u},                      // without a matrix the flag does not apply
-        {true, true, 1, 1u},   {true, true, 0, 0u}, // a drawing tool draws it
-        {true, true, 2, 0u}, // replayed from the drawing view's canvas, which there is none of here
+        {true, false, 1, 0u},  // matrix returned, level not drawn
+        {false, false, 1, 1u}, // without a matrix the flag does not apply
+        {true, true, 1, 1u},
+        {true, true, 0, 0u}, // a drawing tool draws it
+        // Replayed from the drawing view's canvas; without one to replay the level is drawn itself, so that
+        // it does not vanish from the camera view during playback.
+        {true, true, 2, 1u},
     };
     for (Case const& c : cases)
     {

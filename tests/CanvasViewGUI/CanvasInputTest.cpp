@@ -9,7 +9,9 @@
 #include "ViewTestSupport.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -30,8 +32,14 @@ public:
         PL_Keyboard::SetKeyboardState(this);
     }
     ~HeldKeys() override { PL_Keyboard::SetKeyboardState(nullptr); }
-    Qt::KeyboardModifiers CurrentModifiers() const override { return m_modifiers; }
+    Qt::KeyboardModifiers CurrentModifiers() const override
+    {
+        ++reads;
+        return m_modifiers;
+    }
     bool IsSpaceDown() const override { return false; }
+
+    mutable int reads = 0;
 
 private:
     Qt::KeyboardModifiers m_modifiers;
@@ -186,6 +194,58 @@ TEST_F(CanvasInputTest, AControlClickNeverReachesTheTool)
     m_fixture.Mouse(QEvent::MouseButtonRelease, UT_Point(20, 20), Qt::LeftButton, Qt::NoButton,
                     Qt::MetaModifier);
     EXPECT_TRUE(Messages().empty());
+}
+
+// With the program's own keyboard source, the keys held "now" while a mouse message is handled are those its
+// event reported (the display, which the offscreen platform stands for here, is not asked).
+TEST_F(CanvasInputTest, TheToolsReadTheHeldKeysTheEventReported)
+{
+    m_fixture.Mouse(QEvent::MouseButtonPress, UT_Point(20, 20), Qt::LeftButton, Qt::LeftButton,
+                    Qt::ShiftModifier | Qt::AltModifier);
+    m_fixture.Mouse(QEvent::MouseMove, UT_Point(30, 25), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    m_fixture.Mouse(QEvent::MouseButtonRelease, UT_Point(30, 25), Qt::LeftButton, Qt::NoButton,
+                    Qt::NoModifier);
+    ASSERT_EQ(m_fixture.m_drawingTools->m_record.Kinds(), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(Messages()[0].heldNow, PL_Keyboard::Flags::kShift | PL_Keyboard::Flags::kOption);
+    EXPECT_EQ(Messages()[1].heldNow, std::uint32_t(PL_Keyboard::Flags::kShift));
+    EXPECT_EQ(Messages()[2].heldNow, 0u);
+
+    // A Control-click (Meta) is told by the event's keys too.
+    m_fixture.m_drawingTools->m_record.messages.clear();
+    m_fixture.Mouse(QEvent::MouseButtonPress, UT_Point(20, 20), Qt::LeftButton, Qt::LeftButton,
+                    Qt::MetaModifier);
+    m_fixture.Mouse(QEvent::MouseButtonRelease, UT_Point(20, 20), Qt::LeftButton, Qt::NoButton,
+                    Qt::MetaModifier);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Each mouse message asks for the held keys at most once, however many times its handling reads them, and an
+// event that needs none (a resize, the pointer entering) asks for none.
+TEST_F(CanvasInputTest, EachMouseMessageReadsTheHeldKeysAtMostOnce)
+{
+    HeldKeys const shift(Qt::ShiftModifier);
+    m_fixture.Mouse(QEvent::MouseButtonPress, UT_Point(20, 20), Qt::LeftButton, Qt::LeftButton,
+                    Qt::ShiftModifier);
+    EXPECT_LE(shift.reads, 1) << "the press";
+    int reads = shift.reads;
+    for (int x = 22; x < 30; x += 2)
+    {
+        m_fixture.Mouse(QEvent::MouseMove, UT_Point(x, 20), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_LE(shift.reads - reads, 1) << "a move to " << x;
+        reads = shift.reads;
+    }
+    m_fixture.Mouse(QEvent::MouseButtonRelease, UT_Point(30, 20), Qt::LeftButton, Qt::NoButton,
+                    Qt::ShiftModifier);
+    EXPECT_LE(shift.reads - reads, 1) << "the release";
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().front().heldNow, std::uint32_t(PL_Keyboard::Flags::kShift));
+
+    reads = shift.reads;
+    QResizeEvent resize(m_fixture.m_widget->size(), m_fixture.m_widget->size());
+    QApplication::instance()->notify(m_fixture.m_widget, &resize);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), m_fixture.m_widget->mapToGlobal(QPointF(5, 5)));
+    QApplication::instance()->notify(m_fixture.m_widget, &enter);
+    EXPECT_EQ(shift.reads, reads);
 }
 
 TEST_F(CanvasInputTest, ADoubleClickFarFromThePressIsANewPress)

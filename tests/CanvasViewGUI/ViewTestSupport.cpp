@@ -31,6 +31,7 @@ void Recording::Record(int kind, PL_Keyboard::Flags flags, UT_Point const* point
     ToolMessage message;
     message.kind = kind;
     message.flags = flags.GetBits();
+    message.heldNow = PL_Keyboard::Flags(true).GetBits();
     message.points.assign(points, points + count);
     message.pressures.assign(pressures, pressures + count);
     messages.push_back(message);

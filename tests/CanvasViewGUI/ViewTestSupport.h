@@ -32,6 +32,8 @@ struct ToolMessage
     std::uint32_t flags = 0;
     std::vector<UT_Point> points;
     std::vector<float> pressures;
+    // The keys a tool reading them "now" saw while handling the message.
+    std::uint32_t heldNow = 0;
 };
 
 // The calls a tool manager received, in order: pointer messages in full, everything else by name.

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -455,10 +457,15 @@ TEST_F(Pastes, APayloadWhoseRunsLeaveTheFramesIsRefusedAtOnce)
             m_messages.messages.clear();
             unsigned int frames = 7;
             unsigned int columns = 7;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            long const peak = usage.ru_maxrss;
             auto const start = std::chrono::steady_clock::now();
             EXPECT_FALSE(DC_ClipBoardInfo::PasteFromClipboard(
                 m_project.project.get(), target, DD_DropMode::GetClipBoardDefault(), false, frames, columns));
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+            getrusage(RUSAGE_SELF, &usage);
+            EXPECT_LT(usage.ru_maxrss - peak, 100 * 1024) << "kilobytes";
             EXPECT_EQ(m_messages.messages, std::vector<std::string>{"Paste not allowed here.\n[E1172]"});
             EXPECT_EQ(dope_sheet_test::FirstDifference(m_project.Bytes(), before), "same");
             EXPECT_TRUE(m_project.Undo().IsUndoListEmpty());

@@ -1,5 +1,6 @@
 // The exposure sheet's imports with the file importer and the services faked: which road each file takes,
 // what one import leaves in the undo list, and where the current cell ends.
+#include "AS_BitmapLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
@@ -10,11 +11,13 @@
 #include "CDopeSheetView.h"
 #include "DC_AbstractFileImporter.h"
 #include "DC_CellCommands.h"
+#include "DS_CommandRules.h"
 #include "DS_DopeSheetViewImpl.h"
 #include "DS_ImportServices.h"
 #include "GUT_CmdUI.h"
 #include "OperationsFixture.h"
 #include "UT_ComplexCommand.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_TWAINListener.h"
 #include "UT_UndoRedoManager.h"
 
@@ -34,7 +37,8 @@ public:
 
     bool IsFormatSupported(UT_String const& extension, int kind) const override
     {
-        return kind == 50 && (extension == UT_String("ai") || extension == UT_String("AI"));
+        return kind == 50 && (extension == UT_String("ai") || extension == UT_String("AI") ||
+                              extension == UT_String("psd"));
     }
     bool AddBitmapElement(int, UT_String const&, int, AS_CellIterator&, bool, UT_ComplexCommand*,
                           bool) override
@@ -97,10 +101,11 @@ public:
                                                         5);
         return true;
     }
-    bool AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files, bool, UT_Progress*,
-                                     bool, bool, bool) override
+    bool AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files, bool keepLayers,
+                                     UT_Progress*, bool, bool createElement, bool) override
     {
         kinds.push_back(kind);
+        layerRoads.emplace_back(keepLayers, createElement);
         for (PL_FileSpec const& file : files)
             illustrator.push_back(file.GetName(true).utf8());
         if (!illustratorWorks)
@@ -119,6 +124,8 @@ public:
     float alphaScale = 0.0f;
     std::vector<std::string> illustrator;
     std::vector<int> kinds;
+    // Per layered import: whether the layers stay apart, and whether they get levels of their own.
+    std::vector<std::pair<bool, bool>> layerRoads;
     std::vector<std::string> images;
     std::vector<std::string> errors;
     std::vector<std::string> headings;
@@ -199,6 +206,87 @@ TEST_F(ImportOperations, AnIllustratorFileAndAPictureTakeTheirTwoRoadsInOneStep)
     // One undo takes both back.
     ASSERT_TRUE(w.Undo().Undo());
     EXPECT_EQ(w.sheet.levels[0]->GetCellCount(), 0);
+}
+
+// The import options as a user answers them: the groups the dialog was asked to show are kept.
+class AnsweringOptions : public UT_ImportOptionDlg
+{
+public:
+    AnsweringOptions(bool accept, bool keepLayers, std::vector<int>& shown)
+        : m_accept(accept), m_keep(keepLayers), m_shown(shown)
+    {
+    }
+    bool ExecOverriden() override { return m_accept; }
+    void SetEnabled(int groups) override { m_shown.push_back(groups); }
+    int GetEnabled() override { return m_shown.empty() ? 0 : m_shown.back(); }
+    int GetChecked() override { return m_keep ? eLayeredOptions : 0; }
+    float GetAlphaScale() override { return 100.0f; }
+    bool GetIllustratorLayerPreserve() override { return false; }
+    bool GetPsdLayerPreserve() override { return m_keep; }
+    bool GetIfImageScaled() override { return false; }
+    float GetImageScaleFactor() override { return 1.0f; }
+
+private:
+    bool m_accept;
+    bool m_keep;
+    std::vector<int>& m_shown;
+};
+
+TEST_F(ImportOperations, ALayeredDocumentOffersItsLayersAndKeepsThemInLevelsOfTheirOwnWhenAsked)
+{
+    struct Case
+    {
+        bool accept;
+        bool keep;
+        std::vector<std::pair<bool, bool>> roads;
+    };
+    for (Case const& c :
+         {Case{true, true, {{true, true}}}, Case{true, false, {{false, false}}}, Case{false, true, {}}})
+    {
+        std::vector<int> shown;
+        UT_ImportOptionDlg::SetMaker([&]
+                                     { return std::make_unique<AnsweringOptions>(c.accept, c.keep, shown); });
+        importer.layerRoads.clear();
+        w.Undo().ClearAll();
+        services.chosen = {"layers.psd"};
+        w.Controller().DopeSheetImportImages();
+        UT_ImportOptionDlg::SetMaker(nullptr);
+        EXPECT_EQ(shown, std::vector<int>{UT_ImportOptionDlg::eLayeredOptions}) << c.accept << c.keep;
+        EXPECT_EQ(importer.layerRoads, c.roads) << c.accept << c.keep;
+        // Cancelling the options imports nothing and leaves no step.
+        EXPECT_EQ(w.Undo().GetUndoCount(), c.accept ? 1u : 0u);
+    }
+    // Plain pictures alone are not asked about.
+    std::vector<int> shown;
+    UT_ImportOptionDlg::SetMaker([&] { return std::make_unique<AnsweringOptions>(true, true, shown); });
+    services.chosen = {"picture.png"};
+    w.Controller().DopeSheetImportImages();
+    UT_ImportOptionDlg::SetMaker(nullptr);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ImportOperations, ImportImagesIsOfferedOnABitmapElementWhateverTheSelectionAround)
+{
+    // The images go in at the current cell of the bitmap element, so a selection of several cells there
+    // changes nothing; a vector element takes no images.
+    auto* const pictures =
+        AS_BitmapLevelObj::BuildLevel(UT_String("Pictures"), w.sheet.scene->GetNextLevelId());
+    w.sheet.scene->AddLevel(pictures, false);
+    AS_SPCompositionOrder* const order = w.sheet.scene->GetSPCompositionOrder();
+    order->ChangeParent(order->GetIdxFromLevelId(pictures->GetLevelId()), -1);
+    struct Case
+    {
+        int column;
+        int lastFrame;
+        bool enabled;
+    };
+    for (Case const c : {Case{1, 0, true}, Case{1, 4, true}, Case{0, 0, false}, Case{0, 4, false}})
+    {
+        w.sheet.Select(c.column, 0, c.lastFrame);
+        GUT_CmdUI ui;
+        DS_CommandRules::Apply(DS_CommandRules::eDopeSheetImportImages, &w.Controller(), ui);
+        EXPECT_EQ(ui.m_enabled, c.enabled) << "column " << c.column << " to frame " << c.lastFrame;
+    }
 }
 
 TEST_F(ImportOperations, WhatWasImportedStaysOneStepWhicheverPartFailed)

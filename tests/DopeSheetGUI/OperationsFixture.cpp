@@ -89,6 +89,33 @@ bool AnsweringDialogs::AskCreateCells(QWidget*, bool allowed, bool& first, int& 
     return accept;
 }
 
+namespace
+{
+// A lip-sync window without a window: it counts the steps and answers Cancel when told to.
+class AnsweringProgress : public SE_SoundConverterProgressIntrf
+{
+public:
+    explicit AnsweringProgress(AnsweringDialogs& dialogs) : m_dialogs(dialogs) {}
+    void Show() override {}
+    void Hide() override {}
+    void SetBuffNumber(int) override {}
+    void SetMax(int) override {}
+    bool StepTo(int) override
+    {
+        ++m_dialogs.lipSyncSteps;
+        return !m_dialogs.cancelLipSync;
+    }
+
+private:
+    AnsweringDialogs& m_dialogs;
+};
+} // namespace
+
+std::unique_ptr<SE_SoundConverterProgressIntrf> AnsweringDialogs::LipSyncProgress(QWidget*)
+{
+    return std::make_unique<AnsweringProgress>(*this);
+}
+
 bool AnsweringDialogs::AskLipSyncMapping(QWidget*, UT_String const& name,
                                          std::vector<UT_String> const& levels, int& index,
                                          std::vector<UT_String>& names)

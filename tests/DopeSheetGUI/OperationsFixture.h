@@ -38,10 +38,7 @@ public:
     bool AskLipSyncMapping(QWidget*, UT_String const& sound, std::vector<UT_String> const& destinations,
                            int& chosen, std::vector<UT_String>& mouths) override;
     void RunAdvancedCycle(QWidget*) override { ++asked; }
-    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress() override
-    {
-        return std::make_unique<DS_SilentLipSyncProgress>();
-    }
+    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress(QWidget*) override;
 
     bool accept = true;
     int asked = 0;
@@ -61,6 +58,9 @@ public:
     bool inAllElements = false;
     int chosen = 0;
     std::vector<std::string> mouths{"A", "B", "C", "D", "E", "F", "G", "X"};
+    // The lip-sync computation's window is cancelled at its first step.
+    bool cancelLipSync = false;
+    int lipSyncSteps = 0;
     // What they were asked with.
     bool vectorLike = false;
     std::string preset;

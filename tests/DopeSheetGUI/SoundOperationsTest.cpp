@@ -173,3 +173,51 @@ TEST_F(SoundOperations, LipSyncIsShownThenHiddenAndTheSoundRemoved)
 }
 
 } // namespace SoundOperationsTest
+
+namespace SoundOperationsTest
+{
+
+// A computation cancelled in its window leaves the cell as it was, shown or hidden, and adds no step; one run
+// to its end is one step.
+TEST_F(SoundOperations, ACancelledLipSyncChangesNothingAndIsNoStep)
+{
+    AS_SoundLevel* const voice = w.AddSound("Voice", 1.0);
+    ASSERT_NE(voice, nullptr);
+    SelectSound(1, 0);
+    ASSERT_FALSE(voice->GetSoundCells().empty());
+    AS_DopeSheetSoundCell const& cell = voice->GetSoundCells()[0];
+
+    // Show Lip-Sync on a cell without mouths computes them: cancelled, the cell stays hidden and empty.
+    std::vector<char> const none = cell.GetMouths();
+    dialogs.cancelLipSync = true;
+    w.Controller().ActiveLipSync();
+    EXPECT_EQ(dialogs.lipSyncSteps, 1) << "the run stops at its first step";
+    EXPECT_EQ(cell.GetMouths(), none);
+    EXPECT_FALSE(cell.LipSyncInfoExist());
+    EXPECT_FALSE(voice->InLipSyncMode(0));
+    EXPECT_EQ(w.Undo().GetUndoCount(), 0u);
+
+    // Recompute over mouths set by hand: cancelled, the hand-made mouths stay.
+    long const frames = static_cast<long>(cell.GetStopFrame());
+    for (int frame = 0; frame < frames; ++frame)
+        voice->SetLipSyncInfo(frame, 7);
+    std::vector<char> const handMade = cell.GetMouths();
+    ASSERT_EQ(handMade.size(), static_cast<std::size_t>(frames));
+    dialogs.lipSyncSteps = 0;
+    w.Controller().RecomputeLipSync();
+    EXPECT_EQ(dialogs.lipSyncSteps, 1);
+    EXPECT_EQ(cell.GetMouths(), handMade);
+    EXPECT_EQ(w.Undo().GetUndoCount(), 0u);
+
+    // The same run left to its end computes the mouths as one step, which undo takes back.
+    dialogs.cancelLipSync = false;
+    w.Controller().RecomputeLipSync();
+    EXPECT_GT(dialogs.lipSyncSteps, 50);
+    EXPECT_EQ(w.Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(w.TopLabel(), "Recompute Lip-Sync");
+    EXPECT_NE(cell.GetMouths(), handMade);
+    ASSERT_TRUE(w.Undo().Undo());
+    EXPECT_EQ(cell.GetMouths(), handMade);
+}
+
+} // namespace SoundOperationsTest

@@ -311,6 +311,44 @@ TEST_F(ExportDialogTest, TheWholeMovieForcesAllFramesAndASceneWithoutFreeRangeRe
     EXPECT_TRUE(Find<QRadioButton>(*dialog, "freeRange")->isEnabled());
 }
 
+// The Flash exporter writes its page beside the movie as the movie exporter does: the post-export operations
+// offer the page for it, and only the page.
+TEST_F(ExportDialogTest, AFlashMovieOffersItsHtmlPageAfterTheExport)
+{
+    Expose(12);
+    UseFile("walk.swf");
+    m_exporter = new EX_FlashExporter;
+    auto dialog = MakeDialog();
+    ChooseFormat(*dialog, QStringLiteral("Flash Movie"));
+    EXPECT_TRUE(dialog->IsHTMLCapable());
+    EXPECT_FALSE(dialog->IsITunesCapable());
+    EXPECT_TRUE(Find<QPushButton>(*dialog, "postExportOps")->isEnabled());
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(
+        &poll, &QTimer::timeout, &poll,
+        [&]
+        {
+            for (QWidget* const window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->objectName() == QLatin1String("ExportPostOperations"))
+                {
+                    auto* const html = window->findChild<QCheckBox*>(QStringLiteral("exportHTML"));
+                    auto* const iTunes = window->findChild<QCheckBox*>(QStringLiteral("iTunes"));
+                    seen = html && html->isEnabled() && iTunes && !iTunes->isEnabled();
+                    window->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))
+                        ->getCancelButton()
+                        ->click();
+                    poll.stop();
+                }
+        });
+    poll.start(10);
+    QTimer::singleShot(10000, &poll, [&poll] { poll.stop(); });
+    Find<QPushButton>(*dialog, "postExportOps")->click();
+    EXPECT_TRUE(seen);
+    PressOK(*dialog);
+    EXPECT_EQ(dialog->GetPostExportationOp(), 0);
+}
+
 TEST_F(ExportDialogTest, TheFlashSettingsWindowChoosesCustomOnlyWhenConfirmed)
 {
     Expose(12);

@@ -479,6 +479,23 @@ TEST_F(PrintExportTest, TheSnapshotDialogProposesOutputAndSnapsTheCurrentFrame)
     EXPECT_NE(missing.Result(), 1);
     ASSERT_FALSE(Texts().empty());
     EXPECT_EQ(Texts().back(), QStringLiteral("Invalid File Name parameter.\n[E1102]"));
+
+    // A name of a format no snapshot is written in, in a folder that exists: refused the same way; a JPEG
+    // name is taken.
+    std::size_t const shown = Texts().size();
+    PR_Preferences::StoreUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
+                                  UT_String(m_fixture.Path(QStringLiteral("snap.mov"))));
+    EX_ExportSnapshotDlg movie(&exporter, m_fixture.m_project.get(), nullptr);
+    QMetaObject::invokeMethod(&movie, "Accept");
+    EXPECT_NE(movie.Result(), 1);
+    ASSERT_EQ(Texts().size(), shown + 1);
+    EXPECT_EQ(Texts().back(), QStringLiteral("Invalid File Name parameter.\n[E1102]"));
+    PR_Preferences::StoreUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
+                                  UT_String(m_fixture.Path(QStringLiteral("snap.jpg"))));
+    EX_ExportSnapshotDlg photo(&exporter, m_fixture.m_project.get(), nullptr);
+    QMetaObject::invokeMethod(&photo, "Accept");
+    EXPECT_EQ(photo.Result(), 1);
+    EXPECT_EQ(Texts().size(), shown + 1);
 }
 
 TEST_F(PrintExportTest, TheSnapshotCommandWritesTheCurrentFrameWhereTheDialogSays)

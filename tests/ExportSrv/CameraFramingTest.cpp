@@ -26,13 +26,16 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "MMX_BitmapExporter.h"
+#include "MMX_Movie.h"
 #include "MMX_QuickTimeCanvas.h"
+#include "MMX_QuickTimeWnd.h"
 #include "QT_GWorld.h"
 #include "SP_CameraFrame.h"
 #include "SR_BitMapRenderer.h"
 #include "SceneTestSupport.h"
 #include "SwfCheck.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -264,11 +267,7 @@ void ExpectFramed(QImage const& picture, QSize const& size, double aspect, std::
 class CameraFramingTest : public testing::Test
 {
 protected:
-    CameraFramingTest()
-    {
-        m_previous = CAnimationSetObj::s_pAS;
-        // Print pages are large: some paper a frame fits on at a readable size.
-    }
+    CameraFramingTest() { m_previous = CAnimationSetObj::s_pAS; }
     ~CameraFramingTest() override { CAnimationSetObj::s_pAS = m_previous; }
 
     QString Path(Framing const& framing, char const* name) const
@@ -316,6 +315,22 @@ TEST_F(CameraFramingTest, MoviesImageFilesSnapshotsPrintsAndSwfMoviesShowTheCame
                                         QStringLiteral("1"), first}),
                       QString());
             ExpectFramed(QImage(first), size, aspect, name + ": movie");
+
+            // The movie playback window keeps the movie's aspect in a frame of another shape: the circle
+            // stays round.
+            MMX_Movie played{PL_FileSpec(UT_String(file))};
+            MMX_QuickTimeWnd window;
+            window.SetMovie(&played);
+            for (QSize const shape : {QSize(300, 300), QSize(600, 200)})
+            {
+                window.resize(shape);
+                window.show();
+                QApplication::processEvents();
+                QImage const shown = window.GetInnerWnd()->grab().toImage();
+                std::string const where = name + ": playback window " + std::to_string(shape.width()) + "x" +
+                                          std::to_string(shape.height());
+                ExpectFramed(shown, shown.size(), aspect, where, 2);
+            }
         }
         // An image sequence.
         {

@@ -24,7 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -198,8 +200,9 @@ TEST_F(QuickTimeExporterTest, DefaultSettingsPickTheCodecFromTheFormatAndTheUplo
         {kMovie, EX_ExporterBase::PostExportYouTube, "avc1", 0},
         {kMovie, EX_ExporterBase::PostExportFacebook, "avc1", 0},
         {kMovie, 1, "rle ", 0},
-        {kAvi, 0, "cvid", 48},
-        {kAvi, EX_ExporterBase::PostExportYouTube, "cvid", 48},
+        // An AVI is MPEG-4 Part 2, which FFmpeg encodes fast and well; Cinepak stays on offer.
+        {kAvi, 0, "mp4v", 0},
+        {kAvi, EX_ExporterBase::PostExportYouTube, "mp4v", 0},
         {kDv, 0, "rle ", 0},
         {kMpeg4, EX_ExporterBase::PostExportYouTube, "avc1", 0},
     };
@@ -596,7 +599,7 @@ TEST_F(QuickTimeExporterTest, ADefaultMovieHoldsTheRenderedFramesAndTheSoundAndG
     EXPECT_TRUE(m_fixture.Messages().empty());
 }
 
-TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsCinepakWithEveryFrame)
+TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsMpeg4WithEveryFrame)
 {
     struct Case
     {
@@ -606,7 +609,7 @@ TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsCinepakWithEveryFrame
         char const* codec;
     };
     for (Case const c : {Case{kMovie, EX_ExporterBase::PostExportYouTube, "upload.mov", "h264"},
-                         Case{kAvi, 0, "walk.avi", "cinepak"}})
+                         Case{kAvi, 0, "walk.avi", "mpeg4"}})
     {
         EX_QuickTimeExporter exporter;
         ASSERT_TRUE(Prepare(exporter, c.format, EX_ExporterBase::DefaultSettings, c.operations, c.name));
@@ -669,6 +672,36 @@ TEST_F(QuickTimeExporterTest, TheImageSequenceAndDvAreWrittenWithoutAPage)
     EXPECT_EQ(export_test::Probe(m_fixture.Path("walk.dv"), "v:0", false)["codec_name"], "dvvideo");
     EXPECT_FALSE(QFile::exists(m_fixture.Path("frames.html")));
     EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.html")));
+    EXPECT_TRUE(m_fixture.Messages().empty());
+}
+
+// Numbered images are of the format their name asks for and keep its extension; a name of no image format
+// gets PNG files named as such.
+TEST_F(QuickTimeExporterTest, AnImageSequenceIsWrittenInTheFormatItsNameAsksFor)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty())
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    struct Case
+    {
+        char const* name;
+        char const* first;
+        char const* format;
+    };
+    for (Case const& c :
+         {Case{"jpegs.jpg", "jpegs0001.jpg", "JPEG"}, Case{"targas.tga", "targas0001.tga", "TGA"},
+          Case{"movie.mov", "movie0001.png", "PNG"}})
+    {
+        SCOPED_TRACE(c.name);
+        EX_QuickTimeExporter images;
+        ASSERT_TRUE(Prepare(images, kImages, EX_ExporterBase::DefaultSettings, 0, c.name));
+        ASSERT_TRUE(images.DoExport(nullptr, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+        QString const first = m_fixture.Path(c.first);
+        ASSERT_TRUE(QFile::exists(first));
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m"), first});
+        ASSERT_TRUE(identify.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(identify.readAllStandardOutput()).trimmed().toStdString(), c.format);
+    }
     EXPECT_TRUE(m_fixture.Messages().empty());
 }
 

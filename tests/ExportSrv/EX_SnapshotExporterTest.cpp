@@ -16,8 +16,11 @@
 #include "SceneTestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +166,73 @@ TEST_F(SnapshotExporterTest, TheFormatIsTheImageSequenceAndAFailedWriteKeepsTheO
     ASSERT_FALSE(m_fixture.m_recorder.m_messages.empty());
     EXPECT_TRUE(m_fixture.m_recorder.m_messages.back().ToQString().startsWith(
         QStringLiteral("Adobe Flash playback must be enabled")));
+}
+
+namespace
+{
+// ImageMagick's name for the format of a file's bytes ("PNG", "JPEG"...), whatever its name says.
+QString Identified(QString const& path)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m"), path});
+    if (!identify.waitForFinished(60000) || identify.exitCode() != 0)
+        return QStringLiteral("(identify failed: %1)")
+            .arg(QString::fromUtf8(identify.readAllStandardError()));
+    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+// The name's extension chooses the format, in any case; the image is the camera's frame in each.
+TEST_F(SnapshotExporterTest, EachOfferedFormatIsWrittenAsItsNameSays)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty())
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    struct Case
+    {
+        char const* name;
+        char const* format;
+    };
+    for (Case const& c : {Case{"shot.png", "PNG"}, Case{"shot.jpg", "JPEG"}, Case{"shot.JPEG", "JPEG"},
+                          Case{"shot.tga", "TGA"}, Case{"shot.bmp", "BMP"}, Case{"shot.tif", "TIFF"},
+                          Case{"shot.tiff", "TIFF"}, Case{"shot", "PNG"}})
+    {
+        SCOPED_TRACE(c.name);
+        QString const path = m_folder + QStringLiteral("/") + QString::fromLatin1(c.name);
+        ASSERT_TRUE(EX_SnapshotExporter::IsImageFileName(PL_FileSpec(UT_String(path))));
+        EX_SnapshotExporter exporter;
+        ASSERT_TRUE(exporter.PrepareExport(EX_FourCC("grex"), PL_FileSpec(UT_String(path)), Frame(2), nullptr,
+                                           EX_ExporterBase::StoredSettings, nullptr, 0,
+                                           EX_ExporterBase::OrdinaryVideo));
+        ASSERT_TRUE(exporter.DoExport(nullptr, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+        QString const identified = Identified(path);
+        // ImageMagick names the BMP of this kind "BMP3".
+        EXPECT_TRUE(identified == QLatin1String(c.format) ||
+                    identified == QLatin1String(c.format) + QLatin1String("3"))
+            << identified.toStdString();
+        QImage const image(path);
+        ASSERT_EQ(image.size(), QSize(320, 240));
+        QRgb const centre = image.pixel(160, 120);
+        QRgb const expected = FrameColour(2);
+        EXPECT_LE(std::abs(qRed(centre) - qRed(expected)) + std::abs(qGreen(centre) - qGreen(expected)) +
+                      std::abs(qBlue(centre) - qBlue(expected)),
+                  12);
+        QFile::remove(path);
+    }
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(m_fixture.m_recorder.m_messages.empty());
+}
+
+// A name of a format no snapshot is written in is refused with its message, and nothing is written.
+TEST_F(SnapshotExporterTest, ANameOfAnotherFormatIsRefused)
+{
+    QString const path = m_folder + QStringLiteral("/shot.mov");
+    EXPECT_FALSE(EX_SnapshotExporter::IsImageFileName(PL_FileSpec(UT_String(path))));
+    EX_SnapshotExporter exporter;
+    ASSERT_TRUE(exporter.PrepareExport(EX_FourCC("grex"), PL_FileSpec(UT_String(path)), Frame(1), nullptr,
+                                       EX_ExporterBase::StoredSettings, nullptr, 0,
+                                       EX_ExporterBase::OrdinaryVideo));
+    EXPECT_FALSE(exporter.DoExport(nullptr, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+    ASSERT_FALSE(m_fixture.m_recorder.m_messages.empty());
+    EXPECT_TRUE(m_fixture.m_recorder.m_messages.back().ToQString().contains(QStringLiteral("[E1102]")));
 }

@@ -333,8 +333,10 @@ TEST_F(PDFExportTest, LineWidthsColoursAndFallbacks)
         char const* lineColour;
     };
     Case const cases[] = {
-        {"thick 10 at size 12", GR_LineStyle::Thick, 10.0f, kLineId, true, "width 1", "linecolor 0 0 0 255"},
-        {"thick 100", GR_LineStyle::Thick, 100.0f, kLineId, true, "width 17", "linecolor 0 0 0 255"},
+        // A thickness is a half-width: the whole width on the page is 2 x thickness x 0.1728 points.
+        {"thick 10 at size 12", GR_LineStyle::Thick, 10.0f, kLineId, true, "width 3.456",
+         "linecolor 0 0 0 255"},
+        {"thick 100", GR_LineStyle::Thick, 100.0f, kLineId, true, "width 34.56", "linecolor 0 0 0 255"},
         {"hairline", GR_LineStyle::Hairline, 100.0f, kLineId, true, "width 1", "linecolor 0 0 0 255"},
         {"no palettes", GR_LineStyle::Hairline, 1.0f, kLineId, false, "width 1", "linecolor 255 0 0 255"},
         {"gradient colour of a line", GR_LineStyle::Hairline, 1.0f, kGradientId, true, "width 1", nullptr},
@@ -357,12 +359,29 @@ TEST_F(PDFExportTest, LineWidthsColoursAndFallbacks)
         if (c.lineColour)
             expected << QString::fromLatin1(c.lineColour);
         expected << QString::fromLatin1(c.width) << QStringLiteral("cap 1") << QStringLiteral("join 1")
-                 << QStringLiteral("start 432 324") << QStringLiteral("line 449 324")
+                 << QStringLiteral("start 432 324") << QStringLiteral("line 449.28 324")
                  << QStringLiteral("stroke") << QStringLiteral("end");
         // A gradient colour of a line defines the gradient and sets no colour.
         int const from = c.lineColour ? 2 : 3;
         EXPECT_EQ(calls.mid(from, expected.size()), expected) << calls.join(QLatin1Char('\n')).toStdString();
     }
+
+    // On paper a thick line is as wide as the views draw it, and its ends lie where the drawing puts them, to
+    // a fraction of a point: 2 x 50 units wide, from x -1000.5 to 1000.5 (round caps add 50 at each end).
+    TestDrawing d;
+    d.AddStroke({GR_Point2d(-1000.5, 0), GR_Point2d(1000.5, 0)},
+                GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(kLineId), 50.0f, true));
+    QString const pdf = Write(&d.Drawing());
+    QString const content = Content(pdf);
+    EXPECT_TRUE(content.contains(QStringLiteral("17.28 w\n"))) << content.toStdString();
+    // (-1000.5 + 2500) x 0.1728 = 259.1136: no longer truncated to 259.
+    EXPECT_TRUE(content.contains(QRegularExpression(QStringLiteral("\\s259\\.11\\d* 324 m"))))
+        << content.toStdString();
+    QImage const page = Render(pdf);
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        dark += qGray(page.pixel(432, y)) < 128 ? 1 : 0;
+    EXPECT_NEAR(dark, 2 * 50 * 0.1728, 1.0);
 }
 
 TEST_F(PDFExportTest, ATextureFillsYellowAndWarnsOnce)
@@ -399,7 +418,7 @@ TEST_F(PDFExportTest, RealFilesPassTheCheckersUnderAnyName)
     int code = -1;
     RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(Content(pdf).contains(QStringLiteral("1 w\n")));
+    EXPECT_TRUE(Content(pdf).contains(QStringLiteral("3.456 w\n")));
     // The written file takes the usual mode, not a private temporary file's.
     EXPECT_TRUE(QFileInfo(pdf).permissions() & QFileDevice::ReadGroup);
 

@@ -44,17 +44,18 @@ extern "C"
     {
         Log("linecolor %d %d %d %d", r, g, b, a);
     }
-    void panda_setlinestart(panda_page*, int x, int y)
+    void panda_setlinestart(panda_page*, double x, double y)
     {
-        Log("start %d %d", x, y);
+        Log("start %g %g", x, y);
     }
-    void panda_addlinesegment(panda_page*, int x, int y)
+    void panda_addlinesegment(panda_page*, double x, double y)
     {
-        Log("line %d %d", x, y);
+        Log("line %g %g", x, y);
     }
-    void panda_addcubiccurvesegment(panda_page*, int x, int y, int x1, int y1, int x2, int y2)
+    void panda_addcubiccurvesegment(panda_page*, double x, double y, double x1, double y1, double x2,
+                                    double y2)
     {
-        Log("cubic %d %d %d %d %d %d", x, y, x1, y1, x2, y2);
+        Log("cubic %g %g %g %g %g %g", x, y, x1, y1, x2, y2);
     }
     void panda_closeline(panda_page*)
     {

@@ -261,11 +261,17 @@ TEST(FlashReader, WhatFramesShowIsCountedAgainstTheBudgetWithSpritesWalkedInto)
     movie.CreateFrames(2);
     EXPECT_FALSE(movie.ShowsAtMost(19));
     EXPECT_TRUE(movie.ShowsAtMost(20));
+    // Each frame shows four objects at once.
+    EXPECT_TRUE(movie.ShowsAtMost(20, 4));
+    EXPECT_FALSE(movie.ShowsAtMost(20, 3));
 
     // The budget grows with the image's bytes, from a floor up to the reader's ceiling.
     EXPECT_EQ(flaRead::PlacementBudget(10), flaRead::kMinPlacements);
     EXPECT_EQ(flaRead::PlacementBudget(100000), 100000 * flaRead::kPlacementsPerByte);
     EXPECT_EQ(flaRead::PlacementBudget(1ull << 30), flaRead::kMaxPlacements);
+    // What one frame shows at once has no floor.
+    EXPECT_EQ(flaRead::ShownAtOnceBudget(10), 10 * flaRead::kPlacementsPerByte);
+    EXPECT_EQ(flaRead::ShownAtOnceBudget(100000), flaRead::kMaxShownAtOnce);
 }
 
 TEST(FlashReader, AnnouncedFramesAreBoundedByTheBytesOfTheFile)

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -425,6 +426,138 @@ TEST_F(FL_ExportDrawingSceneTest, AVectorMaskClipsTheDepthsOfTheLevelsItMasks)
         ASSERT_NE(frame.GetCharacterByDepth(depth), nullptr) << depth;
         EXPECT_EQ(frame.GetCharacterByDepth(depth)->clipDepth, 0);
     }
+}
+
+// What the independent reader finds of a clip effect and of a drop shadow. The mask drawing at depth 1 clips
+// the three levels it masks (clip depth 4), which follow it unclipped; a drop shadow is the drawing again,
+// under it, painted in the shadow's colour (multipliers 0, offsets the colour and 255 x its opacity) and
+// moved by the shadow's offset, and then the drawing itself as the scene shows it.
+TEST_F(FL_ExportDrawingSceneTest, TheReaderFindsClipDepthsAndDropShadows)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj* parent)
+    {
+        if (!scene->GetLevelPtr(level->GetLevelId()))
+        {
+            EXPECT_TRUE(scene->AddLevel(level, false));
+        }
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                            parent ? order->GetIdxFromLevelId(parent->GetLevelId()) : -1);
+    };
+    auto drawn = [&](char const* name, AS_DopeSheetLevelObj* parent, double y)
+    {
+        AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, name);
+        add(level, parent);
+        DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+        level->SetCellDrawingId(id, 0, 2);
+        auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+        auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+        drawing->AppendLayer(layer);
+        GR_StrokeData stroke;
+        stroke.SetPath(Polyline({{-500, y}, {500, y}, {500, y + 300}}));
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+        layer->InsertStroke(stroke);
+        return level;
+    };
+    struct Placed
+    {
+        int depth = 0;
+        int clipDepth = 0;
+        QJsonObject colours;
+        QJsonObject bounds; // of the shape placed
+    };
+    // The first frame's placements, as the reader gives them.
+    auto exported = [&](char const* name, std::vector<Placed>& placed, QString& why)
+    {
+        FL_FlashExport exporter(true, 24, 640, 480, false, false, false, 80, false, false,
+                                *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+        AS_CellIterator it(scene, order);
+        it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 1, order->GetSize() - 1);
+        exporter.PrepareScene(it);
+        exporter.BeginExport(2);
+        exporter.ExportScene(it);
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+        std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+        if (answers.empty())
+            return;
+        EXPECT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+        std::map<int, QJsonObject> bounds;
+        for (QJsonValue const& value : answers[0]["movie"].toObject()["tags"].toArray())
+        {
+            QJsonObject const tag = value.toObject();
+            if (tag["type"].toInt() == 58) // the first ShowFrame ends the first frame
+                break;
+            if (tag["type"].toInt() == 22)
+                bounds[tag["id"].toInt()] = tag["bounds"].toObject();
+            if (tag["type"].toInt() == 49 && tag.contains("characterId"))
+                placed.push_back(Placed{tag["depth"].toInt(), tag["clipDepth"].toInt(),
+                                        tag["colorTransform"].toObject(),
+                                        bounds[tag["characterId"].toInt()]});
+        }
+    };
+
+    auto* clip = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Clip"), scene->GetNextLevelId(), new FX_ClipEffect()));
+    add(clip, nullptr);
+    for (char const* name : {"A", "B", "C"})
+        drawn(name, clip, 0.0);
+    auto* maskGroup = AS_ParamGroupLevel::BuildLevel(UT_String("Mask"), scene->GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eEffectParameter);
+    add(maskGroup, clip);
+    drawn("MaskDrawing", maskGroup, -200.0);
+    std::vector<Placed> masked;
+    QString why;
+    exported("masked.swf", masked, why);
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(masked.size(), 4u);
+    EXPECT_EQ(masked[0].depth, 1);
+    EXPECT_EQ(masked[0].clipDepth, 4);
+    for (std::size_t k = 1; k < 4; ++k)
+    {
+        EXPECT_EQ(masked[k].depth, static_cast<int>(k) + 1);
+        EXPECT_EQ(masked[k].clipDepth, 0) << k;
+    }
+
+    // A drop shadow over one drawing, in a scene of its own.
+    scene = scene_test::AddScene(*m_project, "Shadowed");
+    m_project->SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
+    order = scene->GetSPCompositionOrder();
+    auto* shadow = new FX_DropShadow();
+    shadow->m_colour = 0x00204080u; // red 0x80, green 0x40, blue 0x20 in memory order
+    shadow->m_alpha = 0.5f;
+    shadow->m_v = FX_DropShadow::Vector2{0.0, 1.0};
+    shadow->m_p = FX_DropShadow::Vector2{300.0, -300.0};
+    auto* shadowed = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), shadow));
+    add(shadowed, nullptr);
+    drawn("Shadowed", shadowed, 600.0);
+    std::vector<Placed> placed;
+    exported("shadow.swf", placed, why);
+    ASSERT_EQ(placed.size(), 2u);
+    QJsonObject const& painted = placed[0].colours;
+    EXPECT_EQ(painted["redMult"].toObject()["epsilons"].toInt(), 0);
+    EXPECT_EQ(painted["alphaMult"].toObject()["epsilons"].toInt(), 0);
+    EXPECT_EQ(painted["redAdd"].toInt(), 0x80);
+    EXPECT_EQ(painted["greenAdd"].toInt(), 0x40);
+    EXPECT_EQ(painted["blueAdd"].toInt(), 0x20);
+    EXPECT_NEAR(painted["alphaAdd"].toInt(), 128, 1);
+    // The drawing itself is placed as it is; the shadow, a shape of its own, right of it and lower (y grows
+    // downwards) by the same amount, the shadow's offset being as long along x as along y.
+    EXPECT_TRUE(placed[1].colours.isEmpty() ||
+                placed[1].colours["redMult"].toObject()["epsilons"].toInt() == 256);
+    int const right = placed[0].bounds["xMin"].toInt() - placed[1].bounds["xMin"].toInt();
+    int const down = placed[0].bounds["yMin"].toInt() - placed[1].bounds["yMin"].toInt();
+    EXPECT_GT(right, 0);
+    EXPECT_NEAR(down, right, 2);
+    EXPECT_EQ(placed[0].bounds["xMax"].toInt() - placed[0].bounds["xMin"].toInt(),
+              placed[1].bounds["xMax"].toInt() - placed[1].bounds["xMin"].toInt());
+    EXPECT_LT(placed[0].depth, placed[1].depth);
 }
 
 TEST_F(FL_ExportDrawingSceneTest, LayersThatDoNotMeetBecomeOnePartOfTheShape)

@@ -236,6 +236,75 @@ TEST_F(FL_FlashExportTest, AfterThePreloaderTheEventSoundStartsAndEveryFrameHasI
     }
 }
 
+// The independent reader finds the scene's sounds as they are: the event sound of a one-second mono file at
+// 22050 Hz as ADPCM of its 22050 samples at the SWF rate 22000 (the reader's name for 22050), and the
+// streamed track as 16-bit stereo ADPCM at 22050 Hz in blocks of a frame's 918 samples (22050 / 24,
+// truncated), one block in every frame.
+TEST_F(FL_FlashExportTest, TheReaderFindsTheScenesSoundsFormatRateAndLength)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    Bitmap(*scene, "Back", 24, 120);
+    std::vector<short> tone(22050);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<short>(std::lround(8000 * std::sin(i * 0.05)));
+    MMX_SoundWriter writer(false, 22050, 16, 1);
+    writer.AddSamples(tone.data(), static_cast<unsigned long>(tone.size()));
+    unsigned long size = 0;
+    char const* bytes = writer.GetData(size);
+    QFile wav(m_dir.filePath("voice.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(bytes, static_cast<qint64>(size));
+    wav.close();
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    Add(*scene, voice);
+    ASSERT_GT(voice->Import(PL_FileSpec(UT_String(m_dir.filePath("voice.wav"))), 0), 0);
+    voice->SetStreamed(false);
+    Sound(*scene, "music.wav", 24, true);
+
+    std::unique_ptr<FL_FlashExport> exporter = Export({{scene, 24}}, false);
+    QString const path = m_dir.filePath("sounds.swf");
+    ASSERT_TRUE(exporter->EndExport(PL_FileSpec(UT_String(path))));
+    QString why;
+    std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+    if (answers.empty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+    int defined = 0;
+    int heads = 0;
+    int blocks = 0;
+    for (QJsonValue const& value : answers[0]["movie"].toObject()["tags"].toArray())
+    {
+        QJsonObject const tag = value.toObject();
+        switch (tag["type"].toInt())
+        {
+        case 23: // the reader's DefineSound
+            ++defined;
+            EXPECT_EQ(tag["format"].toInt(), 1) << "ADPCM";
+            EXPECT_EQ(tag["soundRate"].toInt(), 22000);
+            EXPECT_EQ(tag["soundType"].toInt(), 0) << "mono";
+            EXPECT_EQ(tag["soundSize"].toInt(), 16);
+            EXPECT_EQ(tag["sampleCount"].toInt(), 22050);
+            break;
+        case 60: // its SoundStreamHead
+            ++heads;
+            EXPECT_EQ(tag["streamFormat"].toInt(), 1) << "ADPCM";
+            EXPECT_EQ(tag["streamSoundRate"].toInt(), 22000);
+            EXPECT_EQ(tag["streamSoundType"].toInt(), 1) << "stereo";
+            EXPECT_EQ(tag["streamSoundSize"].toInt(), 16);
+            EXPECT_EQ(tag["streamSampleCount"].toInt(), 918);
+            break;
+        case 59: // its SoundStreamBlock
+            ++blocks;
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_EQ(defined, 1);
+    EXPECT_EQ(heads, 1);
+    EXPECT_EQ(blocks, 24);
+}
+
 TEST_F(FL_FlashExportTest, TheReportHeaderNamesTheFileItsSizeCameraAndRate)
 {
     CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();

@@ -45,8 +45,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -185,6 +187,30 @@ QByteArray HeldObjects(unsigned int objects, unsigned int frames, bool sprite, u
     for (long v : {0L, 11000L, 0L, 8000L})
         rect.Put(v, 15);
     std::string const header = rect.Bytes() + Word(12 << 8) + Word(frames);
+    std::uint32_t const size = static_cast<std::uint32_t>(8 + header.size() + tags.size());
+    std::string const file =
+        std::string("FWS\x06", 4) + Word(size & 0xFFFF) + Word(size >> 16) + header + tags;
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+// Sprites nested levels deep, each placing the one below (the innermost places the red square) at depths 1
+// to copies, the outermost placed once in a movie of one frame: copies^levels squares shown at once from a
+// few hundred bytes.
+QByteArray NestedSprites(unsigned int levels, unsigned int copies)
+{
+    std::string tags = RedSquare();
+    for (unsigned int k = 0; k < levels; ++k)
+    {
+        std::string inner = Word(2 + k) + Word(1);
+        for (unsigned int d = 1; d <= copies; ++d)
+            inner += Place(1 + k, d);
+        tags += Tag(39, inner + Tag(1, "") + Tag(0, ""));
+    }
+    tags += Place(1 + levels, 1) + Tag(1, "") + Tag(0, "");
+    SwfBits rect;
+    rect.Put(15, 5);
+    for (long v : {0L, 11000L, 0L, 8000L})
+        rect.Put(v, 15);
+    std::string const header = rect.Bytes() + Word(12 << 8) + Word(1);
     std::uint32_t const size = static_cast<std::uint32_t>(8 + header.size() + tags.size());
     std::string const file =
         std::string("FWS\x06", 4) + Word(size & 0xFFFF) + Word(size >> 16) + header + tags;
@@ -416,6 +442,42 @@ TEST_F(FL_FlashImportTest, ObjectsHeldOverMoreFramesThanTheFileHasBytesForAreRef
     }
 }
 
+// Sprites placed twice in sprites placed twice, 14 deep, show 16,384 squares at once from 500 bytes: each
+// would become a level of its own, and the import took 21 seconds. What a frame shows at once is bounded by
+// the file's bytes and by the levels an import can make in a moment; beyond it the movie is refused as
+// invalid at once. The same nesting a few levels deep imports.
+TEST_F(FL_FlashImportTest, SpritesNestedIntoMoreObjectsThanTheBytesAllowAreRefusedAtOnce)
+{
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    int const before = scene.GetSPCompositionOrder()->GetSize();
+    SilentProgress progress;
+    for (auto const& [levels, copies] : {std::pair{14u, 2u}, std::pair{7u, 4u}, std::pair{4u, 3u}})
+    {
+        SCOPED_TRACE(testing::Message() << levels << " levels of " << copies);
+        QByteArray const bytes = NestedSprites(levels, copies);
+        bool const imports = levels == 4;
+        m_fixture.m_recorder.m_messages.clear();
+        auto const start = std::chrono::steady_clock::now();
+        std::unique_ptr<UT_Command> undo(FL_FlashImportCommand(bytes.constData(),
+                                                               static_cast<int>(bytes.size()), "Nested.swf",
+                                                               scene, *m_project, progress)
+                                             .Execute());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(undo != nullptr, imports);
+        if (imports)
+        {
+            EXPECT_GT(scene.GetSPCompositionOrder()->GetSize(), before);
+            undo.reset(undo->Execute());
+        }
+        else
+        {
+            ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
+            EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(), "Invalid flash movie.\n[E1182]");
+        }
+        EXPECT_EQ(scene.GetSPCompositionOrder()->GetSize(), before);
+    }
+}
+
 TEST_F(FL_FlashImportTest, OurMovieImportsAsOneUndoStepThatSurvivesSaveAndReopen)
 {
     QString const path = ExportedSounds(false);
@@ -493,17 +555,21 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
                         "sine=frequency=440:sample_rate=22050:duration=1", "-c:v", "mjpeg", "-c:a",
                         "libmp3lame", "-ar", "22050", "clip.swf"}))
         GTEST_SKIP() << "ffmpeg cannot write an SWF with MP3 sound here";
-    QByteArray bytes = Bytes(folder.Path("clip.swf"));
-    ASSERT_GT(bytes.size(), 21);
-    // ffmpeg leaves the frame count 0: it is set to the movie's 12 ShowFrame tags.
-    int const rectBits = static_cast<unsigned char>(bytes[8]) >> 3;
+    QByteArray const original = Bytes(folder.Path("clip.swf"));
+    ASSERT_GT(original.size(), 21);
+    // ffmpeg leaves the frame count 0; the import reads the movie's 12 ShowFrame tags as its frames. The
+    // reference decode reads a copy whose header counts them.
+    QByteArray patchedBytes = original;
+    int const rectBits = static_cast<unsigned char>(patchedBytes[8]) >> 3;
     int const at = 8 + (5 + 4 * rectBits + 7) / 8 + 2;
-    bytes[at] = 12;
-    bytes[at + 1] = 0;
+    ASSERT_EQ(patchedBytes[at], 0);
+    patchedBytes[at] = 12;
+    patchedBytes[at + 1] = 0;
     QFile patched(folder.Path("patched.swf"));
     ASSERT_TRUE(patched.open(QIODevice::WriteOnly));
-    patched.write(bytes);
+    patched.write(patchedBytes);
     patched.close();
+    QByteArray bytes = original;
 
     CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
     SilentProgress progress;
@@ -531,8 +597,9 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
     ASSERT_FALSE(theirs.empty());
     EXPECT_LT(sound_test::AlignedRms(ours, theirs, 2000), 50.0);
 
-    // Its pictures arrive as one shape filled with the first frame's JPEG: one drawing with a texture colour
-    // exposed on the 12 cells of one level.
+    // Its pictures arrive frame by frame: ffmpeg defines every frame's JPEG again under one id (after
+    // freeing it) and places its one shape filled with that id, so each of the 12 cells of the one level
+    // shows a drawing of its own with a texture colour.
     std::vector<AS_VectorGraphicLevelObj*> pictures;
     AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
     for (int i = 0; i < order->GetSize(); ++i)
@@ -541,8 +608,11 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
     ASSERT_EQ(pictures.size(), 1u);
     AS_DopeSheetDrawingObj* const shown = pictures[0]->GetDrawing(0);
     ASSERT_NE(shown, nullptr);
-    for (int f = 1; f < 12; ++f)
-        EXPECT_EQ(pictures[0]->GetDrawing(f), shown) << f;
+    std::set<AS_DopeSheetDrawingObj*> frames;
+    for (int f = 0; f < 12; ++f)
+        frames.insert(pictures[0]->GetDrawing(f));
+    EXPECT_EQ(frames.size(), 12u);
+    EXPECT_EQ(frames.count(nullptr), 0u);
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(shown->GetDrawingObj());
     ASSERT_NE(drawing, nullptr);
     bool textured = false;
@@ -562,10 +632,10 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
         }
     EXPECT_TRUE(textured);
 
-    // ffmpeg's freed characters are reported by the header alone.
-    ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
-    EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(),
-              "The following features in the swf file are not supported:\n\n");
+    // Freeing a character and defining it again is followed: nothing is left out to report.
+    EXPECT_TRUE(m_fixture.m_recorder.m_messages.empty())
+        << (m_fixture.m_recorder.m_messages.empty() ? std::string()
+                                                    : m_fixture.m_recorder.m_messages[0].utf8());
 }
 
 TEST_F(FL_FlashImportTest, AnEventsLoopsAndOutPointEndItsCell)

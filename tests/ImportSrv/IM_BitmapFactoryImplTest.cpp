@@ -103,11 +103,14 @@ protected:
 TEST_F(LayeredImportTest, ThreeLayersFillTheCellAndTwoNewLevelsPlacedAndShownAsInTheDocument)
 {
     // A 640 x 480 camera and a 400 x 300 document: one document pixel is 12.5 model units.
+    TestLayer paper = Solid(0, 0, 300, 400, 250, 240, 230);
+    paper.name = "Paper";
+    TestLayer red = Solid(0, 0, 50, 100, 255, 0, 0);
+    red.name = "Red";
     TestLayer hidden = Solid(100, 200, 140, 260, 0, 0, 255);
     hidden.flags = 2;
-    Bytes const document = Document(
-        400, 300, 3, 3, 8, {Solid(0, 0, 300, 400, 250, 240, 230), Solid(0, 0, 50, 100, 255, 0, 0), hidden},
-        Bytes(3 * 400 * 300, 0));
+    hidden.name = "Hidden";
+    Bytes const document = Document(400, 300, 3, 3, 8, {paper, red, hidden}, Bytes(3 * 400 * 300, 0));
     PL_FileSpec const file = Write(document, "AVeryLongDocumentName.psd");
     UT_ComplexCommand group;
     std::vector<PL_FileSpec> plain;
@@ -117,8 +120,10 @@ TEST_F(LayeredImportTest, ThreeLayersFillTheCellAndTwoNewLevelsPlacedAndShownAsI
     EXPECT_TRUE(plain.empty());
     EXPECT_TRUE(Importer().GetErrors().empty());
     EXPECT_EQ(Width(m_level), 400u) << "the bottom layer goes into the current cell";
-    AS_BitmapLevelObj* second = LevelNamed("AVeryLongDocumen");
-    AS_BitmapLevelObj* third = LevelNamed("AVeryLongDocumen 2");
+    EXPECT_EQ(m_level->GetLevelName().utf8(), "Base") << "a level that was there keeps its name";
+    // The other layers' levels are named after their layers.
+    AS_BitmapLevelObj* second = LevelNamed("Red");
+    AS_BitmapLevelObj* third = LevelNamed("Hidden");
     ASSERT_NE(second, nullptr);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(Width(second), 100u);
@@ -134,7 +139,7 @@ TEST_F(LayeredImportTest, ThreeLayersFillTheCellAndTwoNewLevelsPlacedAndShownAsI
     EXPECT_NEAR(second->GetOffsetNS(), 125 * 12.5, 1e-6);
 
     std::unique_ptr<UT_Command> redo(group.Execute());
-    EXPECT_EQ(LevelNamed("AVeryLongDocumen"), nullptr) << "undo takes the new levels away";
+    EXPECT_EQ(LevelNamed("Red"), nullptr) << "undo takes the new levels away";
     EXPECT_EQ(m_level->GetCellCount(), 0);
 }
 
@@ -184,20 +189,49 @@ TEST_F(LayeredImportTest, AFileWhoseLayersCannotBeReadIsListedUnderUnsupportedFe
                                  file.GetFilePath().utf8() + "\n");
 }
 
-TEST_F(LayeredImportTest, NewLevelsForLayeredFilesComeOnePerFileAndAWrongKindChangesNothing)
+TEST_F(LayeredImportTest, NewLevelsForLayeredFilesComeOnePerLayerNamedAfterItsLayer)
 {
-    Bytes const document = Document(
-        40, 30, 3, 3, 8, {Solid(0, 0, 30, 40, 9, 9, 9), Solid(0, 0, 10, 10, 1, 1, 1)}, Bytes(3 * 40 * 30, 0));
-    PL_FileSpec const file = Write(document, "Pair.psd");
+    std::vector<TestLayer> layers = {Solid(0, 0, 30, 40, 9, 9, 9), Solid(0, 0, 10, 10, 1, 1, 1),
+                                     Solid(5, 5, 20, 20, 2, 2, 2)};
+    layers[0].name = "Sky";
+    layers[1].name = "Hills";
+    layers[2].name = "Base";
+    Bytes const document = Document(40, 30, 3, 3, 8, layers, Bytes(3 * 40 * 30, 0));
+    PL_FileSpec const file = Write(document, "Landscape.psd");
     int const before = m_t.scene->GetSPCompositionOrder()->GetSize();
     UT_ComplexCommand group;
     ASSERT_TRUE(Importer().AddAndInsertIllustratorFile(50, {file}, true, &group, m_t.Cell(), true, nullptr,
                                                        true, false, true, false));
-    EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), before + 2)
-        << "a level for the file and one more layer";
-    EXPECT_NE(LevelNamed("Pair.psd"), nullptr);
+    EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), before + 3) << "a level for each layer";
+    EXPECT_EQ(LevelNamed("Landscape.psd"), nullptr) << "the level made for the file takes its layer's name";
+    for (char const* name : {"Sky", "Hills"})
+        EXPECT_NE(LevelNamed(name), nullptr) << name;
+    // A layer named like a level that was there takes a name of its own.
+    EXPECT_NE(LevelNamed("Base 2"), nullptr);
+    EXPECT_EQ(m_level->GetCellCount(), 0) << "the current element is left alone";
     std::unique_ptr<UT_Command> redo(group.Execute());
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), before);
+
+    // Flattened, the document is one level named after the file.
+    UT_ComplexCommand flat;
+    ASSERT_TRUE(Importer().AddAndInsertIllustratorFile(50, {file}, false, &flat, m_t.Cell(), true, nullptr,
+                                                       true, false, true, false));
+    EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), before + 1);
+    EXPECT_NE(LevelNamed("Landscape.psd"), nullptr);
+    std::unique_ptr<UT_Command> back(flat.Execute());
+}
+
+TEST(LayerLevelNames, LayerNamesBecomeLevelNamesOfTheirPrintableCharacters)
+{
+    struct Case
+    {
+        std::string layer;
+        std::string level;
+    };
+    for (Case const& c :
+         {Case{"Sky", "Sky"}, Case{" Two words ", "Two words"}, Case{"Tab\there", "Tabhere"},
+          Case{"Caf\xc3\xa9", "Caf\xc3\xa9"}, Case{"Caf\xe9", "Caf\xc3\xa9"}, Case{"\x01\x02", ""}})
+        EXPECT_EQ(IM_BitmapFactoryImpl::LayerLevelName(c.layer).utf8(), c.level) << c.layer;
 }
 
 } // namespace im_bitmap_factory_impl_test

@@ -10,10 +10,15 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelType.h"
 #include "AS_SoundLevel.h"
+#include "AS_VectorGraphicLevelObj.h"
 #include "BM_PixelMap.h"
+#include "BM_Util.h"
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
+#include "CM_Texture.h"
 #include "CommandTestProject.h"
 #include "GR_BitmapDrawingObj.h"
 #include "PL_FileSpec.h"
@@ -27,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <set>
 
 namespace im_general_file_importer_test
 {
@@ -128,9 +135,13 @@ TEST(ImporterTablesTest, FiltersListEachPatternOnceUnderItsFirstDescription)
                            "Wave (*.wav *.wave );;m4a (*.m4a )");
     EXPECT_EQ(Filter(1), "All Supported Files (*.swf );;Flash (*.swf )");
     EXPECT_EQ(Filter(4096), "All Supported Files (*.ai );;Illustrator Files (*.ai )");
-    EXPECT_EQ(Filter(65536), "All Supported Files (*.avi *.mpg *.moov *.mov *.m4v );;"
-                             "Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v );;"
-                             "AVI (*.avi );;MPEG (*.mpg );;QuickTime movie (*.moov *.mov );;iPod (*.m4v )");
+    // The containers FFmpeg reads as well as QuickTime's, in the movie group.
+    EXPECT_EQ(
+        Filter(65536),
+        "All Supported Files (*.avi *.mpg *.mp4 *.mkv *.moov *.mov *.webm *.m4v );;"
+        "Supported Movie Formats (*.avi *.mpg *.mp4 *.mkv *.moov *.mov *.webm *.m4v );;"
+        "AVI (*.avi );;MPEG (*.mpg );;MPEG-4 (*.mp4 );;Matroska (*.mkv );;QuickTime movie (*.moov *.mov );;"
+        "WebM (*.webm );;iPod (*.m4v )");
     // Every kind at once: the kinds follow in ascending order, the images' group among them.
     std::string const all = Filter(69905);
     EXPECT_EQ(all.rfind("All Supported Files (*.swf ", 0), 0u) << all;
@@ -323,6 +334,36 @@ TEST_F(ImporterTest, AMovieBecomesALevelOfItsOwnAndABrokenOneIsListed)
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
 }
 
+TEST_F(ImporterTest, MoviesOfTodaysContainersAreOfferedAndComeInAsLevels)
+{
+    struct Case
+    {
+        char const* name;
+        char const* codec;
+    };
+    for (Case const& c :
+         {Case{"phone.mp4", "mpeg4"}, Case{"camera.mkv", "mpeg4"}, Case{"site.webm", "libvpx"}})
+    {
+        ASSERT_TRUE(RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc=size=64x48:rate=24:duration=0.25", "-c:v", c.codec,
+                                       "-pix_fmt", "yuv420p", Path(c.name)}))
+            << c.name;
+        EXPECT_TRUE(
+            Importer().IsFormatSupported(Spec(c.name).GetExtension(), DC_AbstractFileImporter::eMovie))
+            << c.name;
+        int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
+        AS_CellIterator cell = m_t.Cell();
+        UT_ComplexCommand group;
+        EXPECT_TRUE(
+            Importer().ImportMovieFile({Spec(c.name)}, cell, &group, 100.0f, false, nullptr, true, true))
+            << c.name;
+        EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels + 1) << c.name;
+        EXPECT_TRUE(Importer().GetErrors().empty()) << c.name;
+        std::unique_ptr<UT_Command> redo(group.Execute());
+        EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels) << c.name;
+    }
+}
+
 TEST_F(ImporterTest, AFlashMovieBecomesLevelsNamedAfterItAndAnUnreadableOneIsListed)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZVS_SOURCE_DIR "/fuzz/SwfImport/corpus/vector-drawing.swf"),
@@ -351,6 +392,72 @@ TEST_F(ImporterTest, AFlashMovieBecomesLevelsNamedAfterItAndAnUnreadableOneIsLis
     EXPECT_EQ(Importer().GetErrors()[1].utf8(),
               "The file intro.swf is an invalid Flash file or it is protected.\n[E1217]");
     // The group undoes the import.
+    std::unique_ptr<UT_Command> redo(group.Execute());
+    EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
+}
+
+// Movies ffmpeg writes: a video stream alone is a valid movie the import cannot take, and the text says what
+// it holds; JPEG frames (one bitmap id defined again for every frame, and no frame count in the header) come
+// in as pictures, each frame its own; random bytes keep the text of a file that is no Flash movie.
+TEST_F(ImporterTest, FfmpegMoviesSayWhatTheyHoldOrComeInFrameByFrame)
+{
+    for (auto const& [codec, name] : {std::pair{"flv1", "video.swf"}, std::pair{"mjpeg", "frames.swf"}})
+        ASSERT_TRUE(RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=red:size=64x48:rate=4:duration=0.5,"
+                                       "drawbox=x=0:y=0:w=32:h=48:c=blue@1:t=fill:enable='gte(n,1)'",
+                                       "-c:v", codec, Path(name)}))
+            << codec;
+    QFile noise(Path("noise.swf"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    std::mt19937 random(7);
+    QByteArray bytes(600, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random() & 0xFF);
+    noise.write(bytes);
+    noise.close();
+
+    int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
+    AS_CellIterator cell = m_t.Cell();
+    UT_ComplexCommand group;
+    EXPECT_TRUE(Importer().ImportFlashFile({Spec("video.swf"), Spec("frames.swf"), Spec("noise.swf")}, cell,
+                                           &group, true, nullptr));
+    ASSERT_EQ(Importer().GetErrors().size(), 2u);
+    EXPECT_EQ(Importer().GetErrors()[0].utf8(),
+              "The file video.swf is a Flash movie, but it holds nothing that can be imported.\nIt holds:\n"
+              "\t-(SWF tag DefineVideoStream)\n\t-(SWF tag VideoFrame)\n");
+    EXPECT_EQ(Importer().GetErrors()[1].utf8(),
+              "The file noise.swf is an invalid Flash file or it is protected.\n[E1217]");
+
+    // The JPEG frames: the first shows red alone, the next ones red and blue halves.
+    std::vector<AS_VectorGraphicLevelObj*> pictures;
+    for (int i = 0; i < m_t.scene->GetSPCompositionOrder()->GetSize(); ++i)
+        if (auto* level =
+                dynamic_cast<AS_VectorGraphicLevelObj*>(m_t.scene->GetSPCompositionOrder()->GetLevelPtr(i)))
+            if (level->GetLevelName().utf8().rfind("frames", 0) == 0)
+                pictures.push_back(level);
+    ASSERT_EQ(pictures.size(), 1u);
+    std::set<AS_DopeSheetDrawingObj*> shown;
+    for (int f = 0; f < 2; ++f)
+        if (AS_DopeSheetDrawingObj* drawing = pictures[0]->GetDrawing(f))
+            shown.insert(drawing);
+    EXPECT_EQ(shown.size(), 2u) << "every frame shows its own picture";
+    CM_PaletteList& palettes = *m_t.project->GetMainPaletteList();
+    CM_Palette const* own = palettes.GetPaletteByName(UT_String("frames"));
+    ASSERT_NE(own, nullptr);
+    std::vector<std::pair<int, int>> blueness;
+    for (auto it = own->Begin(); it != own->End(); ++it)
+        if (auto const* texture = dynamic_cast<CM_Texture const*>(it->get()))
+            if (BM_Bitmap const* bitmap = texture->GetBitmap(texture->GetFirstStyle()))
+            {
+                BM_PixelMap<BM_PixelRgba32> left;
+                ASSERT_TRUE(BM_Util::Convert(left, *bitmap));
+                BM_PixelRgba32 const* p = left.GetPixelAt(8, 24);
+                blueness.emplace_back(p->r, p->b);
+            }
+    ASSERT_GE(blueness.size(), 2u);
+    EXPECT_GT(blueness[0].first, 200);
+    EXPECT_GT(blueness[1].second, 200) << "the second frame's picture is the second JPEG";
+
     std::unique_ptr<UT_Command> redo(group.Execute());
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
 }

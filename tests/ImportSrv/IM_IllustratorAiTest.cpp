@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <string>
 
@@ -272,6 +274,9 @@ TEST_F(IllustratorImportTest, NumbersBeyondAnyPageRefuseTheFileAtOnce)
     {
         SCOPED_TRACE(c.name);
         m_warnings.texts.clear();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        long const peak = usage.ru_maxrss;
         auto const start = std::chrono::steady_clock::now();
         {
             IM_IllustratorAi importer(
@@ -279,6 +284,8 @@ TEST_F(IllustratorImportTest, NumbersBeyondAnyPageRefuseTheFileAtOnce)
             EXPECT_EQ(importer.Import(true, nullptr, false), 0);
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        getrusage(RUSAGE_SELF, &usage);
+        EXPECT_LT(usage.ru_maxrss - peak, 100 * 1024) << "kilobytes";
         EXPECT_EQ(m_warnings.texts, std::vector<std::string>{"Illustrator"});
         EXPECT_EQ(DrawingAt(0), nullptr);
         EXPECT_EQ(Palettes(), palettes);

@@ -1,5 +1,5 @@
-// Recognition of held-out synthesised speech (texts unseen in training, some voices unseen), compared frame
-// by frame with the true mouth shapes at 24 frames a second.
+// Recognition of held-out synthesised speech (whole voices and texts unseen in training), compared frame by
+// frame with the true mouth shapes at 24 frames a second.
 #include "ArpabetShapes.h"
 #include "LS_LipSyncDriver.h"
 #include "ScopedTempRoot.h"
@@ -347,10 +347,10 @@ TEST(LS_HeldOutAccuracy, RecognitionClearlyBeatsTheBaselines)
                       << ours.confusion[t][g];
         std::cout << "   " << (ours.truthCount[t] ? double(ours.hits[t]) / ours.truthCount[t] : 0.0) << "\n";
     }
-    // Floors from the trained result (exact 0.591, mean recall 0.526) less a margin; both clearly above the
-    // baselines (exact 0.463 and 0.458, mean recall 0.125 and 0.231).
-    double const exactFloor = 0.56;
-    double const recallFloor = 0.48;
+    // Floors from the trained result (exact 0.679, mean recall 0.680) less a margin; both clearly above the
+    // baselines (exact 0.413 and 0.481, mean recall 0.125 and 0.239).
+    double const exactFloor = 0.64;
+    double const recallFloor = 0.62;
     EXPECT_GE(ours.Exact(), exactFloor);
     EXPECT_GE(ours.MeanRecall(), recallFloor);
     EXPECT_GT(exactFloor, std::max(commonest.Exact(), energy.Exact()) + 0.05);

@@ -12,6 +12,10 @@
 #include "MMX_SoundPlayerManager.h"
 #include "QT_Exception.h"
 #include "SoundFixtures.h"
+#include "ZVSAppRenderInterface.h"
+
+#include <QCoreApplication>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -574,3 +578,59 @@ TEST_F(MMX_SoundPlayerTest, AMediaLinkSelectionPlaysTheSoundOfItsTemplateFromThe
 } // namespace
 
 } // namespace mmx_sound_player_test
+
+namespace
+{
+// The application's side of the render interface, keeping the status-bar notes it is given.
+class NoteKeeper : public ZVSAppRenderInterface
+{
+public:
+    NoteKeeper() : m_previous(_instance) { _instance = this; }
+    ~NoteKeeper() override { _instance = m_previous; }
+    void setWinFocus(QWidget*) override {}
+    bool isWinInFocus(QWidget*) override { return false; }
+    bool InPlayback() override { return false; }
+    int GetOnionSkinPreviousDrawing() override { return 0; }
+    int GetOnionSkinNextDrawing() override { return 0; }
+    bool AutoLightTableEnabled() override { return false; }
+    void RefreshAllViewsFromRenderer() override {}
+    void ShowStatusHint(QString const& text) override { notes.push_back(text); }
+
+    std::vector<QString> notes;
+
+private:
+    ZVSAppRenderInterface* m_previous;
+};
+} // namespace
+
+// Without a sound device every player fails to open and playback goes on silently: the user is told so
+// once, in the status bar, however many players try.
+TEST(MMX_SoundOutput, NoDeviceIsToldOnceInTheStatusBar)
+{
+    if (!test_support::GuiTestApplication())
+        GTEST_SKIP() << "no application to post the note on";
+    // A note an earlier player posted is delivered before this run's keeper listens.
+    QCoreApplication::processEvents();
+    NoteKeeper keeper;
+    MMX_SoundOutput::RearmUnplayableNoticeForTesting();
+    int failures = 0;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        try
+        {
+            MMX_SoundOutput::OpenPortAudio();
+        }
+        catch (QT_Exception const&)
+        {
+            ++failures;
+        }
+    }
+    if (failures == 0)
+        GTEST_SKIP() << "this machine has a sound output";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(keeper.notes.size(), 1u);
+    EXPECT_TRUE(keeper.notes.front().contains(QStringLiteral("sound"), Qt::CaseInsensitive) ||
+                keeper.notes.front().contains(QStringLiteral("playback"), Qt::CaseInsensitive))
+        << keeper.notes.front().toStdString();
+    EXPECT_FALSE(keeper.notes.front().contains(QLatin1Char('\n')));
+}

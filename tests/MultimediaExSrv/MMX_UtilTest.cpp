@@ -41,12 +41,17 @@ TEST(MMX_Util, FiltersListTheFormatsInMapOrder)
               "*.wave);;m4a (*.m4a);;All Files (*)");
     ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, false));
     EXPECT_EQ(extension, UT_String());
-    EXPECT_EQ(filter.utf8(), "Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v);;AVI (*.avi);;MPEG "
-                             "(*.mpg);;QuickTime movie (*.moov *.mov);;iPod (*.m4v);;All Files (*)");
-    ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, true));
     EXPECT_EQ(filter.utf8(),
-              "Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v *.swf);;AVI (*.avi);;MPEG "
-              "(*.mpg);;QuickTime movie (*.moov *.mov);;iPod (*.m4v);;Flash (*.swf);;All Files (*)");
+              "Supported Movie Formats (*.avi *.mpg *.mp4 *.mkv *.moov *.mov *.webm *.m4v);;AVI "
+              "(*.avi);;MPEG (*.mpg);;MPEG-4 (*.mp4);;Matroska (*.mkv);;QuickTime movie (*.moov "
+              "*.mov);;WebM (*.webm);;iPod (*.m4v);;All Files (*)");
+    ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, true));
+    EXPECT_EQ(
+        filter.utf8(),
+        "Supported Movie Formats (*.avi *.mpg *.mp4 *.mkv *.moov *.mov *.webm *.m4v *.swf);;AVI "
+        "(*.avi);;MPEG "
+        "(*.mpg);;MPEG-4 (*.mp4);;Matroska (*.mkv);;QuickTime movie (*.moov *.mov);;WebM (*.webm);;iPod "
+        "(*.m4v);;Flash (*.swf);;All Files (*)");
     MMX_Util::FormatMap formats{{"stale", {"x"}}};
     ASSERT_TRUE(MMX_Util::MFCObtainDefaultExtensionAndFilterForImport(formats));
     EXPECT_EQ(formats, MMX_Util::GetSupportedFormat());

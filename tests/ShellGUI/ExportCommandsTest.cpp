@@ -101,6 +101,7 @@ public:
         m_calls.push_back("snapshot");
     }
     void DoJpgExport(ZVS_ExportCommands::Context const&, PL_FileSpec&) override { m_calls.push_back("jpg"); }
+    bool CanExportCurrentFrame() const override { return m_pageExporter; }
     void DoPdfExport(ZVS_ExportCommands::Context const&, PL_FileSpec&, bool& preview, UT_String&) override
     {
         m_calls.push_back("pdf");
@@ -190,6 +191,8 @@ public:
     int m_playerError = 0;
     bool m_playsUntilClosed = true;
     std::function<void()> m_during;
+
+    bool m_pageExporter = false;
 };
 
 class ExportCommands : public ::testing::Test
@@ -371,6 +374,11 @@ TEST_F(ExportCommands, UpdateHandlers)
                                                m_document.m_scene->GetSPCompositionOrder());
     EXPECT_TRUE(enabled(&E::UpdateWithScene));
     EXPECT_TRUE(enabled(&E::UpdateQuickFlashExport));
+    // The current frame goes out as comic pages: only with an exporter that writes them.
+    EXPECT_FALSE(enabled(&E::UpdateJpgExport));
+    m_services.m_pageExporter = true;
+    EXPECT_TRUE(enabled(&E::UpdateJpgExport));
+    m_services.m_pageExporter = false;
     AS_GlobalCellIteratorObservable.SetEmptySelection();
     EXPECT_FALSE(enabled(&E::UpdateSceneSelection));
     m_host.m_toolInUse = true;

@@ -57,7 +57,7 @@ public:
         return false;
     }
     void RunAdvancedCycle(QWidget*) override { m_asked.push_back("advanced cycle"); }
-    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress() override { return nullptr; }
+    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress(QWidget*) override { return nullptr; }
 
 private:
     int m_answer;

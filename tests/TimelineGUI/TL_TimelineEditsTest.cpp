@@ -113,7 +113,7 @@ public:
         return false;
     }
     void RunAdvancedCycle(QWidget*) override {}
-    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress() override { return nullptr; }
+    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress(QWidget*) override { return nullptr; }
 
 private:
     int m_renames = 0;

@@ -8,8 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -43,6 +46,8 @@ public slots:
     }
     void OnTakesInt(int) { ++runs; }
     void selectAll() { ++runs; }
+    void undo() { ++runs; }
+    void updateUndo(GUT_CmdUI* ui) { ui->SetText(UT_String(text)); }
 };
 
 // A widget that hands its commands on to a delegate, counting how often the chain asks for it.
@@ -183,6 +188,37 @@ TEST(ChainOfCommand, ValidationAsksOnlyTheResponder)
     GUT_CmdUI untouched;
     GUT_NullTarget::ValidateAction(nullptr, "1OnFileOpen()", "1OnUpdateFileOpen(GUT_CmdUI*)", untouched);
     EXPECT_FALSE(untouched.m_enabled);
+}
+
+// Undo and Redo with a panel's text field focused: the field's own typing history (Qt's undo slot of the
+// line edit) is passed by, so that the command reaches the document, runs its undo and shows its label; the
+// other commands a field declares (select all) still reach the field.
+TEST(ChainOfCommand, UndoPassesTextFieldsByToTheDocument)
+{
+    FocusReset reset;
+    QWidget panel;
+    auto* const field = new QLineEdit(&panel);
+    Responder document("document");
+    document.text = QStringLiteral("&Undo Rotate Peg");
+    GUT_NullTarget::SetActiveDocument(&document);
+    FocusSniffer::s_focusWidget = field;
+    EXPECT_EQ(GUT_NullTarget::FindResponder(nullptr, "1undo()"), &document);
+    GUT_CmdUI state;
+    GUT_NullTarget::ValidateAction(nullptr, "1undo()", "1updateUndo(GUT_CmdUI*)", state);
+    EXPECT_TRUE(state.m_enabled);
+    EXPECT_EQ(state.m_text.ToQString(), QStringLiteral("&Undo Rotate Peg"));
+    GUT_NullTarget::PerformAction(nullptr, "1undo()");
+    EXPECT_EQ(document.runs, 1);
+    EXPECT_EQ(GUT_NullTarget::FindResponder(nullptr, "1selectAll()"), field);
+    for (QWidget* const other :
+         std::initializer_list<QWidget*>{new QTextEdit(&panel), new QPlainTextEdit(&panel)})
+    {
+        FocusSniffer::s_focusWidget = other;
+        EXPECT_EQ(GUT_NullTarget::FindResponder(nullptr, "1undo()"), &document)
+            << other->metaObject()->className();
+        EXPECT_NE(GUT_NullTarget::FindResponder(nullptr, "1redo()"), other)
+            << other->metaObject()->className();
+    }
 }
 
 TEST(GUT_CmdUI, CheckInMenusNeedsBothFlags)

@@ -6,8 +6,11 @@
 #include "UT_ConfigCore.h"
 #include "ZVSCoreConfig.h"
 
+#include "ZvsXvfb.h"
+
 #include <QCheckBox>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -139,16 +142,57 @@ TEST(GUT_MessageHandler, AnnoyingMessageReportsTheBoxWhateverButtonClosedIt)
     }
 }
 
-TEST(GUT_MessageHandler, AnnoyingBoxSitsItsCheckBoxLeftOfTheButtons)
+char const* const kBoxOnTheDisplay = "ZVS_UTILITIES_TEST_ANNOYING_BOX";
+
+TEST(GUT_MessageHandler, AnnoyingBoxLaysItsCheckBoxOutUnderItsTextAboveTheButtons)
 {
-    AnnoyingMessageBox box(QMessageBox::Information, QStringLiteral("T"), QStringLiteral("Text"),
-                           QMessageBox::Ok | QMessageBox::Cancel, nullptr, Qt::Dialog);
-    box.show();
-    QApplication::processEvents();
-    EXPECT_EQ(box.CheckBox()->x(), 20);
-    EXPECT_GE(box.minimumHeight(), box.CheckBox()->height());
-    EXPECT_TRUE(box.rect().contains(box.CheckBox()->geometry()));
-    box.hide();
+    // A short text and the long two-line hint of the drawing import: the box never covers the text.
+    for (QString const& text :
+         {QStringLiteral("Text"),
+          QStringLiteral(
+              "It is possible to import an Illustrator file while preserving its layers by using "
+              "\"Import and Vectorize from File...\" in the timeline's Import and Vectorize menu.\n"
+              "A second line.")})
+    {
+        AnnoyingMessageBox box(QMessageBox::Information, QStringLiteral("T"), text,
+                               QMessageBox::Ok | QMessageBox::Cancel, nullptr, Qt::Dialog);
+        box.show();
+        QApplication::processEvents();
+        QRect const check = box.CheckBox()->geometry();
+        EXPECT_TRUE(box.rect().contains(check));
+        QLabel const* label = nullptr;
+        for (QLabel const* candidate : box.findChildren<QLabel*>())
+            if (candidate->text() == text)
+                label = candidate;
+        ASSERT_NE(label, nullptr);
+        QRect const words(label->mapTo(&box, QPoint(0, 0)), label->size());
+        EXPECT_FALSE(words.intersects(check)) << "the box is drawn over the text";
+        EXPECT_GE(check.top(), words.bottom());
+        for (QAbstractButton const* button : box.buttons())
+        {
+            QRect const at(button->mapTo(&box, QPoint(0, 0)), button->size());
+            EXPECT_FALSE(at.intersects(check));
+            EXPECT_LE(check.bottom(), at.top());
+        }
+        box.hide();
+    }
+}
+
+// The same box on an X server with a window manager, as users see it: the manager places and sizes the
+// window itself.
+TEST(GUT_MessageHandler, AnnoyingBoxLaysItsCheckBoxOutUnderItsTextOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kBoxOnTheDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(
+        kBoxOnTheDisplay, "GUT_MessageHandler.AnnoyingBoxLaysItsCheckBoxOutUnderItsTextAbove*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 TEST(GUT_MessageHandler, SaveQuestionAnswersSaveDontSaveOrCancel)

@@ -3,7 +3,10 @@
 #include "GUT_MainWindowDockWidget.h"
 #include "ZVS_Window.h"
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -90,4 +93,47 @@ TEST(WUI_Window, DockingTwiceMakesANewWrapperAndThePanelSurvivesTheWindow)
     ASSERT_FALSE(watched.isNull());
     EXPECT_EQ(watched->parentWidget(), nullptr);
     delete panel;
+}
+
+// Show/hide of a docked window that shares a tabbed dock: behind the other tab the user cannot see it, so
+// the command brings it forward instead of hiding it; in front, it hides as before.
+TEST(WUI_Window, ShowHideBringsACoveredTabForwardAndHidesTheFrontOne)
+{
+    QMainWindow main;
+    main.setCentralWidget(new QLabel(QStringLiteral("canvas")));
+    auto* const colours = new QLabel(QStringLiteral("colours"));
+    auto* const library = new QLabel(QStringLiteral("library"));
+    ZVS_Window colourWindow(UT_String("ColorWindow"), UT_String("Colour"), colours, WUI_Window::kStandard, 6);
+    ZVS_Window libraryWindow(UT_String("TemplateBrowserWindow"), UT_String("Library"), library,
+                             WUI_Window::kStandard, 7);
+    for (ZVS_Window* const window : {&colourWindow, &libraryWindow})
+    {
+        window->SetParent(&main);
+        window->SetWindowMode(WUI_Window::kDocked);
+        main.addDockWidget(Qt::RightDockWidgetArea, qobject_cast<QDockWidget*>(window->window()));
+    }
+    auto* const colourDock = qobject_cast<QDockWidget*>(colourWindow.window());
+    auto* const libraryDock = qobject_cast<QDockWidget*>(libraryWindow.window());
+    main.tabifyDockWidget(libraryDock, colourDock);
+    main.resize(800, 600);
+    main.show();
+    colourDock->raise();
+    QApplication::processEvents();
+    ASSERT_FALSE(libraryDock->isHidden());
+    ASSERT_TRUE(libraryWindow.IsCoveredTab());
+    EXPECT_FALSE(colourWindow.IsCoveredTab());
+
+    libraryWindow.OnShowHide();
+    QApplication::processEvents();
+    EXPECT_FALSE(libraryDock->isHidden());
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_FALSE(libraryWindow.IsCoveredTab());
+    EXPECT_TRUE(colourWindow.IsCoveredTab());
+
+    libraryWindow.OnShowHide();
+    QApplication::processEvents();
+    EXPECT_TRUE(libraryDock->isHidden());
+    libraryWindow.OnShowHide();
+    QApplication::processEvents();
+    EXPECT_FALSE(libraryDock->isHidden());
 }

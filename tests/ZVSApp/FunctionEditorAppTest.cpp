@@ -1,7 +1,8 @@
 // The function editor end to end, in the whole program on the test's own X server with real pointer and key
-// input: on a peg whose rotation has keys at frames 1 and 10, Ctrl+8 shows the editor, the arrow drags the
-// key at frame 10 upward, a rectangle zoom is dragged and a pan is made with the space bar held. The drag is
-// the one "Rotate Peg" step. Save As, Close and Open: the key holds the dragged value.
+// input: on a peg whose rotation has keys at frames 1 and 10, Ctrl+8 shows the editor, a plain click on the
+// key at frame 10 records nothing, the arrow drags that key upward, a rectangle zoom is dragged and a pan is
+// made with the space bar held. The drag is the one "Rotate Peg" step. Save As, Close and Open: the key holds
+// the dragged value.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_PegLevelObj.h"
@@ -11,6 +12,7 @@
 #include "CFunctionBase.h"
 #include "CReshapeDlg.h"
 #include "CViewArea.h"
+#include "GUT_Action.h"
 #include "MainApplication.h"
 #include "SUI_FunctionEditorWnd.h"
 #include "ScopedTempRoot.h"
@@ -19,13 +21,17 @@
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <tuple>
 
 namespace function_editor_app_test
 {
@@ -106,6 +112,11 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
     bool shown = false;
     std::size_t stepsBefore = 0;
     std::size_t stepsAfterDrag = 0;
+    std::size_t stepsAfterClick = 0;
+    QString undoText;
+    QString redoText;
+    bool undoEnabled = false;
+    bool redoEnabled = true;
     std::size_t stepsAtEnd = 0;
     QString label;
     double dragged = 0.0;
@@ -165,7 +176,23 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                         *application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
                                     stepsBefore = undo.GetUndoCount();
                                     QPoint const key = KeyOnScreen(editor, 1);
-                                    input.Drag(key, key + QPoint(0, -40), 8);
+                                    // A plain click on the key selects it and changes nothing: no step.
+                                    input.Click(key);
+                                    auto const since = std::make_shared<QElapsedTimer>();
+                                    When(
+                                        [since]
+                                        {
+                                            if (QApplication::mouseButtons() != Qt::NoButton)
+                                                return false;
+                                            if (!since->isValid())
+                                                since->start();
+                                            return since->elapsed() > 400;
+                                        },
+                                        [&, key]
+                                        {
+                                            stepsAfterClick = undo.GetUndoCount();
+                                            input.Drag(key, key + QPoint(0, -40), 8);
+                                        });
                                     When(
                                         [&] {
                                             return QApplication::mouseButtons() == Qt::NoButton &&
@@ -176,6 +203,18 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                             stepsAfterDrag = undo.GetUndoCount();
                                             label = undo.GetUndoLabel().ToQString();
                                             dragged = KeyValue(*PegNamed(*Scene(application), "Turner"), 1);
+                                            // The Edit menu's entries as they show with the editor in use.
+                                            for (auto [id, text, enabled] :
+                                                 {std::tuple{"editUndo", &undoText, &undoEnabled},
+                                                  std::tuple{"editRedo", &redoText, &redoEnabled}})
+                                                if (GUT_Action* const action =
+                                                        application.GetAccelerators().GetAction(
+                                                            QString::fromLatin1(id)))
+                                                {
+                                                    action->validateAction();
+                                                    *text = action->GetQAction()->text();
+                                                    *enabled = action->GetQAction()->isEnabled();
+                                                }
                                             auto* const tools = window.findChild<CToolsDlg*>();
                                             QToolButton* const zoom = tools->Button(SUI_FECommon::eZoom);
                                             input.Click(zoom->mapToGlobal(zoom->rect().center()));
@@ -277,7 +316,12 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
     temp.reset();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(shown) << "Ctrl+8 shows the function editor";
+    EXPECT_EQ(stepsAfterClick, stepsBefore) << "a click that changes nothing is no step";
     EXPECT_EQ(stepsAfterDrag, stepsBefore + 1) << "the whole drag is one step";
+    EXPECT_TRUE(undoEnabled);
+    EXPECT_EQ(QString(undoText).remove(QLatin1Char('&')), QStringLiteral("Undo Rotate Peg"))
+        << "Undo names the step on top of the stack";
+    EXPECT_FALSE(redoEnabled) << "nothing to redo: " << redoText.toStdString();
     EXPECT_EQ(label, QStringLiteral("Rotate Peg"));
     EXPECT_GT(dragged, 30.0) << "dragged upward";
     EXPECT_GT(scaleAfterZoom, 1.0);

@@ -46,8 +46,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QOpenGLWidget>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -119,6 +121,9 @@ struct Step
     std::function<void()> act;
 };
 
+// How many steps ran, for the failure message of a session that stops waiting.
+std::size_t g_stepsRun = 0;
+
 void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next = 0)
 {
     if (next >= steps->size())
@@ -126,6 +131,7 @@ void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next 
     When((*steps)[next].ready,
          [steps, next]
          {
+             g_stepsRun = next + 1;
              (*steps)[next].act();
              RunSteps(steps, next + 1);
          });
@@ -149,7 +155,7 @@ AS_ParamGroupLevel* GroupOf(CDopeSheetObj* scene, AS_ParamGroupLevel::GroupType 
 }
 
 // The bone's posed angle at the frame, in degrees.
-[[maybe_unused]] double PosedAngle(AS_BoneLevelObj* bone, int frame)
+double PosedAngle(AS_BoneLevelObj* bone, int frame)
 {
     GR_Deform::Bone rest;
     GR_Deform::Bone posed;
@@ -170,6 +176,11 @@ public:
     AS_SkeletonLevelObj* skeleton = nullptr;
     AS_BoneLevelObj* bone = nullptr;
     bool figureReady = false;
+    std::size_t stepsWithoutSkeleton = 0;
+    QString hintWithoutSkeleton;
+    std::size_t bonesBefore = 0;
+    std::size_t boneSteps = 0;
+    QString boneLabel;
     long blackWithoutSkeleton = 0;
 
     UT_UndoRedoManager& Undo() { return *Project(*program)->GetUndoRedoManager(); }
@@ -228,9 +239,15 @@ public:
     }
 
     // A black rectangle drawn with the rectangle tool in the camera view, then the scene tools; a skeleton
-    // made with the timeline's command, the drawing moved into its skin group and one bone in its bone group
-    // lying from the skeleton's origin to the right, as the bone tool would leave it.
+    // made with the timeline's command, the drawing moved into its skin group and one bone drawn with the
+    // bone tool from the skeleton's origin to the right, across the drawing.
     void StageFigure()
+    {
+        DrawFigure();
+        AddSkeleton();
+    }
+
+    void DrawFigure()
     {
         steps.push_back({[this]
                          {
@@ -252,6 +269,11 @@ public:
                          {
                              CUI_ColorListBox& colours = *PalettePanel(*program)->GetColorList();
                              black = BlackOf(colours);
+                             // A new project draws in its darkest colour already; otherwise black is chosen.
+                             CPenStyle const* const pen =
+                                 GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                             if (pen && pen->GetColorID() == black)
+                                 return;
                              int const row = colours.GetIndex(black);
                              ASSERT_GE(row, 0);
                              colours.scrollToItem(colours.item(row));
@@ -264,7 +286,12 @@ public:
                                  GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
                              return pen && pen->GetColorID() == black;
                          },
-                         [this] { Editor()->giveFocus2ChildWidget(); }});
+                         [this]
+                         {
+                             program->GetMainWindow()->activateWindow();
+                             Editor()->giveFocus2ChildWidget();
+                             Canvas()->setFocus(Qt::OtherFocusReason);
+                         }});
         steps.push_back({[this] { return Canvas()->window()->isActiveWindow() && Canvas()->hasFocus(); },
                          [this]
                          {
@@ -290,6 +317,42 @@ public:
                          },
                          [this] { input.Tap(Qt::Key_C, Qt::ShiftModifier); }});
         steps.push_back({[this] { return SceneTools()->IsCurrentToolManager(); }, [] {}});
+    }
+
+    void AddSkeleton()
+    {
+        // The bone tool with no skeleton in the scene starts nothing, and the status bar says why.
+        steps.push_back({Settled(), [this]
+                         {
+                             Editor()->giveFocus2ChildWidget();
+                             input.MoveTo(At(0.05, 0.95));
+                             input.Tap(Qt::Key_B, Qt::ShiftModifier);
+                         }});
+        steps.push_back(
+            {[this]
+             { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eBoneDrawingTool; },
+             [this]
+             {
+                 stepsWithoutSkeleton = Undo().GetUndoCount();
+                 input.Drag(At(0.3, 0.3), At(0.4, 0.3), 8);
+             }});
+        steps.push_back(
+            {[this]
+             {
+                 auto* const main = qobject_cast<QMainWindow*>(program->GetMainWindow());
+                 return QApplication::mouseButtons() == Qt::NoButton && main &&
+                        !main->statusBar()->currentMessage().isEmpty();
+             },
+             [this]
+             {
+                 hintWithoutSkeleton =
+                     qobject_cast<QMainWindow*>(program->GetMainWindow())->statusBar()->currentMessage();
+                 stepsWithoutSkeleton = Undo().GetUndoCount() - stepsWithoutSkeleton;
+                 input.Tap(Qt::Key_C, Qt::ShiftModifier);
+             }});
+        steps.push_back(
+            {[this] { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool; },
+             [] {}});
         steps.push_back({Settled(), [this]
                          {
                              blackWithoutSkeleton = BlackPixels(Shot());
@@ -311,22 +374,48 @@ public:
                              AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
                              ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(drawing->GetLevelId()),
                                                              order->GetIdxFromLevelId(skin->GetLevelId())));
-                             bone = AS_BoneLevelObj::BuildBone(UT_String("Bone"), scene.GetNextLevelId(), 24);
-                             scene.AddLevel(bone, false);
-                             if (order->GetIdxFromLevelId(bone->GetLevelId()) < 0)
-                                 order->AddLevel(bone->GetLevelId(), true);
-                             order->ChangeParent(order->GetIdxFromLevelId(bone->GetLevelId()),
-                                                 order->GetIdxFromLevelId(bones->GetLevelId()));
-                             bone->SetRestingLenght(400.0);
                              Project(*program)->GetDopeSheetNotifProxy()->NotifyLevel(
                                  nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
-                             Select(bone);
-                             figureReady = true;
+                             // The bone tool with the skeleton current, as the timeline's row click leaves
+                             // it.
+                             Select(skeleton);
+                             Editor()->giveFocus2ChildWidget();
+                             input.MoveTo(At(0.05, 0.95));
+                             input.Tap(Qt::Key_B, Qt::ShiftModifier);
                          }});
+        steps.push_back(
+            {[this]
+             { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eBoneDrawingTool; },
+             [this]
+             {
+                 bonesBefore = Undo().GetUndoCount();
+                 // A bone drawn from the skeleton's origin to the right, across the drawing.
+                 input.Drag(At(0.5, 0.5), At(0.72, 0.5), 16);
+             }});
+        steps.push_back({[this] {
+                             return QApplication::mouseButtons() == Qt::NoButton &&
+                                    FirstLevel<AS_BoneLevelObj>(Scene()) != nullptr;
+                         },
+                         [this]
+                         {
+                             bone = FirstLevel<AS_BoneLevelObj>(Scene());
+                             boneLabel = Undo().GetUndoLabel().ToQString();
+                             boneSteps = Undo().GetUndoCount() - bonesBefore;
+                             // The select tool again, so that the view draws the posed skin.
+                             input.Tap(Qt::Key_C, Qt::ShiftModifier);
+                         }});
+        steps.push_back(
+            {[this] { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool; },
+             [this]
+             {
+                 Select(bone);
+                 figureReady = true;
+             }});
     }
 
     void Run(int seconds)
     {
+        g_stepsRun = 0;
         auto const shared = std::make_shared<std::vector<Step>>(std::move(steps));
         bool askedToSave = false;
         run = RunProgram({},
@@ -343,6 +432,7 @@ public:
                              RunSteps(shared);
                          });
         temp.reset();
+        std::printf("%zu steps of the session ran\n", g_stepsRun);
     }
 
     RunResult run;
@@ -425,6 +515,195 @@ TEST(Skeleton, TheCameraViewKeepsTheSkinDrawnOnEveryFrameOnTheDisplay)
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("SkeletonOnTheDisplay.TheCameraViewKeepsTheSkinDrawnOnEveryFrame");
+}
+
+namespace
+{
+struct Bend
+{
+    bool manipulator = false;
+    double restAngle = 0;
+    QImage before;
+    long steps = 0;
+    double bentAngle = 0;
+    long stepsAfterDrag = 0;
+    QString label;
+    bool stillCurrent = false;
+    QImage bent;
+    double undoneAngle = 0;
+    QImage undone;
+    double redoneAngle = 0;
+    bool savedAs = false;
+    bool reopened = false;
+    double reopenedAngle = 1000;
+};
+
+// Pixels that differ between two pictures of one size, by more than a small tolerance; -1 when they cannot
+// be compared.
+long Moved(QImage const& a, QImage const& b)
+{
+    return a.isNull() || b.isNull() ? -1 : DifferingPixels(a, b, 24);
+}
+} // namespace
+
+// The bone manipulator through the window: the button goes down on the bone's body and the pointer turns
+// about the bone's start; the bone turns, the skin bends with it (the picture changes), and the drag is one
+// undo step that Ctrl+Z takes back (the picture comes back) and Ctrl+Shift+Z brings again. Saved, closed and
+// opened again, the bone keeps its pose.
+TEST(SkeletonOnTheDisplay, ADragOnABoneTurnsItAndBendsTheSkin)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/posed");
+    QString const projectFile = base + QStringLiteral(".zvpd/posed.zvp");
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageFigure();
+    Bend seen;
+    auto const manipulator = [&session]
+    {
+        SP_ScenePlanningToolManager* const tools = session.SceneTools();
+        return tools ? dynamic_cast<SP_BoneManipulatorTool*>(
+                           tools->GetTool(SP_ScenePlanningToolManager::eBoneManipulatorTool))
+                     : nullptr;
+    };
+    // A world point of the bone's plane as a global pointer position.
+    auto const onScreen = [&session](VS_Vector const& world)
+    {
+        VS_Vector device;
+        session.View()->GetGrOps().WorldToDevice(world, device);
+        return session.Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    };
+    auto const grip = std::make_shared<QPoint>();
+    auto const pivot = std::make_shared<QPoint>();
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_B, Qt::AltModifier);
+                             }});
+    session.steps.push_back({[&]
+                             {
+                                 SP_ScenePlanningToolManager* const tools = session.SceneTools();
+                                 return tools && tools->GetCurrentToolID() ==
+                                                     SP_ScenePlanningToolManager::eBoneManipulatorTool;
+                             },
+                             [&] { seen.manipulator = true; }});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 seen.before = session.Shot();
+                                 SP_BoneManipulatorTool* const tool = manipulator();
+                                 tool->CalcHandlePositions();
+                                 VS_Vector const start = tool->GetBoneStart();
+                                 VS_Vector const end = tool->GetBoneEnd();
+                                 seen.restAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.steps = long(session.Undo().GetUndoCount());
+                                 // The grip three quarters along the body, past the handles; the pointer then
+                                 // swings a quarter turn about the bone's start, as a user turns an arm.
+                                 VS_Vector const along(start.x + 0.75f * (end.x - start.x),
+                                                       start.y + 0.75f * (end.y - start.y), start.z);
+                                 *grip = onScreen(along);
+                                 *pivot = onScreen(start);
+                                 session.input.MoveTo(*grip);
+                                 session.input.Press();
+                                 session.input.Sync();
+                             }});
+    session.steps.push_back(
+        {[&] { return QApplication::mouseButtons() & Qt::LeftButton; },
+         [&]
+         {
+             QPoint const arm = *grip - *pivot;
+             for (int step = 1; step <= 12; ++step)
+             {
+                 double const turn = -kPi / 6.0 * step / 12.0;
+                 QPoint const to(int(std::lround(arm.x() * std::cos(turn) - arm.y() * std::sin(turn))),
+                                 int(std::lround(arm.x() * std::sin(turn) + arm.y() * std::cos(turn))));
+                 session.input.MoveTo(*pivot + to);
+             }
+             session.input.Sync();
+         }});
+    session.steps.push_back(
+        {[&] { return std::abs(PosedAngle(session.bone, session.Frame()) - seen.restAngle) > 1.0; },
+         [&] { session.input.Release(); }});
+    session.steps.push_back({[&] {
+                                 return QApplication::mouseButtons() == Qt::NoButton &&
+                                        long(session.Undo().GetUndoCount()) != seen.steps;
+                             },
+                             [&] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 seen.bentAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.stepsAfterDrag = long(session.Undo().GetUndoCount());
+                                 seen.label = session.Undo().GetUndoLabel().ToQString();
+                                 seen.stillCurrent =
+                                     AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.bone;
+                                 seen.bent = session.Shot();
+                                 session.input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                             }});
+    session.steps.push_back({[&] { return long(session.Undo().GetUndoCount()) == seen.steps; }, [] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 seen.undoneAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.undone = session.Shot();
+                                 session.input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                             }});
+    session.steps.push_back({[&] { return long(session.Undo().GetUndoCount()) == seen.stepsAfterDrag; },
+                             [&]
+                             {
+                                 seen.redoneAngle = PosedAngle(session.bone, session.Frame());
+                                 AnswerFileDialog(base);
+                                 seen.savedAs = session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 session.bone = nullptr;
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    session.steps.push_back({[&] { return Project(*session.program) && session.Scene(); },
+                             [&]
+                             {
+                                 seen.reopened = true;
+                                 if (auto* const bone = FirstLevel<AS_BoneLevelObj>(session.Scene()))
+                                     seen.reopenedAngle = PosedAngle(bone, 0);
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(90);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.figureReady) << session.run.err;
+    // Without a skeleton the bone tool made nothing and said why; with the skeleton current it drew one bone.
+    EXPECT_EQ(session.stepsWithoutSkeleton, 0u);
+    EXPECT_TRUE(session.hintWithoutSkeleton.contains(QStringLiteral("skeleton")))
+        << session.hintWithoutSkeleton.toStdString();
+    EXPECT_EQ(session.boneSteps, 1u);
+    EXPECT_EQ(session.boneLabel, QStringLiteral("Create bone"));
+    ASSERT_TRUE(seen.manipulator);
+    // Turned by about the pointer's swing, in one step named after the bone's turn, the bone still current.
+    EXPECT_NEAR(seen.bentAngle - seen.restAngle, 30.0, 8.0);
+    EXPECT_EQ(seen.stepsAfterDrag, seen.steps + 1);
+    EXPECT_FALSE(seen.label.isEmpty());
+    EXPECT_TRUE(seen.stillCurrent);
+    // The skin bends: the drawing's pixels move, and come back with the undo.
+    EXPECT_GT(Moved(seen.before, seen.bent), 400);
+    EXPECT_NEAR(seen.undoneAngle, seen.restAngle, 1e-6);
+    EXPECT_GE(Moved(seen.before, seen.undone), 0);
+    EXPECT_LT(Moved(seen.before, seen.undone), 60);
+    EXPECT_NEAR(seen.redoneAngle, seen.bentAngle, 1e-6);
+    // Saved, closed and opened again, the pose holds.
+    EXPECT_TRUE(seen.savedAs);
+    ASSERT_TRUE(seen.reopened);
+    EXPECT_NEAR(seen.reopenedAngle, seen.bentAngle, 1e-3);
+}
+
+TEST(Skeleton, ADragOnABoneTurnsItAndBendsTheSkinOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.ADragOnABoneTurnsItAndBendsTheSkin");
 }
 
 } // namespace skeleton_app_test

@@ -30,9 +30,11 @@
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>

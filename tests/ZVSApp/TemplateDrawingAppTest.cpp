@@ -131,6 +131,8 @@ struct Seen
     bool ready = false;
     std::size_t drawn = 0;
     bool exportEnabledBefore = false;
+    QString exportButtonText;
+    int exportButtonRoom = -1;
     std::size_t stepsBeforeExport = 0;
     std::size_t stepsAfterExport = 0;
     QString exportLabel;
@@ -278,6 +280,10 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                     {
                         Mark("step 6");
                         seen.exportEnabledBefore = true;
+                        QToolButton* const button = Button(frame(), "exportTemplate");
+                        seen.exportButtonText = button->text();
+                        seen.exportButtonRoom =
+                            button->width() - button->fontMetrics().horizontalAdvance(button->text());
                         seen.stepsBeforeExport = undo().GetUndoCount();
                         input.Click(centre(Button(frame(), "exportTemplate")));
                     }});
@@ -417,6 +423,9 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(seen.ready);
     ASSERT_GT(seen.drawn, 0u);
+    // The button names its command and has the room to show the name, beside Import Template.
+    EXPECT_EQ(seen.exportButtonText, QStringLiteral("Export Template"));
+    EXPECT_GE(seen.exportButtonRoom, 0);
     EXPECT_TRUE(seen.exportEnabledBefore)
         << "Export Template is enabled with a selection and a writable library";
     ASSERT_EQ(seen.exported.size(), 1u);

@@ -39,6 +39,9 @@ struct Outcome
     bool visibleBefore = false;
     bool visibleAfterFirst = false;
     bool visibleAfterSecond = false;
+    // Shown, but behind another tab of its dock before the first trigger; in front after it.
+    bool coveredBefore = false;
+    bool coveredAfterFirst = false;
     bool central = false;
 };
 
@@ -134,11 +137,13 @@ Seen RunInWorkspace(int layoutMode)
                          emit menu->aboutToShow();
                          outcome.enabled = item->isEnabled();
                          outcome.visibleBefore = Visible(window);
+                         outcome.coveredBefore = window->IsCoveredTab();
                          if (!outcome.enabled)
                              continue;
                          item->trigger();
                          QCoreApplication::processEvents();
                          outcome.visibleAfterFirst = Visible(manager->GetWindow(row.id));
+                         outcome.coveredAfterFirst = manager->GetWindow(row.id)->IsCoveredTab();
                          emit menu->aboutToShow();
                          item->trigger();
                          QCoreApplication::processEvents();
@@ -159,7 +164,8 @@ Seen RunInWorkspace(int layoutMode)
 }
 
 // Every window this workspace builds toggles from the menu: shown when it was hidden, hidden when it was
-// shown, and back; only the central window of a docking workspace stays as it is, disabled.
+// shown, and back; only the central window of a docking workspace stays as it is, disabled. A window shown
+// behind another tab of its dock is not seen: the first command brings it in front, the second hides it.
 void ExpectEachToggles(Seen const& seen, std::vector<int> const& built, int central)
 {
     for (int const id : built)
@@ -177,6 +183,13 @@ void ExpectEachToggles(Seen const& seen, std::vector<int> const& built, int cent
             continue;
         }
         EXPECT_TRUE(outcome.enabled);
+        if (outcome.coveredBefore)
+        {
+            EXPECT_TRUE(outcome.visibleAfterFirst);
+            EXPECT_FALSE(outcome.coveredAfterFirst);
+            EXPECT_FALSE(outcome.visibleAfterSecond);
+            continue;
+        }
         EXPECT_NE(outcome.visibleAfterFirst, outcome.visibleBefore);
         EXPECT_EQ(outcome.visibleAfterSecond, outcome.visibleBefore);
     }
@@ -186,10 +199,10 @@ void ExpectEachToggles(Seen const& seen, std::vector<int> const& built, int cent
 TEST(WindowMenu, DockingWorkspaceOpensAndClosesEachPanelAndEditorWindow)
 {
     Seen const seen = RunInWorkspace(0);
-    // The four editors, the function editor, the exposure sheet, the timeline, the library, the properties
-    // bar, text, colour palette, cells, pen, the scene manager and the extra row; the property tabs window is
-    // the floating workspaces'.
-    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 11, 12, 15, 13, 14, 8, kExtraId}, 3);
+    // The four editors, the function editor, the exposure sheet, the timeline, the library, the art library,
+    // the properties bar, text, colour palette, cells, pen, the scene manager and the extra row; the property
+    // tabs window is the floating workspaces'.
+    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 17, 11, 12, 15, 13, 14, 8, kExtraId}, 3);
     EXPECT_FALSE(seen.rows.at(16).registered);
     EXPECT_EQ(seen.items, (std::multiset<std::string>{
                               "DrawingViewWindowShowHide", "CameraViewWindowShowHide",
@@ -197,7 +210,8 @@ TEST(WindowMenu, DockingWorkspaceOpensAndClosesEachPanelAndEditorWindow)
                               "TimeLineWindowShowHide", "ElementPropertiesWindowShowHide",
                               "FontWindowShowHide", "ColorWindowShowHide", "CellsWindowShowHide",
                               "PenWindowShowHide", "ExtraPanelWindowShowHide", "SceneListWindowShowHide",
-                              "TemplateBrowserWindowShowHide", "FonctionEditorWindowShowHide"}));
+                              "TemplateBrowserWindowShowHide", "ArtLibraryWindowShowHide",
+                              "FonctionEditorWindowShowHide"}));
     EXPECT_TRUE(seen.extraBuilt);
     EXPECT_TRUE(seen.extraAttached);
     EXPECT_TRUE(seen.extraDetached);
@@ -207,7 +221,7 @@ TEST(WindowMenu, DockingWorkspaceOpensAndClosesEachPanelAndEditorWindow)
 TEST(WindowMenu, FloatingWorkspaceOpensAndClosesEachWindowItBuilds)
 {
     Seen const seen = RunInWorkspace(1);
-    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 16, 8, kExtraId}, -1);
+    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 17, 16, 8, kExtraId}, -1);
     for (int const id : {11, 12, 14})
         EXPECT_FALSE(seen.rows.at(id).registered) << id;
     EXPECT_EQ(seen.items,
@@ -215,7 +229,7 @@ TEST(WindowMenu, FloatingWorkspaceOpensAndClosesEachWindowItBuilds)
                   "DrawingViewWindowShowHide", "CameraViewWindowShowHide", "TopViewWindowShowHide",
                   "SideViewWindowShowHide", "DopeSheetWindowShowHide", "TimeLineWindowShowHide",
                   "ElementPropertiesWindowShowHide", "ExtraPanelWindowShowHide", "SceneListWindowShowHide",
-                  "TemplateBrowserWindowShowHide", "FonctionEditorWindowShowHide"}));
+                  "TemplateBrowserWindowShowHide", "ArtLibraryWindowShowHide", "FonctionEditorWindowShowHide"}));
     EXPECT_TRUE(seen.extraGone);
 }
 

@@ -1,12 +1,14 @@
-// Offline trainer of the lip-sync recogniser's built-in data: synthesises speech with known phoneme timing,
-// computes features with the recogniser's own front end, trains the eight mouth-shape models (flat start,
-// then Viterbi re-estimation scored by the recogniser's own code) and the bigram, and writes LipSyncData.cpp
-// and the held-out test utterances. Usage:
-//   LipSyncTrainer manifest.txt LipSyncData.cpp heldout-folder
-#include "ArpabetShapes.h"
+// Offline trainer of the lip-sync recogniser's built-in data: reads the speech corpus that make_corpus.py
+// builds (synthesised speech with the synthesisers' own phoneme timing, as timed mouth shapes), computes
+// features with the recogniser's own front end, trains the eight mouth-shape models (flat start, then Viterbi
+// re-estimation scored by the recogniser's own code) and the bigram, and writes LipSyncData.cpp and the
+// held-out test utterances. Usage:
+//   LipSyncTrainer manifest.txt corpus-folder LipSyncData.cpp heldout-folder
+#include "LS_Decoder.h"
 #include "LS_FrontEnd.h"
 #include "LS_Model.h"
 #include "LS_Runtime.h"
+#include "LipSincer.h"
 #include "LipSyncConfigAdaptor.h"
 #include "MMX_SoundServices.h"
 #include "PL_FileSpec.h"
@@ -14,14 +16,6 @@
 #include "SE_SoundData.h"
 #include "SE_SoundDataIteratorInterface.h"
 #include "UT_SharedPtr.h"
-
-#include <espeak-ng/speak_lib.h>
-extern "C"
-{
-#include <flite/flite.h>
-    cst_voice* register_cmu_us_kal(char const* voxdir);
-    cst_voice* register_cmu_us_slt(char const* voxdir);
-}
 
 #include <algorithm>
 #include <array>
@@ -44,7 +38,7 @@ using namespace LipSyncEngine;
 namespace
 {
 
-constexpr char const* kVersion = "lipsync-trainer 2";
+constexpr char const* kVersion = "lipsync-trainer 3";
 constexpr char kShapes[] = "ABCDEFGX";
 constexpr int kStreams = 4;
 constexpr int kWidth[kStreams] = {8, 8, 8, 3};
@@ -55,38 +49,6 @@ int ShapeIndex(char c)
     return static_cast<int>(std::strchr(kShapes, c) - kShapes);
 }
 
-// ---- phoneme to mouth shape (the program's one table; diphthongs split in two halves) ----
-
-using lipsync_shapes::ShapesOfArpabet;
-
-// eSpeak's English phoneme mnemonics, through their ARPAbet equivalents.
-std::string ShapesOfEspeak(std::string p)
-{
-    p.erase(std::remove_if(p.begin(), p.end(),
-                           [](char c) { return c == '\'' || c == ',' || c == '%' || c == '='; }),
-            p.end());
-    if (p.empty() || p[0] == '_')
-        return "X";
-    static std::map<std::string, std::string> const table = {
-        {"p", "P"},   {"b", "B"},   {"m", "M"},   {"m-", "M"},  {"f", "F"},   {"v", "V"},   {"w", "W"},
-        {"t", "T"},   {"d", "D"},   {"k", "K"},   {"g", "G"},   {"n", "N"},   {"n-", "N"},  {"N", "NG"},
-        {"s", "S"},   {"z", "Z"},   {"S", "SH"},  {"Z", "ZH"},  {"tS", "CH"}, {"dZ", "JH"}, {"T", "TH"},
-        {"D", "DH"},  {"h", "HH"},  {"r", "R"},   {"r-", "R"},  {"j", "Y"},   {"l", "L"},   {"l-", "L"},
-        {"t#", "T"},  {"?", "T"},   {"x", "K"},   {"@", "AH"},  {"@2", "AH"}, {"@5", "AH"}, {"@L", "L"},
-        {"a#", "AH"}, {"V", "AH"},  {"a", "AE"},  {"aa", "AE"}, {"E", "EH"},  {"e", "EH"},  {"A:", "AA"},
-        {"A", "AA"},  {"0", "AA"},  {"O:", "AO"}, {"O", "AO"},  {"3", "ER"},  {"3:", "ER"}, {"@r", "ER"},
-        {"I", "IH"},  {"I2", "IH"}, {"I#", "IH"}, {"i", "IY"},  {"i:", "IY"}, {"u:", "UW"}, {"u", "UW"},
-        {"U", "UH"},  {"oU", "OW"}, {"o@", "OW"}, {"aI", "AY"}, {"aU", "AW"}, {"eI", "EY"}, {"OI", "OY"}};
-    auto const it = table.find(p);
-    if (it != table.end())
-        return ShapesOfArpabet(it->second);
-    static std::map<std::string, std::string> const rhotic = {
-        {"e@", "CB"}, {"I@", "BC"},  {"i@", "BC"},  {"U@", "EB"},  {"A@", "DB"},
-        {"O@", "EB"}, {"aI@", "DB"}, {"aU@", "DF"}, {"i@3", "BC"}, {"eI@", "CB"}};
-    auto const r = rhotic.find(p);
-    return r == rhotic.end() ? std::string("B") : r->second;
-}
-
 struct Segment
 {
     double start;
@@ -94,139 +56,23 @@ struct Segment
     char shape;
 };
 
-// Adds a phoneme's shapes; a two-shape phoneme is split in two halves.
-void AddPhoneme(std::vector<Segment>& segs, double start, double end, std::string const& shapes)
+// The timed shapes of a corpus label file: "start end shape" per line, in seconds.
+std::vector<Segment> ReadLabels(std::string const& path)
 {
-    if (end <= start)
-        return;
-    if (shapes.size() == 1)
-        segs.push_back({start, end, shapes[0]});
-    else
-    {
-        double const mid = 0.5 * (start + end);
-        segs.push_back({start, mid, shapes[0]});
-        segs.push_back({mid, end, shapes[1]});
-    }
-}
-
-// ---- speech synthesis ----
-
-struct Speech
-{
-    int rate = 0;
-    std::vector<short> samples;
     std::vector<Segment> segs;
-};
-
-std::vector<short> g_espeakSamples;
-std::vector<std::pair<int, std::string>> g_espeakEvents;
-
-int EspeakCallback(short* wav, int count, espeak_EVENT* events)
-{
-    if (wav && count > 0)
-        g_espeakSamples.insert(g_espeakSamples.end(), wav, wav + count);
-    for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e)
-    {
-        if (e->type == espeakEVENT_PHONEME)
-        {
-            char name[9] = {};
-            std::memcpy(name, e->id.string, 8);
-            g_espeakEvents.emplace_back(e->audio_position, name);
-        }
-    }
-    return 0;
+    std::ifstream f(path);
+    Segment s{};
+    while (f >> s.start >> s.end >> s.shape)
+        segs.push_back(s);
+    return segs;
 }
 
-Speech SpeakEspeak(std::string const& text, std::string const& voice, int wpm, int pitch, int espeakRate)
+// ---- 8 kHz as the program hears it ----
+
+// The speech as the program hears it in a sound cell: the WAV file imported by the sound model and decoded
+// at 8 kHz, 16 bits, mono by the program's own iterator, the one the lip-sync driver reads through.
+std::vector<short> ProgramDecode8k(std::string const& wav)
 {
-    g_espeakSamples.clear();
-    g_espeakEvents.clear();
-    espeak_SetVoiceByName(voice.c_str());
-    espeak_SetParameter(espeakRATE, wpm, 0);
-    espeak_SetParameter(espeakPITCH, pitch, 0);
-    espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
-    espeak_Synchronize();
-    Speech s;
-    s.rate = espeakRate;
-    s.samples = g_espeakSamples;
-    double const total = static_cast<double>(s.samples.size()) / espeakRate;
-    for (std::size_t i = 0; i < g_espeakEvents.size(); ++i)
-    {
-        double const start = g_espeakEvents[i].first / 1000.0;
-        double const end = i + 1 < g_espeakEvents.size() ? g_espeakEvents[i + 1].first / 1000.0 : total;
-        AddPhoneme(s.segs, start, std::min(end, total), ShapesOfEspeak(g_espeakEvents[i].second));
-    }
-    return s;
-}
-
-Speech SpeakFlite(std::string const& text, cst_voice* voice)
-{
-    cst_utterance* u = flite_synth_text(text.c_str(), voice);
-    cst_wave* w = utt_wave(u);
-    Speech s;
-    s.rate = w->sample_rate;
-    s.samples.assign(w->samples, w->samples + w->num_samples);
-    double start = 0.0;
-    for (cst_item* seg = relation_head(utt_relation(u, "Segment")); seg; seg = item_next(seg))
-    {
-        double const end = item_feat_float(seg, "end");
-        AddPhoneme(s.segs, start, end, ShapesOfArpabet(item_feat_string(seg, "name")));
-        start = end;
-    }
-    delete_utterance(u);
-    return s;
-}
-
-// ---- 8 kHz conversion, reverberation and noise ----
-
-std::string g_tmp;
-
-void WriteWav16Mono(std::string const& path, std::vector<short> const& samples, int rate)
-{
-    auto put32 = [](std::ofstream& f, std::uint32_t v)
-    {
-        unsigned char const b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-        f.write(reinterpret_cast<char const*>(b), 4);
-    };
-    auto put16 = [](std::ofstream& f, std::uint16_t v)
-    {
-        unsigned char const b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-        f.write(reinterpret_cast<char const*>(b), 2);
-    };
-    std::uint32_t const bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::ofstream f(path, std::ios::binary);
-    f.write("RIFF", 4);
-    put32(f, 36 + bytes);
-    f.write("WAVEfmt ", 8);
-    put32(f, 16);
-    put16(f, 1);
-    put16(f, 1);
-    put32(f, static_cast<std::uint32_t>(rate));
-    put32(f, static_cast<std::uint32_t>(rate) * 2);
-    put16(f, 2);
-    put16(f, 16);
-    f.write("data", 4);
-    put32(f, bytes);
-    for (short v : samples)
-        put16(f, static_cast<std::uint16_t>(v));
-}
-
-std::vector<short> ReadRaw16(std::string const& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<short> r(bytes.size() / 2);
-    std::memcpy(r.data(), bytes.data(), r.size() * 2);
-    return r;
-}
-
-// The speech as the program hears it in a sound cell: written as a WAV file, imported by the sound model and
-// decoded at 8 kHz, 16 bits, mono by the program's own iterator, the one the lip-sync driver reads through.
-std::vector<short> ProgramDecode8k(Speech const& s)
-{
-    std::string const wav = g_tmp + "/speech.wav";
-    WriteWav16Mono(wav, s.samples, s.rate);
     UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
     if (!data->ImportFile_priv(PL_FileSpec(UT_String(wav.c_str())), UT_String("speech.wav")))
     {
@@ -254,34 +100,6 @@ std::vector<short> ProgramDecode8k(Speech const& s)
     return r;
 }
 
-// 8 kHz speech; with reverb > 0, sox adds reverberation to it (at 8 kHz: the rate conversion stays the
-// program's).
-std::vector<short> To8k(Speech const& s, int reverb)
-{
-    std::vector<short> r = ProgramDecode8k(s);
-    if (reverb > 0)
-    {
-        std::string const in = g_tmp + "/in.raw";
-        std::string const out = g_tmp + "/out.raw";
-        {
-            std::ofstream f(in, std::ios::binary);
-            f.write(reinterpret_cast<char const*>(r.data()), static_cast<long>(r.size() * 2));
-        }
-        std::string const cmd = "sox -q -R -D -t raw -r 8000 -e signed -b 16 -c 1 " + in +
-                                " -t raw -r 8000 -e signed -b 16 -c 1 " + out + " reverb " +
-                                std::to_string(reverb) + " 50 60 2>/dev/null";
-        if (std::system(cmd.c_str()) != 0)
-        {
-            std::cerr << "sox failed: " << cmd << "\n";
-            std::exit(1);
-        }
-        r = ReadRaw16(out);
-    }
-    std::size_t const length = static_cast<std::size_t>(s.samples.size() * 8000.0 / s.rate);
-    r.resize(std::min(r.size(), length));
-    return r;
-}
-
 struct Random
 {
     std::uint64_t state;
@@ -294,19 +112,6 @@ struct Random
     double Uniform() { return (Next() + 0.5) / 2147483648.0; }
     double Gauss() { return std::sqrt(-2.0 * std::log(Uniform())) * std::cos(2 * M_PI * Uniform()); }
 };
-
-void AddNoise(std::vector<short>& x, double snrDb, Random& rng)
-{
-    if (snrDb <= 0 || x.empty())
-        return;
-    double power = 0;
-    for (short v : x)
-        power += double(v) * v;
-    power /= x.size();
-    double const sigma = std::sqrt(power / std::pow(10.0, snrDb / 10.0));
-    for (short& v : x)
-        v = static_cast<short>(std::clamp(v + sigma * rng.Gauss(), -32768.0, 32767.0));
-}
 
 // ---- features with the recogniser's own front end ----
 
@@ -428,8 +233,16 @@ double LogDensity(Gauss const& c, float const* x, int n)
     return -0.5 * (c.g + q);
 }
 
+// How far each covariance is drawn towards its own diagonal (0: not at all): smoother densities carry better
+// to voices that training never heard.
+double g_shrink = 0.0;
+
 void SetCovariance(Gauss& c, std::vector<double> cov, int n, std::vector<double> const& floor)
 {
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (i != j)
+                cov[i * n + j] *= 1.0 - g_shrink;
     for (int i = 0; i < n; ++i)
         cov[i * n + i] = std::max(cov[i * n + i], floor[i]);
     for (double ridge = 0; !Invert(cov, n, c.P); ridge = ridge == 0 ? 1e-6 : ridge * 10)
@@ -539,7 +352,7 @@ void Put(std::vector<float>& t, std::initializer_list<double> values)
         t.push_back(static_cast<float>(v));
 }
 
-std::string ModelBytes(Model const& model)
+std::string ModelBytes(Model const& model, double exitScale)
 {
     std::vector<float> t;
     Put(t, {0, 4, 5, 5, 4, 8, 8, 8, 3, 6, 27, 7, 12, 500});
@@ -575,8 +388,11 @@ std::string ModelBytes(Model const& model)
     {
         float const stay = static_cast<float>(model.stay[s]);
         float row[5] = {0, 0, 0, 0, 0};
-        row[s + 1] = stay;
-        row[s + 2] = 1.0f - stay;
+        // The last state's way out is the model's end: scaled, it weighs every change of shape.
+        float const leave =
+            s == 2 ? static_cast<float>(std::min((1.0 - stay) * exitScale, 0.95)) : 1.0f - stay;
+        row[s + 1] = 1.0f - leave;
+        row[s + 2] = leave;
         for (float v : row)
             t.push_back(v);
     }
@@ -633,30 +449,22 @@ void WriteWav(std::string const& path, std::vector<short> const& x)
     f.write(reinterpret_cast<char const*>(x.data()), bytes);
 }
 
-// ---- the manifest ----
-
-struct VoiceSetup
-{
-    std::string engine; // espeak or flite
-    std::string name;
-    int wpm = 175;
-    int pitch = 50;
-};
+// ---- the manifest and the corpus ----
 
 struct Manifest
 {
     std::uint64_t seed = 1;
-    int trainTexts = 0;
-    int wordsMin = 4;
-    int wordsMax = 9;
-    int voicesPerText = 2;
     int passes = 3;
-    std::vector<std::string> vocabulary;
-    std::vector<VoiceSetup> train;
-    std::vector<VoiceSetup> heldoutVoices;
-    std::vector<std::string> heldoutTexts;
-    std::vector<double> snr;
-    std::vector<int> reverb;
+    // Every dev_every-th training utterance is kept out of the estimation, to choose the exit scale on.
+    int devEvery = 0;
+    std::vector<double> exitScales{1.0};
+    // A variance floor as a share of each stream's variance, and the covariances' shrink.
+    double varianceFloor = 0.02;
+    double shrink = 0.0;
+    // Where in its 10 ms feature frame i takes its training shape, in seconds after 10 i ms: 0.0125 is the
+    // centre of the frame's 25 ms window, 0.005 the middle of the 10 ms that the decoder reports the frame
+    // as.
+    double labelTime = 0.0125;
 };
 
 Manifest ReadManifest(std::string const& path)
@@ -670,46 +478,133 @@ Manifest ReadManifest(std::string const& path)
         std::istringstream in(line);
         std::string key;
         in >> key;
-        std::string rest;
-        std::getline(in, rest);
-        rest.erase(0, rest.find_first_not_of(' '));
-        std::istringstream r(rest);
         if (key == "seed")
-            r >> m.seed;
-        else if (key == "train_texts")
-            r >> m.trainTexts >> m.wordsMin >> m.wordsMax >> m.voicesPerText;
+            in >> m.seed;
         else if (key == "passes")
-            r >> m.passes;
-        else if (key == "words")
-            for (std::string w; r >> w;)
-                m.vocabulary.push_back(w);
-        else if (key == "train_voice" || key == "heldout_voice")
+            in >> m.passes;
+        else if (key == "dev_every")
+            in >> m.devEvery;
+        else if (key == "variance_floor")
+            in >> m.varianceFloor;
+        else if (key == "covariance_shrink")
+            in >> m.shrink;
+        else if (key == "label_time")
+            in >> m.labelTime;
+        else if (key == "exit_scales")
         {
-            VoiceSetup v;
-            r >> v.engine >> v.name >> v.wpm >> v.pitch;
-            (key == "train_voice" ? m.train : m.heldoutVoices).push_back(v);
+            m.exitScales.clear();
+            for (double v; in >> v;)
+                m.exitScales.push_back(v);
         }
-        else if (key == "heldout_text")
-            m.heldoutTexts.push_back(rest);
-        else if (key == "snr_db")
-            for (double v; r >> v;)
-                m.snr.push_back(v);
-        else if (key == "reverb")
-            for (int v; r >> v;)
-                m.reverb.push_back(v);
     }
+    if (m.exitScales.empty())
+        m.exitScales.push_back(1.0);
     return m;
 }
 
-int g_espeakRate = 22050;
-cst_voice* g_kal = nullptr;
-cst_voice* g_slt = nullptr;
-
-Speech Speak(VoiceSetup const& v, std::string const& text)
+// One line of the corpus list: name, set (train or heldout), voice, WAV file, label file, what was added.
+struct CorpusEntry
 {
-    if (v.engine == "flite")
-        return SpeakFlite(text, v.name == "slt" ? g_slt : g_kal);
-    return SpeakEspeak(text, v.name, v.wpm, v.pitch, g_espeakRate);
+    std::string name;
+    std::string set;
+    std::string voice;
+    std::string wav;
+    std::string labels;
+};
+
+std::vector<CorpusEntry> ReadCorpus(std::string const& folder)
+{
+    std::vector<CorpusEntry> entries;
+    std::ifstream f(folder + "/corpus.lst");
+    for (std::string line; std::getline(f, line);)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 5)
+        {
+            std::cerr << "a corpus line without its five fields: " << line << "\n";
+            std::exit(1);
+        }
+        entries.push_back(
+            {fields[0], fields[1], fields[2], folder + "/" + fields[3], folder + "/" + fields[4]});
+    }
+    if (entries.empty())
+    {
+        std::cerr << "no corpus in " << folder << "\n";
+        std::exit(1);
+    }
+    return entries;
+}
+
+// ---- choosing on utterances kept out of the estimation ----
+
+struct DevUtterance
+{
+    std::vector<short> samples;
+    std::string truth; // the shape of each frame at 24 fps
+};
+
+struct DevScore
+{
+    double exact = 0;
+    double near = 0;
+    double recall = 0;
+    double Sum() const { return exact + near + recall; }
+};
+
+// Decodes the dev utterances with these models and bigram as the program does (front end, decoder, frame
+// list at 24 fps) and scores the frames as the evaluation does.
+DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<DevUtterance>& dev)
+{
+    LipsyncMemoryManager manager;
+    static char const* const args[] = {"nul", nullptr};
+    InitShell(1, args);
+    TrainerAdaptor adaptor;
+    adaptor.models = data;
+    InitDecoder(adaptor);
+    long frames = 0, exact = 0, near = 0;
+    long count[8] = {}, hits[8] = {};
+    for (DevUtterance& u : dev)
+    {
+        DataFile df;
+        LipSyncEnc(u.samples.data(), static_cast<int>(u.samples.size() * 2), &df);
+        std::vector<LipSincer::OneMouth_t> mouths;
+        MatchData(&df, mouths, nullptr);
+        SpClose(&df);
+        DisposePLR();
+        std::vector<int> codes;
+        LipSincer::TimeList2FrameList(mouths, 24.0f, codes);
+        std::string const& t = u.truth;
+        for (std::size_t k = 0; k < t.size(); ++k)
+        {
+            char const g = k < codes.size() && codes[k] >= 1 && codes[k] <= 8 ? kShapes[codes[k] - 1] : 'X';
+            int const ti = ShapeIndex(t[k]);
+            ++frames;
+            ++count[ti];
+            if (g == t[k])
+            {
+                ++exact;
+                ++hits[ti];
+            }
+            near += g == t[k] || (k > 0 && g == t[k - 1]) || (k + 1 < t.size() && g == t[k + 1]);
+        }
+    }
+    DevScore score;
+    score.exact = double(exact) / std::max(frames, 1L);
+    score.near = double(near) / std::max(frames, 1L);
+    int shapes = 0;
+    for (int i = 0; i < 8; ++i)
+        if (count[i] > 0)
+        {
+            score.recall += double(hits[i]) / count[i];
+            ++shapes;
+        }
+    score.recall /= std::max(shapes, 1);
+    return score;
 }
 
 struct Utterance
@@ -722,48 +617,48 @@ struct Utterance
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 5)
     {
-        std::cerr << "usage: LipSyncTrainer manifest.txt LipSyncData.cpp heldout-folder\n";
+        std::cerr << "usage: LipSyncTrainer manifest.txt corpus-folder LipSyncData.cpp heldout-folder\n";
         return 2;
     }
     MMX_InstallSoundServices();
     Manifest const man = ReadManifest(argv[1]);
-    char tmpl[] = "/tmp/lipsync-trainer-XXXXXX";
-    g_tmp = mkdtemp(tmpl);
-    g_espeakRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_PHONEME_EVENTS);
-    espeak_SetSynthCallback(EspeakCallback);
-    flite_init();
-    g_kal = register_cmu_us_kal(nullptr);
-    g_slt = register_cmu_us_slt(nullptr);
+    std::vector<CorpusEntry> const entries = ReadCorpus(argv[2]);
     Random rng(man.seed);
+    g_shrink = man.shrink;
 
-    // 1. Training speech.
+    // 1. Training speech, at 8 kHz as the program hears it; frame k of 10 ms takes the shape at its window's
+    // centre.
     std::vector<Utterance> corpus;
     std::vector<std::vector<int>> sequences; // shape sequence of each utterance (for the bigram)
-    for (int t = 0; t < man.trainTexts; ++t)
+    std::vector<DevUtterance> dev;
+    int trainIndex = 0;
+    for (CorpusEntry const& e : entries)
     {
-        int const words = man.wordsMin + static_cast<int>(rng.Next() % (man.wordsMax - man.wordsMin + 1));
-        std::string text;
-        for (int w = 0; w < words; ++w)
-            text += (w ? " " : "") + man.vocabulary[rng.Next() % man.vocabulary.size()];
-        for (int k = 0; k < man.voicesPerText; ++k)
+        if (e.set != "train")
+            continue;
+        std::vector<short> x = ProgramDecode8k(e.wav);
+        if (x.size() > 128000)
+            x.resize(128000);
+        std::vector<Segment> const labels = ReadLabels(e.labels);
+        if (man.devEvery > 0 && trainIndex++ % man.devEvery == 0)
         {
-            VoiceSetup const& v = man.train[(t * man.voicesPerText + k) % man.train.size()];
-            Speech const s = Speak(v, text);
-            int const reverb = man.reverb[rng.Next() % man.reverb.size()];
-            std::vector<short> x = To8k(s, reverb);
-            AddNoise(x, man.snr[rng.Next() % man.snr.size()], rng);
-            if (x.size() > 128000)
-                x.resize(128000);
-            Utterance u;
-            u.frames = Features(x);
-            for (std::size_t i = 0; i < u.frames.size(); ++i)
-                u.label.push_back(ShapeIndex(ShapeAt(s.segs, (80.0 * i + 100.0) / 8000.0)));
-            corpus.push_back(std::move(u));
+            DevUtterance d;
+            int const frames = static_cast<int>(x.size() / 8000.0 * 24.0);
+            for (int k = 0; k < frames; ++k)
+                d.truth += ShapeAt(labels, (k + 0.5) / 24.0);
+            d.samples = std::move(x);
+            dev.push_back(std::move(d));
+            continue;
         }
-        if (t % 20 == 0)
-            std::cerr << "synthesised " << t << "/" << man.trainTexts << "\n";
+        Utterance u;
+        u.frames = Features(x);
+        for (std::size_t i = 0; i < u.frames.size(); ++i)
+            u.label.push_back(ShapeIndex(ShapeAt(labels, 0.01 * static_cast<double>(i) + man.labelTime)));
+        corpus.push_back(std::move(u));
+        if (corpus.size() % 100 == 0)
+            std::cerr << "read " << corpus.size() << " training utterances\n";
     }
 
     // Segments of equal shapes.
@@ -809,7 +704,7 @@ int main(int argc, char** argv)
                 }
             floors[k].resize(n);
             for (int i = 0; i < n; ++i)
-                floors[k][i] = 0.02 * (sq[i] / count - (mean[i] / count) * (mean[i] / count));
+                floors[k][i] = man.varianceFloor * (sq[i] / count - (mean[i] / count) * (mean[i] / count));
             offset += n;
         }
     }
@@ -865,7 +760,7 @@ int main(int argc, char** argv)
         InitLabel();
         TrainerAdaptor adaptor;
         for (int shape = 0; shape < 8; ++shape)
-            adaptor.models[std::string(1, kShapes[shape])] = ModelBytes(models[shape]);
+            adaptor.models[std::string(1, kShapes[shape])] = ModelBytes(models[shape], 1.0);
         HMMList list = CreateHMMList("reclist", adaptor);
         LoadHMMDefs(&list, adaptor, nullptr);
         short const widths[] = {4, 8, 8, 8, 3};
@@ -949,41 +844,88 @@ int main(int argc, char** argv)
             bg.push_back(static_cast<float>(v / sum));
     }
 
+    std::string const bigram(reinterpret_cast<char const*>(bg.data()), bg.size() * 4);
+
+    // 3b. The exit scale that the dev utterances, decoded as the program decodes, like best.
+    double exitScale = man.exitScales.front();
+    if (!dev.empty() && man.exitScales.size() > 1)
+    {
+        double best = -1;
+        for (double scale : man.exitScales)
+        {
+            std::map<std::string, std::string> data{{"bigram", bigram}};
+            for (int shape = 0; shape < 8; ++shape)
+                data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], scale);
+            DevScore const score = ScoreDev(data, dev);
+            std::cerr << "exit scale " << scale << ": dev exact " << score.exact << ", within one frame "
+                      << score.near << ", mean recall " << score.recall << "\n";
+            if (score.Sum() > best)
+            {
+                best = score.Sum();
+                exitScale = scale;
+            }
+        }
+        std::cerr << "exit scale chosen: " << exitScale << "\n";
+    }
+
     // 4. The data file.
-    std::ofstream out(argv[2]);
+    std::ofstream out(argv[3]);
     out << "// Generated by tools/lipsync-trainer (" << kVersion << ") from its manifest.txt; do not edit.\n"
         << "// The mouth-shape models, model list, grammar and bigram of the lip-sync recogniser.\n"
         << "#include \"LipSyncConfigAdaptor.h\"\n\nnamespace LipSyncData\n{\n";
     WriteArray(out, "fileRecList", std::string("A\nB\nC\nD\nE\nF\nG\nX\n", 17));
-    WriteArray(out, "fileBigram", std::string(reinterpret_cast<char const*>(bg.data()), bg.size() * 4));
+    WriteArray(out, "fileBigram", bigram);
     WriteArray(out, "fileNetwork", std::string("$vsm = A | B | C | D | E | F | G | X;\n(<$vsm>)\n", 48));
     for (int shape = 0; shape < 8; ++shape)
-        WriteArray(out, (std::string("file") + kShapes[shape]).c_str(), ModelBytes(models[shape]));
+        WriteArray(out, (std::string("file") + kShapes[shape]).c_str(), ModelBytes(models[shape], exitScale));
     out << "} // namespace LipSyncData\n";
 
-    // 5. Held-out utterances: unseen texts, voices not all seen, with their true shape per frame at 24 fps.
-    std::string const dir = argv[3];
+    // 5. Held-out utterances: whole voices and texts training never met, with their true shape per frame at
+    // 24 fps and their voice.
+    std::string const dir = argv[4];
     std::ofstream truth(dir + "/truth.txt");
-    truth << "# file, then the true shape of frame k at (k + 0.5) / 24 s\n";
-    for (std::size_t t = 0; t < man.heldoutTexts.size(); ++t)
+    truth << "# file, the true shape of frame k at (k + 0.5) / 24 s, the voice\n";
+    int held = 0;
+    std::map<std::string, std::vector<DevUtterance>> heldout;
+    for (CorpusEntry const& e : entries)
     {
-        VoiceSetup const& v = man.heldoutVoices[t % man.heldoutVoices.size()];
-        Speech const s = Speak(v, man.heldoutTexts[t]);
-        std::vector<short> x = To8k(s, 0);
-        if (x.size() > 128000)
-            x.resize(128000);
+        if (e.set != "heldout")
+            continue;
+        std::vector<short> x = ProgramDecode8k(e.wav);
+        if (x.size() >= 128000)
+            x.resize(127999);
+        std::vector<Segment> const labels = ReadLabels(e.labels);
         char name[32];
-        std::snprintf(name, sizeof name, "u%02zu.wav", t + 1);
+        std::snprintf(name, sizeof name, "u%02d.wav", ++held);
         WriteWav(dir + "/" + name, x);
         truth << name << " ";
         int const frames = static_cast<int>(x.size() / 8000.0 * 24.0);
         for (int k = 0; k < frames; ++k)
-            truth << ShapeAt(s.segs, (k + 0.5) / 24.0);
-        truth << "\n";
+            truth << ShapeAt(labels, (k + 0.5) / 24.0);
+        truth << " " << e.voice << "\n";
+        DevUtterance h;
+        for (int k = 0; k < frames; ++k)
+            h.truth += ShapeAt(labels, (k + 0.5) / 24.0);
+        h.samples = std::move(x);
+        heldout[e.voice].push_back(std::move(h));
     }
-    std::string const rm = "rm -rf " + g_tmp;
-    if (std::system(rm.c_str()) != 0)
-        return 1;
+    // For the record only (nothing above depends on it): the held-out voices as the program decodes them.
+    {
+        std::map<std::string, std::string> data{{"bigram", bigram}};
+        for (int shape = 0; shape < 8; ++shape)
+            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], exitScale);
+        std::vector<DevUtterance> all;
+        for (auto& [voice, utterances] : heldout)
+        {
+            DevScore const score = ScoreDev(data, utterances);
+            std::cerr << "held out " << voice << ": exact " << score.exact << ", within one frame "
+                      << score.near << ", mean recall " << score.recall << "\n";
+            all.insert(all.end(), utterances.begin(), utterances.end());
+        }
+        DevScore const score = ScoreDev(data, all);
+        std::cerr << "held out, all voices: exact " << score.exact << ", within one frame " << score.near
+                  << ", mean recall " << score.recall << "\n";
+    }
     std::cerr << "done: " << corpus.size() << " utterances\n";
     return 0;
 }

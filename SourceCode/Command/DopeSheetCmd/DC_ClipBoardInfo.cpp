@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 
+#include <new>
+
 namespace
 {
 UT_String PasteLabel()
@@ -83,6 +85,11 @@ std::unique_ptr<DD_DragObject> DC_ClipBoardInfo::GetDragObjectFromClipboard(DD_D
     {
         return nullptr;
     }
+    // A payload that asks for more memory than there is counts as damaged: nothing leaves the paste.
+    catch (std::bad_alloc const&)
+    {
+        return nullptr;
+    }
 }
 
 bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* project, AS_CellIterator& iterator,
@@ -105,6 +112,10 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* project, AS_CellIter
                                                 keepOptions, columnCount, frameCount);
     }
     catch (DB_Exception const&)
+    {
+        command = nullptr;
+    }
+    catch (std::bad_alloc const&)
     {
         command = nullptr;
     }
@@ -136,6 +147,11 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* project, CDopeSheetO
         object = DD_DragUtilCmd::GetDragObjectFromStore(store, copy, keepOptions);
     }
     catch (DB_Exception const&)
+    {
+        UT_WarningMessage(ColumnPasteRefused());
+        return false;
+    }
+    catch (std::bad_alloc const&)
     {
         UT_WarningMessage(ColumnPasteRefused());
         return false;
@@ -172,6 +188,10 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* project, CDopeSheetO
                     adapter.DropToDopsheetObject(project, scene, order, mode, columns, frame, false, true);
             }
             catch (DB_Exception const&)
+            {
+                command = nullptr;
+            }
+            catch (std::bad_alloc const&)
             {
                 command = nullptr;
             }

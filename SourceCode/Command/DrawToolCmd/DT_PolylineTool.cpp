@@ -888,10 +888,13 @@ void DT_PolylineTool::CutVectorStrokes(Cuts const& cuts, RecordsByPosition& reco
             cut(record->GetPath());
             list.push_back(record);
         };
-        part([&](GR_BezierPath2d& path) { path.TruncateFromAndRound(*parameters.begin()); });
-        for (auto it = parameters.begin(); std::next(it) != parameters.end(); ++it)
+        // A plain reference: lambdas may not capture a structured binding before C++20 compilers caught up
+        // (clang 16).
+        auto const& at = parameters;
+        part([&](GR_BezierPath2d& path) { path.TruncateFromAndRound(*at.begin()); });
+        for (auto it = at.begin(); std::next(it) != at.end(); ++it)
             part([&](GR_BezierPath2d& path) { path.TruncateAndRound(*it, *std::next(it)); });
-        part([&](GR_BezierPath2d& path) { path.TruncateToAndRound(*parameters.rbegin()); });
+        part([&](GR_BezierPath2d& path) { path.TruncateToAndRound(*at.rbegin()); });
         strokes.insert(stroke);
     }
 }

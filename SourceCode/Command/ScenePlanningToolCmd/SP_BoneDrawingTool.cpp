@@ -22,6 +22,7 @@
 #include "VS_GraphicOpsRend.h"
 #include "VS_RGBA.h"
 #include "VU_RendUtils.h"
+#include "ZVSAppRenderInterface.h"
 
 #include <QCoreApplication>
 
@@ -224,6 +225,15 @@ void SP_BoneDrawingTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard::Fla
     if (!skeleton || (!inBoneGroup && current != skeleton) || (m_parentMode && !m_source))
     {
         m_dragging = false;
+        // The press starts nothing; the status bar, where the tools give their hints, says why.
+        if (ZVSAppRenderInterface* const application = ZVSAppRenderInterface::_instance)
+            application->ShowStatusHint(QCoreApplication::translate(
+                "SP_BoneDrawingTool",
+                !skeleton
+                    ? "Bones are drawn in a skeleton: select a skeleton, its bone group or one of its bones."
+                : m_parentMode ? "Press on the bone to give a new parent, then drag to its new parent bone."
+                               : "Bones are drawn in the skeleton's bone group: select the skeleton or one "
+                                 "of its bones."));
         return;
     }
     if (!m_parentMode && currentBone)

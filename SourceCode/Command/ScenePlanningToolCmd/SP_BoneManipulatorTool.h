@@ -43,6 +43,7 @@ public:
 
     VS_Vector const& GetBonePositionHandle() const { return m_positionHandle; }
     VS_Vector const& GetBoneStart() const { return m_boneStart; }
+    VS_Vector const& GetBoneEnd() const { return m_boneEnd; }
     bool IsPositionHandleShown() const { return m_showPositionHandle; }
     bool IsAnimate() const { return m_animate; }
     int GetSelectedHandle() const { return m_selectedHandle; }

@@ -43,6 +43,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -584,7 +585,24 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
 {
     try
     {
-        PL_Keyboard::Flags const keys(true);
+        // Mouse and tablet events carry the keys held when they happened: what handles them reads those, not
+        // the display (a round trip to it on every event), and events that need no keys read none.
+        std::optional<PL_Keyboard::OneReading> reading;
+        switch (event->type())
+        {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            reading.emplace(static_cast<QInputEvent*>(event)->modifiers());
+            break;
+        default:
+            break;
+        }
+        auto const keys = [] { return PL_Keyboard::Flags(true); };
         switch (event->type())
         {
         case QEvent::MouseButtonPress:
@@ -592,7 +610,7 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             GUT_ViewsInUse::MarkUsed(this);
             focusInEvent(nullptr);
             // Control-click (Meta alone) opens the context menu instead of pressing.
-            if (keys.GetBits() == PL_Keyboard::Flags::kControl && !s_isSpacePressed)
+            if (keys().GetBits() == PL_Keyboard::Flags::kControl && !s_isSpacePressed)
                 return true;
             mousePressEvent(static_cast<QMouseEvent*>(event));
             return true;
@@ -634,9 +652,11 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             focusInEvent(static_cast<QFocusEvent*>(event));
             return false;
         case QEvent::Enter:
+            GUT_ViewsInUse::PointerEntered(this);
             enterEvent(event);
             return true;
         case QEvent::Leave:
+            GUT_ViewsInUse::PointerLeft(this);
             leaveEvent(event);
             return true;
         case QEvent::Resize:
@@ -651,15 +671,18 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         case QEvent::ContextMenu:
-            if (!keys.IsCommandPressed() && !keys.IsAlternatePressed() && !s_isSpacePressed)
+        {
+            PL_Keyboard::Flags const held = keys();
+            if (!held.IsCommandPressed() && !held.IsAlternatePressed() && !s_isSpacePressed)
                 contextMenuEvent(static_cast<QContextMenuEvent*>(event));
             return true;
+        }
         case QEvent::TabletPress:
         {
             if (QApplication::activeModalWidget())
                 return false;
             auto* const tablet = static_cast<QTabletEvent*>(event);
-            if (keys.IsControlPressed() && !keys.IsCommandPressed() && !keys.IsAlternatePressed() &&
+            if (keys().IsControlPressed() && !keys().IsCommandPressed() && !keys().IsAlternatePressed() &&
                 !s_isSpacePressed)
             {
                 QContextMenuEvent menu(QContextMenuEvent::Mouse, tablet->position().toPoint(),

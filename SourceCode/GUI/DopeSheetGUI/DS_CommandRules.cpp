@@ -281,8 +281,10 @@ std::array<Entry, eRuleCount> const kRules{{
     {eLipSyncMouth, "OnUpdateLipSyncMouth", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         Enable(ui, c.IsSoundColumn() && c.IsLipSyncActive());
     }},
+    // The images go in at the current cell of the current bitmap element, however many cells the selection
+    // holds around it: the import can run wherever there is such a cell.
     {eDopeSheetImportImages, "OnUpdateDopeSheetImportImages", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.IsBitmapColumn() && c.OnlyOneCellSelected() && CanImport());
+        Enable(ui, c.IsBitmapColumn() && CanImport());
     }},
     {eImportMovie, "OnUpdateImportMovie", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         Enable(ui, c.IsBitmapColumn() && CanImport() && Services().CanImportMovies());

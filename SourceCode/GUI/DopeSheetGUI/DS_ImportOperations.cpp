@@ -16,6 +16,7 @@
 #include "RM_CoreResource.h"
 #include "UT_AnnoyingMessage.h"
 #include "UT_ComplexCommand.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_ProgressLogger.h"
 #include "UT_UndoRedoManager.h"
 
@@ -65,8 +66,8 @@ void DS_DopeSheetViewImpl::DopeSheetImportFromPlugin()
     if (files.empty())
         return;
     UT_AnnoyingInfoMessage(
-        Label("It is possible to import a Illustrator file while preserving the layers by using "
-              "\"Import File...\" in File menu."));
+        Label("It is possible to import an Illustrator file while preserving its layers by using "
+              "\"Import and Vectorize from File...\" in the timeline's Import and Vectorize menu."));
     AS_CellIterator const saved(AS_GlobalCellIteratorObservable);
     UT_UndoRedoManager* const undo = Project()->GetUndoRedoManager();
     undo->OpenUndoMark();
@@ -120,6 +121,18 @@ void DS_DopeSheetViewImpl::DopeSheetImportImages()
         else
             ++file;
 
+    // A layered document offers its layers: the import options say whether they stay apart, each in a level
+    // of its own named after it, or the document comes in flattened like any other image.
+    bool keepLayers = false;
+    if (!layered.empty())
+        if (std::unique_ptr<UT_ImportOptionDlg> options = UT_ImportOptionDlg::Make())
+        {
+            options->SetEnabled(UT_ImportOptionDlg::eLayeredOptions);
+            if (!options->ExecOverriden())
+                return;
+            keepLayers = options->GetPsdLayerPreserve();
+        }
+
     UT_UndoRedoManager* const undo = Project()->GetUndoRedoManager();
     undo->OpenUndoMark();
     bool layeredDone = false;
@@ -127,8 +140,8 @@ void DS_DopeSheetViewImpl::DopeSheetImportImages()
     if (!layered.empty())
     {
         GUT_ProgressWnd progress(nullptr, "ImportProgress", true);
-        layeredDone = importer->AddAndInsertIllustratorFile(kLayeredKinds, layered, false, &progress, true,
-                                                            false, false);
+        layeredDone = importer->AddAndInsertIllustratorFile(kLayeredKinds, layered, keepLayers, &progress,
+                                                            true, keepLayers, false);
         progress.Hide();
     }
     if (!images.empty())

@@ -3,6 +3,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "CAddLevelDlg.h"
 #include "CAnimationSetObj.h"
+#include "CLipSyncProgress.h"
 #include "DS_AdvancedColumnateDlg.h"
 #include "DS_SmallDialogs.h"
 #include "LipSyncMappingDlg.h"
@@ -124,8 +125,8 @@ void DS_StandardOperationDialogs::RunAdvancedCycle(QWidget* parent)
     dialog.Exec();
 }
 
-std::unique_ptr<SE_SoundConverterProgressIntrf> DS_StandardOperationDialogs::LipSyncProgress()
+std::unique_ptr<SE_SoundConverterProgressIntrf> DS_StandardOperationDialogs::LipSyncProgress(QWidget* parent)
 {
-    // The lip-sync computation shows no window of its own yet.
-    return std::make_unique<DS_SilentLipSyncProgress>();
+    // The computation announces its own count of sound blocks before it starts.
+    return std::make_unique<CLipSyncProgress>(1, parent);
 }

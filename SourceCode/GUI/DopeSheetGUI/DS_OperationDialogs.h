@@ -43,19 +43,8 @@ public:
                                    std::vector<UT_String>& mouths) = 0;
     // The advanced cycle dialog makes and records its change itself.
     virtual void RunAdvancedCycle(QWidget* parent) = 0;
-    // The window that shows the lip-sync computation; null when there is none.
-    virtual std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress() = 0;
-};
-
-// A lip-sync computation that shows no progress and is never cancelled.
-class DS_SilentLipSyncProgress : public SE_SoundConverterProgressIntrf
-{
-public:
-    void Show() override {}
-    void Hide() override {}
-    void SetBuffNumber(int) override {}
-    void SetMax(int) override {}
-    bool StepTo(int) override { return true; }
+    // The window that shows the lip-sync computation, with its Cancel; null when there is none.
+    virtual std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress(QWidget* parent) = 0;
 };
 
 // The sheet's own dialogs.
@@ -77,5 +66,5 @@ public:
                            std::vector<UT_String> const& destinations, int& chosen,
                            std::vector<UT_String>& mouths) override;
     void RunAdvancedCycle(QWidget* parent) override;
-    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress() override;
+    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress(QWidget* parent) override;
 };

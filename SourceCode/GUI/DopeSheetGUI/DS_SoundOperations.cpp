@@ -49,6 +49,62 @@ AS_SoundLevel* CurrentSound()
                : nullptr;
 }
 
+// Passes a lip-sync computation's progress on to the window that shows it and remembers whether the user
+// cancelled it there.
+class CancelWatch : public SE_SoundConverterProgressIntrf
+{
+public:
+    explicit CancelWatch(SE_SoundConverterProgressIntrf* shown) : m_shown(shown) {}
+
+    void Show() override
+    {
+        if (m_shown)
+            m_shown->Show();
+    }
+    void Hide() override
+    {
+        if (m_shown)
+            m_shown->Hide();
+    }
+    void SetBuffNumber(int count) override
+    {
+        if (m_shown)
+            m_shown->SetBuffNumber(count);
+    }
+    void SetMax(int max) override
+    {
+        if (m_shown)
+            m_shown->SetMax(max);
+    }
+    bool StepTo(int position) override
+    {
+        if (m_shown && !m_shown->StepTo(position))
+            m_cancelled = true;
+        return !m_cancelled;
+    }
+
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    SE_SoundConverterProgressIntrf* m_shown;
+    bool m_cancelled = false;
+};
+
+// Runs a command that computes lip-sync under the watch. A computation the user cancelled leaves the cell it
+// was working on cleared: its own inverse gives the cell back, and the run is no step of the undo list.
+void RunLipSync(UT_Command& command, CancelWatch const& watch, UT_String const& label)
+{
+    std::unique_ptr<UT_Command> inverse(command.Execute());
+    if (watch.Cancelled())
+    {
+        if (inverse)
+            std::unique_ptr<UT_Command> const redo(inverse->Execute());
+        return;
+    }
+    if (inverse)
+        Project()->GetUndoRedoManager()->AddUndo(inverse.release(), label);
+}
+
 QWidget* MainWindow()
 {
     for (QWidget* const top : QApplication::topLevelWidgets())
@@ -137,7 +193,6 @@ void DS_DopeSheetViewImpl::ActiveLipSync()
     AS_SoundLevel* const sound = CurrentSound();
     if (!scene || !sound)
         return;
-    std::unique_ptr<SE_SoundConverterProgressIntrf> const progress = m_dialogs->LipSyncProgress();
     if (sound->InLipSyncMode(AS_GlobalCellIteratorObservable.GetCurrentFrame()))
     {
         DC_ShowHideLipSyncCommand command(Project(), true, AS_GlobalCellIteratorObservable, nullptr,
@@ -145,9 +200,12 @@ void DS_DopeSheetViewImpl::ActiveLipSync()
         Run(command, Label("Hide Lip-Sync"));
         return;
     }
-    DC_ShowHideLipSyncCommand command(Project(), true, AS_GlobalCellIteratorObservable, progress.get(),
+    std::unique_ptr<SE_SoundConverterProgressIntrf> const progress =
+        m_dialogs->LipSyncProgress(DialogParent());
+    CancelWatch watch(progress.get());
+    DC_ShowHideLipSyncCommand command(Project(), true, AS_GlobalCellIteratorObservable, &watch,
                                       scene->GetDopeSheetId());
-    Run(command, Label("Show Lip-Sync"));
+    RunLipSync(command, watch, Label("Show Lip-Sync"));
 }
 
 void DS_DopeSheetViewImpl::RecomputeLipSync()
@@ -155,10 +213,12 @@ void DS_DopeSheetViewImpl::RecomputeLipSync()
     CDopeSheetObj* const scene = GetCurrentDopeSheet();
     if (!scene || !CurrentSound())
         return;
-    std::unique_ptr<SE_SoundConverterProgressIntrf> const progress = m_dialogs->LipSyncProgress();
+    std::unique_ptr<SE_SoundConverterProgressIntrf> const progress =
+        m_dialogs->LipSyncProgress(DialogParent());
+    CancelWatch watch(progress.get());
     DC_RecomputeLipSyncCommand command(Project(), true, AS_GlobalCellIteratorObservable,
-                                       scene->GetDopeSheetId(), progress.get());
-    Run(command, Label("Recompute Lip-Sync"));
+                                       scene->GetDopeSheetId(), &watch);
+    RunLipSync(command, watch, Label("Recompute Lip-Sync"));
 }
 
 void DS_DopeSheetViewImpl::SetUserLipSync(int mouth)

@@ -11,6 +11,7 @@
 #include "EX_FlashExporter.h"
 #include "EX_FlashSettingsDialog.h"
 #include "EX_QuickTimeExporter.h"
+#include "ExportDialogsUILogging.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "SPO_SettingsMgr.h"
@@ -219,7 +220,7 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
         g_rememberedLaunchPlayer = m_launchPlayer;
     UpdateInterface();
     if (dialog)
-        qDebug() << "ExportDialgo flags: " << static_cast<int>(dialog->windowFlags());
+        qCDebug(lcExportDialogsUI) << "ExportDialgo flags: " << static_cast<int>(dialog->windowFlags());
 }
 
 EX_ExportDialog::~EX_ExportDialog() = default;
@@ -376,10 +377,11 @@ void EX_ExportDialog::OnExportFormatChange(int)
     updateLaunchPad();
     SetUserPath();
     m_iTunesCapable = (format.formatId == kMovieFormat || format.formatId == kMpeg4Format) && !web;
-    // The movie exporter writes a page beside a QuickTime movie when the HTML option is on: the option is
-    // offered for that format.
-    m_htmlCapable = format.formatId == kMovieFormat && !web;
-    if (m_iTunesCapable && m_postExportOps)
+    // The movie exporter writes a page beside a QuickTime movie, and the Flash exporter beside a Flash movie,
+    // when the HTML option is on: the option is offered for both.
+    bool const flash = dynamic_cast<EX_FlashExporter*>(exporter.get()) != nullptr;
+    m_htmlCapable = (format.formatId == kMovieFormat || flash) && !web;
+    if ((m_iTunesCapable || m_htmlCapable) && m_postExportOps)
         m_postExportOps->setEnabled(true);
 }
 
@@ -483,8 +485,8 @@ void EX_ExportDialog::filenameChanged()
 void EX_ExportDialog::OnBrowse()
 {
     QDialog* const dialog = GetDialog();
-    qDebug() << "EX_ExportDialog::OnBrowse() -->ExportDialgo flags: "
-             << (dialog ? static_cast<int>(dialog->windowFlags()) : 0);
+    qCDebug(lcExportDialogsUI) << "EX_ExportDialog::OnBrowse() -->ExportDialgo flags: "
+                               << (dialog ? static_cast<int>(dialog->windowFlags()) : 0);
     MainApplication* const application = MainApplication::Instance();
     QWidget* const mainWindow = application ? application->GetMainWindow() : nullptr;
     if (mainWindow)

@@ -6,6 +6,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "EX_SnapshotExporter.h"
+#include "ExportDialogsUILogging.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "UT_MessageHandler.h"
@@ -53,8 +54,8 @@ EX_ExportSnapshotDlg::EX_ExportSnapshotDlg(EX_SnapshotExporter* exporter, CAnima
     UT_String const stored =
         PR_Preferences::LoadUserPref(UT_String(kSection), UT_String("UserPath"), UT_String("output"));
     m_fileSpec.IFileSpec(stored);
-    qDebug() << "File Path: " << stored.ToQString();
-    qDebug() << "FileSpec: " << m_fileSpec.GetFilePath().ToQString();
+    qCDebug(lcExportDialogsUI) << "File Path: " << stored.ToQString();
+    qCDebug(lcExportDialogsUI) << "FileSpec: " << m_fileSpec.GetFilePath().ToQString();
     // A bare name (the default "output") is no place: the Movies folder's "output" then.
     if (!m_fileSpec.IsValid() || !stored.ToQString().startsWith(QLatin1Char('/')))
     {
@@ -132,7 +133,9 @@ void EX_ExportSnapshotDlg::Accept()
     parent.Up();
     QString const parentPath = QDir::cleanPath(parent.GetFilePath().ToQString());
     PL_FileSpec const cleanParent{UT_String(parentPath)};
-    if (m_fileSpec.IsValid() && cleanParent.IsFolder() && QFileInfo(parentPath).isDir())
+    // A name of a format the snapshot does not write is refused here, before anything is rendered.
+    if (m_fileSpec.IsValid() && cleanParent.IsFolder() && QFileInfo(parentPath).isDir() &&
+        EX_SnapshotExporter::IsImageFileName(m_fileSpec))
     {
         PR_Preferences::StoreUserPref(UT_String(kSection), UT_String("UserPath"), m_fileSpec.GetFilePath());
         UI_DialogController::Accept();

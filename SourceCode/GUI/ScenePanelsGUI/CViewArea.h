@@ -138,6 +138,8 @@ private:
     void EndInteractiveMode();
     void TakeSnapshot();
     void RestoreSnapshot();
+    // Whether the edited function differs from the snapshot taken when the drag began; true without one.
+    bool ChangedSinceSnapshot() const;
     bool LockedInTime(int point) const;
     void handleArrowTool(double x, double y);
     void handleSingleZoomTool();

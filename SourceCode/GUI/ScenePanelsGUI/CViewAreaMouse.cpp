@@ -3,13 +3,17 @@
 #include "C3DFunctionAdapter.h"
 #include "CFunctionAdapter.h"
 #include "CFunctionEditor2.h"
+#include "CPersistentStore.h"
 #include "CViewArea.h"
+#include "DB_MemFile.h"
 #include "PL_Keyboard.h"
 #include "RM_CursorManager.h"
 
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <cmath>
+#include <exception>
+#include <vector>
 
 namespace
 {
@@ -253,6 +257,42 @@ void CViewArea::TakeSnapshot()
         if (adapter->Function())
             m_snapshot.reset(adapter->Function()->Duplicate(true));
     }
+}
+
+namespace
+{
+// A function's stored bytes: two functions that store alike show and play alike.
+template <typename Function> std::vector<unsigned char> StoredBytes(Function const& function)
+{
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, false);
+        function.Store(store);
+    }
+    return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
+}
+} // namespace
+
+bool CViewArea::ChangedSinceSnapshot() const
+{
+    try
+    {
+        if (auto* path = dynamic_cast<C3DFunctionAdapter*>(m_function))
+        {
+            C3DFunction* const now = path->Box() ? path->Box()->Get() : nullptr;
+            return !m_snapshot3D || !now || StoredBytes(*m_snapshot3D) != StoredBytes(*now);
+        }
+        if (auto* adapter = dynamic_cast<CFunctionAdapter*>(m_function))
+        {
+            CFunctionBase* const now = adapter->Function();
+            return !m_snapshot || !now || StoredBytes(*m_snapshot) != StoredBytes(*now);
+        }
+    }
+    catch (std::exception const&)
+    {
+        // A function that cannot be written out is taken as changed: the edit is kept, as before.
+    }
+    return true;
 }
 
 void CViewArea::RestoreSnapshot()
@@ -509,6 +549,7 @@ void CViewArea::mouseReleaseEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    bool const dragged = m_drag;
     if (m_drag)
         Refresh();
     m_drag = false;
@@ -521,7 +562,8 @@ void CViewArea::mouseReleaseEvent(QMouseEvent* event)
         if (!m_selecting && m_selectedFrame >= 0 && m_selectionType != 2 && m_directHit)
         {
             bool const moved = m_moveMode;
-            if (m_controller)
+            // A click, or a drag that puts everything back, changes nothing and leaves no undo step.
+            if (m_controller && dragged && ChangedSinceSnapshot())
                 m_controller->ViewAreaSelectionEndMove(moved);
             EndInteractiveMode();
         }

@@ -1,9 +1,11 @@
 #include "MainApplication.h"
+#include "UserSettings.h"
 
 #include "CUI_ColorPickerCtrl.h"
 #include "CUI_FavoriteColorDlg.h"
 #include "ColorGUIRegistration.h"
 #include "DT_DrawingToolManager.h"
+#include "ShellGUILogging.h"
 #include "ZVSAppCommandInterface.h"
 #include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
@@ -206,6 +208,9 @@ MainApplication::~MainApplication()
 {
     CUI_MainColorPickerMgr::SetColorSink(nullptr);
     CUI_ColorPickerCtrl::Destroy();
+    // Everything kept at quitting reaches each settings file in one write: one write to the disk per file,
+    // not one per preference, so that the program ends at once.
+    UserSettings::BeginBatch();
     PR_Preferences::GetInstance()->StoreAllPreferences();
     PR_PrefsRend::GetInstance()->StoreAllPreferences();
     PR_PrefsGUI::GetInstance()->StoreAllPreferences();
@@ -236,6 +241,7 @@ MainApplication::~MainApplication()
     }
     if (auto* const window = qobject_cast<MainMainWindow*>(m_mainWindow.data()))
         window->SaveState();
+    UserSettings::EndBatch();
     delete m_splash;
     m_splash = nullptr;
     delete m_mainWindow.data();
@@ -644,7 +650,7 @@ void MainApplication::OnQuit()
     }
     catch (std::exception const& error)
     {
-        qDebug() << "closing the document failed:" << error.what();
+        qCWarning(lcShellGUI) << "closing the document failed:" << error.what();
         return;
     }
     if (m_layoutManager)
@@ -668,7 +674,7 @@ void MainApplication::OnLastWindowClosed()
     }
     catch (std::exception const& error)
     {
-        qDebug() << "closing the document failed:" << error.what();
+        qCWarning(lcShellGUI) << "closing the document failed:" << error.what();
     }
     if (closed)
     {

@@ -34,6 +34,7 @@ class CPenStyleEditorDlg;
 class CPropertyBar;
 class CPropertyTabsWindow;
 class SQ_SceneListDlg;
+class TB_ArtLibrary;
 class TB_Frame;
 class SUI_FunctionEditorWnd;
 struct CM_Rgba;
@@ -172,6 +173,9 @@ public:
     void SetupStatusBar();
     ZVS_StatusBar* GetStatusBarItems() const { return m_statusBarItems.get(); }
     void SetStatusBarLongMessage(UT_String const& text);
+    // A passing note in the status bar (a tool's reason for doing nothing, a device that is missing); it
+    // stays for a few seconds, whatever the status bar's own messages do meanwhile.
+    void ShowStatusBarHint(UT_String const& text);
     void SetStatusBarFirstShortMessage(UT_String const& text);
     void SetStatusBarSecondShortMessage(UT_String const& text);
     void SetStatusBarFrameRateMessage(UT_String const& text);
@@ -251,6 +255,11 @@ public:
     // and taken off the project and deleted.
     virtual void CreateSceneListDlg(SQ_SceneListDlg*& panel);
     virtual void DeleteSceneListDlg(SQ_SceneListDlg*& panel);
+    // The compact art library for the drawing editor's tools: an existing one is taken off the project and
+    // deleted first; the new one is made without parent and connected to the project. And taken off the
+    // project and deleted.
+    virtual void CreateArtLibrary(TB_ArtLibrary*& panel);
+    virtual void DeleteArtLibrary(TB_ArtLibrary*& panel);
     // The function editor window: made without parent for the document's project and scene-planning
     // settings when there is none, its editor then watching the model; and back, unwatched before it goes.
     virtual void CreateFctEditor(SUI_FunctionEditorWnd*& window);
@@ -574,6 +583,10 @@ public slots:
     void OnDMPlaySceneSelection();
     void OnSPPlayScene();
     void OnFlipLoopPlayStop();
+    // Play, Stop and Stop Movie of the Play menu and the tool bar: the playback of the scene in the views.
+    void OnPlayForward();
+    void OnPlayStop();
+    void OnStopPlayback();
     void OnInteractivePlaybackStart();
     void OnInteractivePlaybackStop();
     void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
@@ -590,6 +603,9 @@ public slots:
     void OnUpdateJpgExport(GUT_CmdUI* cmdUI);
     void OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI);
     void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
+    void OnUpdatePlayForward(GUT_CmdUI* cmdUI);
+    void OnUpdatePlayStop(GUT_CmdUI* cmdUI);
+    void OnUpdateStopPlayback(GUT_CmdUI* cmdUI);
 
 protected:
     bool event(QEvent* event) override;
@@ -626,6 +642,8 @@ private:
     void ShowQuitMessage();
     // Centres the start page on the main window, inside the main window's screen.
     void PlaceStartPage();
+    // Tells the user that the desktop could not show `what` (a web address, a document, a file).
+    void ReportHandOffFailure(UT_String const& what);
     void CloseWebMessages();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();

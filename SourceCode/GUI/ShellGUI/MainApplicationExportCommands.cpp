@@ -63,10 +63,9 @@ void MainApplication::OnAppExport()
 
 void MainApplication::OnAppExportPrintComicStrip()
 {
-    // The dialog belongs to the window that has the focus, and only a window other than the main one.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != GetMainWindow())
-        GetExportCommands().AppExport(focus);
+    // A comic strip is printed: the printer export, whose layouts put several drawings on a page, not the
+    // movie export its name never promised.
+    GetExportCommands().PrinterExport();
 }
 
 void MainApplication::OnSnapshotExport()
@@ -124,7 +123,6 @@ void MainApplication::OnSPPlayScene()
     GetExportCommands().PlayScenePlanning();
 }
 
-// The interactive playback control comes with the timeline; until then there is nothing to start or stop.
 void MainApplication::OnFlipLoopPlayStop()
 {
     if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
@@ -136,9 +134,57 @@ void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
     if (!cmdUI)
         return;
     if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+    {
         playback->OnUpdatePlayStop(cmdUI);
+        // The flip loop keeps its own name beside the Play menu's "Play" and "Stop".
+        cmdUI->SetText(UT_String(cmdUI->m_check ? tr("Stop &Flip Loop") : tr("&Flip Loop")));
+    }
     else
         cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnPlayForward()
+{
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnPlay();
+}
+
+void MainApplication::OnPlayStop()
+{
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnStop();
+}
+
+void MainApplication::OnStopPlayback()
+{
+    OnPlayStop();
+}
+
+void MainApplication::OnUpdatePlayForward(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    CInteractivePlaybackControl* const playback = GetWorkingDoc() ? GetInteractivePlaybackControl() : nullptr;
+    if (playback)
+        playback->OnUpdatePlay(cmdUI);
+    else
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnUpdatePlayStop(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    CInteractivePlaybackControl* const playback = GetWorkingDoc() ? GetInteractivePlaybackControl() : nullptr;
+    if (playback)
+        playback->OnUpdateStop(cmdUI);
+    else
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnUpdateStopPlayback(GUT_CmdUI* cmdUI)
+{
+    OnUpdatePlayStop(cmdUI);
 }
 
 void MainApplication::OnInteractivePlaybackStart()
@@ -219,12 +265,15 @@ void MainApplication::OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI)
     GetExportCommands().UpdatePreviewSelection(cmdUI);
 }
 
-// Without the export services these two would be enabled and do nothing; they follow the other commands
-// that export the current scene.
+// The current frame goes out through an exporter of comic pages: without one installed the command could
+// only do nothing, so it stays disabled.
 void MainApplication::OnUpdateJpgExport(GUT_CmdUI* cmdUI)
 {
-    GetExportCommands().UpdateWithScene(cmdUI);
+    GetExportCommands().UpdateJpgExport(cmdUI);
 }
+
+// Without the export services this one would be enabled and do nothing; it follows the other commands that
+// export the current scene.
 
 void MainApplication::OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI)
 {

@@ -5,6 +5,8 @@
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
 
+#include <QStatusBar>
+
 void MainApplication::SetupStatusBar()
 {
     if (m_statusBar && !m_statusBarItems)
@@ -15,6 +17,12 @@ void MainApplication::SetStatusBarLongMessage(UT_String const& text)
 {
     if (m_statusBarItems)
         m_statusBarItems->SetLongMessage(text);
+}
+
+void MainApplication::ShowStatusBarHint(UT_String const& text)
+{
+    if (m_statusBar)
+        m_statusBar->showMessage(text.ToQString(), 8000);
 }
 
 void MainApplication::SetStatusBarFirstShortMessage(UT_String const& text)

@@ -176,6 +176,12 @@ bool ZVSAppRenderImplement::AutoLightTableEnabled()
     return application && application->GetOnionSkin().IsAutoLightTableOn();
 }
 
+void ZVSAppRenderImplement::ShowStatusHint(QString const& text)
+{
+    if (MainApplication* const application = MainApplication::Instance())
+        application->ShowStatusBarHint(UT_String(text));
+}
+
 void ZVSAppRenderImplement::RefreshAllViewsFromRenderer()
 {
     if (MainApplication* const application = MainApplication::Instance())

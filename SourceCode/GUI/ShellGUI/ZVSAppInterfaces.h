@@ -40,4 +40,5 @@ public:
     int GetOnionSkinNextDrawing() override;
     bool AutoLightTableEnabled() override;
     void RefreshAllViewsFromRenderer() override;
+    void ShowStatusHint(QString const& text) override;
 };

@@ -299,6 +299,12 @@ void ZVS_ExportCommands::UpdateWithScene(GUT_CmdUI* cmdUI) const
     cmdUI->SetEnabled(m_services && m_host.GetWorkingDoc() && AS_GlobalCellIteratorObservable.GetDopeSheet());
 }
 
+void ZVS_ExportCommands::UpdateJpgExport(GUT_CmdUI* cmdUI) const
+{
+    cmdUI->SetEnabled(m_services && m_host.GetWorkingDoc() &&
+                      AS_GlobalCellIteratorObservable.GetDopeSheet() && m_services->CanExportCurrentFrame());
+}
+
 void ZVS_ExportCommands::UpdateSceneSelection(GUT_CmdUI* cmdUI) const
 {
     bool enabled = m_services && m_host.GetWorkingDoc() && AS_GlobalCellIteratorObservable.GetDopeSheet();

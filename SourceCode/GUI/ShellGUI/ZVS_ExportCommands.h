@@ -36,6 +36,9 @@ public:
                                   UT_String& title) = 0;
         virtual void DoSnapshotExport(Context const& context, PL_FileSpec& file, UT_String& title) = 0;
         virtual void DoJpgExport(Context const& context, PL_FileSpec& file) = 0;
+        // Whether an exporter of comic pages as JPEG files is installed: without one the current-frame
+        // export has nothing to write with.
+        virtual bool CanExportCurrentFrame() const { return true; }
         virtual void DoPdfExport(Context const& context, PL_FileSpec& file, bool& preview,
                                  UT_String& title) = 0;
         virtual void DoPrinterExport(Context const& context, UT_String& title) = 0;
@@ -104,6 +107,8 @@ public:
     // Update handlers.
     void UpdateWithDocument(GUT_CmdUI* cmdUI) const;
     void UpdateWithScene(GUT_CmdUI* cmdUI) const;
+    // Export Current Frame: a scene, and an exporter that writes its pages.
+    void UpdateJpgExport(GUT_CmdUI* cmdUI) const;
     void UpdateSceneSelection(GUT_CmdUI* cmdUI) const;
     // The previews: as above, with a player that waits until it closes.
     void UpdatePreview(GUT_CmdUI* cmdUI) const;

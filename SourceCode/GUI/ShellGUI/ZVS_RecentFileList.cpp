@@ -3,6 +3,7 @@
 #include "GUT_MenuItemId.h"
 #include "PR_Preferences.h"
 #include "UT_FormatMessage.h"
+#include "UserSettings.h"
 #include "WUI_DocumentInterface.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,8 @@ void ZVS_RecentFileList::ReadList()
 
 void ZVS_RecentFileList::WriteList() const
 {
+    // The whole list reaches the settings file in one write.
+    UserSettings::BeginBatch();
     for (unsigned i = 0; i < m_maxCount; ++i)
         PR_Preferences::DeleteUserPref(m_section, KeyOf(i));
     for (std::size_t i = 0; i < m_entries.size() && i < m_maxCount; ++i)
@@ -57,6 +60,7 @@ void ZVS_RecentFileList::WriteList() const
         if (Resolve(m_entries[i], file))
             PR_Preferences::StoreUserPathPref(m_section, KeyOf(static_cast<unsigned>(i)), file);
     }
+    UserSettings::EndBatch();
 }
 
 void ZVS_RecentFileList::Add(PL_FileSpec const& file)
@@ -69,12 +73,16 @@ void ZVS_RecentFileList::Add(PL_FileSpec const& file)
     PL_FileSpec::SavableID id;
     if (m_maxCount > 0 && file.GetSavableID(id, nullptr) == 0)
         m_entries.insert(m_entries.begin(), id);
+    // Kept at once: a program that ends without quitting still knows what it opened and saved.
+    WriteList();
 }
 
 void ZVS_RecentFileList::Remove(unsigned long index)
 {
-    if (index < m_entries.size())
-        m_entries.erase(m_entries.begin() + static_cast<long>(index));
+    if (index >= m_entries.size())
+        return;
+    m_entries.erase(m_entries.begin() + static_cast<long>(index));
+    WriteList();
 }
 
 PL_FileSpec ZVS_RecentFileList::GetFileSpec(unsigned long index) const
@@ -150,6 +158,7 @@ void ZVS_RecentFileList::OnActivated(int id)
     if (id < 0 || static_cast<std::size_t>(id) >= m_entries.size())
     {
         m_entries.clear();
+        WriteList();
         return;
     }
     emit FileSelected(id);

@@ -111,6 +111,8 @@ TB_Frame::TB_Frame(QWidget* parent, bool, UT_String const& catalogName, QString 
             action->Connect(GUT_ActionTarget(this), command.slot);
             action->addTo(button);
             action->setToolTip(QCoreApplication::translate("TB_Frame", command.tip));
+            // The button shows the action's text while it has no icon: without one it shrinks to a sliver.
+            action->GetQAction()->setText(QCoreApplication::translate("TB_Frame", command.tip));
             if (!icon.isNull())
                 action->GetQAction()->setIcon(icon);
             action->GetQAction()->setEnabled(false);
@@ -234,6 +236,7 @@ void TB_Frame::ExportTemplate()
 
 void TB_Frame::UpdateExportTemplate(GUT_CmdUI* cmdUI)
 {
+    cmdUI->SetText(UT_String(QCoreApplication::translate("TB_Frame", "Export Template")));
     DT_DrawingToolManager* const tools = TB_TemplateDrawingCommands::DrawingTools();
     TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_leftPane, m_items);
     cmdUI->SetEnabled(m_set && TB_TemplateDrawingCommands::CanExport(tools, root) && isVisible() &&

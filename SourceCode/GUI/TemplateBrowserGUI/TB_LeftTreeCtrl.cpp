@@ -41,6 +41,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -1309,12 +1310,53 @@ void TB_LeftTreeCtrl::OnOpenLibrary()
     }
 }
 
+namespace
+{
+// The folder dialog of a new library. A name typed for a folder that does not exist yet makes that folder,
+// as the dialog's own New Folder button would, instead of refusing it as not found.
+class NewLibraryFolderDialog : public QFileDialog
+{
+public:
+    NewLibraryFolderDialog(QWidget* parent, QString const& caption)
+        : QFileDialog(parent, caption, QDir::homePath())
+    {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, true);
+    }
+
+    void accept() override
+    {
+        QStringList const chosen = selectedFiles();
+        if (chosen.size() == 1 && !chosen.front().isEmpty())
+        {
+            QFileInfo const folder(chosen.front());
+            if (!folder.exists() && folder.dir().exists() &&
+                !QDir(folder.absolutePath()).mkpath(QStringLiteral(".")))
+            {
+                UT_WarningMessage(
+                    UT_String(Tr("The folder %1 could not be created.").arg(folder.absoluteFilePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+QString ChooseLibraryFolder(QWidget* parent, QString const& caption)
+{
+    NewLibraryFolderDialog dialog(parent, caption);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    QStringList const chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.front();
+}
+} // namespace
+
 void TB_LeftTreeCtrl::OnNewLibrary()
 {
     for (;;)
     {
-        QString const chosen =
-            QFileDialog::getExistingDirectory(window(), Tr("Create Library"), QDir::homePath());
+        QString const chosen = ChooseLibraryFolder(window(), Tr("Create Library"));
         PL_FileSpec const folder{UT_String(chosen)};
         if (chosen.isEmpty() || !folder.IsFolder())
             break;

@@ -154,27 +154,7 @@ AnnoyingMessageBox::AnnoyingMessageBox(Icon icon, QString const& title, QString 
       m_checkBox(new QCheckBox(QCoreApplication::translate("QObject", "Don't show this again"), this))
 {
     m_checkBox->setObjectName(QStringLiteral("dontShowAgain"));
-}
-
-QSize AnnoyingMessageBox::sizeHint() const
-{
-    return QSize(width(), height() + m_checkBox->height() + 8);
-}
-
-void AnnoyingMessageBox::showEvent(QShowEvent* event)
-{
-    QMessageBox::showEvent(event);
-    resize(sizeHint());
-    setMinimumSize(sizeHint());
-}
-
-void AnnoyingMessageBox::resizeEvent(QResizeEvent* event)
-{
-    QMessageBox::resizeEvent(event);
-    m_checkBox->adjustSize();
-    QList<QPushButton*> const pushButtons = findChildren<QPushButton*>();
-    int const buttonHeight = pushButtons.isEmpty() ? 0 : pushButtons.first()->height();
-    int const indicator = style()->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, this);
-    int const checkHeight = m_checkBox->height();
-    m_checkBox->move(20, height() - buttonHeight - buttonHeight / 2 + indicator - checkHeight - 6);
+    // The box's own layout puts the check box in a row of its own under the text, above the buttons,
+    // however long the text.
+    setCheckBox(m_checkBox);
 }

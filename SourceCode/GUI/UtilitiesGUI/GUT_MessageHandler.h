@@ -31,11 +31,6 @@ public:
                        QWidget* parent, Qt::WindowFlags flags);
 
     QCheckBox* CheckBox() const { return m_checkBox; }
-    QSize sizeHint() const override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCheckBox* m_checkBox;

@@ -44,6 +44,23 @@ int CachedSlotIndex(QMetaObject const* meta, std::string const& signature)
     return index;
 }
 
+// Whether the object answers the slot in the chain of command. A text field's own undo and redo (the Qt
+// slots of QLineEdit, QTextEdit and their kin) are its typing history, not the project's undo stack: the
+// Undo and Redo commands pass them by, so that they undo the project's steps and show their labels while a
+// field of a panel has the focus.
+bool Answers(QObject* object, std::string const& signature)
+{
+    QMetaObject const* const meta = object->metaObject();
+    int const index = CachedSlotIndex(meta, signature);
+    if (index < 0)
+        return false;
+    if (signature != "undo()" && signature != "redo()")
+        return true;
+    QMetaObject const* const owner = meta->method(index).enclosingMetaObject();
+    QByteArray const name = owner ? QByteArray(owner->className()) : QByteArray();
+    return !(name == "QLineEdit" || name == "QTextEdit" || name == "QPlainTextEdit");
+}
+
 [[noreturn]] void ThrowNotInvokable(QObject* object, std::string const& what)
 {
     throw std::invalid_argument(std::string(object->metaObject()->className()) + "::" + what +
@@ -129,7 +146,7 @@ QObject* GUT_NullTarget::FindResponder(QObject* target, std::string const& slot)
         return nullptr;
     std::string const signature = slot.substr(1);
     for (ChainOfCommandIterator it(target); *it; ++it)
-        if (CachedSlotIndex((*it)->metaObject(), signature) >= 0)
+        if (Answers(*it, signature))
             return *it;
     return nullptr;
 }
@@ -160,7 +177,7 @@ void GUT_NullTarget::PerformAction(QObject* target, std::string const& slot)
 {
     for (ChainOfCommandIterator it(target); *it; ++it)
     {
-        if (RespondsToSlot(*it, slot.c_str()))
+        if (slot.size() > 1 && slot[0] == '1' && Answers(*it, slot.substr(1)))
         {
             PerformSlot(*it, slot.c_str());
             return;

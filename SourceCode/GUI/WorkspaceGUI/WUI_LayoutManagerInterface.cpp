@@ -6,11 +6,13 @@
 #include "PR_Preferences.h"
 #include "UI_WindowState.h"
 #include "UserSettings.h"
+#include "WorkspaceGUILogging.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
 #include <QDebug>
+#include <QDockWidget>
 #include <QFile>
 #include <QFrame>
 #include <QMainWindow>
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 char const* const WUI_LayoutManagerInterface::kUserPositionSection = "UserPosition/";
 char const* const WUI_LayoutManagerInterface::kMainWindowPosKey = "mainWindowPos";
@@ -266,11 +270,13 @@ bool WUI_LayoutManagerInterface::SavePresetLayoutInFile(UT_String const& path, L
     for (WUI_Layout const& layout : list)
     {
         QByteArray const record = layout.ToBytes();
-        qDebug().noquote() << "Stream (in char) of layout " + layout.Name() + " --> " +
-                                  ToHex(std::string(record.constData(), record.size())).ToQString();
+        qCDebug(lcWorkspaceGUI).noquote()
+            << "Stream (in char) of layout " + layout.Name() + " --> " +
+                   ToHex(std::string(record.constData(), record.size())).ToQString();
         QByteArray const state = layout.GetMainWindowState();
-        qDebug().noquote() << "Stream of the mainwindow state of " + layout.Name() + " --> " +
-                                  ToHex(std::string(state.constData(), state.size())).ToQString();
+        qCDebug(lcWorkspaceGUI).noquote()
+            << "Stream of the mainwindow state of " + layout.Name() + " --> " +
+                   ToHex(std::string(state.constData(), state.size())).ToQString();
         stream << layout;
     }
     file.close();
@@ -460,6 +466,32 @@ void WUI_LayoutManagerInterface::SetupWindow(int id)
     }
     else if (m_workspace && window->window())
         m_workspace->addSubWindow(window->window());
+}
+
+void WUI_LayoutManagerInterface::GiveDockRoom(int id)
+{
+    WUI_Window* const window = GetWindow(id);
+    auto* const dock = window ? qobject_cast<QDockWidget*>(window->window()) : nullptr;
+    if (!dock || !m_mainWindow || !IsDockingMode() || dock->isFloating() || IsCentralWidget(id))
+        return;
+    UI_WindowState::WindowInfo_t defaults;
+    defaults.windowID = id;
+    if (!WUI_Layout::DefaultLayout(m_currentLayout.GetLayoutMode()).GetWindowInfo(id, defaults) ||
+        !defaults.relative)
+        return;
+    // The default rectangles are percentages of the main window.
+    QSize const main = m_mainWindow->size();
+    int const width = main.width() * defaults.rect.width() / 100;
+    int const height = main.height() * defaults.rect.height() / 100;
+    Qt::DockWidgetArea const area = m_mainWindow->dockWidgetArea(dock);
+    bool const side = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    // Across its area the dock may take at most half the main window, so that the central window keeps room.
+    int const across = std::min(side ? width : height, (side ? main.width() : main.height()) / 2);
+    int const along = side ? height : width;
+    if ((side ? dock->width() : dock->height()) < across)
+        m_mainWindow->resizeDocks({dock}, {across}, side ? Qt::Horizontal : Qt::Vertical);
+    if ((side ? dock->height() : dock->width()) < along)
+        m_mainWindow->resizeDocks({dock}, {along}, side ? Qt::Vertical : Qt::Horizontal);
 }
 
 void WUI_LayoutManagerInterface::SetupCentralWindow(int id)

@@ -71,6 +71,9 @@ public:
     WindowMap::const_iterator BeginWindow() const { return m_windows.begin(); }
     WindowMap::const_iterator EndWindow() const { return m_windows.end(); }
     bool IsCentralWidget(int id) const;
+    // Widens and heightens a docked window to the share of the main window that the default layout gives it,
+    // when it has less; nothing outside the docking layouts.
+    void GiveDockRoom(int id);
     bool IsInCurrentLayoutMode(int id) const;
     bool DoesWindowIsOver(int id) const;
     bool WindowIsActive(int id) const;

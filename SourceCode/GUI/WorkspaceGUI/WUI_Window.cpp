@@ -5,6 +5,8 @@
 #include "GUT_MainWindowDockWidget.h"
 #include "WUI_LayoutManagerInterface.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QWidget>
 
 std::map<int, WUI_Window::WindowDef>& WUI_Window::WindowsDef()
@@ -158,8 +160,22 @@ void WUI_Window::Show()
 {
     if (!m_window)
         return;
+    bool const wasHidden = m_window->isHidden();
     m_window->setVisible(true);
     m_window->raise();
+    // A dock shown again takes at least the room the default layout gives the window, not the sliver a
+    // hidden dock keeps in the main window's state.
+    if (wasHidden && m_mode == kDocked && m_manager)
+        m_manager->GiveDockRoom(m_id);
+}
+
+bool WUI_Window::IsCoveredTab() const
+{
+    auto* const dock = qobject_cast<QDockWidget*>(m_window.data());
+    auto* const main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!main || dock->isFloating() || dock->isHidden() || main->tabifiedDockWidgets(dock).isEmpty())
+        return false;
+    return !dock->isVisible() || dock->visibleRegion().isEmpty();
 }
 
 void WUI_Window::Hide()
@@ -178,6 +194,12 @@ void WUI_Window::OnShowHide()
         return;
     if (m_window->isHidden())
         Show();
+    else if (IsCoveredTab())
+    {
+        // Shown, but behind another tab of its dock: the user cannot see it, so it comes forward.
+        m_window->show();
+        m_window->raise();
+    }
     else if (m_window->isMinimized())
     {
         m_window->showNormal();

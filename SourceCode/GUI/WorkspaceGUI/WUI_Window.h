@@ -66,6 +66,8 @@ public:
     void SetWindowTitle(UT_String const& title);
     void SetWindowMode(WindowMode_t mode);
     void Show();
+    // A docked window that is shown but lies behind another tab of its dock area.
+    bool IsCoveredTab() const;
     void Hide();
 
     // The manager that placed the window, for the Window menu's state; set when it is registered.

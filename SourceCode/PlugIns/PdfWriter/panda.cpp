@@ -259,19 +259,20 @@ extern "C"
             SetColour(page->line, red, green, blue, alpha);
     }
 
-    void panda_setlinestart(panda_page* page, int x, int y)
+    void panda_setlinestart(panda_page* page, double x, double y)
     {
         if (cairo_t* cr = ContextOf(page))
             cairo_move_to(cr, x, y);
     }
 
-    void panda_addlinesegment(panda_page* page, int x, int y)
+    void panda_addlinesegment(panda_page* page, double x, double y)
     {
         if (cairo_t* cr = ContextOf(page))
             cairo_line_to(cr, x, y);
     }
 
-    void panda_addcubiccurvesegment(panda_page* page, int x, int y, int x1, int y1, int x2, int y2)
+    void panda_addcubiccurvesegment(panda_page* page, double x, double y, double x1, double y1, double x2,
+                                    double y2)
     {
         if (cairo_t* cr = ContextOf(page))
             cairo_curve_to(cr, x1, y1, x2, y2, x, y);

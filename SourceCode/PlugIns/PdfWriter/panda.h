@@ -2,7 +2,8 @@
 // The C interface of the PDF-writing library that the PDF export binds by name at run time. A document is
 // opened on a file, gets pages and is written out by panda_close. Path coordinates are points with the origin
 // at the page's top-left corner, y growing downwards; a path is started with panda_setlinestart, may hold
-// several closed sub-paths, is filled (non-zero winding) or stroked, and then ended with panda_endline.
+// several closed sub-paths, is filled (non-zero winding) or stroked, and then ended with panda_endline. Path
+// coordinates are fractional: outlines keep what finer than a point the drawing holds.
 //
 // Only the drawing calls below do something; the text, font, image and memory calls are part of the
 // interface the program binds but this library does not implement them: they do nothing and answer null.
@@ -35,10 +36,11 @@ extern "C"
 
     PANDA_API void panda_setfillcolor(panda_page* page, int red, int green, int blue, int alpha);
     PANDA_API void panda_setlinecolor(panda_page* page, int red, int green, int blue, int alpha);
-    PANDA_API void panda_setlinestart(panda_page* page, int x, int y);
-    PANDA_API void panda_addlinesegment(panda_page* page, int x, int y);
+    PANDA_API void panda_setlinestart(panda_page* page, double x, double y);
+    PANDA_API void panda_addlinesegment(panda_page* page, double x, double y);
     // A cubic piece ending at (x, y) with the control points (x1, y1) then (x2, y2).
-    PANDA_API void panda_addcubiccurvesegment(panda_page* page, int x, int y, int x1, int y1, int x2, int y2);
+    PANDA_API void panda_addcubiccurvesegment(panda_page* page, double x, double y, double x1, double y1,
+                                              double x2, double y2);
     PANDA_API void panda_closeline(panda_page* page);
     PANDA_API void panda_rectangle(panda_page* page, int top, int left, int bottom, int right);
     PANDA_API void panda_endline(panda_page* page);

@@ -218,6 +218,14 @@ AS_DopeSheetRenderer::OnionWash AS_DopeSheetRenderer::ComputeOnionWash(int offse
                      offset < 0 ? colourBefore : colourAfter};
 }
 
+void AS_DopeSheetRenderer::DrawCurrentLevel(CGraphicOps& ops, LevelInfo const& entry, VS_Matrix* matrix)
+{
+    if (m_currentCanvas)
+        m_currentCanvas->ReplayAll(ops);
+    else
+        DrawLevel(entry, matrix, false);
+}
+
 void AS_DopeSheetRenderer::DrawLevel(LevelInfo const& entry, VS_Matrix* matrix, bool onion)
 {
     if (!entry.m_level)
@@ -292,8 +300,8 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
             continue;
         if (!IsDrawingOrPage(entry.m_level) || !current || m_currentLevelMode == 1)
             DrawLevel(entry, matrix, false);
-        else if (m_currentLevelMode == 2 && m_currentCanvas)
-            m_currentCanvas->ReplayAll(ops);
+        else if (m_currentLevelMode == 2)
+            DrawCurrentLevel(ops, entry, matrix);
     }
     canvas->RestoreGraphicState();
 }
@@ -361,8 +369,8 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data,
         {
             if (!current || m_currentLevelMode == 1)
                 DrawLevel(entry, matrix, false);
-            else if (m_currentLevelMode == 2 && m_currentCanvas)
-                m_currentCanvas->ReplayAll(ops);
+            else if (m_currentLevelMode == 2)
+                DrawCurrentLevel(ops, entry, matrix);
             continue;
         }
 

@@ -52,6 +52,9 @@ public:
     void Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, std::map<unsigned int, RenderFrameInfo>& frames,
               VS_Matrix* matrix);
     void DrawLevel(LevelInfo const& entry, VS_Matrix* matrix, bool onion);
+    // The current level in mode 2: the drawing view's retained picture of it, or, when there is none to
+    // replay, the level itself, so that it never goes missing (interactive playback draws in this mode).
+    void DrawCurrentLevel(CGraphicOps& ops, LevelInfo const& entry, VS_Matrix* matrix);
 
     static SPRendering* GetSPRenderingImplementation();
 

@@ -1,7 +1,9 @@
 #include "SP_BoneDrawingObj.h"
 
+#include "AS_BoneLevelObj.h"
 #include "CDRect.h"
 #include "CGraphicOps.h"
+#include "SP_PickableLevelObjFactoryInterface.h"
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
 #include "VU_RendUtils.h"
@@ -32,11 +34,11 @@ void SP_BoneDrawingObj::DrawBone(DrawBoneData& data)
     VS_Canvas* canvas = part ? part->GetVisualBuilder() : nullptr;
     if (!canvas)
         return;
-    // The pickable level object comes from the staging tools' factory; a bone drawn without one picks as
-    // nothing.
+    // The pickable level object comes from the staging tools' factory, so that a click on the bone finds
+    // the bone level; without a factory the bone picks as nothing.
     if (m_picking)
     {
-        MakeBuilder(ops, nullptr);
+        MakeBuilder(ops, m_bone ? SP_PickableLevelObjFactoryInterface::DSLevel(m_bone, false) : nullptr);
         canvas->SetLineWidth(11.0f);
     }
 

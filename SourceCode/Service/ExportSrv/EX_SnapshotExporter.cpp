@@ -3,6 +3,7 @@
 #include "EX_QuickTimeExporter.h"
 
 #include "CAnimationSetObj.h"
+#include "ExportSrvLogging.h"
 #include "MMX_TrackSource.h"
 #include "PR_Preferences.h"
 #include "QT_Exception.h"
@@ -183,12 +184,12 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, PL_FileSpec const&
     QT_AtomContainer current;
     bool const hasSettings = MovieExportGetSettingsAsAtomContainer(m_component, current) == 0;
     int depth = hasSettings ? EX_QuickTimeExporter::TryGetDepth(current, 24) : 24;
-    qDebug() << "Selected Depth: " << depth;
+    qCDebug(lcExportSrv) << "Selected Depth: " << depth;
     if (depth == 0)
     {
         OSType const codec = EX_QuickTimeExporter::TryGetCodecType(current);
         if (codec == MMX_FourCC("png "))
-            qDebug() << "kPNGCodecType";
+            qCDebug(lcExportSrv) << "kPNGCodecType";
         depth = codec == MMX_FourCC("jpeg") || codec == MMX_FourCC("WRLE") ? 24 : 32;
         EX_QuickTimeExporter::TrySetDepth(current, depth);
     }
@@ -210,6 +211,17 @@ bool EX_SnapshotExporter::DoExport(UT_Progress* progress, UT_String*, int const&
             throw QT_Exception(QT_Exception::kNilPointer);
         if (m_videoSource)
             m_videoSource->SetProgress(progress);
+        // The name's extension chooses the image format; a name without one is a PNG. A name of another
+        // format is refused rather than written with bytes that are not its format.
+        QString extension = QFileInfo(m_file.GetFilePath().ToQString()).suffix();
+        if (extension.isEmpty())
+            extension = QStringLiteral("png");
+        else if (!IsImageFileName(m_file))
+        {
+            UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                          UT_String(Tr("Invalid File Name parameter.\n[E1102]")));
+            return false;
+        }
         // The image-sequence component numbers its files after the name it is given ("frame0001.png"), so
         // it writes into a private folder and the one image then takes the chosen file's place: the name the
         // user chose is the name written, and an existing file goes only once the new one is there.
@@ -221,9 +233,9 @@ bool EX_SnapshotExporter::DoExport(UT_Progress* progress, UT_String*, int const&
         if (PL_FileSpec::CreatePrivateFolder(folder) != 0)
             throw QT_Exception(QT_Exception::kNilPointer);
         PL_FileSpec frame(folder);
-        frame.Add(UT_String("frame.png"));
+        frame.Add(UT_String(QStringLiteral("frame.") + extension));
         int const error = MovieExportFromProceduresToDataRef(m_component, frame);
-        QString const written = folder.GetFilePath().ToQString() + QStringLiteral("/frame0001.png");
+        QString const written = folder.GetFilePath().ToQString() + QStringLiteral("/frame0001.") + extension;
         bool placed = false;
         if (error == 0 && QFileInfo(written).isFile())
         {
@@ -267,6 +279,12 @@ void EX_SnapshotExporter::configureExport(unsigned long format, PL_FileSpec cons
     MovieExportDoUserDialog(m_component, none, noData, canceled);
     SaveSettings(format);
     CloseExportComponent();
+}
+
+bool EX_SnapshotExporter::IsImageFileName(PL_FileSpec const& file)
+{
+    QString const extension = QFileInfo(file.GetFilePath().ToQString()).suffix();
+    return extension.isEmpty() || MMX_IsImageFileExtension(extension.toStdString());
 }
 
 int EX_SnapshotExporter::GetDataProc(void* source, MovieExportGetDataParams* params)

@@ -39,6 +39,10 @@ public:
     bool LoadSettings(unsigned long format);
     void SaveSettings(unsigned long format);
 
+    // Whether a snapshot can be written under the name: its extension names an image format the snapshot
+    // writes (PNG, JPEG, TGA, BMP, TIFF), or it has none (a PNG is written).
+    static bool IsImageFileName(PL_FileSpec const& file);
+
     static int GetDataProc(void* source, MovieExportGetDataParams* params);
     static int GetPropertyProc(void* source, long trackID, OSType property, void* value);
 

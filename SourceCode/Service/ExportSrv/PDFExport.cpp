@@ -111,8 +111,10 @@ bool PDFExportInternal::ExportArt(GR_VectorDrawingObj* drawing, QString const& f
     double const bottom = m_frame.centreY - m_frame.HalfHeight();
     double const right = m_frame.centreX + m_frame.halfWidth;
     double const top = m_frame.centreY + m_frame.HalfHeight();
-    double const w = (right - left) * k;
-    double const h = (top - bottom) * k;
+    // Whole points: a new camera's frame, 12 fields at 30 degrees, is 12 x 9 inches to within a hundredth of
+    // a point.
+    double const w = std::round((right - left) * k);
+    double const h = std::round((top - bottom) * k);
 
     GR_Box2d const B = drawing->GetBox();
     double minX = left, minY = bottom, maxX = right, maxY = top;
@@ -132,7 +134,8 @@ bool PDFExportInternal::ExportArt(GR_VectorDrawingObj* drawing, QString const& f
     std::snprintf(frameBox, sizeof frameBox, "[%d %d %d %d]", Trunc(dx * k), Trunc(dy * k), Trunc(w + dx * k),
                   Trunc(h + dy * k));
     char pageBox[96];
-    std::snprintf(pageBox, sizeof pageBox, "[0 0 %d %d]", Trunc((maxX - minX) * k), Trunc((maxY - minY) * k));
+    std::snprintf(pageBox, sizeof pageBox, "[0 0 %d %d]", Trunc(std::round((maxX - minX) * k)),
+                  Trunc(std::round((maxY - minY) * k)));
 
     m_pageTransform = GR_Matrix2x3::CreateTranslate(GR_Vector2d(-minX, -maxY)) *
                       GR_Matrix2x3::CreateScale(GR_Vector2d(k, -k));
@@ -235,9 +238,10 @@ void PDFExportInternal::ExportLayer(GR_Layer* layer, GR_Matrix2x3 const* layerMa
 void PDFExportInternal::ExportLineStyle(GR_LineStyle const& style)
 {
     ExportColor(style.GetColorID(), false);
-    double const width = style.GetLineType() == GR_LineStyle::Thick
-                             ? double(Trunc(style.GetThickness() * m_strokeScale))
-                             : 1.0;
+    // A line's thickness is its half-width, as the views draw it; the page gets the whole width in points,
+    // unrounded.
+    double const width =
+        style.GetLineType() == GR_LineStyle::Thick ? 2.0 * double(style.GetThickness()) * m_strokeScale : 1.0;
     PDF_Framework::panda_setlinewidth(m_page, width);
     PDF_Framework::panda_setlinecap(m_page, 1);
     PDF_Framework::panda_setlinejoin(m_page, 1);
@@ -247,13 +251,14 @@ void PDFExportInternal::ExportPath(GR_BezierPath2d const& path)
 {
     if (path.IsEmpty())
         return;
-    auto point = [this](GR_Point2d const& p, int& x, int& y)
+    // Points of the page, unrounded: an outline keeps the drawing's own precision at any resolution.
+    auto point = [this](GR_Point2d const& p, double& x, double& y)
     {
         GR_Point2d const q = m_pageTransform.Transform(p);
-        x = Trunc(q.x);
-        y = Trunc(q.y);
+        x = q.x;
+        y = q.y;
     };
-    int x, y;
+    double x, y;
     point(path.GetFromPoint(), x, y);
     PDF_Framework::panda_setlinestart(m_page, x, y);
     int const n = path.GetNumPointsOnCurve();
@@ -270,7 +275,7 @@ void PDFExportInternal::ExportPath(GR_BezierPath2d const& path)
         }
         else if (piece.GetDegree() == 3)
         {
-            int x1, y1, x2, y2;
+            double x1, y1, x2, y2;
             point(piece.GetToPoint(), x, y);
             point(piece.GetPoint(1), x1, y1);
             point(piece.GetPoint(2), x2, y2);

@@ -153,13 +153,20 @@ UT_String FL_FlashImport::UnsupportedMessage(flaUnsupported const& unsupported, 
                  "The movie will be imported only partially");
     if (unsupported.GetUnsupportedElementCount() == 0)
         return pegsFailed ? UT_String(limit.mid(1)) : UT_String();
-    QString text = TrImport("The following features in the swf file are not supported:") + "\n";
+    QString text = TrImport("The following features in the swf file are not supported:") + "\n" +
+                   UnsupportedLines(unsupported).ToQString();
+    if (pegsFailed)
+        text += limit;
+    return UT_String(text);
+}
+
+UT_String FL_FlashImport::UnsupportedLines(flaUnsupported const& unsupported)
+{
+    QString text;
     for (auto it = unsupported.GetUnsupportedElementBegin(); it != unsupported.GetUnsupportedElementEnd();
          ++it)
         if (char const* line = UnsupportedLine(*it))
             text += TrImport(line) + "\n";
-    if (pegsFailed)
-        text += limit;
     return UT_String(text);
 }
 

@@ -45,6 +45,8 @@ public:
     static float ImportScale(double aspect) { return ImportScale(aspect, SP_CameraFrame()); }
     // The text of the features the movie held that the import cannot carry, in the order first met.
     static UT_String UnsupportedMessage(flaUnsupported const& unsupported, bool pegsFailed);
+    // Only the lines of that text, one per feature that has one: what a movie held that was left out.
+    static UT_String UnsupportedLines(flaUnsupported const& unsupported);
 
 private:
     UT_String m_name;

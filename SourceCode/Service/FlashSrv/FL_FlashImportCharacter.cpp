@@ -25,6 +25,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -53,8 +54,10 @@ GR_DrawingObj* FL_FlashImportCharacter::CreateDrawing(flaGeometry const& shape,
     GR_VectorDrawingObj* const drawing = owned.get();
     GR_VectorDrawingObjFriend::SetImportedfileMergeFlag(drawing);
     palette.ImportShape(shape);
+    // A fill left on the outer side of its outline would paint nothing: the sides follow the shape's writer.
+    bool const swfSides = FillsOnSwfSides(shape);
     for (auto const& sub : shape.GetSubGeometries())
-        BuildLayer(drawing, *sub, palette, matrix);
+        BuildLayer(drawing, *sub, palette, matrix, swfSides);
     if (!GR_VectorDrawingObjFriend::IsDrawingColorCoherent(drawing))
     {
         // Regions whose sides disagree are merged now, with the colours the scene resolves.
@@ -67,8 +70,39 @@ GR_DrawingObj* FL_FlashImportCharacter::CreateDrawing(flaGeometry const& shape,
     return owned.release();
 }
 
+bool FL_FlashImportCharacter::FillsOnSwfSides(flaGeometry const& shape)
+{
+    double swf = 0.0;
+    double ours = 0.0;
+    for (auto const& sub : shape.GetSubGeometries())
+        for (flaSubGeometry::StrokeStyle const& entry : sub->GetStrokes())
+        {
+            flaStroke const* const stroke = entry.stroke.get();
+            flaStyle const* const style = entry.style.get();
+            if (!stroke || !style || (style->firstFill != nullptr) == (style->secondFill != nullptr))
+                continue;
+            std::vector<flaPoint> const& points = stroke->points;
+            if (points.size() < 3)
+                continue;
+            flaPoint const& a = points.front();
+            flaPoint const& b = points.back();
+            if (std::fabs(a.x - b.x) > 1e-6f || std::fabs(a.y - b.y) > 1e-6f)
+                continue;
+            // Twice the signed area over the points (controls included), y down as the movie is shown: above
+            // 0 the outline turns clockwise on the screen and its inside lies to the right of its edges.
+            double twice = 0.0;
+            for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                twice += double(points[i].x) * points[i + 1].y - double(points[i + 1].x) * points[i].y;
+            bool const insideRight = twice > 0.0;
+            bool const fillRight = style->secondFill != nullptr;
+            (insideRight == fillRight ? swf : ours) += std::fabs(twice);
+        }
+    return swf > ours;
+}
+
 void FL_FlashImportCharacter::BuildLayer(GR_VectorDrawingObj* drawing, flaSubGeometry const& part,
-                                         FL_FlashImportPalette& palette, VS_Matrix const& matrix)
+                                         FL_FlashImportPalette& palette, VS_Matrix const& matrix,
+                                         bool swfSides)
 {
     GR_Layer* const layer = GR_LayerFriend::CreateLayer(drawing, GR_Layer::eSwfImportLayer);
     drawing->AppendLayer(layer);
@@ -98,8 +132,11 @@ void FL_FlashImportCharacter::BuildLayer(GR_VectorDrawingObj* drawing, flaSubGeo
             for (flaPoint const& p : points)
                 data.GetPath().Append(ConvertPoint(p, matrix), true);
         }
-        data.SetColor(GR_StrokeData::SecondSide, palette.ConvertColor(style->secondFill, &matrix));
-        data.SetColor(GR_StrokeData::FirstSide, palette.ConvertColor(style->firstFill, &matrix));
+        // The drawing's second side lies to the left of the path as it is shown.
+        flaColor const* const left = swfSides ? style->firstFill : style->secondFill;
+        flaColor const* const right = swfSides ? style->secondFill : style->firstFill;
+        data.SetColor(GR_StrokeData::SecondSide, palette.ConvertColor(left, &matrix));
+        data.SetColor(GR_StrokeData::FirstSide, palette.ConvertColor(right, &matrix));
         flaColor const* const line = style->line;
         if (!line)
             data.SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
@@ -213,10 +250,10 @@ CM_Texture* FL_FlashImportBitmap::ImportBitmap(flaMovie const& movie, unsigned i
 
 CM_Texture* FL_FlashImportBitmap::ImportBitmap(flaMovie const& movie, unsigned int bitmapId,
                                                UT_String const& name, long long colourId,
-                                               CM_StyleId const& style)
+                                               CM_StyleId const& style, bool tile)
 {
     if (BM_Bitmap* bitmap = ImportJpeg(movie, bitmapId))
-        return new CM_Texture(style, name, bitmap, false, colourId);
+        return new CM_Texture(style, name, bitmap, tile, colourId);
     if (CM_Texture* texture = ImportLossless(movie, bitmapId, name))
         return texture;
     return ImportLossless2(movie, bitmapId, name);

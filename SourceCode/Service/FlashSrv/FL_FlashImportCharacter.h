@@ -39,8 +39,16 @@ public:
     // A new vector drawing owned by the caller, never null.
     static GR_DrawingObj* CreateDrawing(flaGeometry const& shape, FL_FlashImportPalette& palette,
                                         VS_Matrix const& matrix);
+    // With swfSides the fills take the sides the SWF format gives them (fill style 0 to the left of the
+    // edge as the movie is shown, fill style 1 to the right); without, the sides our exporter of vector
+    // layers gives them (fill style 0 on the drawing's first side, the one to the right).
     static void BuildLayer(GR_VectorDrawingObj* drawing, flaSubGeometry const& part,
-                           FL_FlashImportPalette& palette, VS_Matrix const& matrix);
+                           FL_FlashImportPalette& palette, VS_Matrix const& matrix, bool swfSides = false);
+    // Whether the shape's closed outlines that carry one fill have it on the side the SWF format means as
+    // their inside (as other writers, and our bitmap export, write them) rather than on the other one (as
+    // our export of vector layers writes them). Outlines are weighed by their area; a shape without any
+    // such outline answers false.
+    static bool FillsOnSwfSides(flaGeometry const& shape);
     static GR_Point2d ConvertPoint(flaPoint const& point, VS_Matrix const& matrix);
 };
 
@@ -51,9 +59,9 @@ public:
     // imported.
     static CM_Texture* ImportBitmap(flaMovie const& movie, unsigned int bitmapId, UT_String const& name,
                                     CM_StyleId const& style);
-    // The same keeping the colour id, without tiling.
+    // The same keeping the colour id; it tiles when asked (a fill that repeats its bitmap).
     static CM_Texture* ImportBitmap(flaMovie const& movie, unsigned int bitmapId, UT_String const& name,
-                                    long long colourId, CM_StyleId const& style);
+                                    long long colourId, CM_StyleId const& style, bool tile = false);
     // The decoded JPEG character with its alpha plane, colours un-premultiplied; null when there is none or
     // it does not decode. The caller owns it.
     static BM_Bitmap* ImportJpeg(flaMovie const& movie, unsigned int bitmapId);

@@ -11,6 +11,7 @@
 #include "DC_LevelCreation.h"
 #include "FL_FlashImport.h"
 #include "UT_ComplexCommand.h"
+#include "UT_FormatMessage.h"
 #include "flaMovie.h"
 
 #include <QCoreApplication>
@@ -121,11 +122,26 @@ FL_FlashImportCommand::FL_FlashImportCommand(PL_FileSpec const& file, UT_String 
 
 FL_FlashImportCommand::~FL_FlashImportCommand() = default;
 
+UT_String FL_FlashImportCommand::NothingToImportText(UT_String const& fileName, UT_String const& leftOut)
+{
+    auto tr = [](char const* text) { return UT_String(QCoreApplication::translate("QObject", text)); };
+    UT_String text = fileName.empty()
+                         ? tr("This Flash movie holds nothing that can be imported.")
+                         : UT_FormatMessage(tr("The file %S is a Flash movie, but it holds nothing that "
+                                               "can be imported."),
+                                            fileName);
+    if (!leftOut.empty())
+        text += UT_String("\n") + tr("It holds:") + UT_String("\n") + leftOut;
+    return text;
+}
+
 UT_Command* FL_FlashImportCommand::Execute()
 {
     FL_FlashImport import(m_name, *m_scene, m_importProgress);
     std::unique_ptr<flaMovie> movie(
         import.ReadMovie(m_file, m_buffer, m_buffer ? static_cast<unsigned int>(std::max(m_length, 0)) : 0u));
+    m_outcome = Outcome::eUnreadable;
+    m_leftOut = UT_String();
     if (!movie)
     {
         if (m_reportErrors)
@@ -135,6 +151,7 @@ UT_Command* FL_FlashImportCommand::Execute()
     }
     if (import.IsProtected(*movie))
     {
+        m_outcome = Outcome::eProtected;
         if (m_reportErrors)
             UT_ErrorMessage(UT_String(QCoreApplication::translate(
                 "QObject", "Protected Flash movies cannot be imported.\n[E1183]")));
@@ -155,8 +172,18 @@ UT_Command* FL_FlashImportCommand::Execute()
                     UT_ErrorMessage(
                         UT_String(QCoreApplication::translate("QObject", "Invalid flash movie.\n[E1185]")));
             }
-            else if (!levels.empty())
+            else if (levels.empty())
             {
+                // A readable movie that brings nothing in says what it held; it is neither damaged nor
+                // protected.
+                m_outcome = Outcome::eNothingToImport;
+                m_leftOut = FL_FlashImport::UnsupportedLines(movie->GetUnsupported());
+                if (m_reportErrors)
+                    UT_WarningMessage(NothingToImportText(UT_String(), m_leftOut));
+            }
+            else
+            {
+                m_outcome = Outcome::eImported;
                 std::vector<AS_CommonLevelId> common;
                 DC_BuildCommonLevelIds(*m_scene, levels, common);
                 if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy())

@@ -66,9 +66,26 @@ public:
                           CAnimationSetObj& project, UT_Progress& progress, bool reportErrors);
     ~FL_FlashImportCommand() override;
 
+    // What Execute found: a movie imported, bytes that are no SWF movie, a protected movie, or a readable
+    // movie that held nothing the import takes (video streams alone, say).
+    enum class Outcome
+    {
+        eImported,
+        eUnreadable,
+        eProtected,
+        eNothingToImport
+    };
+
     // The inverse command (owned by the caller), or null when nothing was imported.
     UT_Command* Execute() override;
     int GetSize() override { return 0; }
+    Outcome GetOutcome() const { return m_outcome; }
+    // With eNothingToImport: one line per feature the movie held that the import leaves out (empty for a
+    // movie that shows nothing at all).
+    UT_String const& GetLeftOut() const { return m_leftOut; }
+    // The user's text for a readable movie that brought nothing in, naming the file (its name and extension;
+    // empty for a movie in memory) and what it held.
+    static UT_String NothingToImportText(UT_String const& fileName, UT_String const& leftOut);
 
 private:
     UT_String m_name;
@@ -79,4 +96,6 @@ private:
     char const* m_buffer = nullptr;
     int m_length = 0;
     bool m_reportErrors;
+    Outcome m_outcome = Outcome::eUnreadable;
+    UT_String m_leftOut;
 };

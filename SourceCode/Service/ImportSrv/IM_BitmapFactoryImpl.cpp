@@ -7,6 +7,7 @@
 #include "CDopeSheetObj.h"
 #include "DC_AbstractFileImporter.h"
 #include "DC_ImportCommands.h"
+#include "DC_LevelArrangeCommands.h"
 #include "DD_DropMode.h"
 #include "IM_FrameworkImpl.h"
 #include "IM_MessageHandlerImpl.h"
@@ -132,7 +133,8 @@ int IM_BitmapFactoryImpl::ImportFiles(AS_CellIterator const& position, std::vect
                                       CAnimationSetObj* project, UT_ComplexCommand* group, UT_String& report,
                                       bool before, bool keepLayers, std::vector<PL_FileSpec>& plainImagesOut,
                                       UT_String& unsupportedModeList, UT_String& unsupportedSizeList,
-                                      bool scaleToScene, unsigned long sizeLimit, UT_Progress* progress)
+                                      bool scaleToScene, unsigned long sizeLimit, UT_Progress* progress,
+                                      bool nameFirstLevel)
 {
     IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
     IM_MessageHandlerImpl* messages = framework->GetMessageHandlerImpl();
@@ -181,10 +183,21 @@ int IM_BitmapFactoryImpl::ImportFiles(AS_CellIterator const& position, std::vect
         messages->Reset();
         if (!factory.m_bitmaps.empty())
         {
+            // Each level takes its layer's name; the merged image and unnamed layers take the file's.
+            std::vector<std::string> const& layers = importer.GetDeliveredNames();
+            bool const firstNamedByLayer =
+                keepLayers && !layers.empty() && !LayerLevelName(layers[0]).empty();
+            for (std::size_t i = 0; i < factory.m_bitmaps.size(); ++i)
+            {
+                UT_String const layer =
+                    keepLayers && i < layers.size() ? LayerLevelName(layers[i]) : UT_String();
+                factory.m_bitmaps[i].first.second =
+                    layer.empty() ? file.GetDisplayName().substr(0, 16) : layer;
+            }
             result = static_cast<int>(factory.m_bitmaps.size());
-            bool const placed =
-                InsertBitmaps(project, at, factory.m_bitmaps, importer.GetImageWidth(),
-                              importer.GetImageHeight(), group, before, keepLayers, scaleToScene);
+            bool const placed = InsertBitmaps(project, at, factory.m_bitmaps, importer.GetImageWidth(),
+                                              importer.GetImageHeight(), group, before, keepLayers,
+                                              scaleToScene, nameFirstLevel && firstNamedByLayer);
             factory.Clear();
             if (!placed)
             {
@@ -213,10 +226,24 @@ int IM_BitmapFactoryImpl::ImportFiles(AS_CellIterator const& position, std::vect
     return result;
 }
 
+UT_String IM_BitmapFactoryImpl::LayerLevelName(std::string const& layerName)
+{
+    // Layer names are 8-bit text of the document's system; UTF-8 where they are valid UTF-8.
+    QByteArray const bytes = QByteArray::fromStdString(layerName);
+    QString name = QString::fromUtf8(bytes);
+    if (name.contains(QChar::ReplacementCharacter))
+        name = QString::fromLatin1(bytes);
+    QString printable;
+    for (QChar const c : name)
+        if (c.isPrint())
+            printable += c;
+    return UT_String(printable.trimmed());
+}
+
 bool IM_BitmapFactoryImpl::InsertBitmaps(CAnimationSetObj* project, AS_CellIterator& position,
                                          std::vector<Entry>& bitmaps, unsigned imageWidth,
                                          unsigned imageHeight, UT_ComplexCommand* group, bool, bool,
-                                         bool scaleToScene)
+                                         bool scaleToScene, bool nameFirstLevel)
 {
     DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
     CDopeSheetObj* scene = position.GetDopeSheet();
@@ -236,13 +263,23 @@ bool IM_BitmapFactoryImpl::InsertBitmaps(CAnimationSetObj* project, AS_CellItera
         Entry& entry = bitmaps[i];
         if (i > 0)
         {
-            UT_String const name =
-                scene->UniqLevelName(PL_FileSpec(entry.first.second).GetDisplayName().substr(0, 16));
+            UT_String const name = scene->UniqLevelName(entry.first.second);
             if (!importer->AddBitmapElement(1, name, 1, creating, true, group, true))
                 return false;
             inserting.SetCurrentPos(creating.GetCurrentFrame(), position.GetCurrentPos().m_idx);
             inserting.SetSelectionToCurrentPos();
         }
+        else if (nameFirstLevel)
+            if (AS_DopeSheetLevelObj* const made = inserting.GetCurrentLevelPtr();
+                made && made->GetLevelName() != entry.first.second)
+            {
+                // The level made for the file before it was read takes its first layer's name.
+                DC_RenameLevelCommand rename(project, true, made->GetLevelId(),
+                                             scene->UniqLevelName(entry.first.second),
+                                             scene->GetDopeSheetId());
+                if (!Run(rename, project, group, UT_String("rename")))
+                    return false;
+            }
         // The command takes the bitmap.
         DC_ImportImageCommand import(project, true, inserting, entry.first.first, mode,
                                      scene->GetDopeSheetId());

@@ -9,6 +9,7 @@
 #include "SDK_Factories.h"
 #include "UT_String.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,11 +55,15 @@ public:
                            CAnimationSetObj* project, UT_ComplexCommand* group, UT_String& report,
                            bool before, bool keepLayers, std::vector<PL_FileSpec>& plainImagesOut,
                            UT_String& unsupportedModeList, UT_String& unsupportedSizeList, bool scaleToScene,
-                           unsigned long sizeLimit, UT_Progress* progress);
-    // Places one file's bitmaps (which it takes) at the position.
+                           unsigned long sizeLimit, UT_Progress* progress, bool nameFirstLevel = false);
+    // Places one file's bitmaps (which it takes) at the position; each entry's text names the level it gets.
+    // With nameFirstLevel the level at the position was made for this file and takes the first entry's name.
     static bool InsertBitmaps(CAnimationSetObj* project, AS_CellIterator& position,
                               std::vector<Entry>& bitmaps, unsigned imageWidth, unsigned imageHeight,
-                              UT_ComplexCommand* group, bool before, bool keepLayers, bool scaleToScene);
+                              UT_ComplexCommand* group, bool before, bool keepLayers, bool scaleToScene,
+                              bool nameFirstLevel = false);
+    // A level name from a layer name read from the file: its printable characters, or empty.
+    static UT_String LayerLevelName(std::string const& layerName);
 
 private:
     void Clear();

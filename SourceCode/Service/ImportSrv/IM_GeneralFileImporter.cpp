@@ -449,12 +449,16 @@ bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& fil
     {
         ProgressFile(progress, file);
         std::unique_ptr<UT_Command> inverse;
+        FL_FlashImportCommand::Outcome outcome = FL_FlashImportCommand::Outcome::eUnreadable;
+        UT_String leftOut;
         if (scene && project)
         {
             // Levels named after the movie; what cannot be read is listed below, not reported twice.
             FL_FlashImportCommand command(file, file.GetName(false), *scene, *project,
                                           progress ? *progress : unshown, false);
             inverse.reset(Guarded([&] { return command.Execute(); }));
+            outcome = command.GetOutcome();
+            leftOut = command.GetLeftOut();
         }
         if (inverse)
         {
@@ -462,6 +466,9 @@ bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& fil
                 group->AddCommand(inverse.release());
             any = true;
         }
+        else if (outcome == FL_FlashImportCommand::Outcome::eNothingToImport)
+            // A valid movie of another writer is neither damaged nor protected: the user learns what it held.
+            m_errors.push_back(FL_FlashImportCommand::NothingToImportText(file.GetName(true), leftOut));
         else
             AddFileError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
         if (ProgressStep(progress))
@@ -584,10 +591,10 @@ bool IM_GeneralFileImporter::ImportPhotoshopFile(std::vector<PL_FileSpec> const&
     UT_String report;
     UT_String unsupportedModes;
     UT_String unsupportedSizes;
-    m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(iterator, files, CAnimationSetObj::s_pAS, group, report,
-                                                      before, keepLayers, plainImages, unsupportedModes,
-                                                      unsupportedSizes, scaleToScene,
-                                                      PR_Preferences::GetMaximumSingleBitmapSize(), progress);
+    m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(
+        iterator, files, CAnimationSetObj::s_pAS, group, report, before, keepLayers, plainImages,
+        unsupportedModes, unsupportedSizes, scaleToScene, PR_Preferences::GetMaximumSingleBitmapSize(),
+        progress, m_levelMadeForFile);
     if (!plainImages.empty() && keepLayers)
         report +=
             Tr("This PSD mode is not supported. Original layers not preserved\n(Supported modes are 8 bit "
@@ -669,8 +676,13 @@ bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(int kind, std::vector<P
             std::vector<PL_FileSpec> plain;
             std::vector<PL_FileSpec> const one{file};
             if (kind == eBitmapImporters)
+            {
+                // The element made for the file takes its first layer's name once the file is read.
+                m_levelMadeForFile = createElement;
                 result = ImportPhotoshopFile(one, position, false, before, keepLayers, fileGroup.get(), plain,
                                              scaleToScene, progress);
+                m_levelMadeForFile = false;
+            }
             else
                 result = ImportIllustratorFile(one, position, false, keepLayers, progress);
             if (m_addedLevels == 0 && added != 0)

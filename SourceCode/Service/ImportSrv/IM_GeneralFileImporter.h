@@ -101,4 +101,6 @@ private:
     bool m_built = false;
     std::vector<UT_String> m_errors;
     int m_addedLevels = 0;
+    // While a layered file goes into an element made for it: the element takes its first layer's name.
+    bool m_levelMadeForFile = false;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -207,6 +208,7 @@ void PSD_DrawingImporter::ClearBitmapList()
     for (auto& entry : m_images)
         delete entry.first;
     m_images.clear();
+    m_names.clear();
 }
 
 bool PSD_DrawingImporter::FitsLimit(unsigned long long width, unsigned long long height) const
@@ -466,8 +468,11 @@ bool PSD_DrawingImporter::ReadLayers(psd::ibuf& input, std::uint32_t infoLength,
             static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <=
                 kSamplesPerPackedByte * longest;
         if (sized)
+        {
             m_images.emplace_back(new psd::Image(static_cast<int>(width), static_cast<int>(height)),
                                   Placement(std::vector<double>(ScaleOffsetValueNumber, 0.0), true));
+            m_names.push_back(layer.name);
+        }
         auto const channels = static_cast<std::uint16_t>(layer.channels.size());
         for (Channel const& channel : layer.channels)
         {
@@ -513,6 +518,7 @@ bool PSD_DrawingImporter::ReadMerged(psd::ibuf& input, Header const& header)
         return false;
     m_images.emplace_back(new psd::Image(static_cast<int>(header.width), static_cast<int>(header.height)),
                           Placement(std::vector<double>{0.0, 0.0, 1.0, 1.0}, true));
+    m_names.emplace_back();
     std::uint16_t const compression = input.U16();
     return compression != 0
                ? readCompressed(input, header.channels, header.width, header.height, header.mode, -1)
@@ -561,19 +567,41 @@ bool PSD_DrawingImporter::read(SDK_FileSpec const& file, bool keepLayers)
     {
         return m_readResult;
     }
+    // A document that asks for more memory than there is counts as damaged: nothing of it is kept.
+    catch (std::bad_alloc const&)
+    {
+        ClearBitmapList();
+        return false;
+    }
 }
 
 int PSD_DrawingImporter::Import(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers)
 {
+    try
+    {
+        return ImportImages(file, factory, keepLayers);
+    }
+    catch (std::bad_alloc const&)
+    {
+        ClearBitmapList();
+        m_factory = nullptr;
+        return 0;
+    }
+}
+
+int PSD_DrawingImporter::ImportImages(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers)
+{
     m_factory = &factory;
+    m_delivered.clear();
     if (!read(file, keepLayers))
     {
         ClearBitmapList();
         m_factory = nullptr;
         return 0;
     }
-    for (auto const& [image, placement] : m_images)
+    for (std::size_t i = 0; i < m_images.size(); ++i)
     {
+        auto const& [image, placement] = m_images[i];
         if (factory.CancelImport())
         {
             m_factory = nullptr;
@@ -582,8 +610,11 @@ int PSD_DrawingImporter::Import(SDK_FileSpec const& file, SDK_BitmapFactory& fac
         // A layer image too large for the limit is left out without a message.
         if (FitsLimit(static_cast<unsigned long long>(image->GetWidth()),
                       static_cast<unsigned long long>(image->GetHeight())))
+        {
             factory.AddBitmap(file, image->GetWidth(), image->GetHeight(), placement.first, placement.second,
                               image->GetPixels());
+            m_delivered.push_back(i < m_names.size() ? m_names[i] : std::string());
+        }
     }
     int const count = static_cast<int>(m_images.size());
     ClearBitmapList();

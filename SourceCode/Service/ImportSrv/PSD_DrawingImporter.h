@@ -140,8 +140,13 @@ public:
     std::uint32_t GetImageWidth() const { return m_width; }
     std::uint32_t GetImageHeight() const { return m_height; }
     std::vector<std::pair<psd::Image*, Placement>> const& GetImages() const { return m_images; }
+    // The layer name of every image the last Import handed to its factory, in the same order (empty for the
+    // merged image and for a layer without a name).
+    std::vector<std::string> const& GetDeliveredNames() const { return m_delivered; }
 
 private:
+    // Import without the guard that turns an allocation failure into a file not imported.
+    int ImportImages(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers);
     // Whether an image of that size may be made.
     bool FitsLimit(unsigned long long width, unsigned long long height) const;
     bool ReadLayers(psd::ibuf& input, std::uint32_t infoLength, unsigned long long sectionEnd);
@@ -152,6 +157,9 @@ private:
 
     SDK_BitmapFactory* m_factory = nullptr;
     std::vector<std::pair<psd::Image*, Placement>> m_images;
+    // Beside the image list: the name of the layer each image was made from.
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_delivered;
     std::uint32_t m_width = 0;
     std::uint32_t m_height = 0;
     unsigned long m_sizeLimit;

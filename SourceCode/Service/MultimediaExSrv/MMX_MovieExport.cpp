@@ -172,7 +172,9 @@ void DefaultSettings(MMX_MovieExportComponent& component)
     if (subtype == kMpeg4)
         codec = kH264;
     else if (subtype == kAvi)
-        codec = kCinepak;
+        // MPEG-4 Part 2: FFmpeg's own encoder, many times faster than Cinepak at a far better picture, and
+        // what AVI players read.
+        codec = kMpeg4Video;
     else if (subtype == kDv)
         codec = kDvVideo;
     else if (subtype == kImages)
@@ -237,6 +239,52 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
+// The formats numbered images are written in, by the extension of the name they are numbered after.
+struct ImageFormat
+{
+    char const* extension;
+    AVCodecID codec;
+    AVPixelFormat opaque;
+    AVPixelFormat withAlpha;
+};
+
+constexpr ImageFormat kImageFormats[] = {
+    {"png", AV_CODEC_ID_PNG, AV_PIX_FMT_RGB24, AV_PIX_FMT_RGBA},
+    {"jpg", AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ420P},
+    {"jpeg", AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ420P},
+    {"tga", AV_CODEC_ID_TARGA, AV_PIX_FMT_BGR24, AV_PIX_FMT_BGRA},
+    {"bmp", AV_CODEC_ID_BMP, AV_PIX_FMT_BGR24, AV_PIX_FMT_BGRA},
+    {"tif", AV_CODEC_ID_TIFF, AV_PIX_FMT_RGB24, AV_PIX_FMT_RGBA},
+    {"tiff", AV_CODEC_ID_TIFF, AV_PIX_FMT_RGB24, AV_PIX_FMT_RGBA},
+};
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+ImageFormat const* ImageFormatOf(std::string const& extension)
+{
+    std::string const lower = Lower(extension);
+    for (ImageFormat const& format : kImageFormats)
+        if (lower == format.extension)
+            return &format;
+    return nullptr;
+}
+
+// The extension of the file name at the end of a path, without its dot; empty when it has none.
+std::string ExtensionOf(std::string const& path)
+{
+    std::size_t const slash = path.rfind('/');
+    std::size_t const dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size())
+        return {};
+    return path.substr(dot + 1);
+}
+
 // The output: a muxed file, or numbered image files beside the target name.
 class Output
 {
@@ -257,6 +305,9 @@ public:
         if (!muxer)
         {
             m_images = true;
+            std::string const extension = ExtensionOf(path);
+            m_imageFormat = ImageFormatOf(extension);
+            m_extension = m_imageFormat ? extension : std::string();
             return kNoError;
         }
         if (avformat_alloc_output_context2(&m_format, nullptr, muxer, nullptr) < 0 || !m_format)
@@ -282,12 +333,13 @@ public:
     {
         if (m_images)
         {
+            std::string const extension = ExtensionOf(m_path);
             std::string const base =
-                m_path.substr(0, m_path.rfind('.') == std::string::npos ? m_path.size() : m_path.rfind('.'));
+                extension.empty() ? m_path : m_path.substr(0, m_path.size() - extension.size() - 1);
             char number[16];
             std::snprintf(number, sizeof number, "%04d", ++m_imageCount);
             // A plain C file: this runs on the encoding thread, which touches no Qt object.
-            std::FILE* file = std::fopen((base + number + ".png").c_str(), "wb");
+            std::FILE* file = std::fopen((base + number + "." + m_extension).c_str(), "wb");
             if (!file)
                 return kIOError;
             std::size_t const size = static_cast<std::size_t>(packet->size);
@@ -308,11 +360,21 @@ public:
 
     AVFormatContext* Format() const { return m_format; }
     bool Images() const { return m_images; }
+    // The format the target name asks for, null when it names none (the settings' codec then decides).
+    ImageFormat const* NamedImageFormat() const { return m_imageFormat; }
+    // The images' extension follows the format written, so that no file is named after another format.
+    void SetImageExtension(std::string const& extension)
+    {
+        if (m_extension.empty())
+            m_extension = extension;
+    }
 
 private:
     AVFormatContext* m_format = nullptr;
     std::string m_path;
     bool m_images = false;
+    ImageFormat const* m_imageFormat = nullptr;
+    std::string m_extension;
     bool m_headerWritten = false;
     int m_imageCount = 0;
 };
@@ -702,7 +764,16 @@ private:
         int const depth = Setting16(settings, kVideo, kSpatial, 8, 24);
         std::uint32_t const quality = Setting32(settings, kVideo, kSpatial, 10, kNormalQuality);
         std::uint32_t const keyFrames = Setting32(settings, kVideo, kTemporal, 8, 0);
-        VideoChoice const choice = ChooseVideo(codecType, depth, m_component.info.subtype);
+        VideoChoice choice = ChooseVideo(codecType, depth, m_component.info.subtype);
+        if (m_output.Images())
+        {
+            // Numbered images are of the format their name asks for, else PNG or JPEG as the settings say.
+            if (ImageFormat const* named = m_output.NamedImageFormat())
+                choice = {named->codec, nullptr, depth == 32 ? named->withAlpha : named->opaque};
+            else if (codecType != kJpeg)
+                choice = ChooseVideo(kPng, depth, m_component.info.subtype);
+            m_output.SetImageExtension(choice.codec == AV_CODEC_ID_MJPEG ? "jpg" : "png");
+        }
         AVCodec const* encoder = choice.encoder ? avcodec_find_encoder_by_name(choice.encoder)
                                                 : avcodec_find_encoder(choice.codec);
         if (!encoder || width <= 0 || height <= 0 || track.source.scale <= 0)
@@ -757,6 +828,9 @@ private:
                                                     : quality >= kHighQuality ? 3
                                                                               : 5);
         }
+        // Uncompressed Targa images, which every reader of the format takes.
+        if (choice.codec == AV_CODEC_ID_TARGA)
+            av_dict_set(&options, "rle", "0", 0);
         if (!m_output.Images() && (m_output.Format()->oformat->flags & AVFMT_GLOBALHEADER))
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         int const opened = avcodec_open2(codec.get(), encoder, &options);
@@ -1140,4 +1214,9 @@ int MovieExportFromProceduresToDataRef(ComponentInstance component, PL_FileSpec 
     if (result != kNoError && component->info.subtype != kImages)
         QFile::remove(QString::fromStdString(path));
     return result;
+}
+
+bool MMX_IsImageFileExtension(std::string const& extension)
+{
+    return ImageFormatOf(extension) != nullptr;
 }

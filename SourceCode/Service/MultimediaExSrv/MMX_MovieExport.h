@@ -135,6 +135,11 @@ int MovieExportAddDataSource(ComponentInstance component, OSType trackType, std:
 // it, "name0001.png" on).
 int MovieExportFromProceduresToDataRef(ComponentInstance component, PL_FileSpec const& file);
 
+// The image formats the 'grex' component writes, by the extension (any case) of the name it is given: "png",
+// "jpg" and "jpeg", "tga", "bmp", "tif" and "tiff". Each numbered file keeps that extension and holds that
+// format; a name with another extension or none gets the settings' codec (PNG, or JPEG) and its extension.
+bool MMX_IsImageFileExtension(std::string const& extension);
+
 // Whether an export encodes and writes on a thread of its own while the sources render the next picture
 // (on unless set otherwise). Off, all of it runs on the calling thread, as it does when that thread cannot
 // start; the files are the same byte for byte.

@@ -1,10 +1,16 @@
 #include "MMX_SoundOutput.h"
 
 #include "QT_Exception.h"
+#include "ZVSAppRenderInterface.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QString>
 
 #include <portaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -150,5 +156,51 @@ void MMX_SoundOutput::SetFactoryForTesting(std::function<std::unique_ptr<MMX_Sou
 
 std::unique_ptr<MMX_SoundOutput> MMX_SoundOutput::OpenPortAudio()
 {
-    return std::make_unique<PortAudioOutput>();
+    try
+    {
+        return std::make_unique<PortAudioOutput>();
+    }
+    catch (QT_Exception const& error)
+    {
+        ReportUnplayable(error.GetCode());
+        throw;
+    }
+}
+
+QString MMX_SoundOutput::UnplayableText(int error)
+{
+    if (error == paInvalidDevice || error == paDeviceUnavailable)
+        return QCoreApplication::translate("MMX_SoundOutput", "No sound device detected.") +
+               QLatin1Char(' ') + QCoreApplication::translate("MMX_SoundOutput", "Sound cannot be played.");
+    return QCoreApplication::translate("MMX_SoundOutput", "Cannot start the playback system:\n%1")
+        .arg(QString::fromUtf8(Pa_GetErrorText(static_cast<PaError>(error))))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+namespace
+{
+// Once a run: every player that starts afterwards fails the same way, and playback goes on silently.
+std::atomic<bool> s_unplayableTold{false};
+} // namespace
+
+void MMX_SoundOutput::RearmUnplayableNoticeForTesting()
+{
+    s_unplayableTold = false;
+}
+
+void MMX_SoundOutput::ReportUnplayable(int error)
+{
+    if (s_unplayableTold.exchange(true))
+        return;
+    QString const text = UnplayableText(error);
+    // Players may be made off the GUI thread; the note goes to the status bar on it.
+    if (QCoreApplication* const application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application,
+            [text]
+            {
+                if (ZVSAppRenderInterface* const shell = ZVSAppRenderInterface::_instance)
+                    shell->ShowStatusHint(text);
+            },
+            Qt::QueuedConnection);
 }

@@ -2,6 +2,8 @@
 // Where a player's buffers go: a device that plays queued 16-bit stereo frames at 22050 Hz and reports when
 // it is done with each. The program's one output is a PortAudio stream; tests put a sink of their own here.
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,14 @@ public:
     static std::unique_ptr<MMX_SoundOutput> Open();
     // Tests replace the device; an empty function restores it.
     static void SetFactoryForTesting(std::function<std::unique_ptr<MMX_SoundOutput>()> factory);
-    // A PortAudio stream on the default output device.
+    // A PortAudio stream on the default output device. The first failure of a run is also told to the user,
+    // in the status bar, since playback then goes on without sound.
     static std::unique_ptr<MMX_SoundOutput> OpenPortAudio();
+    // What the user is told when no output opens, for a PortAudio error code.
+    static QString UnplayableText(int error);
+    // Tests start a run afresh: the next failure is told again.
+    static void RearmUnplayableNoticeForTesting();
+
+private:
+    static void ReportUnplayable(int error);
 };

@@ -76,8 +76,12 @@ MMX_Util::FormatMap const& MMX_Util::GetSupportedFormat()
 
 MMX_Util::FormatMap const& MMX_Util::GetSupportedMovieFormat()
 {
+    // The movie reader is FFmpeg: the containers of today's cameras, phones and web sites read as well as
+    // QuickTime's own.
     static FormatMap const formats{
-        {"AVI", {"avi"}}, {"MPEG", {"mpg"}}, {"QuickTime movie", {"moov", "mov"}}, {"iPod", {"m4v"}}};
+        {"AVI", {"avi"}},  {"MPEG", {"mpg"}},   {"QuickTime movie", {"moov", "mov"}},
+        {"iPod", {"m4v"}}, {"MPEG-4", {"mp4"}}, {"Matroska", {"mkv"}},
+        {"WebM", {"webm"}}};
     return formats;
 }
 

@@ -68,6 +68,15 @@ void ZVSExportServices::DoJpgExport(ZVS_ExportCommands::Context const& context, 
     EX_ExportPrint::DoJpgExport(context.project, TakeView(context), file, context.parent);
 }
 
+bool ZVSExportServices::CanExportCurrentFrame() const
+{
+    EX_Export::ExporterList list;
+    EX_ExportPrint::GetExporterList(list);
+    UT_SharedPtr<EX_ExporterBase> exporter;
+    EX_ExporterBase::FormatInfo info;
+    return FindComicStripExporter(list, EX_ExporterBase::ComicJpegPagesFormat, exporter, info);
+}
+
 void ZVSExportServices::DoPdfExport(ZVS_ExportCommands::Context const& context, PL_FileSpec& file,
                                     bool& preview, UT_String& title)
 {

@@ -27,6 +27,7 @@ public:
     void DoSnapshotExport(ZVS_ExportCommands::Context const& context, PL_FileSpec& file,
                           UT_String& title) override;
     void DoJpgExport(ZVS_ExportCommands::Context const& context, PL_FileSpec& file) override;
+    bool CanExportCurrentFrame() const override;
     void DoPdfExport(ZVS_ExportCommands::Context const& context, PL_FileSpec& file, bool& preview,
                      UT_String& title) override;
     void DoPrinterExport(ZVS_ExportCommands::Context const& context, UT_String& title) override;

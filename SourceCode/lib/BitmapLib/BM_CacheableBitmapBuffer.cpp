@@ -10,7 +10,6 @@
 #include "UT_Cache.h"
 #include "UT_CacheablePtr.h"
 
-#include <QDebug>
 
 #include <cstring>
 #include <new>
@@ -158,7 +157,6 @@ unsigned int BM_CacheableBitmapBuffer::FreeMemory()
 {
     if (m_data && m_owned)
     {
-        qDebug() << "BM_CacheableBitmapBuffer::FreeMemory";
         delete[] m_data;
         m_data = nullptr;
     }

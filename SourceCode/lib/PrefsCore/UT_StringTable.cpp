@@ -293,7 +293,9 @@ bool UT_StringTable::Load(UT_String const& path, QString* error)
             *error = QStringLiteral("file too large");
         return false;
     }
-    QByteArray const bytes = file.read(kMaxFileSize + 1);
+    // As many bytes as the file holds, and one more to see it did not grow meanwhile: a read of the largest
+    // size allowed would take a buffer of that size for every table.
+    QByteArray const bytes = file.read(file.size() + 1);
     if (bytes.size() > kMaxFileSize)
     {
         if (error)

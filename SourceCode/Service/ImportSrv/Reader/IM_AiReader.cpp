@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 
 int yylex();
 
@@ -68,6 +69,11 @@ int IM_AiReader::Parse(FILE* stream, IM_IllustratorAi* importer, long long bodyB
     catch (ScanFault const&)
     {
         // Only the first buffer's making can fail outside the scanner's own calls.
+        result = eSyntaxError;
+    }
+    catch (std::bad_alloc const&)
+    {
+        // A page that asks for more memory than there is reads as a damaged one.
         result = eSyntaxError;
     }
     DeleteCurrentBuffer();

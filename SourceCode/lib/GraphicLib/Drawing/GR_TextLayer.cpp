@@ -3,6 +3,7 @@
 #include "CPersistentStore.h"
 #include "FontManager.h"
 #include "GR_BezierPath2d.h"
+#include "GR_BezierPathDiscretizer.h"
 #include "GR_Color.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
@@ -895,6 +896,48 @@ void GR_TextLayer::setFillColor(CM_ColorId_t const& colorId)
 
 // --- drawings ---
 
+namespace
+{
+bool SegmentsCross(GR_Point2d const& p, GR_Point2d const& q, GR_Point2d const& r, GR_Point2d const& s)
+{
+    auto side = [](GR_Point2d const& a, GR_Point2d const& b, GR_Point2d const& c)
+    { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    double const d1 = side(p, q, r);
+    double const d2 = side(p, q, s);
+    double const d3 = side(r, s, p);
+    double const d4 = side(r, s, q);
+    return ((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) &&
+           ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0));
+}
+
+// Whether a contour of glyph a crosses one of glyph b, the contours flattened finely.
+bool GlyphsCross(std::vector<GR_StrokeData> const& contours, std::vector<std::size_t> const& glyphOf,
+                 std::size_t a, std::size_t b)
+{
+    GR_BezierPathDiscretizer const discretizer(4.0, nullptr);
+    auto polylines = [&](std::size_t glyph)
+    {
+        std::vector<std::vector<GR_Point2d>> lines;
+        for (std::size_t c = 0; c < contours.size(); ++c)
+            if (glyphOf[c] == glyph)
+            {
+                lines.emplace_back();
+                discretizer.Discretize(contours[c].GetPath(), lines.back());
+            }
+        return lines;
+    };
+    std::vector<std::vector<GR_Point2d>> const first = polylines(a);
+    std::vector<std::vector<GR_Point2d>> const second = polylines(b);
+    for (std::vector<GR_Point2d> const& u : first)
+        for (std::vector<GR_Point2d> const& v : second)
+            for (std::size_t i = 0; i + 1 < u.size(); ++i)
+                for (std::size_t j = 0; j + 1 < v.size(); ++j)
+                    if (SegmentsCross(u[i], u[i + 1], v[j], v[j + 1]))
+                        return true;
+    return false;
+}
+} // namespace
+
 GR_VectorDrawingObj* GR_TextLayer::BuildDrawing(unsigned int from, unsigned int to, bool white) const
 {
     Layout const& L = GetLayout();
@@ -973,12 +1016,13 @@ GR_VectorDrawingObj* GR_TextLayer::BuildDrawing(unsigned int from, unsigned int 
     // A layer's regions come from strokes that meet only at their ends. The contours of one glyph never
     // cross, but two glyphs set close enough (a "g" over the hook of the "j" after it) can: their contours
     // then go through the drawing access, which cuts them where they cross, so that the counters of both
-    // stay open. Glyphs apart from each other, the common case, go in as they are.
+    // stay open. Glyphs whose contours do not cross, the common case, go in as they are.
     bool overlapping = false;
     for (std::size_t a = 0; a < glyphBoxes.size() && !overlapping; ++a)
         for (std::size_t b = a + 1; b < glyphBoxes.size() && !overlapping; ++b)
-            overlapping = !glyphBoxes[a].IsEmpty() && !glyphBoxes[b].IsEmpty() &&
-                          glyphBoxes[a].IsIntersecting(glyphBoxes[b]);
+            if (!glyphBoxes[a].IsEmpty() && !glyphBoxes[b].IsEmpty() &&
+                glyphBoxes[a].IsIntersecting(glyphBoxes[b]))
+                overlapping = GlyphsCross(contours, glyphOf, a, b);
     if (!overlapping)
     {
         for (GR_StrokeData& contour : contours)
