@@ -30,7 +30,6 @@
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>

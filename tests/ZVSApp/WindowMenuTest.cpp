@@ -199,10 +199,10 @@ void ExpectEachToggles(Seen const& seen, std::vector<int> const& built, int cent
 TEST(WindowMenu, DockingWorkspaceOpensAndClosesEachPanelAndEditorWindow)
 {
     Seen const seen = RunInWorkspace(0);
-    // The four editors, the function editor, the exposure sheet, the timeline, the library, the art library,
-    // the properties bar, text, colour palette, cells, pen, the scene manager and the extra row; the property
-    // tabs window is the floating workspaces'.
-    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 17, 11, 12, 15, 13, 14, 8, kExtraId}, 3);
+    // The four editors, the function editor, the exposure sheet, the timeline, the library, the properties
+    // bar, text, colour palette, cells, pen, the scene manager and the extra row; the property tabs window is
+    // the floating workspaces'.
+    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 11, 12, 15, 13, 14, 8, kExtraId}, 3);
     EXPECT_FALSE(seen.rows.at(16).registered);
     EXPECT_EQ(seen.items, (std::multiset<std::string>{
                               "DrawingViewWindowShowHide", "CameraViewWindowShowHide",
@@ -210,8 +210,7 @@ TEST(WindowMenu, DockingWorkspaceOpensAndClosesEachPanelAndEditorWindow)
                               "TimeLineWindowShowHide", "ElementPropertiesWindowShowHide",
                               "FontWindowShowHide", "ColorWindowShowHide", "CellsWindowShowHide",
                               "PenWindowShowHide", "ExtraPanelWindowShowHide", "SceneListWindowShowHide",
-                              "TemplateBrowserWindowShowHide", "ArtLibraryWindowShowHide",
-                              "FonctionEditorWindowShowHide"}));
+                              "TemplateBrowserWindowShowHide", "FonctionEditorWindowShowHide"}));
     EXPECT_TRUE(seen.extraBuilt);
     EXPECT_TRUE(seen.extraAttached);
     EXPECT_TRUE(seen.extraDetached);
@@ -221,7 +220,7 @@ TEST(WindowMenu, DockingWorkspaceOpensAndClosesEachPanelAndEditorWindow)
 TEST(WindowMenu, FloatingWorkspaceOpensAndClosesEachWindowItBuilds)
 {
     Seen const seen = RunInWorkspace(1);
-    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 17, 16, 8, kExtraId}, -1);
+    ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 16, 8, kExtraId}, -1);
     for (int const id : {11, 12, 14})
         EXPECT_FALSE(seen.rows.at(id).registered) << id;
     EXPECT_EQ(seen.items,
@@ -229,7 +228,7 @@ TEST(WindowMenu, FloatingWorkspaceOpensAndClosesEachWindowItBuilds)
                   "DrawingViewWindowShowHide", "CameraViewWindowShowHide", "TopViewWindowShowHide",
                   "SideViewWindowShowHide", "DopeSheetWindowShowHide", "TimeLineWindowShowHide",
                   "ElementPropertiesWindowShowHide", "ExtraPanelWindowShowHide", "SceneListWindowShowHide",
-                  "TemplateBrowserWindowShowHide", "ArtLibraryWindowShowHide", "FonctionEditorWindowShowHide"}));
+                  "TemplateBrowserWindowShowHide", "FonctionEditorWindowShowHide"}));
     EXPECT_TRUE(seen.extraGone);
 }
 

@@ -34,7 +34,6 @@ class CPenStyleEditorDlg;
 class CPropertyBar;
 class CPropertyTabsWindow;
 class SQ_SceneListDlg;
-class TB_ArtLibrary;
 class TB_Frame;
 class SUI_FunctionEditorWnd;
 struct CM_Rgba;
@@ -255,11 +254,6 @@ public:
     // and taken off the project and deleted.
     virtual void CreateSceneListDlg(SQ_SceneListDlg*& panel);
     virtual void DeleteSceneListDlg(SQ_SceneListDlg*& panel);
-    // The compact art library for the drawing editor's tools: an existing one is taken off the project and
-    // deleted first; the new one is made without parent and connected to the project. And taken off the
-    // project and deleted.
-    virtual void CreateArtLibrary(TB_ArtLibrary*& panel);
-    virtual void DeleteArtLibrary(TB_ArtLibrary*& panel);
     // The function editor window: made without parent for the document's project and scene-planning
     // settings when there is none, its editor then watching the model; and back, unwatched before it goes.
     virtual void CreateFctEditor(SUI_FunctionEditorWnd*& window);

@@ -10,7 +10,6 @@
 #include "PR_Preferences.h"
 #include "SQ_SceneListDlg.h"
 #include "SUI_FunctionEditorWnd.h"
-#include "TB_ArtLibrary.h"
 #include "TB_Frame.h"
 #include "TB_RightListCtrl.h"
 #include "WUI_DocumentInterface.h"
@@ -70,24 +69,6 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
                       {
                           if (auto* const frame = qobject_cast<TB_Frame*>(panel))
                               frame->ConnectToAnimationSet(document ? document->GetAnimationSet() : nullptr);
-                      }));
-    // The art library shows the open libraries' templates beside the drawing tools; hidden until the user
-    // asks for it.
-    table.Add(Row(ZVS_Window::kArtLibraryWindow, "ArtLibraryWindow",
-                  QT_TRANSLATE_NOOP("MainApplication", "Art Library"))
-                  .WithCreate(
-                      [](Row const&, Context const&) -> QWidget*
-                      {
-                          TB_ArtLibrary* panel = nullptr;
-                          if (MainApplication* const application = MainApplication::Instance())
-                              application->CreateArtLibrary(panel);
-                          return panel;
-                      })
-                  .WithAttach(
-                      [](QWidget* panel, WUI_DocumentInterface* document)
-                      {
-                          if (auto* const library = qobject_cast<TB_ArtLibrary*>(panel))
-                              library->ConnectToAnimationSet(document ? document->GetAnimationSet() : nullptr);
                       }));
     ZVS_AddTimelineRow(table);
     // In the document set-up's order. The properties bar (docking) and the property tabs window (floating)
@@ -244,26 +225,6 @@ void MainApplication::DeleteTemplateBrowser(TB_Frame*& frame)
     frame->ConnectToAnimationSet(nullptr);
     delete frame;
     frame = nullptr;
-}
-
-void MainApplication::CreateArtLibrary(TB_ArtLibrary*& panel)
-{
-    DeleteArtLibrary(panel);
-    panel = new TB_ArtLibrary(GetDrawingToolManager(), nullptr);
-    // The panel goes with the document's panels, after the document's close asked whether the libraries
-    // are saved: that answer stands, and nothing is written behind it.
-    panel->SetSaveOnDestruction(false);
-    panel->hide();
-    panel->ConnectToAnimationSet(m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr);
-}
-
-void MainApplication::DeleteArtLibrary(TB_ArtLibrary*& panel)
-{
-    if (!panel)
-        return;
-    panel->ConnectToAnimationSet(nullptr);
-    delete panel;
-    panel = nullptr;
 }
 
 SQ_SceneListDlg* MainApplication::GetSceneListDlg() const

@@ -25,8 +25,7 @@ public:
         kCellsWindow = 13,
         kPenWindow = 14,
         kColorWindow = 15,
-        kPropertyTabsWindow = 16,
-        kArtLibraryWindow = 17
+        kPropertyTabsWindow = 16
     };
 
     ZVS_Window(UT_String const& name, UT_String const& title, QWidget* widget, WindowType_t type, WindowID id)
