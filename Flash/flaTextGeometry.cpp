@@ -13,8 +13,9 @@
 
 namespace
 {
-// The em height the font size is scaled by into the text height.
-constexpr double kTextHeightFactor = 0.5785;
+constexpr double kTextHeightFactor = flaTextGeometry::kTextHeightFactor;
+static_assert(flaTextGeometry::kMaxFontSize * kTextHeightFactor * flaTwipsPerPixel <= 65535.0 &&
+              (flaTextGeometry::kMaxFontSize + 1) * kTextHeightFactor * flaTwipsPerPixel > 65535.0);
 
 int TruncTwips(double v)
 {
@@ -169,9 +170,10 @@ void flaTextGeometry::DumpTextRecordInFile(flaDump& dump, unsigned int glyphBits
             dump.DataU16(static_cast<unsigned short>(recordX));
         if (y != 0)
             dump.DataU16(static_cast<unsigned short>(ClampShort(y)));
+        // A size past the 16 bits would wrap to a tiny text: it is held at the largest height instead.
         if (first)
-            dump.DataU16(static_cast<unsigned short>(m_fontSize * kTextHeightFactor *
-                                                     static_cast<double>(flaTwipsPerPixel)));
+            dump.DataU16(static_cast<unsigned short>(
+                std::min(65535.0, m_fontSize * kTextHeightFactor * static_cast<double>(flaTwipsPerPixel))));
         dump.DataU8(static_cast<unsigned char>(count));
         for (std::size_t i = done; i < done + count; ++i)
         {

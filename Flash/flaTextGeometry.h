@@ -36,6 +36,11 @@ public:
 
     // A text record holds at most this many glyph entries (an 8-bit count).
     static constexpr std::size_t kMaxGlyphsPerRecord = 255;
+    // The em height a font size is scaled by into the text height, in points.
+    static constexpr double kTextHeightFactor = 0.5785;
+    // The largest font size whose text height (font size x kTextHeightFactor x 20 twips) fits the record's
+    // 16 bits; a larger text is written at this size inside a matrix that scales it up.
+    static constexpr unsigned int kMaxFontSize = 5664;
     // What one built text may hold: points, strokes and parts together.
     static constexpr std::size_t kMaxBuiltSize = 1u << 22;
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace IMAIC_BackendThreadsTest
 {
 
@@ -21,10 +23,13 @@ public:
     {
         Spin,
         Sleep,
+        ReadPipe,
         End
     };
     explicit NewThread(Does does) : m_does(does)
     {
+        if (pipe(m_pipe) != 0)
+            m_pipe[0] = m_pipe[1] = -1;
         m_thread = std::thread(
             [this]
             {
@@ -37,6 +42,12 @@ public:
                 {
                     std::unique_lock<std::mutex> guard(m_lock);
                     m_wake.wait(guard, [this] { return m_stop.load(); });
+                }
+                else if (m_does == Does::ReadPipe)
+                {
+                    // Blocked in the kernel's read as a backend's reader is in its write to a full pipe.
+                    char byte = 0;
+                    [[maybe_unused]] ssize_t const got = read(m_pipe[0], &byte, 1);
                 }
             });
         while (!m_started.load())
@@ -51,8 +62,16 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
+        if (m_pipe[1] >= 0)
+        {
+            char const byte = 0;
+            [[maybe_unused]] ssize_t const put = write(m_pipe[1], &byte, 1);
+        }
         if (m_thread.joinable())
             m_thread.join();
+        for (int end : m_pipe)
+            if (end >= 0)
+                close(end);
     }
 
 private:
@@ -60,10 +79,11 @@ private:
     std::thread m_thread;
     std::mutex m_lock;
     std::condition_variable m_wake;
+    int m_pipe[2] = {-1, -1};
     std::atomic<bool> m_started{false}, m_stop{false};
 };
 
-TEST(IMAIC_BackendThreadsTest, OnlyThreadsStartedSinceTheSnapshotThatStillRunAreWaitedFor)
+TEST(IMAIC_BackendThreadsTest, OnlyNewThreadsOutsideACancellationPointCallAreWaitedFor)
 {
     IMAIC_BackendThreads::PrepareThreadEnds();
     struct Case
@@ -73,9 +93,12 @@ TEST(IMAIC_BackendThreadsTest, OnlyThreadsStartedSinceTheSnapshotThatStillRunAre
         bool settles;
     };
     Case const cases[] = {
-        {"a thread asleep on a condition", NewThread::Does::Sleep, true},
+        {"a thread blocked in a read", NewThread::Does::ReadPipe, true},
         {"a thread that has ended", NewThread::Does::End, true},
         {"a thread still running", NewThread::Does::Spin, false},
+        // Asleep, but on a futex: the lock it waits for may be one of the C library's, taken while it holds
+        // another, so a cancel there is not safe.
+        {"a thread asleep on a condition", NewThread::Does::Sleep, false},
     };
     for (Case const& each : cases)
     {
@@ -86,7 +109,7 @@ TEST(IMAIC_BackendThreadsTest, OnlyThreadsStartedSinceTheSnapshotThatStillRunAre
         // The threads that settle do so at once; a loaded machine only delays the looks.
         auto const limit = each.settles ? 20000ms : 600ms;
         auto const start = std::chrono::steady_clock::now();
-        EXPECT_EQ(IMAIC_BackendThreads::WaitUntilAsleep(before, limit), each.settles);
+        EXPECT_EQ(IMAIC_BackendThreads::WaitUntilSafe(before, limit), each.settles);
         if (!each.settles)
         {
             EXPECT_GE(std::chrono::steady_clock::now() - start, limit);
@@ -95,7 +118,7 @@ TEST(IMAIC_BackendThreadsTest, OnlyThreadsStartedSinceTheSnapshotThatStillRunAre
     {
         // A thread running from before the snapshot is not the scan's: it is not waited for.
         NewThread running(NewThread::Does::Spin);
-        EXPECT_TRUE(IMAIC_BackendThreads::WaitUntilAsleep(IMAIC_BackendThreads::Current(), 20000ms));
+        EXPECT_TRUE(IMAIC_BackendThreads::WaitUntilSafe(IMAIC_BackendThreads::Current(), 20000ms));
     }
 }
 

@@ -12,7 +12,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace IMAIC_SessionTest
 {
@@ -242,6 +248,48 @@ TEST_F(IMAIC_SessionTest, TheScannerIsFreeForOthersOnceEachCaptureHasEnded)
     }
     // The pages were scanned apart: the first still holds its pixels.
     EXPECT_EQ(captured.first().at(0).value<QImage>(), captured.last().at(0).value<QImage>());
+}
+
+TEST_F(IMAIC_SessionTest, ASessionDeletedInTheMiddleOfAScanEndsAtOnce)
+{
+    // A hang here is the fault itself: a watchdog fails the program rather than leaving it to the runner's
+    // time limit.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!changed.wait_for(guard, std::chrono::seconds(10), [&] { return done; }))
+            {
+                std::fprintf(stderr, "Deleting a scanning session hung\n");
+                std::_Exit(1);
+            }
+        });
+    open();
+    QSignalSpy status(m_session, &IMA_Session::captureStatus);
+    // A page of many lines: the backend's reader is still filling its pipe when the session goes.
+    m_session->setResolution(1200);
+    m_session->capture(true, true);
+    ASSERT_TRUE(waitFor([&] { return status.count() > 0; }, 20000));
+    auto const start = std::chrono::steady_clock::now();
+    m_session->close();
+    delete m_session;
+    m_session = nullptr;
+    auto const took = std::chrono::steady_clock::now() - start;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    // The reader blocks in its write as soon as the pipe is full; nothing waits for a fixed time.
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    // The device is free for others.
+    SANE_Handle other = nullptr;
+    ASSERT_EQ(sane_open("test:0", &other), SANE_STATUS_GOOD);
+    sane_close(other);
 }
 
 TEST_F(IMAIC_SessionTest, ASynchronousCaptureScansInPlace)

@@ -199,7 +199,7 @@ TEST_F(Playback, ALoopRestartsAtTheStartOnTheNextTurnShowingStopMeanwhile)
     EXPECT_FALSE(Control().IsPlaying());
     EXPECT_TRUE(Control().IsRestarting());
     GUT_CmdUI const during = State(Control(), &CInteractivePlaybackControl::OnUpdatePlayStop);
-    EXPECT_EQ(during.m_text.ToQString(), QStringLiteral("S&top"));
+    EXPECT_EQ(during.m_text.ToQString(), QStringLiteral("S&top Playing"));
     EXPECT_TRUE(during.m_check);
     EXPECT_FALSE(during.m_menuCheck);
 
@@ -210,7 +210,7 @@ TEST_F(Playback, ALoopRestartsAtTheStartOnTheNextTurnShowingStopMeanwhile)
     EXPECT_EQ(m_host.calls, (std::vector<std::string>{"start", "stop", "start"}));
     Control().OnStop();
     EXPECT_EQ(State(Control(), &CInteractivePlaybackControl::OnUpdatePlayStop).m_text.ToQString(),
-              QStringLiteral("Pla&y"));
+              QStringLiteral("Start Pla&ying"));
 }
 
 TEST_F(Playback, AutoLoopingKeepsLoopingUntilTheUserStops)
@@ -225,7 +225,7 @@ TEST_F(Playback, AutoLoopingKeepsLoopingUntilTheUserStops)
         EXPECT_TRUE(Control().IsRestarting());
         EXPECT_TRUE(Control().IsAutoLooping());
         EXPECT_EQ(State(Control(), &CInteractivePlaybackControl::OnUpdateAutoLoopingPlay).m_text.ToQString(),
-                  QStringLiteral("S&top"));
+                  QStringLiteral("Stop &Auto Loop"));
         QCoreApplication::processEvents();
         ASSERT_TRUE(Control().IsPlaying());
     }

@@ -8,9 +8,12 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CommonDrawingLevel.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_MediaLinkLevelObj.h"
+#include "AS_MediaObj.h"
 #include "AS_PegLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "MediaTestSupport.h"
 #include "UT_UndoRedoManager.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +104,84 @@ TEST(DC_ReLabelCellCommand, ColumnWithoutNamedCellsRefuses)
                             {{true, UT_String("O")}}, p.sceneA->GetDopeSheetId());
     EXPECT_EQ(mapping.Execute(), nullptr);
     EXPECT_EQ(FirstDifference(p.Bytes(), before), "same");
+}
+
+// The media frames (from 1) a media link level shows from frame 0 to its last cell; "." for a gap.
+std::string MediaCells(AS_MediaLinkLevelObj const& level)
+{
+    std::string text;
+    for (int frame = 0; frame < level.GetCellCount(); ++frame)
+    {
+        AS_MediaName name;
+        level.GetCellName(frame, name);
+        text += (text.empty() ? "" : " ") +
+                (name.m_parts.empty() ? std::string(".") : name.m_parts.front().utf8());
+    }
+    return text;
+}
+
+TEST(DC_ReLabelCellCommand, AMediaLinkColumnTakesAMediaNameAndMakesNoDrawing)
+{
+    struct Case
+    {
+        char const* name;
+        // The relabel names the clip's media (its first frame), the typed text, or nothing.
+        bool withMedia;
+        char const* text;
+        char const* after;
+    } const cases[] = {
+        {"the clip's media", true, "Walk", "1 2 1 1 5 6"},
+        {"an empty name", false, "", "1 2 . . 5 6"},
+        // Typed text names no media: the cells stay as they are.
+        {"a typed name", false, "X", "1 2 3 4 5 6"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Project p;
+        // The media of a template is built, and read back on undo, as part of the current project.
+        CAnimationSetObj* const previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = p.project.get();
+        struct Restore
+        {
+            CAnimationSetObj* project;
+            ~Restore() { CAnimationSetObj::s_pAS = project; }
+        } const restore{previous};
+        auto* level = static_cast<AS_MediaLinkLevelObj*>(
+            AS_MediaLinkLevelObj::BuildLevel(UT_String("Clip"), p.sceneA->GetNextLevelId()));
+        dope_sheet_test::AddLevel(*p.sceneA, level);
+        level->SetMediaManager(p.project->GetMediaManager());
+        TestTemplateNode walk(UT_Id(31), "Local/Walk", 6);
+        unsigned int length = 0;
+        ASSERT_TRUE(level->DropMedia(walk, 0, 1, length));
+        ASSERT_EQ(MediaCells(*level), "1 2 3 4 5 6");
+        std::vector<unsigned char> const before = p.Bytes();
+
+        AS_MediaName name;
+        name.m_parts.push_back(UT_String(c.text));
+        if (c.withMedia)
+        {
+            std::list<AS_MediaName> column;
+            level->GetNameCol(column);
+            ASSERT_EQ(column.size(), 1u);
+            name = column.front();
+            ASSERT_NE(name.m_media, nullptr);
+        }
+        DC_ReLabelCellCommand command(p.project.get(), true, Project::Select(p.sceneA, {level}, 2, 3), name,
+                                      p.sceneA->GetDopeSheetId());
+        ASSERT_TRUE(p.Undo().ExecuteCommand(&command, UT_String("Change Label")));
+        EXPECT_EQ(MediaCells(*level), c.after);
+        std::vector<unsigned char> const after = p.Bytes();
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_TRUE(p.Undo().Undo());
+            EXPECT_EQ(MediaCells(*level), "1 2 3 4 5 6");
+            EXPECT_EQ(FirstDifference(p.Bytes(), before), "same");
+            ASSERT_TRUE(p.Undo().Redo());
+            EXPECT_EQ(MediaCells(*level), c.after);
+            EXPECT_EQ(FirstDifference(p.Bytes(), after), "same");
+        }
+    }
 }
 
 TEST(DC_ApplyLipsync, ClearFlagsLeaveFramesAndEmptyNamesBlankThem)

@@ -43,9 +43,9 @@ TEST_F(CanvasToolsTest, ClicksZoomOneStepAndDoubleClicksTwo)
     tools->SelectTool(Manager::eZoomTool);
     ASSERT_EQ(tools->GetDrawingToolID(), Manager::eZoomTool);
     CDrawTool* const zoom = tools->GetDrawingTool();
-    EXPECT_EQ(zoom->GetCursor(UT_Point()), 44);
+    EXPECT_EQ(zoom->GetCursor(UT_Point()), RM_CursorManagerInterface::eZoomIn);
     keys.modifiers = Qt::AltModifier;
-    EXPECT_EQ(zoom->GetCursor(UT_Point()), 43);
+    EXPECT_EQ(zoom->GetCursor(UT_Point()), RM_CursorManagerInterface::eZoomOut);
     keys.modifiers = Qt::NoModifier;
 
     Down(400, 300);
@@ -95,12 +95,12 @@ TEST_F(CanvasToolsTest, TheGrabberPansOnlyAtTheRelease)
     tools->SelectTool(Manager::eGrabberTool);
     CDrawTool* const grabber = tools->GetDrawingTool();
     ASSERT_NE(grabber, nullptr);
-    EXPECT_EQ(grabber->GetCursor(UT_Point()), 12);
+    EXPECT_EQ(grabber->GetCursor(UT_Point()), RM_CursorManagerInterface::eHandOpen);
     EXPECT_TRUE(grabber->LockedDrawingAware());
     EXPECT_TRUE(grabber->IsSupportingFeature(CDrawTool::eKeepSelectedToolWhileOverriding));
     EXPECT_FALSE(grabber->IsSupportingFeature(CDrawTool::eOwnSelection));
     Down(400, 300);
-    EXPECT_EQ(grabber->GetCursor(UT_Point()), 11);
+    EXPECT_EQ(grabber->GetCursor(UT_Point()), RM_CursorManagerInterface::eHandClose);
     Move({{450, 300}, {500, 350}});
     EXPECT_EQ(parameters.GetViewOffset().x, 0.0);
     EXPECT_EQ(parameters.GetViewOffset().y, 0.0);
@@ -118,7 +118,7 @@ TEST_F(CanvasToolsTest, TheRotateToolTurnsByTheAngleFromThePressDirection)
 {
     tools->SelectTool(Manager::eCanvasRotateTool);
     ASSERT_EQ(tools->GetDrawingToolID(), Manager::eCanvasRotateTool);
-    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), 45);
+    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), RM_CursorManagerInterface::eRotate);
     // The viewport is 800 by 600: its centre is (400, 300).
     Down(500, 300);
     Move({{400, 200}});

@@ -197,17 +197,17 @@ TEST_F(ContourEditingToolTest, PicksAnAnchorWithinSixPixelsAndOffersDeleteSmooth
         std::unique_ptr<GR_PickableObj> const stroke(tool.PickGeometricalyAt(UT_Point(200, 104)));
         EXPECT_NE(dynamic_cast<ComponentPick*>(stroke.get()), nullptr);
     }
-    EXPECT_EQ(tool.GetCursor(UT_Point(303, 100)), 38);
+    EXPECT_EQ(tool.GetCursor(UT_Point(303, 100)), RM_CursorManagerInterface::eHandleClose);
     keys.modifiers = Qt::ControlModifier;
-    EXPECT_EQ(tool.GetCursor(UT_Point(303, 100)), 37);
-    EXPECT_EQ(tool.GetCursor(UT_Point(500, 500)), 48);
+    EXPECT_EQ(tool.GetCursor(UT_Point(303, 100)), RM_CursorManagerInterface::eContourReset);
+    EXPECT_EQ(tool.GetCursor(UT_Point(500, 500)), RM_CursorManagerInterface::eSelectLasso);
     keys.modifiers = Qt::NoModifier;
-    EXPECT_EQ(tool.GetCursor(UT_Point(500, 500)), 35);
-    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), 19);
+    EXPECT_EQ(tool.GetCursor(UT_Point(500, 500)), RM_CursorManagerInterface::eContour);
+    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), RM_CursorManagerInterface::ePolyDrag);
     keys.modifiers = Qt::AltModifier;
-    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), 41);
+    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), RM_CursorManagerInterface::eContourPlus);
     keys.modifiers = Qt::ControlModifier;
-    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), 42);
+    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), RM_CursorManagerInterface::eContourOn);
     keys.modifiers = Qt::NoModifier;
 
     // A click on an anchor selects it; Escape lets everything go.
@@ -244,7 +244,7 @@ TEST_F(ContourEditingToolTest, SelectingAnAnchorShowsItsHandlesAndTheFarHandlesO
     // The handle below the anchor in the picture is picked as a handle.
     std::unique_ptr<GR_PickableObj> const pick(tool.PickGeometricalyAt(UT_Point(400, 300 - 55)));
     EXPECT_NE(dynamic_cast<HandlePick*>(pick.get()), nullptr);
-    EXPECT_EQ(tool.GetCursor(UT_Point(400, 245)), 40);
+    EXPECT_EQ(tool.GetCursor(UT_Point(400, 245)), RM_CursorManagerInterface::eHandleOpen);
 }
 
 TEST_F(ContourEditingToolTest, DraggingAnAnchorMovesItAndItsHandlesInOneUndoStep)

@@ -144,7 +144,7 @@ TEST_F(CutterToolTest, ACutInsideAStrokelessFillSplitsItAndEachMoveIsOneStep)
     ASSERT_NE(drawing, nullptr);
     ASSERT_EQ(PaintedBoxes(*drawing).size(), 1u);
     DT_CutterTool& cutter = Cutter();
-    EXPECT_EQ(cutter.GetCursor(UT_Point(50, 50)), 27);
+    EXPECT_EQ(cutter.GetCursor(UT_Point(50, 50)), RM_CursorManagerInterface::ePerspective);
     std::vector<unsigned char> const before = TreeBytes(*drawing);
     std::size_t const steps = Undo().GetUndoCount();
 

@@ -244,14 +244,28 @@ TEST(DT_ToolTableTest, EachToolsActionIsTheOneOfTheResourcesWithItsSlotAndIcon)
     }
     // The command slot that selects each tool.
     std::map<int, char const*> const selectSlots{
-        {1, "OnGrabberTool()"},   {3, "OnContourEditorTool()"}, {4, "OnEditTextureTool()"},
-        {5, "OnEllipseTool()"},   {6, "OnEraserTool()"},        {7, "OnBrushTool()"},
-        {8, "OnLineTool()"},      {9, "OnPaintTool()"},         {10, "OnPaintUnpaintedTool()"},
-        {11, "OnPencilTool()"},   {12, "OnPerspectiveTool()"},  {13, "OnDropperTool()"},
-        {15, "OnPolylineTool()"}, {16, "OnRectangleTool()"},    {18, "OnRepositionAllTool()"},
-        {19, "OnSelectTool()"},   {21, "OnUnpaintTool()"},      {22, "OnCutterTool()"},
-        {23, "OnScissorTool()"},  {24, "OnZoomTool()"},         {25, "OnCanvasRotateTool()"},
-        {26, "OnTextTool()"}};
+        {DT_DrawingToolManager::eGrabberTool, "OnGrabberTool()"},
+        {DT_DrawingToolManager::eContourEditorTool, "OnContourEditorTool()"},
+        {DT_DrawingToolManager::eEditTextureTool, "OnEditTextureTool()"},
+        {DT_DrawingToolManager::eEllipseTool, "OnEllipseTool()"},
+        {DT_DrawingToolManager::eEraserTool, "OnEraserTool()"},
+        {DT_DrawingToolManager::eBrushTool, "OnBrushTool()"},
+        {DT_DrawingToolManager::eLineTool, "OnLineTool()"},
+        {DT_DrawingToolManager::ePaintTool, "OnPaintTool()"},
+        {DT_DrawingToolManager::ePaintUnpaintedTool, "OnPaintUnpaintedTool()"},
+        {DT_DrawingToolManager::ePencilTool, "OnPencilTool()"},
+        {DT_DrawingToolManager::ePerspectiveTool, "OnPerspectiveTool()"},
+        {DT_DrawingToolManager::eDropperTool, "OnDropperTool()"},
+        {DT_DrawingToolManager::ePolylineTool, "OnPolylineTool()"},
+        {DT_DrawingToolManager::eRectangleTool, "OnRectangleTool()"},
+        {DT_DrawingToolManager::eRepositionAllTool, "OnRepositionAllTool()"},
+        {DT_DrawingToolManager::eSelectTool, "OnSelectTool()"},
+        {DT_DrawingToolManager::eUnpaintTool, "OnUnpaintTool()"},
+        {DT_DrawingToolManager::eCutStrokeTool, "OnCutterTool()"},
+        {DT_DrawingToolManager::eCutterTool, "OnScissorTool()"},
+        {DT_DrawingToolManager::eZoomTool, "OnZoomTool()"},
+        {DT_DrawingToolManager::eCanvasRotateTool, "OnCanvasRotateTool()"},
+        {DT_DrawingToolManager::eTextTool, "OnTextTool()"}};
     for (DT_ToolRow const& row : DT_ToolTable())
     {
         if (!row.action)

@@ -178,7 +178,7 @@ TEST_F(EditTransformToolTest, ATextureShowsSevenHandlesALinearGradientThreeAPlai
     DT_EditTransformTool& plain = PaintAndPick(palette->GetColorAt(0)->GetColorId());
     EXPECT_FALSE(plain.SelectionExist());
     EXPECT_EQ(HandleCount(plain), 0);
-    EXPECT_EQ(plain.GetCursor(UT_Point(200, 200)), 2);
+    EXPECT_EQ(plain.GetCursor(UT_Point(200, 200)), RM_CursorManagerInterface::eSelect);
     // Copy is the texture mapping's; there is nothing to cut.
     EXPECT_TRUE(plain.IsSupportingFeature(CDrawTool::Feature(4)));
     EXPECT_TRUE(plain.IsSupportingFeature(CDrawTool::Feature(8)));
@@ -221,7 +221,7 @@ TEST_F(EditTransformToolTest, DraggingAHandleIsOneStepAndAReleaseInPlaceRecordsN
     std::size_t const steps = Undo().GetUndoCount();
 
     UT_Point const origin = Device(tool.GetShownManipulator()->Map(0, 0));
-    EXPECT_EQ(tool.GetCursor(origin), 3);
+    EXPECT_EQ(tool.GetCursor(origin), RM_CursorManagerInterface::eDrag);
     Down(origin.x, origin.y);
     Up(origin.x + 1, origin.y);
     EXPECT_EQ(Undo().GetUndoCount(), steps);

@@ -495,10 +495,10 @@ TEST_F(PaintToolsTest, ShiftAltPaintsTheSpotInEveryDrawingOfTheLevelInOneStep)
     tools->OnPaintTool();
     keys.modifiers = Qt::ShiftModifier | Qt::AltModifier;
     CDrawTool* const paint = tools->GetTool(Manager::eVectorKind, Manager::ePaintTool);
-    EXPECT_EQ(paint->GetCursor(UT_Point()), 32);
+    EXPECT_EQ(paint->GetCursor(UT_Point()), RM_CursorManagerInterface::eAutoPaint);
     Click(200, 200, PL_Keyboard::Flags::FromBits(PL_Keyboard::Flags::kShift | PL_Keyboard::Flags::kOption));
     keys.modifiers = Qt::NoModifier;
-    EXPECT_EQ(paint->GetCursor(UT_Point()), 31);
+    EXPECT_EQ(paint->GetCursor(UT_Point()), RM_CursorManagerInterface::ePaint);
     EXPECT_EQ(Painted(*first).size(), 1u);
     EXPECT_EQ(Painted(*third).size(), 1u);
     EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
@@ -619,7 +619,7 @@ TEST_F(RegionToolsTest, TheStrokeToolAddsOneInvisibleStrokeLayerAndTellsWhenStro
     ASSERT_NE(drawing, nullptr);
     tools->SelectTool(Manager::eStrokeTool);
     ASSERT_EQ(tools->GetDrawingToolID(), Manager::eStrokeTool);
-    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), 18);
+    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), RM_CursorManagerInterface::eStroke);
     std::size_t const steps = Undo().GetUndoCount();
 
     // A click adds nothing.
@@ -654,7 +654,7 @@ TEST_F(RegionToolsTest, TheCutStrokeSplitsShapesAndNeverMakesADrawing)
 {
     tools->OnCutterTool();
     ASSERT_EQ(tools->GetDrawingToolID(), Manager::eCutStrokeTool);
-    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), 17);
+    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), RM_CursorManagerInterface::eCutter);
     std::vector<UT_Point> across{{50, 200}};
     for (UT_Point const& point : Line({50, 200}, {350, 200}, 5))
         across.push_back(point);
@@ -760,7 +760,7 @@ TEST_F(RegionToolsTest, PaintUnpaintedFillsTheUnpaintedRegionsARectangleMeetsInO
     ASSERT_EQ(tools->GetDrawingToolID(), Manager::ePaintUnpaintedTool);
     // Gap settings have no effect on this tool.
     tools->GrabToolSettings().SetGapValue(DT_ToolsSettings::eGapLarge);
-    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), 26);
+    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), RM_CursorManagerInterface::ePaintUnpainted);
     Gesture({{90, 120}, {300, 150}, {490, 160}});
     std::vector<GR_Contour*> const painted = Painted(*drawing);
     ASSERT_EQ(painted.size(), 4u);

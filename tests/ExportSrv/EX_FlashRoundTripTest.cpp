@@ -336,38 +336,18 @@ QRect Content(QImage const& image)
     return box;
 }
 
-// FRAMING: until the exporters and the import share one camera mapping, a movie comes back smaller about
-// the frame's centre (three quarters and less). The comparison looks through the scale the pictures'
-// content shows; once the mapping is one this scale is 1 and the allowance goes.
-double FramingScale(QImage const& drawn, QImage const& imported)
-{
-    QRect const a = Content(drawn);
-    QRect const b = Content(imported);
-    return a.width() > 0 ? static_cast<double>(b.width()) / a.width() : 1.0;
-}
-
-// The share of the imported picture's pixels whose colours differ from the drawn picture's by more than
-// JPEG and anti-aliasing allow; a pixel is compared with the drawn one the framing scale puts under it.
+// The share of pixels whose colours differ by more than JPEG and anti-aliasing allow.
 double Differing(QImage const& drawn, QImage const& imported, QImage* marks = nullptr)
 {
-    double const kFramingScale = FramingScale(drawn, imported);
     if (drawn.size() != imported.size())
         return 1.0;
     int differing = 0;
-    int compared = 0;
     if (marks)
         *marks = QImage(imported.size(), QImage::Format_RGB32);
-    double const cx = imported.width() / 2.0;
-    double const cy = imported.height() / 2.0;
     for (int y = 0; y < imported.height(); ++y)
         for (int x = 0; x < imported.width(); ++x)
         {
-            int const sx = static_cast<int>(std::floor((x + 0.5 - cx) / kFramingScale + cx));
-            int const sy = static_cast<int>(std::floor((y + 0.5 - cy) / kFramingScale + cy));
-            if (sx < 0 || sy < 0 || sx >= drawn.width() || sy >= drawn.height())
-                continue;
-            ++compared;
-            QRgb const p = drawn.pixel(sx, sy);
+            QRgb const p = drawn.pixel(x, y);
             QRgb const q = imported.pixel(x, y);
             int const d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                                     std::abs(qBlue(p) - qBlue(q))});
@@ -376,7 +356,7 @@ double Differing(QImage const& drawn, QImage const& imported, QImage* marks = nu
             if (marks)
                 marks->setPixel(x, y, off ? qRgb(255, 0, 255) : q);
         }
-    return compared ? static_cast<double>(differing) / compared : 1.0;
+    return static_cast<double>(differing) / (imported.width() * imported.height());
 }
 
 // The share of the frame's pixels near a colour: what a fill, or a picture, covers.
@@ -484,7 +464,7 @@ TEST_P(FlashRoundTripTest, AnExportedSceneImportsBackLookingAsItWasDrawn)
     for (int f = 0; f < kFrames; ++f)
     {
         // Every fill and the picture cover as much of the frame as they did, and the frames look alike pixel
-        // for pixel but for the edges the framing scale resamples.
+        // for pixel; the content spans the same box.
         struct Colour
         {
             char const* what;
@@ -496,14 +476,18 @@ TEST_P(FlashRoundTripTest, AnExportedSceneImportsBackLookingAsItWasDrawn)
                                 Colour{"the red square and text", qRgb(220, 30, 30)},
                                 Colour{"the square painted with a texture", qRgb(60, 180, 200)}})
         {
-            // FRAMING: the imported frame's fills are smaller by the square of the framing scale.
-            double const k = FramingScale(drawn[f], imported[f]);
-            double const was = Share(drawn[f], c.rgb) * k * k;
+            double const was = Share(drawn[f], c.rgb);
             EXPECT_GT(was, 0.002) << c.what << " is in the drawn frame " << f;
             EXPECT_NEAR(Share(imported[f], c.rgb), was, 0.15 * was + 0.001) << c.what << ", frame " << f;
         }
+        QRect const was = Content(drawn[f]);
+        QRect const now = Content(imported[f]);
+        EXPECT_LE(std::abs(was.left() - now.left()) + std::abs(was.right() - now.right()), 2)
+            << "frame " << f;
+        EXPECT_LE(std::abs(was.top() - now.top()) + std::abs(was.bottom() - now.bottom()), 2)
+            << "frame " << f;
         QImage marks;
-        EXPECT_LT(Differing(drawn[f], imported[f], &marks), 0.05) << "frame " << f;
+        EXPECT_LT(Differing(drawn[f], imported[f], &marks), 0.02) << "frame " << f;
         if (HasFailure())
             marks.save(m_fixture.Path(QString("differences%1.png").arg(f)));
     }

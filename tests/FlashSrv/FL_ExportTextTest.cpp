@@ -292,4 +292,70 @@ TEST_F(FL_ExportTextTest, EachLineOfATurnedTextIsAStaticTextOfItsOwn)
     std::vector<unsigned short> const& codes = read.GetBloatedFonts().front()->getCodes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), GR_TextLayer::usEol), 0);
 }
+
+TEST_F(FL_ExportTextTest, HugeTextsAndScriptsAreWrittenAtTheSizeTheLayerDrawsThem)
+{
+    // A text record holds its height in 16 bits: sizes past about 5,660 pt used to wrap to a tiny text, and
+    // sub- and superscripts came out full size.
+    struct Case
+    {
+        char const* name;
+        char const* text;
+        unsigned int size;
+        // The selected characters [from, to) are made a sub- or superscript.
+        unsigned int from, to;
+        bool subscript, superscript;
+    } const cases[] = {
+        {"a text past the record's height", "Wave", 8000, 0, 0, false, false},
+        {"the largest size a record holds", "Wave", flaTextGeometry::kMaxFontSize, 0, 0, false, false},
+        {"the largest size a text takes", "Wave", GR_TextLayer::kMaxFontSize, 0, 0, false, false},
+        {"a subscript line", "Wave", 48, 0, 4, true, false},
+        {"a superscript among full-size glyphs", "Emc2", 48, 3, 4, false, true},
+        {"a huge superscript", "Emc2", 12000, 3, 4, false, true},
+    };
+    for (Case const& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        // A scene of its own for each case.
+        std::unique_ptr<CAnimationSetObj> fresh = scene_test::NewProject();
+        CAnimationSetObj::s_pAS = fresh.get();
+        m_project = std::move(fresh);
+        SetUp();
+        // Shrunk by the size, so every text is about as large in the movie.
+        double const shrink = 48.0 / each.size;
+        GR_TextLayer* layer =
+            AddText(UT_String(each.text), GR_Matrix2x3(1.2 * shrink, 0, 0, 1.2 * shrink, -1500.0, 400.0), 1);
+        layer->selectAll();
+        layer->setSize(each.size);
+        if (each.to > each.from)
+        {
+            layer->setSelection(each.from, each.to);
+            if (each.subscript)
+                layer->setSubscript(true);
+            if (each.superscript)
+                layer->setSuperscript(true);
+        }
+        QTemporaryDir dir;
+        QString const path = dir.filePath("sizes.swf");
+        Export(path, 1);
+
+        flaMovie read;
+        ASSERT_TRUE(read.ReadMovieFromFile(PL_FileSpec(UT_String(path)), nullptr));
+        read.buildBloatedFonts();
+        int texts = 0;
+        Box reference;
+        Box const written = ReadTextBox(read, *read.GetFrame(0), texts, reference);
+        ASSERT_GE(texts, 1);
+        ASSERT_FALSE(written.Empty());
+        ASSERT_FALSE(reference.Empty());
+        Box const drawn = Expected(LayerGlyphBox(*layer, 640.0 / 480.0), reference, 640.0 / 480.0);
+        ExpectSameBox(written, drawn);
+
+        QString why;
+        std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+        if (answers.empty())
+            continue;
+        EXPECT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+    }
+}
 } // namespace export_text_test

@@ -722,3 +722,35 @@ TEST_F(FL_FlashImportShapeTest, AMovingObjectGetsAPegFollowingItAndItsColourTran
     EXPECT_EQ(VectorLevels(scene).size(), 2u);
     EXPECT_EQ(palettes.GetNumberOfPalettes(), palettesBefore + 1);
 }
+
+TEST_F(FL_FlashImportShapeTest, ABitmapFillWithoutAPictureIsSaidNotDroppedSilently)
+{
+    // A shape filled with a bitmap the movie does not hold: red takes its place, and the import says so.
+    std::unique_ptr<flaMovie> movie = Movie(1);
+    auto* shape = new flaGeometry(movie->GetNewCharacterId());
+    flaSubGeometry* sub = shape->AddChildGeometry();
+    flaColor* fill = sub->CreateBitmapColour(false, 99, flaMatrix(), 0);
+    auto* stroke = new flaStroke();
+    for (auto [x, y] : {std::pair{-0.1f, -0.1f}, {0.1f, -0.1f}, {0.1f, 0.1f}, {-0.1f, 0.1f}, {-0.1f, -0.1f}})
+        stroke->AddPoint(x, y);
+    auto* style = new flaStyle();
+    style->secondFill = fill;
+    sub->AddStroke(stroke, style);
+    movie->AddNewCharacter(shape);
+    movie->GetFrame(0)->PlaceNewCharacterInFrame(flaCharacterInfo(shape, 1, flaMatrix(), -1));
+    QString const path = m_dir.filePath("Missing.swf");
+    flaDump dump(550, nullptr);
+    bool compress = false;
+    ASSERT_TRUE(movie->DumpMovieToFile(PL_FileSpec(UT_String(path)), dump, compress));
+
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    ImportTestProgress progress;
+    m_fixture.m_recorder.m_messages.clear();
+    std::unique_ptr<UT_Command> undo(
+        FL_FlashImportCommand(PL_FileSpec(UT_String(path)), "Missing.swf", scene, *m_project, progress, true)
+            .Execute());
+    ASSERT_NE(undo, nullptr);
+    ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
+    EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(),
+              "A bitmap of the movie could not be read: red fills its place.\n");
+}

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QThread>
 
 #include <vector>
@@ -87,12 +88,15 @@ void collect(QtMsgType type, QMessageLogContext const&, QString const& message)
 DebugCapture::DebugCapture()
 {
     s_lines.clear();
+    // The host's traces go to its library's logging category, which is off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("zvs.ImageAcquisitionSrv.debug=true"));
     s_previous = qInstallMessageHandler(collect);
 }
 
 DebugCapture::~DebugCapture()
 {
     qInstallMessageHandler(s_previous);
+    QLoggingCategory::setFilterRules(QString());
 }
 
 QStringList const& DebugCapture::lines() const

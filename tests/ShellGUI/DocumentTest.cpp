@@ -4,7 +4,12 @@
 #include "DB_SaveLog.h"
 #include "DocumentTestSupport.h"
 #include "GUT_CmdUI.h"
+#include "PR_Preferences.h"
 #include "SP_ScenePlanningHooks.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_ItemRecords.h"
+#include "TB_LeftTreeCtrl.h"
+#include "TB_TemplateMgr.h"
 #include "UT_Command.h"
 #include "UT_UndoRedoManager.h"
 #include "UT_UnzipMgr.h"
@@ -437,6 +442,51 @@ TEST_F(DocumentTest, CloseQuestionFollowsTheAnswer)
         EXPECT_EQ(m_handler.saveQuestions.size(), 1u);
         EXPECT_EQ(ReadFile(file) != before, c.written);
     }
+}
+
+TEST_F(DocumentTest, OpeningALibraryIsNoChangeToSaveButChangingItIs)
+{
+    PL_FileSpec const file = SaveNewProject(QStringLiteral("Walk"));
+    PL_FileSpec library = Path(QStringLiteral("Props"));
+    ASSERT_EQ(library.CreateFolder(), 0);
+    library.Add(UT_String("Props.zvc"));
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(file);
+        TB_CatalogRootNode* const root =
+            TB_TemplateMgr::GetInstance()->NewGlobalRootNode(library, UT_String("Props"));
+        ASSERT_TRUE(root->Lock(false));
+        root->SetModif(true);
+        ASSERT_TRUE(document.DoFileSave(true, false, false));
+        ASSERT_TRUE(root->Lock(true));
+    }
+    ASSERT_TRUE(library.IsFile());
+    // A later start whose preferences do not list the library: the user opens it from its file.
+    PR_Preferences::StoreUserPref(UT_String("Template"), UT_String("GlobalTemplateCount"), 0);
+
+    ScriptedDocument document(nullptr, m_host.get());
+    document.InitDocument(file);
+    TB_ItemCol items;
+    TB_LeftTreeCtrl tree(items, nullptr, nullptr);
+    ASSERT_TRUE(tree.OpenLibraryFiles({library}));
+    TB_CatalogRootNode* props = nullptr;
+    for (TB_CatalogRootNode* const root : TB_TemplateMgr::GetInstance()->GetRootNodes())
+        if (root->GetName() == UT_String("Props"))
+            props = root;
+    ASSERT_NE(props, nullptr);
+    m_handler.saveQuestions.clear();
+    EXPECT_TRUE(document.CanCloseDocument(true)) << "nothing was changed";
+    EXPECT_TRUE(m_handler.saveQuestions.empty());
+
+    // A catalog added to the library: the quit asks for the project and then for the global library.
+    ASSERT_TRUE(props->Lock(false));
+    props->AddChild(new TB_CatalogNode(props, UT_String("Trees"), true));
+    m_handler.saveAnswers = {2, 2};
+    EXPECT_TRUE(document.CanCloseDocument(true));
+    ASSERT_EQ(m_handler.saveQuestions.size(), 2u);
+    EXPECT_TRUE(m_handler.saveQuestions[1].contains(QStringLiteral("Save changes to global library")))
+        << m_handler.saveQuestions[1].toStdString();
+    props->Lock(true);
 }
 
 TEST_F(DocumentTest, UndoAndRedoItemsFollowTheUndoLists)

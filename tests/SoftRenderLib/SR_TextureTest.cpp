@@ -3,6 +3,7 @@
 #include "BM_PixelMap.h"
 #include "ScopedTempRoot.h"
 
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -290,9 +291,15 @@ public:
     CacheReads()
     {
         s_reads = 0;
+        // The cache's reads are told on its library's trace, which is off unless asked for.
+        QLoggingCategory::setFilterRules(QStringLiteral("zvs.DatabaseLib.debug=true"));
         m_previous = qInstallMessageHandler(&Count);
     }
-    ~CacheReads() { qInstallMessageHandler(m_previous); }
+    ~CacheReads()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
     int Count() const { return s_reads; }
 
 private:

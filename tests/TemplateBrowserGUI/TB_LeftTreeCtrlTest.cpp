@@ -7,8 +7,10 @@
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
+#include "DC_ClipBoardInfo.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragObject.h"
+#include "DD_DropMode.h"
 #include "GUT_CmdUI.h"
 #include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
@@ -222,6 +224,28 @@ TEST_F(TreeTest, PasteIsOfferedOnlyWhereItLands)
     std::size_t const before = m_other->CountChildren();
     m_tree->Paste();
     EXPECT_EQ(m_other->CountChildren(), before + 1);
+}
+
+TEST_F(TreeTest, CellsCopiedFromTheSheetPasteIntoACatalogAsOneTemplate)
+{
+    Sync();
+    std::unique_ptr<DD_DragObject> const cells = LevelDrag(QStringLiteral("Walk"), 3);
+    ASSERT_TRUE(DC_ClipBoardInfo::SetDragObjectToClipboard(*cells, DD_DropMode()));
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_folder->GetId()));
+    GUT_CmdUI update;
+    m_list->updatePaste(&update);
+    EXPECT_TRUE(update.m_enabled);
+    std::size_t const before = m_folder->CountChildren();
+    std::size_t const steps = m_project->GetUndoRedoManager()->GetUndoCount();
+    m_list->paste();
+    ASSERT_EQ(m_folder->CountChildren(), before + 1);
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), steps + 1) << "one undo step";
+    TB_Node* pasted = nullptr;
+    for (auto it = m_folder->Begin(); it != m_folder->End(); ++it)
+        if (!(*it)->AsCatalog())
+            pasted = *it;
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(dynamic_cast<TB_ZorvaneTemplate*>(pasted), nullptr) << pasted->GetName().utf8();
 }
 
 TEST_F(TreeTest, TheProjectsScenesTakeDropsAsNewColumnsAndItsLevelsTakeDroppedDrawings)

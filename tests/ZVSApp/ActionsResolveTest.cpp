@@ -1,7 +1,6 @@
 // Every command of the running program reaches a handler or is shown disabled: each action of the resource
 // folder, and each entry of its menu and tool-bar files, has its slot on some object of the program's chain
-// of command, unless the capability behind it is still to come; those are listed below, and the program
-// must show each of them disabled wherever the focus is. The list empties as the capabilities land.
+// of command, unless it is listed below with the reason the program shows it disabled wherever the focus is.
 #include "AppTestSupport.h"
 #include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
@@ -31,35 +30,30 @@ using namespace app_test;
 
 namespace
 {
-// An action whose capability comes with later work (the label of that work): its handler is missing, or
-// says "disabled" for want of what that work builds.
+// An action the program shows disabled, with the reason: its handler is missing, or says "disabled" for want
+// of what the command needs.
 struct Pending
 {
     char const* action;
     char const* slot;
-    char const* work;
+    char const* reason;
 };
 
 // clang-format off
 Pending const kPending[] = {
-    // Drawing tools of the drawing view.
-    {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
-    {"inkTool",                  "OnInkTool()",                  "E3"},
-    // The timeline's command still to come: the capture device.
-    {"dopesheetCaptureDevice",    "OnFileCaptureDevice()",                "E8"},
-    // Scene-planning tools of the camera view.
-    {"skeletonTool",             "OnSkeletonTool()",             "E10"},
-    // Scene panels and the paste-special dialog.
-    {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
-    // Image acquisition.
+    {"lassoSelectTool",        "OnLassoSelectTool()",    "the drawing tools have no lasso: the select tool's rubber band selects"},
+    {"inkTool",                "OnInkTool()",            "the drawing tools have no ink tool: the paint tools colour lines and zones"},
+    {"dopesheetCaptureDevice", "OnFileCaptureDevice()",  "the exposure sheet has no capture of its own: image capture opens from its menu command"},
+    {"skeletonTool",           "OnSkeletonTool()",       "the camera view's tools have no skeleton tool: bones are drawn with the bone tools"},
+    {"editPasteSpecial",       "OnEditPasteSpecial()",   "the canvas views have no paste-special dialog: their tool managers refuse it"},
 };
 // clang-format on
 
-// The labels of the work still to come.
-bool IsWorkLabel(QString const& label)
+// A reason a user could read: words, not the label of some piece of work.
+bool IsReason(QString const& reason)
 {
-    static QRegularExpression const pattern(QStringLiteral("^(E([1-9]|1[0-5])|F[1-8][ab]?)$"));
-    return pattern.match(label).hasMatch();
+    static QRegularExpression const label(QStringLiteral("^[A-Z][0-9]+[a-z]?$"));
+    return reason.count(QLatin1Char(' ')) >= 3 && !label.match(reason.trimmed()).hasMatch();
 }
 
 // One entry of a menu or tool-bar file: the action it shows, or a slot of its own with its target.
@@ -173,7 +167,7 @@ Findings Inspect(MainApplication& application)
         pending[id] = &row;
         GUT_Action const* const action = registry.GetAction(id);
         std::string const slot = std::string("1") + row.slot;
-        if (!action || action->GetSlot() != slot || !IsWorkLabel(QString::fromLatin1(row.work)))
+        if (!action || action->GetSlot() != slot || !IsReason(QString::fromLatin1(row.reason)))
             findings.staleRows.push_back(row.action);
     }
 

@@ -448,7 +448,7 @@ TEST(DayOneOnTheDisplay, StartPagePalettesFirstStrokeViewCommandsAndGrid)
     ASSERT_EQ(seen.palettes.size(), 3u);
     for (std::size_t i = 0; i < seen.palettes.size(); ++i)
     {
-        EXPECT_TRUE(seen.mainFrame.contains(seen.palettes[i])) << "palette " << i;
+        EXPECT_TRUE(seen.screen.contains(seen.palettes[i])) << "palette " << i;
         for (std::size_t j = i + 1; j < seen.palettes.size(); ++j)
             EXPECT_FALSE(seen.palettes[i].intersects(seen.palettes[j])) << "palettes " << i << " and " << j;
     }

@@ -90,6 +90,27 @@ void FollowProjectCamera(CAnimationSetObj const* project, CDopeSheetObj& scene)
         scene.UpdateCameraSettings(static_cast<unsigned int>(project->GetCameraWidth()),
                                    static_cast<unsigned int>(project->GetCameraHeight()));
 }
+// The parts a drag object carries, each null where it has none.
+struct DragParts
+{
+    DD_DragLevelDescriptorList* levelDescriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* externalFiles = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragObjectDataList* dataList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+};
+
+DragParts PartsOf(DD_DragObject& object)
+{
+    DragParts parts;
+    DD_DragUtil::GetDragInfo(object, parts.levelDescriptors, parts.levels, parts.externalFiles,
+                             parts.fileDescriptor, parts.file, parts.descriptorList, parts.dataList,
+                             parts.bitmaps);
+    return parts;
+}
 } // namespace
 
 std::unique_ptr<DB_MemFile> DD_DragUtilCmd::StoreSelection(CDopeSheetObj const& scene,
@@ -250,16 +271,8 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(DD_DragObject& object, UT_Prog
     noCommand = true;
     columnCount = 1;
     frameCount = 1;
-    DD_DragLevelDescriptorList* levelDescriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* externalFiles = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, levelDescriptors, levels, externalFiles, fileDescriptor, file,
-                             descriptorList, dataList, bitmaps);
+    auto [levelDescriptors, levels, externalFiles, fileDescriptor, file, descriptorList, dataList, bitmaps] =
+        PartsOf(object);
     AS_CellIterator iterator;
     iterator.Initialize(&scene, &order);
     std::string const target = DD_CellItrDragAdapter::CreateCellItrCompareInfo(iterator);
@@ -327,16 +340,8 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(DD_DragObject& object, DD_Drop
     noCommand = true;
     columnCount = 1;
     frameCount = 1;
-    DD_DragLevelDescriptorList* levelDescriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* externalFiles = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, levelDescriptors, levels, externalFiles, fileDescriptor, file,
-                             descriptorList, dataList, bitmaps);
+    auto [levelDescriptors, levels, externalFiles, fileDescriptor, file, descriptorList, dataList, bitmaps] =
+        PartsOf(object);
     AS_CellIterator iterator;
     iterator.Initialize(&scene, &order);
     std::string const target = DD_CellItrDragAdapter::CreateCellItrCompareInfo(iterator);
@@ -370,16 +375,8 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(DD_DragObject& object, DD_Drop
     accepted = false;
     dropped = false;
     UT_Command* result = nullptr;
-    DD_DragLevelDescriptorList* levelDescriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* externalFiles = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, levelDescriptors, levels, externalFiles, fileDescriptor, file,
-                             descriptorList, dataList, bitmaps);
+    auto [levelDescriptors, levels, externalFiles, fileDescriptor, file, descriptorList, dataList, bitmaps] =
+        PartsOf(object);
     if (!levelDescriptors || !levels)
         return nullptr;
     std::string const target = DD_CellItrDragAdapter::CreateCellItrCompareInfo(iterator);

@@ -569,46 +569,14 @@ bool DT_CutterTool::AddFromStore(CPersistentStore& store)
         *vector, *ops, ops->GetWindowCoord(), payload.strokes, payload.textLayers);
 
     // The select tool's reinsertion, the top-level positions of the new layers becoming the piece.
-    access->BeginOperations(GR_DrawingAccess::eNormalFill);
-    unsigned int next = drawing->GetRootnode() ? drawing->GetRootnode()->CountImmediateChildren() : 0u;
-    unsigned int last = payload.strokes.begin()->first.GetIndices()[1];
-    DT_SelectToolClipboard::MovedColours moved;
-    for (auto& [position, container] : payload.strokes)
-    {
-        std::vector<unsigned int> const& indices = position.GetIndices();
-        if (indices[1] != last)
-        {
-            ++next;
-            last = indices[1];
-        }
-        UT_NodePosition target;
-        target.Append(0);
-        target.Append(next);
-        for (std::size_t k = 2; k < indices.size(); ++k)
-        {
-            UT_Node* parent = drawing->GetNodeAt(target);
-            if (!parent)
-                parent = access->CreateGroupNodeAt(target);
-            if (!parent)
-                break;
-            target.Append(std::min(indices[k], parent->CountImmediateChildren()));
-        }
-        if (target.size() != indices.size() || drawing->GetNodeAt(target))
-            continue;
-        DT_SelectToolClipboard::ApplyOffsetToObjects(offset, container.strokes, moved);
-        auto const type = static_cast<GR_Layer::LayerType>(payload.layerTypes[position]);
-        GR_LayerNode* const node = access->CreateLayerNodeAt(type, target);
-        if (node && node->GetLayer())
-        {
-            access->Insert(container.strokes, node->GetLayer());
-            container.strokes.clear();
-            UT_NodePosition top;
-            top.Append(0);
-            top.Append(next);
-            m_positions.insert(top);
-        }
-    }
-    access->EndOperations(true);
+    DT_SelectToolClipboard::InsertAboveTheDrawing(*drawing, *access, payload, offset,
+                                                  [this](GR_Layer&, unsigned int top)
+                                                  {
+                                                      UT_NodePosition position;
+                                                      position.Append(0);
+                                                      position.Append(top);
+                                                      m_positions.insert(position);
+                                                  });
     m_box.SetEmpty();
     GR_VectorDrawingObj* copy = nullptr;
     DB_CopyObject<GR_VectorDrawingObj>(drawing, copy, nullptr, AS_DopeSheetId(-1));

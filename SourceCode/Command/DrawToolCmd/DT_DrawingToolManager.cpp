@@ -17,6 +17,7 @@
 #include "DT_ToolContext.h"
 #include "DT_ToolTable.h"
 #include "DT_VectorDrawingCommand.h"
+#include "DrawToolCmdLogging.h"
 #include "GR_DrawingObj.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
@@ -1092,7 +1093,7 @@ void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& 
             canvas->Invalidate();
     }
     else
-        qDebug() << "New style not applied";
+        qCDebug(lcDrawToolCmd) << "New style not applied";
     if (pen && m_tool && m_toolId == eTextTool && data.m_apply[1])
         m_tool->SetPenStyle(*pen, data);
 }

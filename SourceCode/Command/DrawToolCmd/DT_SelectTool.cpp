@@ -1243,46 +1243,10 @@ void DT_SelectTool::ReinsertSelectionFromStore(DT_SelectToolClipboard::Payload& 
     GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
     if (!drawing || !access || payload.strokes.empty())
         return;
-    access->BeginOperations(GR_DrawingAccess::eNormalFill);
-    unsigned int next = drawing->GetRootnode() ? drawing->GetRootnode()->CountImmediateChildren() : 0u;
-    unsigned int last = payload.strokes.begin()->first.GetIndices()[1];
-    DT_SelectToolClipboard::MovedColours moved;
     std::vector<GR_Layer*> created;
-    for (auto& [position, container] : payload.strokes)
-    {
-        std::vector<unsigned int> const& indices = position.GetIndices();
-        if (indices[1] != last)
-        {
-            ++next;
-            last = indices[1];
-        }
-        // The groups on the way are made where missing; an index past its group's children is taken as
-        // the next child, so that the stored order stays and every node lands.
-        UT_NodePosition target;
-        target.Append(0);
-        target.Append(next);
-        for (std::size_t k = 2; k < indices.size(); ++k)
-        {
-            UT_Node* parent = drawing->GetNodeAt(target);
-            if (!parent)
-                parent = access->CreateGroupNodeAt(target);
-            if (!parent)
-                break;
-            target.Append(std::min(indices[k], parent->CountImmediateChildren()));
-        }
-        if (target.size() != indices.size() || drawing->GetNodeAt(target))
-            continue;
-        DT_SelectToolClipboard::ApplyOffsetToObjects(offset, container.strokes, moved);
-        auto const type = static_cast<GR_Layer::LayerType>(payload.layerTypes[position]);
-        GR_LayerNode* const node = access->CreateLayerNodeAt(type, target);
-        if (node && node->GetLayer())
-        {
-            access->Insert(container.strokes, node->GetLayer());
-            container.strokes.clear();
-            created.push_back(node->GetLayer());
-        }
-    }
-    access->EndOperations(true);
+    DT_SelectToolClipboard::InsertAboveTheDrawing(*drawing, *access, payload, offset,
+                                                  [&created](GR_Layer& layer, unsigned int)
+                                                  { created.push_back(&layer); });
     for (GR_Layer* const layer : created)
         m_selection->AddToSelection(*layer);
 }

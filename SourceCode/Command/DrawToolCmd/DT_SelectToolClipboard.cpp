@@ -6,7 +6,9 @@
 #include "DT_SelectionManipulator.h"
 #include "DT_ToolContext.h"
 #include "GR_Color.h"
+#include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
+#include "GR_LayerNode.h"
 #include "GR_Matrix2x3.h"
 #include "GR_PageElementObj.h"
 #include "GR_StrokeData.h"
@@ -389,4 +391,49 @@ void DT_SelectToolClipboard::ApplyOffsetToObjects(GR_Vector2d const& offset,
             stroke->SetColor(side, found->second);
         }
     }
+}
+
+void DT_SelectToolClipboard::InsertAboveTheDrawing(
+    GR_VectorDrawingObj& drawing, GR_DrawingAccess& access, Payload& payload, GR_Vector2d const& offset,
+    std::function<void(GR_Layer& layer, unsigned int top)> const& placed)
+{
+    if (payload.strokes.empty())
+        return;
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    unsigned int next = drawing.GetRootnode() ? drawing.GetRootnode()->CountImmediateChildren() : 0u;
+    unsigned int last = payload.strokes.begin()->first.GetIndices()[1];
+    MovedColours moved;
+    for (auto& [position, container] : payload.strokes)
+    {
+        std::vector<unsigned int> const& indices = position.GetIndices();
+        if (indices[1] != last)
+        {
+            ++next;
+            last = indices[1];
+        }
+        UT_NodePosition target;
+        target.Append(0);
+        target.Append(next);
+        for (std::size_t k = 2; k < indices.size(); ++k)
+        {
+            UT_Node* parent = drawing.GetNodeAt(target);
+            if (!parent)
+                parent = access.CreateGroupNodeAt(target);
+            if (!parent)
+                break;
+            target.Append(std::min(indices[k], parent->CountImmediateChildren()));
+        }
+        if (target.size() != indices.size() || drawing.GetNodeAt(target))
+            continue;
+        ApplyOffsetToObjects(offset, container.strokes, moved);
+        auto const type = static_cast<GR_Layer::LayerType>(payload.layerTypes[position]);
+        GR_LayerNode* const node = access.CreateLayerNodeAt(type, target);
+        if (node && node->GetLayer())
+        {
+            access.Insert(container.strokes, node->GetLayer());
+            container.strokes.clear();
+            placed(*node->GetLayer(), next);
+        }
+    }
+    access.EndOperations(true);
 }

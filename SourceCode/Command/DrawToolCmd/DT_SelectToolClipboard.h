@@ -19,12 +19,15 @@
 #include "UT_SharedPtr.h"
 #include "UT_String.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class CGraphicOps;
+class GR_DrawingAccess;
+class GR_Layer;
 class CM_PaletteList;
 class CPersistentStore;
 class DT_VectorToolContext;
@@ -120,4 +123,12 @@ public:
     // copy of its colour, one copy per colour in the map.
     static void ApplyOffsetToObjects(GR_Vector2d const& offset, std::vector<GR_StrokeData*>& strokes,
                                      MovedColours& moved);
+    // Puts the payload's layers, moved by the offset, above the drawing's top-level nodes in their stored
+    // order, in one batch of operations: the groups on the way are made where missing, and an index past
+    // its group's children is taken as the next child, so that the stored order stays and every node lands.
+    // A layer whose place is taken is left out. placed is told each new layer and the top-level index of
+    // the piece it went into; the strokes it was given leave the payload.
+    static void InsertAboveTheDrawing(GR_VectorDrawingObj& drawing, GR_DrawingAccess& access,
+                                      Payload& payload, GR_Vector2d const& offset,
+                                      std::function<void(GR_Layer& layer, unsigned int top)> const& placed);
 };

@@ -9,6 +9,7 @@
 #include "DT_OverlayWindow.h"
 #include "DT_TextAccess.h"
 #include "DT_ToolContext.h"
+#include "DrawToolCmdLogging.h"
 #include "FUI_FontPropObservable.h"
 #include "GR_BezierPath2d.h"
 #include "GR_GlobalPenStyleObservable.h"
@@ -276,7 +277,7 @@ void DT_TextTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float 
         m_dragPoint.x = std::max(p.x, m_anchor.x + kMinimumWidth);
         m_corners[1].x = m_dragPoint.x;
         m_corners[2].x = m_dragPoint.x;
-        qDebug() << "Current Point : " << m_dragPoint.x;
+        qCDebug(lcDrawToolCmd) << "Current Point : " << m_dragPoint.x;
         break;
     case eSelecting:
         if (m_access)

@@ -20,6 +20,7 @@
 #include "DT_StrokeTool.h"
 #include "DT_TextTool.h"
 #include "DT_ToolContext.h"
+#include "UT_ConfigCore.h"
 
 #include <cstring>
 
@@ -65,45 +66,64 @@ CDrawTool* MakeBrushSelection(DT_ToolContext& context)
     return new DT_BrushSelectionTool(context, DT_BrushSelectionTool::eBrushSelection);
 }
 
-using Cursor = RM_CursorManagerInterface::Cursor;
-constexpr Cursor C(int id)
-{
-    return static_cast<Cursor>(id);
-}
+using Tool = DT_DrawingToolManager;
+using Cursor = RM_CursorManagerInterface;
+// A tool that no configuration switch hides.
+constexpr int kAlways = -1;
 } // namespace
 
 std::vector<DT_ToolRow> const& DT_ToolTable()
 {
     // Rows without a factory are tools this program does not have yet: their commands stay disabled.
     static std::vector<DT_ToolRow> const table{
-        {3, "contourEditorTool", "icons/contour_tool.png", C(35), &Make<DT_ContourEditingTool>, false, -1},
-        {7, "brushTool", "icons/brush_tool.png", C(15), &Make<CFreehandTool>, false, -1},
-        {16, "rectangleTool", "icons/rectangle_tool.png", C(13), &Make<DT_RectTool>, false, -1},
-        {5, "ellipseTool", "icons/ellipse_tool.png", C(16), &Make<CEllipseTool>, false, -1},
-        {24, "zoomTool", "icons/zoom_tool.png", C(44), &Make<DT_CanvasZoomTool>, true, -1},
-        {1, "grabberTool", "icons/hand_tool.png", C(12), &Make<DT_CanvasMoveTool>, true, -1},
-        {19, "selectTool", "icons/select_tool.png", C(2), &MakeSelect, false, -1},
-        {22, "cutterTool", "icons/cutter_tool.png", C(17), &MakeCutStroke, false, -1},
-        {23, "scissorTool", nullptr, C(27), &Make<DT_CutterTool>, false, -1},
-        {9, "paintTool", "icons/paint_tool.png", C(31), &Make<DT_PaintTool>, false, -1},
-        {21, "unpaintTool", "icons/unpaint_tool.png", C(34), &Make<DT_UnpaintTool>, false, -1},
-        {10, "paintUnpaintedTool", "icons/paint_unpainted_tool.png", C(26), &Make<DT_PaintUnpaintedTool>,
-         false, -1},
-        {17, nullptr, nullptr, C(47), &MakeBrushSelection, false, -1},
-        {18, "repositionAllTool", "icons/reposition_all_tool.png", C(2), &Make<DT_RepositionAllDrawingTool>,
-         false, -1},
-        {13, "dropperTool", "icons/dropper_tool.png", C(25), &MakeDropper, false, -1},
-        {14, nullptr, nullptr, C(25), &MakePenDropper, false, 46},
-        {15, "polylineTool", "icons/polyline_tool.png", C(24), &Make<DT_PolylineTool>, false, -1},
-        {8, "lineTool", "icons/line_tool.png", C(14), &Make<CLineTool>, false, -1},
-        {20, nullptr, nullptr, C(18), &MakeStroke, false, -1},
-        {12, "perspectiveTool", "icons/perspective_tool.png", C(27), &Make<DT_LatticeTool>, false, -1},
-        {6, "eraserTool", "icons/eraser_tool.png", C(46), &MakeEraser, false, -1},
-        {11, "pencilTool", "icons/pencil_tool.png", C(18), &Make<DT_PenTool>, false, -1},
-        {2, nullptr, nullptr, C(18), &Make<DT_CloseGapTool>, false, -1},
-        {4, "editTextureTool", nullptr, C(2), &Make<DT_EditTransformTool>, false, -1},
-        {25, "canvasRotateTool", "icons/rotate_view_tool.png", C(45), &Make<DT_CanvasRotateTool>, true, 8},
-        {26, "textTool", "icons/text_tool.png", C(66), &Make<DT_TextTool>, false, -1},
+        {Tool::eContourEditorTool, "contourEditorTool", "icons/contour_tool.png", Cursor::eContour,
+         &Make<DT_ContourEditingTool>, false, kAlways},
+        {Tool::eBrushTool, "brushTool", "icons/brush_tool.png", Cursor::eCross, &Make<CFreehandTool>, false,
+         kAlways},
+        {Tool::eRectangleTool, "rectangleTool", "icons/rectangle_tool.png", Cursor::eRectangle,
+         &Make<DT_RectTool>, false, kAlways},
+        {Tool::eEllipseTool, "ellipseTool", "icons/ellipse_tool.png", Cursor::eEllipse, &Make<CEllipseTool>,
+         false, kAlways},
+        {Tool::eZoomTool, "zoomTool", "icons/zoom_tool.png", Cursor::eZoomIn, &Make<DT_CanvasZoomTool>, true,
+         kAlways},
+        {Tool::eGrabberTool, "grabberTool", "icons/hand_tool.png", Cursor::eHandOpen,
+         &Make<DT_CanvasMoveTool>, true, kAlways},
+        {Tool::eSelectTool, "selectTool", "icons/select_tool.png", Cursor::eSelect, &MakeSelect, false,
+         kAlways},
+        {Tool::eCutStrokeTool, "cutterTool", "icons/cutter_tool.png", Cursor::eCutter, &MakeCutStroke, false,
+         kAlways},
+        {Tool::eCutterTool, "scissorTool", nullptr, Cursor::ePerspective, &Make<DT_CutterTool>, false,
+         kAlways},
+        {Tool::ePaintTool, "paintTool", "icons/paint_tool.png", Cursor::ePaint, &Make<DT_PaintTool>, false,
+         kAlways},
+        {Tool::eUnpaintTool, "unpaintTool", "icons/unpaint_tool.png", Cursor::eUnpaint, &Make<DT_UnpaintTool>,
+         false, kAlways},
+        {Tool::ePaintUnpaintedTool, "paintUnpaintedTool", "icons/paint_unpainted_tool.png",
+         Cursor::ePaintUnpainted, &Make<DT_PaintUnpaintedTool>, false, kAlways},
+        {Tool::eBrushSelectionTool, nullptr, nullptr, Cursor::eInk, &MakeBrushSelection, false, kAlways},
+        {Tool::eRepositionAllTool, "repositionAllTool", "icons/reposition_all_tool.png", Cursor::eSelect,
+         &Make<DT_RepositionAllDrawingTool>, false, kAlways},
+        {Tool::eDropperTool, "dropperTool", "icons/dropper_tool.png", Cursor::ePickColor, &MakeDropper, false,
+         kAlways},
+        {Tool::ePenDropperTool, nullptr, nullptr, Cursor::ePickColor, &MakePenDropper, false,
+         UT_ConfigCore::PredefinedToolOption},
+        {Tool::ePolylineTool, "polylineTool", "icons/polyline_tool.png", Cursor::ePoly,
+         &Make<DT_PolylineTool>, false, kAlways},
+        {Tool::eLineTool, "lineTool", "icons/line_tool.png", Cursor::eLine, &Make<CLineTool>, false, kAlways},
+        {Tool::eStrokeTool, nullptr, nullptr, Cursor::eStroke, &MakeStroke, false, kAlways},
+        {Tool::ePerspectiveTool, "perspectiveTool", "icons/perspective_tool.png", Cursor::ePerspective,
+         &Make<DT_LatticeTool>, false, kAlways},
+        {Tool::eEraserTool, "eraserTool", "icons/eraser_tool.png", Cursor::eEraser, &MakeEraser, false,
+         kAlways},
+        {Tool::ePencilTool, "pencilTool", "icons/pencil_tool.png", Cursor::eStroke, &Make<DT_PenTool>, false,
+         kAlways},
+        {Tool::eCloseGapTool, nullptr, nullptr, Cursor::eStroke, &Make<DT_CloseGapTool>, false, kAlways},
+        {Tool::eEditTextureTool, "editTextureTool", nullptr, Cursor::eSelect, &Make<DT_EditTransformTool>,
+         false, kAlways},
+        {Tool::eCanvasRotateTool, "canvasRotateTool", "icons/rotate_view_tool.png", Cursor::eRotate,
+         &Make<DT_CanvasRotateTool>, true, UT_ConfigCore::CanvasRotation},
+        {Tool::eTextTool, "textTool", "icons/text_tool.png", Cursor::eTextAdd, &Make<DT_TextTool>, false,
+         kAlways},
     };
     return table;
 }

@@ -13,6 +13,7 @@
 #include "DT_CommandContext.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
+#include "DrawToolCmdLogging.h"
 #include "GR_PageElementObj.h"
 #include "GR_PageObj.h"
 #include "GR_Utilities.h"
@@ -209,7 +210,8 @@ void DT_VectorDrawingCommand::AddEvent(GR_VectorDrawingObj* drawing, UT_Node* no
             key = manager->GetCurrentDrawingId();
         if (!IsFound(key))
         {
-            qDebug() << "DT_VectorDrawingCommand: change to a drawing outside the scene not recorded";
+            qCWarning(lcDrawToolCmd)
+                << "DT_VectorDrawingCommand: change to a drawing outside the scene not recorded";
             return;
         }
     }

@@ -652,9 +652,11 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             focusInEvent(static_cast<QFocusEvent*>(event));
             return false;
         case QEvent::Enter:
+            GUT_ViewsInUse::PointerEntered(this);
             enterEvent(event);
             return true;
         case QEvent::Leave:
+            GUT_ViewsInUse::PointerLeft(this);
             leaveEvent(event);
             return true;
         case QEvent::Resize:

@@ -372,12 +372,13 @@ void CInteractivePlaybackControl::OnUpdatePlayStop(GUT_CmdUI* cmdUI)
     {
         cmdUI->SetEnabled(true);
         cmdUI->SetCheck(true, false);
-        cmdUI->SetText(Text("S&top"));
+        // Beside "Play" and "Stop" in the same menu, the toggle names itself apart.
+        cmdUI->SetText(Text("S&top Playing"));
         return;
     }
     EnablePlay(cmdUI);
     cmdUI->SetCheck(false, false);
-    cmdUI->SetText(Text("Pla&y"));
+    cmdUI->SetText(Text("Start Pla&ying"));
 }
 
 void CInteractivePlaybackControl::OnUpdateAutoLoopingPlay(GUT_CmdUI* cmdUI)
@@ -388,7 +389,7 @@ void CInteractivePlaybackControl::OnUpdateAutoLoopingPlay(GUT_CmdUI* cmdUI)
     {
         cmdUI->SetEnabled(true);
         cmdUI->SetCheck(true, false);
-        cmdUI->SetText(Text("S&top"));
+        cmdUI->SetText(Text("Stop &Auto Loop"));
         return;
     }
     if (m_playing)
@@ -400,7 +401,8 @@ void CInteractivePlaybackControl::OnUpdateAutoLoopingPlay(GUT_CmdUI* cmdUI)
     {
         OnUpdatePlayStop(cmdUI);
     }
-    cmdUI->SetText(Text("Loop"));
+    // Not "Loop": that is the loop switch beside it; this one plays, looping on its own.
+    cmdUI->SetText(Text("&Auto Loop"));
 }
 
 void CInteractivePlaybackControl::OnUpdateLoop(GUT_CmdUI* cmdUI)

@@ -11,6 +11,7 @@
 #include "EX_FlashExporter.h"
 #include "EX_FlashSettingsDialog.h"
 #include "EX_QuickTimeExporter.h"
+#include "ExportDialogsUILogging.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "SPO_SettingsMgr.h"
@@ -219,7 +220,7 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
         g_rememberedLaunchPlayer = m_launchPlayer;
     UpdateInterface();
     if (dialog)
-        qDebug() << "ExportDialgo flags: " << static_cast<int>(dialog->windowFlags());
+        qCDebug(lcExportDialogsUI) << "ExportDialgo flags: " << static_cast<int>(dialog->windowFlags());
 }
 
 EX_ExportDialog::~EX_ExportDialog() = default;
@@ -484,8 +485,8 @@ void EX_ExportDialog::filenameChanged()
 void EX_ExportDialog::OnBrowse()
 {
     QDialog* const dialog = GetDialog();
-    qDebug() << "EX_ExportDialog::OnBrowse() -->ExportDialgo flags: "
-             << (dialog ? static_cast<int>(dialog->windowFlags()) : 0);
+    qCDebug(lcExportDialogsUI) << "EX_ExportDialog::OnBrowse() -->ExportDialgo flags: "
+                               << (dialog ? static_cast<int>(dialog->windowFlags()) : 0);
     MainApplication* const application = MainApplication::Instance();
     QWidget* const mainWindow = application ? application->GetMainWindow() : nullptr;
     if (mainWindow)

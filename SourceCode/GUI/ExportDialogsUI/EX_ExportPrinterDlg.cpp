@@ -9,6 +9,7 @@
 #include "CDopeSheetObj.h"
 #include "EX_ComicPageExporter.h"
 #include "EX_PrinterExporter.h"
+#include "ExportDialogsUILogging.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
@@ -649,10 +650,10 @@ void EX_ExportPrinterDlg::SetUpPrinter()
     {
         QRect const page = printer->pageRect(QPrinter::DevicePixel).toRect();
         QRect const paper = printer->paperRect(QPrinter::DevicePixel).toRect();
-        qDebug() << when << page.right() - page.left() + 1
-                 << ", page height: " << page.bottom() - page.top() + 1
-                 << "; paper Width: " << paper.right() - paper.left() + 1
-                 << ", paper height: " << paper.bottom() - paper.top() + 1;
+        qCDebug(lcExportDialogsUI) << when << page.right() - page.left() + 1
+                                   << ", page height: " << page.bottom() - page.top() + 1
+                                   << "; paper Width: " << paper.right() - paper.left() + 1
+                                   << ", paper height: " << paper.bottom() - paper.top() + 1;
     };
     trace("before page setup dlg: page Width: ");
     QPrinter::OutputFormat const saved = printer->outputFormat();

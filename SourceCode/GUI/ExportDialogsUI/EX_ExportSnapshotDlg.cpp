@@ -6,6 +6,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "EX_SnapshotExporter.h"
+#include "ExportDialogsUILogging.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "UT_MessageHandler.h"
@@ -53,8 +54,8 @@ EX_ExportSnapshotDlg::EX_ExportSnapshotDlg(EX_SnapshotExporter* exporter, CAnima
     UT_String const stored =
         PR_Preferences::LoadUserPref(UT_String(kSection), UT_String("UserPath"), UT_String("output"));
     m_fileSpec.IFileSpec(stored);
-    qDebug() << "File Path: " << stored.ToQString();
-    qDebug() << "FileSpec: " << m_fileSpec.GetFilePath().ToQString();
+    qCDebug(lcExportDialogsUI) << "File Path: " << stored.ToQString();
+    qCDebug(lcExportDialogsUI) << "FileSpec: " << m_fileSpec.GetFilePath().ToQString();
     // A bare name (the default "output") is no place: the Movies folder's "output" then.
     if (!m_fileSpec.IsValid() || !stored.ToQString().startsWith(QLatin1Char('/')))
     {

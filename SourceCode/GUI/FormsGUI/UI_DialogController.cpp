@@ -1,5 +1,6 @@
 #include "UI_DialogController.h"
 
+#include "FormsGUILogging.h"
 #include "GUT_Action.h"
 #include "GUT_ConfigGUI.h"
 #include "RM_CoreResource.h"
@@ -137,9 +138,10 @@ int UI_DialogController::Exec()
         m_result = 0;
         return m_result;
     }
-    qDebug() << "UI_DialogController::Exec() -->flags = " << static_cast<int>(m_dialog->windowFlags());
-    qDebug() << "UI_DialogController::Exec() -->parent = " << m_dialog->parent();
-    qDebug() << "UI_DialogController::Exec() -->parentWidget = " << m_dialog->parentWidget();
+    qCDebug(lcFormsGUI) << "UI_DialogController::Exec() -->flags = "
+                        << static_cast<int>(m_dialog->windowFlags());
+    qCDebug(lcFormsGUI) << "UI_DialogController::Exec() -->parent = " << m_dialog->parent();
+    qCDebug(lcFormsGUI) << "UI_DialogController::Exec() -->parentWidget = " << m_dialog->parentWidget();
     m_result = -1;
     // A dialog not made by the form loader closes on its own; the controller then decides after the loop,
     // and a refusal runs the dialog again with the input as the user left it.

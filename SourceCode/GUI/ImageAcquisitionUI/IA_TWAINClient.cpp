@@ -2,6 +2,7 @@
 
 #include "BM_PixelMap.h"
 #include "DB_Exception.h"
+#include "ImageAcquisitionUILogging.h"
 #include "PR_Preferences.h"
 #include "UT_MessageHandler.h"
 
@@ -22,7 +23,7 @@ namespace
 {
 void trace(char const* what, int code)
 {
-    qDebug().noquote() << QString::fromLatin1(what) << QString::asprintf("%d\n", code);
+    qCDebug(lcImageAcquisitionUI).noquote() << QString::fromLatin1(what) << QString::asprintf("%d\n", code);
 }
 
 uint16_t sample16(unsigned char const* bytes)
@@ -141,7 +142,7 @@ int IA_TWAINClient::openDS()
         for (auto const& [id, source] : sources)
             if (sameNames(source, m_source))
             {
-                qDebug() << "Matching identity found";
+                qCDebug(lcImageAcquisitionUI) << "Matching identity found";
                 m_source = source;
                 break;
             }
@@ -192,7 +193,7 @@ bool IA_TWAINClient::deviceOffline()
     entry(&m_source, DG_CONTROL, DAT_STATUS, MSG_GET, &status);
     if (status.ConditionCode != TWCC_CHECKDEVICEONLINE)
         return false;
-    qDebug() << "The device went offline";
+    qCWarning(lcImageAcquisitionUI) << "The device went offline";
     return true;
 }
 
@@ -248,12 +249,12 @@ TW_UINT16 IA_TWAINClient::TWAIN_callback(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, 
         return TWRC_SUCCESS;
     if (msg == MSG_XFERREADY)
     {
-        qDebug().noquote() << "---> MSG_XFERREADY received\n";
+        qCDebug(lcImageAcquisitionUI).noquote() << "---> MSG_XFERREADY received\n";
         QTimer::singleShot(0, client, &IA_TWAINClient::xferReady);
     }
     else if (msg == MSG_CLOSEDSREQ)
     {
-        qDebug().noquote() << "---> MSG_CLOSEDSREQ received\n";
+        qCDebug(lcImageAcquisitionUI).noquote() << "---> MSG_CLOSEDSREQ received\n";
         QTimer::singleShot(0, client, &IA_TWAINClient::closeRequest);
     }
     return TWRC_SUCCESS;
@@ -308,7 +309,7 @@ BM_UncompressedBitmap* IA_TWAINClient::MakeBitmap(TW_IMAGEINFO const& info, bool
         noMemory();
         return nullptr;
     }
-    qDebug().noquote() << "---> unhandled image format\n";
+    qCDebug(lcImageAcquisitionUI).noquote() << "---> unhandled image format\n";
     return nullptr;
 }
 
@@ -392,15 +393,15 @@ void IA_TWAINClient::xferReady()
             leftEarly = true;
             break;
         }
-        qDebug().noquote() << "        imageInfo:\n"
-                           << QString::asprintf(
-                                  "        XResolution: %d\n        YResolution: %d\n"
-                                  "        ImageWidth: %d\n        ImageLength: %d\n"
-                                  "        SamplesPerPixel: %d\n        BitsPerPixel: %d\n"
-                                  "        Planar: %d\n        PixelType: %d\n        Compression: %d\n",
-                                  info.XResolution.Whole, info.YResolution.Whole, info.ImageWidth,
-                                  info.ImageLength, info.SamplesPerPixel, info.BitsPerPixel, info.Planar,
-                                  info.PixelType, info.Compression);
+        qCDebug(lcImageAcquisitionUI).noquote()
+            << "        imageInfo:\n"
+            << QString::asprintf("        XResolution: %d\n        YResolution: %d\n"
+                                 "        ImageWidth: %d\n        ImageLength: %d\n"
+                                 "        SamplesPerPixel: %d\n        BitsPerPixel: %d\n"
+                                 "        Planar: %d\n        PixelType: %d\n        Compression: %d\n",
+                                 info.XResolution.Whole, info.YResolution.Whole, info.ImageWidth,
+                                 info.ImageLength, info.SamplesPerPixel, info.BitsPerPixel, info.Planar,
+                                 info.PixelType, info.Compression);
         std::unique_ptr<BM_UncompressedBitmap> bitmap(
             MakeBitmap(info, m_listener && m_listener->Wants8bitGrayScale()));
         TW_UINT16 code = TWRC_FAILURE;
@@ -442,18 +443,18 @@ void IA_TWAINClient::xferReady()
         {
             // The bitmap cache may write the finished image out.
             bitmap->SetPersistent(false);
-            qDebug().noquote() << "---> Send image to ZVS...";
+            qCDebug(lcImageAcquisitionUI).noquote() << "---> Send image to ZVS...";
             if (m_listener)
                 m_listener->AddImage(bitmap.release());
-            qDebug().noquote() << "done\n";
+            qCDebug(lcImageAcquisitionUI).noquote() << "done\n";
             if (pending.Count == 0)
             {
-                qDebug().noquote() << "---> no more transfer\n";
+                qCDebug(lcImageAcquisitionUI).noquote() << "---> no more transfer\n";
                 m_state = 5;
             }
         }
     }
-    qDebug().noquote() << "---> End of xfer\n";
+    qCDebug(lcImageAcquisitionUI).noquote() << "---> End of xfer\n";
     if (leftEarly)
     {
         m_state = 5;

@@ -4,6 +4,7 @@
 #include "GR_GlobalPenStyleObservable.h"
 #include "GUT_PenStyleRender.h"
 #include "PL_DeviceContext.h"
+#include "PropertyPanelsGUILogging.h"
 #include "UT_Rect.h"
 
 #include <QDebug>
@@ -84,7 +85,7 @@ GTL_ShapeComboBox::GTL_ShapeComboBox(QWidget* parent, char const* name) : QCombo
     setModel(m_list->model());
     setView(m_list);
     QWidget* container = view()->parentWidget();
-    qDebug() << "GTL_ShapeComboBox parent" << container;
+    qCDebug(lcPropertyPanelsGUI) << "GTL_ShapeComboBox parent" << container;
     if (container)
         container->setFixedSize(m_list->size());
 }

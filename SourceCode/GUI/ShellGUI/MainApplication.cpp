@@ -5,6 +5,7 @@
 #include "CUI_FavoriteColorDlg.h"
 #include "ColorGUIRegistration.h"
 #include "DT_DrawingToolManager.h"
+#include "ShellGUILogging.h"
 #include "ZVSAppCommandInterface.h"
 #include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
@@ -649,7 +650,7 @@ void MainApplication::OnQuit()
     }
     catch (std::exception const& error)
     {
-        qDebug() << "closing the document failed:" << error.what();
+        qCWarning(lcShellGUI) << "closing the document failed:" << error.what();
         return;
     }
     if (m_layoutManager)
@@ -673,7 +674,7 @@ void MainApplication::OnLastWindowClosed()
     }
     catch (std::exception const& error)
     {
-        qDebug() << "closing the document failed:" << error.what();
+        qCWarning(lcShellGUI) << "closing the document failed:" << error.what();
     }
     if (closed)
     {

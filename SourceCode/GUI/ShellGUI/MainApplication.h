@@ -636,6 +636,8 @@ private:
     void ShowQuitMessage();
     // Centres the start page on the main window, inside the main window's screen.
     void PlaceStartPage();
+    // Tells the user that the desktop could not show `what` (a web address, a document, a file).
+    void ReportHandOffFailure(UT_String const& what);
     void CloseWebMessages();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();

@@ -10,11 +10,13 @@
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
+#include "ShellGUILogging.h"
 #include "TB_TemplateMgr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
 #include "UT_FormatMessage.h"
+#include "UT_MessageHandler.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSDocument.h"
@@ -98,7 +100,7 @@ void MainApplication::MakeNewDocument(UT_String const& name, int frameRate, int 
 
 void MainApplication::DropFailedNewDocument(std::exception const& error)
 {
-    qDebug() << "the new project failed:" << error.what();
+    qCWarning(lcShellGUI) << "the new project failed:" << error.what();
     if (m_workingDoc)
         DeleteDocument(m_workingDoc);
     m_workingDoc = nullptr;
@@ -165,7 +167,7 @@ void MainApplication::OnFileNewIndirect()
     }
     catch (std::exception const& error)
     {
-        qDebug() << "the new project failed:" << error.what();
+        qCWarning(lcShellGUI) << "the new project failed:" << error.what();
         if (m_workingDoc)
             DeleteDocument(m_workingDoc);
         m_workingDoc = nullptr;
@@ -281,7 +283,7 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
     }
     catch (std::exception const& error)
     {
-        qDebug() << "closing the document failed:" << error.what();
+        qCWarning(lcShellGUI) << "closing the document failed:" << error.what();
     }
     if (closed)
     {
@@ -298,7 +300,7 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
         }
         catch (std::exception const& error)
         {
-            qDebug() << "opening" << file.GetFilePath().ToQString() << "failed:" << error.what();
+            qCWarning(lcShellGUI) << "opening" << file.GetFilePath().ToQString() << "failed:" << error.what();
             if (m_recentFiles)
             {
                 long const index = m_recentFiles->GetFileSpecIndex(file);
@@ -415,7 +417,15 @@ void MainApplication::SetupMainWindowTitle()
 
 void MainApplication::ShowURL(UT_String const& url, bool localFile)
 {
-    (void)OpenURL(url, localFile);
+    if (!OpenURL(url, localFile))
+        ReportHandOffFailure(url);
+}
+
+void MainApplication::ReportHandOffFailure(UT_String const& what)
+{
+    // The desktop was asked to show a page or a document and could not: the user hears of it.
+    UT_ErrorMessage(UT_FormatMessage(
+        UT_String(tr("%S could not be opened: no web browser or document viewer could be started.")), what));
 }
 
 bool MainApplication::OpenURL(UT_String const& url, bool localFile)
@@ -429,7 +439,8 @@ bool MainApplication::OpenURL(UT_String const& url, bool localFile)
 
 void MainApplication::OpenExternFile(PL_FileSpec const& file)
 {
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(file.GetFilePath().ToQString()));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.GetFilePath().ToQString())))
+        ReportHandOffFailure(file.GetFilePath());
 }
 
 void MainApplication::resetPageFormat() {}

@@ -24,6 +24,7 @@
 #include "PR_Preferences.h"
 #include "RM_GuiResource.h"
 #include "SP_ScenePlanningToolManager.h"
+#include "ShellGUILogging.h"
 #include "UI_DropDownMenu.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -338,7 +339,7 @@ void MainApplication::GivePopupMenus(CDrawingView& drawing, CMainSceneView& came
     catch (std::runtime_error const& error)
     {
         // A damaged menu file leaves the views without context menus; the document still opens.
-        qDebug() << kCanvasPopupMenus << error.what();
+        qCWarning(lcShellGUI) << kCanvasPopupMenus << error.what();
     }
 }
 

@@ -63,10 +63,9 @@ void MainApplication::OnAppExport()
 
 void MainApplication::OnAppExportPrintComicStrip()
 {
-    // The dialog belongs to the window that has the focus, and only a window other than the main one.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != GetMainWindow())
-        GetExportCommands().AppExport(focus);
+    // A comic strip is printed: the printer export, whose layouts put several drawings on a page, not the
+    // movie export its name never promised.
+    GetExportCommands().PrinterExport();
 }
 
 void MainApplication::OnSnapshotExport()
@@ -135,7 +134,11 @@ void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
     if (!cmdUI)
         return;
     if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+    {
         playback->OnUpdatePlayStop(cmdUI);
+        // The flip loop keeps its own name beside the Play menu's "Play" and "Stop".
+        cmdUI->SetText(UT_String(cmdUI->m_check ? tr("Stop &Flip Loop") : tr("&Flip Loop")));
+    }
     else
         cmdUI->SetEnabled(false);
 }

@@ -65,17 +65,22 @@ void MainApplication::OnAppAbout()
 
 void MainApplication::OnHelp()
 {
-    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument));
+    if (UT_String const name = UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument);
+        !OpenResourceDocument(name))
+        ReportHandOffFailure(name);
 }
 
 void MainApplication::OnHelpPDF()
 {
-    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF));
+    if (UT_String const name = UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF);
+        !OpenResourceDocument(name))
+        ReportHandOffFailure(name);
 }
 
 void MainApplication::OnGettingStarted()
 {
-    (void)OpenResourceDocument(GettingStartedGuide());
+    if (UT_String const name = GettingStartedGuide(); !OpenResourceDocument(name))
+        ReportHandOffFailure(name);
 }
 
 void MainApplication::ShowQuickStartVideo()
@@ -86,7 +91,8 @@ void MainApplication::ShowQuickStartVideo()
 
 void MainApplication::OnMoreClipArtPage()
 {
-    (void)OpenResourceDocument(UT_String("MoreClipArt/more_clips.html"));
+    if (UT_String const name = UT_String("MoreClipArt/more_clips.html"); !OpenResourceDocument(name))
+        ReportHandOffFailure(name);
 }
 
 void MainApplication::OnProductHomePage()

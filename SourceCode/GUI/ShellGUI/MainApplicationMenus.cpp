@@ -14,11 +14,31 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <array>
 
 namespace
 {
+// A self-filling menu with nothing to offer is shown disabled rather than opening empty: it is filled once
+// now and again each time the menu holding it opens.
+void DisableWhileEmpty(GUT_DropDownButtonHandler* handler, GUT_DropDownButtonHandler::eDropDownType kind,
+                       QMenu* menu)
+{
+    QPointer<QMenu> const guarded(menu);
+    auto const refresh = [handler, kind, guarded]
+    {
+        if (!guarded)
+            return;
+        handler->PopulateDropDownMenu(kind, guarded);
+        guarded->menuAction()->setEnabled(!guarded->actions().isEmpty());
+    };
+    refresh();
+    for (QObject* const owner : menu->menuAction()->associatedObjects())
+        if (auto* const holder = qobject_cast<QMenu*>(owner))
+            QObject::connect(holder, &QMenu::aboutToShow, menu, refresh);
+}
+
 // The handlers of the self-filling menus of the last build.
 GUT_TutorialsMenuHandler* s_tutohandler = nullptr;
 GUT_LanguageMenuHandler* s_langhandler = nullptr;
@@ -153,21 +173,25 @@ void MainApplication::BuildMenus()
     {
         s_tutohandler = new GUT_TutorialsMenuHandler(this);
         s_tutohandler->ConnectToDropDownMenu(4, found[kGoodies]);
+        DisableWhileEmpty(s_tutohandler, 4, found[kGoodies]);
     }
     if (found[kLanguage])
     {
         s_langhandler = new GUT_LanguageMenuHandler(this);
         s_langhandler->ConnectToDropDownMenu(5, found[kLanguage]);
+        DisableWhileEmpty(s_langhandler, 5, found[kLanguage]);
     }
     if (found[kSkins])
     {
         s_skinhandler = new GUT_SkinMenuHandler(this);
         s_skinhandler->ConnectToDropDownMenu(6, found[kSkins]);
+        DisableWhileEmpty(s_skinhandler, 6, found[kSkins]);
     }
     if (found[kPageFormat])
     {
         s_pageFormatHandler = new GUT_PageFormatMenuHandler(this);
         s_pageFormatHandler->ConnectToDropDownMenu(7, found[kPageFormat]);
+        DisableWhileEmpty(s_pageFormatHandler, 7, found[kPageFormat]);
     }
 
     m_recentFiles = new ZVS_RecentFileList(UT_String("Recent Files List"), UT_String("File%d"), 10, this);

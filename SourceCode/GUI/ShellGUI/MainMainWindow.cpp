@@ -2,6 +2,7 @@
 
 #include "GUT_MainWindowTabBar.h"
 #include "MainApplication.h"
+#include "ShellGUILogging.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -35,7 +36,7 @@ void MainMainWindow::closeEvent(QCloseEvent* event)
     }
     catch (std::exception const& error)
     {
-        qDebug() << "closing the document failed:" << error.what();
+        qCWarning(lcShellGUI) << "closing the document failed:" << error.what();
         closed = false;
     }
     if (!closed)

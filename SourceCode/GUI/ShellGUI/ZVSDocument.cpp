@@ -15,6 +15,7 @@
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_ScenePlanningHooks.h"
+#include "ShellGUILogging.h"
 #include "TB_NodeRegistry.h"
 #include "TB_TemplateMgr.h"
 #include "UT_Config.h"
@@ -373,7 +374,7 @@ bool ZVSDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
     }
     catch (std::exception const& e)
     {
-        qDebug() << "Cannot unpack" << file.GetFilePath().ToQString() << e.what();
+        qCWarning(lcShellGUI) << "Cannot unpack" << file.GetFilePath().ToQString() << e.what();
         return false;
     }
     while (!folderPath.empty() && folderPath.back() == u'/')
@@ -496,9 +497,9 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
             }
         }
     }
-    qDebug() << "===========Animation Set Saved: " << projectResult;
-    qDebug() << "===========Project Templates Saved: " << templatesResult;
-    qDebug() << "===========Global Library Saved: " << globalResult;
+    qCDebug(lcShellGUI) << "===========Animation Set Saved: " << projectResult;
+    qCDebug(lcShellGUI) << "===========Project Templates Saved: " << templatesResult;
+    qCDebug(lcShellGUI) << "===========Global Library Saved: " << globalResult;
 
     bool success = false;
     if (saveProject && !saveGlobalLibrary)
@@ -510,7 +511,7 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
 
     if (success)
     {
-        qDebug() << "===========Save Operation Succeeded!";
+        qCDebug(lcShellGUI) << "===========Save Operation Succeeded!";
         if (globalPart)
             templates->SaveWasSuccessfull(true, false);
         if (saveProject && (projectPart || templatesPart))
@@ -522,7 +523,7 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
             undo->SetGlobalTemplatesUnmodifiedMarker();
         return true;
     }
-    qDebug() << "===========Save Operation Failed!";
+    qCDebug(lcShellGUI) << "===========Save Operation Failed!";
 
     bool const projectSaved = projectResult && templatesResult;
     UT_String headline;

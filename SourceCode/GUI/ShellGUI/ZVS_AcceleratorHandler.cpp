@@ -3,6 +3,7 @@
 #include "GUT_Action.h"
 #include "GUT_IdleTimeValidator.h"
 #include "MainApplication.h"
+#include "ShellGUILogging.h"
 #include "UI_Accelerators.h"
 #include "UI_HotKeyButton.h"
 
@@ -61,7 +62,7 @@ bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
     catch (std::exception const& error)
     {
         // Nothing may leave an event handler; the key is still the shortcut's.
-        qDebug() << "shortcut" << sequence.toString() << "failed:" << error.what();
+        qCWarning(lcShellGUI) << "shortcut" << sequence.toString() << "failed:" << error.what();
     }
     return true;
 }

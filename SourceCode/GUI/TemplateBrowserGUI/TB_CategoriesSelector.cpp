@@ -650,6 +650,8 @@ bool TB_CategoriesSelector::OpenLibraryFile(PL_FileSpec const& file)
         return false;
     }
     AddBook(root);
+    // Remembered for the next start at once: opening a library is not a change the quit asks to save.
+    manager->StoreGlobalTemplateList();
     ScrollTo(selectedItemNdx());
     return true;
 }
@@ -687,6 +689,7 @@ void TB_CategoriesSelector::OnCloseLibrary()
         m_right->CleanCatalogPixmapCache();
     RemoveTBItem(root, root->GetId());
     TB_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    TB_TemplateMgr::GetInstance()->StoreGlobalTemplateList();
     if (m_right)
         m_right->ClearListCtrl();
 }
@@ -716,6 +719,7 @@ void TB_CategoriesSelector::OnDeleteLibrary()
         m_right->CleanCatalogPixmapCache();
     RemoveTBItem(root, root->GetId());
     TB_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    TB_TemplateMgr::GetInstance()->StoreGlobalTemplateList();
     if (m_right)
         m_right->ClearListCtrl();
     setSelectedItemNdx(position);

@@ -1293,6 +1293,8 @@ bool TB_LeftTreeCtrl::OpenLibraryFiles(std::vector<PL_FileSpec> const& files)
         return false;
     }
     AddRootCatalog(root, nullptr);
+    // Remembered for the next start at once: opening a library is not a change the quit asks to save.
+    manager->StoreGlobalTemplateList();
     return true;
 }
 
@@ -1435,6 +1437,7 @@ void TB_LeftTreeCtrl::OnCloseLibrary()
     if (m_rightList)
         m_rightList->ClearListCtrl();
     TB_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    TB_TemplateMgr::GetInstance()->StoreGlobalTemplateList();
 }
 
 void TB_LeftTreeCtrl::OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI)
@@ -1465,6 +1468,7 @@ void TB_LeftTreeCtrl::OnDeleteLibrary()
     if (TB_LeftTreeCtrlItem* const item = GetItemFromId(id))
         DeleteItem(item);
     TB_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    TB_TemplateMgr::GetInstance()->StoreGlobalTemplateList();
     if (m_rightList)
         m_rightList->ClearListCtrl();
     QTimer::singleShot(0, this, &TB_LeftTreeCtrl::NotifyRight);

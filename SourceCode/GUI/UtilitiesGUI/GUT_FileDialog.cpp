@@ -4,6 +4,7 @@
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
 #include "UT_Translate.h"
+#include "UtilitiesGUILogging.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -142,7 +143,7 @@ std::vector<PL_FileSpec> GUT_FileDialog::GetOpenFileName(bool multiple, PL_FileS
 {
     PL_FileSpec const start = GUT_GetUserFilePath(key, defaultFolder);
     QString const cleaned = CleanFilter(filter).ToQString();
-    qDebug() << "New filter: " << cleaned;
+    qCDebug(lcUtilitiesGUI) << "New filter: " << cleaned;
     std::vector<PL_FileSpec> chosen;
     {
         DialogBracket const bracket(parent);

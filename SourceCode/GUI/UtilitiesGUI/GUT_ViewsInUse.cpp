@@ -1,7 +1,6 @@
 #include "GUT_ViewsInUse.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +27,13 @@ QPointer<QObject>& Last()
 {
     static QPointer<QObject> last;
     return last;
+}
+
+// The view whose surface the pointer is over, as its enter and leave events tell.
+QPointer<QObject>& Hovered()
+{
+    static QPointer<QObject> hovered;
+    return hovered;
 }
 
 void Prune()
@@ -71,20 +77,24 @@ void GUT_ViewsInUse::MarkUsed(QObject* view)
         Last() = view;
 }
 
+void GUT_ViewsInUse::PointerEntered(QObject* view)
+{
+    Hovered() = view;
+}
+
+void GUT_ViewsInUse::PointerLeft(QObject* view)
+{
+    if (Hovered() == view)
+        Hovered() = nullptr;
+}
+
 QObject* GUT_ViewsInUse::UnderPointer()
 {
     if (QApplication::activePopupWidget())
         return nullptr;
-    // The widget the window system shows at the pointer: a window over the view hides it.
-    for (QWidget* widget = QApplication::widgetAt(QCursor::pos()); widget; widget = widget->parentWidget())
-    {
-        for (Surface const& entry : Surfaces())
-            if (entry.surface == widget && entry.view)
-                return entry.view;
-        if (widget->isWindow())
-            break;
-    }
-    return nullptr;
+    QObject* const view = Hovered();
+    QWidget* const surface = view ? SurfaceOf(view) : nullptr;
+    return surface && surface->isVisible() ? view : nullptr;
 }
 
 QObject* GUT_ViewsInUse::LastUsed()

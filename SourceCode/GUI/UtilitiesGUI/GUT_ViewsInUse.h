@@ -18,9 +18,12 @@ public:
     static void Unregister(QWidget* surface);
     // The user pressed in, or gave the focus to, the view's surface.
     static void MarkUsed(QObject* view);
+    // The pointer entered or left the view's surface.
+    static void PointerEntered(QObject* view);
+    static void PointerLeft(QObject* view);
 
-    // The view whose surface is under the pointer, shown and not covered by another window; null when
-    // there is none or a popup (a menu) is open.
+    // The view whose surface the pointer is over (the window system's enter and leave events tell), while
+    // it is shown; null when there is none or a popup (a menu) is open.
     static QObject* UnderPointer();
     // The view used last while it is still shown; null when none.
     static QObject* LastUsed();

@@ -2,6 +2,7 @@
 
 #include "RM_CoreResource.h"
 #include "UT_SkinsManager.h"
+#include "UtilitiesGUILogging.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -123,7 +124,7 @@ void UI_StyleSheet::applyOn(QApplication* application) const
 void UI_StyleSheetEditor::GetStyleSheetList(std::list<UI_StyleSheet>& sheets)
 {
     QString const folder = RM_CoreResource::RM_StyleSheetPath().ToQString();
-    qDebug().noquote() << "UI_StyleSheetEditor::GetStyleSheetList\n" << folder;
+    qCDebug(lcUtilitiesGUI).noquote() << "UI_StyleSheetEditor::GetStyleSheetList\n" << folder;
     QDir const styles(folder);
     for (QString const& sub :
          styles.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted))

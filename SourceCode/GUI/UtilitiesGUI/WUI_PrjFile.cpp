@@ -5,6 +5,7 @@
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_UnzipMgr.h"
+#include "UtilitiesGUILogging.h"
 
 #include <QDebug>
 
@@ -32,7 +33,7 @@ UT_String WUI_PrjFile::workingFolder() const
     }
     catch (std::exception const& e)
     {
-        qDebug() << "Cannot unpack" << m_path.ToQString() << e.what();
+        qCWarning(lcUtilitiesGUI) << "Cannot unpack" << m_path.ToQString() << e.what();
         return UT_String();
     }
 }

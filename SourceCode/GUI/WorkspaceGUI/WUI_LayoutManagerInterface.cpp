@@ -6,6 +6,7 @@
 #include "PR_Preferences.h"
 #include "UI_WindowState.h"
 #include "UserSettings.h"
+#include "WorkspaceGUILogging.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -269,11 +270,13 @@ bool WUI_LayoutManagerInterface::SavePresetLayoutInFile(UT_String const& path, L
     for (WUI_Layout const& layout : list)
     {
         QByteArray const record = layout.ToBytes();
-        qDebug().noquote() << "Stream (in char) of layout " + layout.Name() + " --> " +
-                                  ToHex(std::string(record.constData(), record.size())).ToQString();
+        qCDebug(lcWorkspaceGUI).noquote()
+            << "Stream (in char) of layout " + layout.Name() + " --> " +
+                   ToHex(std::string(record.constData(), record.size())).ToQString();
         QByteArray const state = layout.GetMainWindowState();
-        qDebug().noquote() << "Stream of the mainwindow state of " + layout.Name() + " --> " +
-                                  ToHex(std::string(state.constData(), state.size())).ToQString();
+        qCDebug(lcWorkspaceGUI).noquote()
+            << "Stream of the mainwindow state of " + layout.Name() + " --> " +
+                   ToHex(std::string(state.constData(), state.size())).ToQString();
         stream << layout;
     }
     file.close();

@@ -289,38 +289,86 @@ void WUI_LayoutManagerMacImpl::KeepPalettesBesideTheViews()
 {
     if (!m_mainWindow)
         return;
-    // The part of the screen the main window covers, below its menus and tool bars.
-    QRect area = m_mainWindow->geometry();
-    if (QScreen* const screen = m_mainWindow->screen())
-        area &= screen->availableGeometry();
-    if (QWidget* const central = m_mainWindow->centralWidget())
-        area.setTop(std::max(area.top(), m_mainWindow->mapToGlobal(central->geometry().topLeft()).y()));
-    if (area.isEmpty())
+    QScreen* const screen = m_mainWindow->screen();
+    if (!screen)
         return;
+    QRect const available = screen->availableGeometry();
+    QRect const main = m_mainWindow->geometry() & available;
+    if (main.isEmpty())
+        return;
+    // The palettes' column tops line up with the views, below the menus and tool bars.
+    int top = main.top();
+    if (QWidget* const central = m_mainWindow->centralWidget())
+        top = std::max(top, m_mainWindow->mapToGlobal(central->geometry().topLeft()).y());
     constexpr int kGap = 6;
     // A window frame the window manager has not drawn yet still takes room: a title bar's height.
     constexpr int kUnknownTitleHeight = 24;
-    std::vector<QRect> placed;
-    int nextLeft = area.left() + kGap;
-    for (auto const& [bar, key] : FloatingBars())
+
+    struct Palette
     {
-        QWidget* const window = bar->GetWindow();
-        if (!window || !window->isVisible())
-            continue;
-        QRect frame = window->frameGeometry();
-        if (frame.height() <= window->height())
-            frame.setTop(frame.top() - kUnknownTitleHeight);
-        bool const overlaps = std::any_of(placed.begin(), placed.end(),
-                                          [&frame](QRect const& other) { return other.intersects(frame); });
-        if (!area.contains(frame) || overlaps)
+        QWidget* window;
+        QRect frame;
+    };
+    std::vector<Palette> palettes;
+    for (auto const& [bar, key] : FloatingBars())
+        if (QWidget* const window = bar->GetWindow(); window && window->isVisible())
         {
-            // A top-level window's position is its frame's.
-            frame.moveTopLeft(QPoint(nextLeft, area.top() + kGap));
-            window->move(frame.topLeft());
+            QRect frame = window->frameGeometry();
+            if (frame.height() <= window->height())
+                frame.setTop(frame.top() - kUnknownTitleHeight);
+            palettes.push_back({window, frame});
         }
-        placed.push_back(frame);
-        nextLeft = std::max(nextLeft, frame.right() + 1 + kGap);
+    if (palettes.empty())
+        return;
+    // Where a palette already stands inside the screen, beside the views and clear of the others, it stays.
+    QRect const views =
+        m_mainWindow->centralWidget()
+            ? QRect(m_mainWindow->mapToGlobal(m_mainWindow->centralWidget()->geometry().topLeft()),
+                    m_mainWindow->centralWidget()->size())
+            : main;
+    bool allWell = true;
+    for (std::size_t i = 0; i < palettes.size() && allWell; ++i)
+    {
+        allWell = available.contains(palettes[i].frame) && !palettes[i].frame.intersects(views);
+        for (std::size_t j = 0; j < i && allWell; ++j)
+            allWell = !palettes[i].frame.intersects(palettes[j].frame);
     }
+    if (allWell)
+        return;
+
+    // Columns from the top down, the first column nearest the main window: to its left when the screen has
+    // room there, else inside its left edge.
+    auto const layOut = [&](bool outside, int firstLeft, int direction)
+    {
+        std::vector<QPoint> origins;
+        int columnLeft = firstLeft;
+        int y = top + kGap;
+        int columnWidth = 0;
+        for (Palette const& palette : palettes)
+        {
+            QSize const size = palette.frame.size();
+            if (y + size.height() > available.bottom() + 1 && y > top + kGap)
+            {
+                columnLeft += direction * (columnWidth + kGap);
+                y = top + kGap;
+                columnWidth = 0;
+            }
+            int const left = direction < 0 ? columnLeft - size.width() : columnLeft;
+            origins.emplace_back(left, y);
+            y += size.height() + kGap;
+            columnWidth = std::max(columnWidth, size.width());
+        }
+        (void)outside;
+        return origins;
+    };
+    std::vector<QPoint> origins = layOut(true, main.left() - kGap, -1);
+    bool const fitsOutside = std::all_of(
+        origins.begin(), origins.end(), [&](QPoint const& origin) { return origin.x() >= available.left(); });
+    if (!fitsOutside)
+        origins = layOut(false, main.left() + kGap, 1);
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        // A top-level window's position is its frame's.
+        palettes[i].window->move(origins[i]);
 }
 
 void WUI_LayoutManagerMacImpl::ShowFloatingTools(bool show, std::list<QWidget*>& tools,

@@ -25,8 +25,9 @@ unsigned long long const kPixelFormats[] = {IMA_PixelFormatRGB32, IMA_PixelForma
                                             IMA_PixelFormatNone};
 // A page larger than this many bytes of 32-bit pixels is refused rather than allocated.
 unsigned long long const kMaxPageBytes = 1ull << 31;
-// How long a scan ended early waits for the backend's reader threads to reach a safe point before it is
-// cancelled anyway.
+// The last resort for a backend whose reader thread never blocks in a system call nor ends: the scan is then
+// cancelled anyway rather than never ending. A reader that fills its pipe blocks in its write at once, so a
+// sound backend never comes near it.
 constexpr std::chrono::milliseconds kReaderSettle{5000};
 
 bool isFeederSource(std::string const& source)
@@ -109,12 +110,12 @@ void IMAIC_Session::settleBackendThreads()
 {
     // Backends that read on a thread of their own end it, on cancel, with an asynchronous thread cancel; one
     // landing while the thread is still allocating its buffer leaves the allocator locked and hangs the whole
-    // program. Waiting until the threads started since the scan began sleep in the kernel (blocked on their
-    // writes) or have ended makes the cancel harmless; a thread still running after the limit is cancelled
-    // anyway rather than the scan never ending. Before a scan has started, or after it has ended, there is
-    // nothing to wait for.
+    // program. Waiting until the threads started since the scan began are blocked in a system call that is a
+    // cancellation point (their writes to the pipe) or have ended makes the cancel harmless, and takes only
+    // as long as the reader needs to fill its pipe. Before a scan has started, or after it has ended, there
+    // is nothing to wait for.
     if (!m_threadsBeforeScan.empty())
-        IMAIC_BackendThreads::WaitUntilAsleep(m_threadsBeforeScan, kReaderSettle);
+        IMAIC_BackendThreads::WaitUntilSafe(m_threadsBeforeScan, kReaderSettle);
 }
 
 bool IMAIC_Session::openScanner()

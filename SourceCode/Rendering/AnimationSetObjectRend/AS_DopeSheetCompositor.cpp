@@ -5,6 +5,7 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DSComposeStrategies.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "AnimationSetObjectRendLogging.h"
 #include "UR_Factory.h"
 
 #include <QDebug>
@@ -141,7 +142,8 @@ void AS_DopeSheetCompositor::Compose(AS_DopeSheetRenderData* data, AS_Compositio
             working = m_renderStack.back();
         }
         if (depth > m_renderStack.back().m_nestingLevel)
-            qDebug() << "Commented assert: assert(m_renderStack.back().m_nestingLevel >= nestingLevel);";
+            qCDebug(lcAnimationSetObjectRend)
+                << "Commented assert: assert(m_renderStack.back().m_nestingLevel >= nestingLevel);";
         if (!level)
             continue;
         if (depth <= working.m_skeletonDepth && working.m_skeletonMode == 3)

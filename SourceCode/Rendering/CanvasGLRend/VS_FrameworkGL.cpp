@@ -1,5 +1,6 @@
 #include "VS_FrameworkGL.h"
 
+#include "CanvasGLRendLogging.h"
 #include "PR_Preferences.h"
 #include "VS_CanvasGL.h"
 #include "VS_GLFunctions.h"
@@ -91,8 +92,9 @@ unsigned VS_FrameworkGL::MaximumTileSize()
         gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
         if (largest <= 0)
         {
-            qDebug() << "VS_FrameworkGL::MaximumTileSize: OpenGL reports no texture size, using"
-                     << kConservativeTileSize;
+            qCDebug(lcCanvasGLRend)
+                << "VS_FrameworkGL::MaximumTileSize: OpenGL reports no texture size, using"
+                << kConservativeTileSize;
             m_maximumTileSize = kConservativeTileSize;
         }
         else

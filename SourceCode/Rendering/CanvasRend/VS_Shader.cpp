@@ -1,5 +1,7 @@
 #include "VS_Shader.h"
 
+#include "CanvasRendLogging.h"
+
 #include <QDebug>
 
 VS_ColorTransform::~VS_ColorTransform() = default;
@@ -29,7 +31,7 @@ unsigned int VS_Shader::Size() const
 
 unsigned int VS_Shader::FreeMemory()
 {
-    qDebug() << "VS_Shader::FreeMemory";
+    qCDebug(lcCanvasRend) << "VS_Shader::FreeMemory";
     // Rebuilt at the next use, never read back.
     SetDirty(true);
     return 0;
@@ -37,7 +39,7 @@ unsigned int VS_Shader::FreeMemory()
 
 void VS_Shader::Load(UT_String const&, unsigned int)
 {
-    qDebug() << "VS_Shader::Load";
+    qCDebug(lcCanvasRend) << "VS_Shader::Load";
 }
 
 void VS_Shader::LoadUsingSingleFile(DB_File*) {}

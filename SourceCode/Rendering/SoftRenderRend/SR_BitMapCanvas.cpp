@@ -2,6 +2,7 @@
 
 #include "BM_PixelMap.h"
 #include "SR_Sampling.h"
+#include "SoftRenderRendLogging.h"
 
 #include <QDebug>
 #include <QImage>
@@ -238,7 +239,8 @@ bool SR_BitMapCanvasQImage::Create(unsigned width, unsigned height, unsigned dep
     Release();
     if (depth == 24)
     {
-        qDebug().noquote() << "Error: cannot create QImage with 24 bit depth.  Will use 32 bit depth instead";
+        qCWarning(lcSoftRenderRend).noquote()
+            << "Error: cannot create QImage with 24 bit depth.  Will use 32 bit depth instead";
         depth = 32;
     }
     // Only 32-bit images are made; the pixel map over them reads blue, green, red, alpha bytes, which is

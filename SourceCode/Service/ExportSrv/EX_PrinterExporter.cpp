@@ -1,6 +1,7 @@
 #include "EX_PrinterExporter.h"
 
 #include "CAnimationSetObj.h"
+#include "ExportSrvLogging.h"
 #include "QT_Exception.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -182,7 +183,7 @@ bool EX_PrinterExporter::PrepareExport(unsigned long, PL_FileSpec const&,
     // its extension so that a dot in a folder above can never be taken for it.
     PL_FileSpec output(m_tempFolder);
     output.Add(UT_String("output.png"));
-    qDebug() << "file passed to exporter: " << QString::fromStdString(output.GetUTF8Path());
+    qCDebug(lcExportSrv) << "file passed to exporter: " << QString::fromStdString(output.GetUTF8Path());
 
     CAnimationSetObj const* project = iterator.GetAnimationSet();
     int const cameraWidth = project ? project->GetCameraWidth() : 0;
@@ -278,8 +279,8 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
         UT_MessageBox(UT_MessageHandler::eError, title, text);
         return false;
     }
-    qDebug() << "EX_PrinterExporter::PrintFile(): page Width: " << w << " page Height: " << h
-             << " paper: " << printer.paperRect(QPrinter::DevicePixel);
+    qCDebug(lcExportSrv) << "EX_PrinterExporter::PrintFile(): page Width: " << w << " page Height: " << h
+                         << " paper: " << printer.paperRect(QPrinter::DevicePixel);
 
     QRectF cell;
     if (m_layout == OneImagePerPage)
@@ -308,7 +309,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     bool cancelled = false;
     for (int pass = 0; pass < passes && !cancelled; ++pass)
     {
-        qDebug() << "temp folder: " << QString::fromStdString(m_tempFolder.GetUTF8Path());
+        qCDebug(lcExportSrv) << "temp folder: " << QString::fromStdString(m_tempFolder.GetUTF8Path());
         int number = 0;
         bool pageStart = true;
         int row = 0;
@@ -403,8 +404,8 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     }
     if (progress)
         progress->NextStep();
-    qDebug() << "after printing: page Width: " << w << " page Height: " << h
-             << " paper: " << printer.paperRect(QPrinter::DevicePixel);
+    qCDebug(lcExportSrv) << "after printing: page Width: " << w << " page Height: " << h
+                         << " paper: " << printer.paperRect(QPrinter::DevicePixel);
     if (cancelled)
     {
         painter.end();

@@ -2,6 +2,7 @@
 
 #include "EX_HTMLExport.h"
 #include "EX_MovieSettings.h"
+#include "ExportSrvLogging.h"
 
 #include "AS_SceneExportIterator.h"
 #include "CAnimationSetObj.h"
@@ -236,7 +237,7 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
             // Stored settings are outside bytes: a size no movie has falls back to the default one.
             if (!EX_MovieSettings::IsMovieSize(movieSize.width, movieSize.height))
                 movieSize = defaultSize;
-            qDebug() << "Depth:" << depth;
+            qCDebug(lcExportSrv) << "Depth:" << depth;
             if (depth == 0)
             {
                 OSType const codec = TryGetCodecType(current);
@@ -266,7 +267,7 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
                                                &m_videoSource->GetTrackID(), &GetPropertyProc, &GetDataProc,
                                                m_videoSource));
             }
-            qDebug() << "FPS: " << frameRate;
+            qCDebug(lcExportSrv) << "FPS: " << frameRate;
         }
         if (sound)
         {

@@ -3,6 +3,7 @@
 #include "EX_QuickTimeExporter.h"
 
 #include "CAnimationSetObj.h"
+#include "ExportSrvLogging.h"
 #include "MMX_TrackSource.h"
 #include "PR_Preferences.h"
 #include "QT_Exception.h"
@@ -183,12 +184,12 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, PL_FileSpec const&
     QT_AtomContainer current;
     bool const hasSettings = MovieExportGetSettingsAsAtomContainer(m_component, current) == 0;
     int depth = hasSettings ? EX_QuickTimeExporter::TryGetDepth(current, 24) : 24;
-    qDebug() << "Selected Depth: " << depth;
+    qCDebug(lcExportSrv) << "Selected Depth: " << depth;
     if (depth == 0)
     {
         OSType const codec = EX_QuickTimeExporter::TryGetCodecType(current);
         if (codec == MMX_FourCC("png "))
-            qDebug() << "kPNGCodecType";
+            qCDebug(lcExportSrv) << "kPNGCodecType";
         depth = codec == MMX_FourCC("jpeg") || codec == MMX_FourCC("WRLE") ? 24 : 32;
         EX_QuickTimeExporter::TrySetDepth(current, depth);
     }

@@ -25,6 +25,7 @@
 #include "flaMovie.h"
 #include "flaPalette.h"
 #include "flaTextGeometry.h"
+#include "flaUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -487,7 +488,7 @@ bool FL_ExportDrawing::ExportText(GR_TextLayer const& layer, UT_String const& na
         auto known = m_texts.find(cursor.getHerAddress());
         if (known == m_texts.end())
         {
-            std::vector<flaTextGeometry*> made;
+            std::vector<std::pair<flaTextGeometry*, float>> made;
             UT_String fontName;
             if (FontManager::getFontName(state.fontIndex, fontName) != FontManager::kNoError)
             {
@@ -516,6 +517,30 @@ bool FL_ExportDrawing::ExportText(GR_TextLayer const& layer, UT_String const& na
                     rgba = c->Begin(found.GetStyle())->m_rgba;
                 colour = flaRGBA{rgba.r, rgba.g, rgba.b, rgba.a};
             }
+
+            // The size the run's glyphs are drawn at: sub- and superscripts smaller. A text record holds its
+            // height and its offsets in 16 bits and its size is whole points, so a text too large for them
+            // is written in its own space shrunk by `grow`, which its placement scales back: the glyphs keep
+            // their sizes relative to each other and to the drawing.
+            double const drawnSize = static_cast<double>(state.size) * GR_TextLayer::ScriptScale(state);
+            double const shift = GR_TextLayer::BaselineShift(state);
+            double reach = plain.IsEmpty()
+                               ? 0.0
+                               : std::max({std::abs(plain.GetMin().x), std::abs(plain.GetMax().x),
+                                           std::abs(plain.GetMin().y), std::abs(plain.GetMax().y)});
+            for (unsigned int k = 0; k < run.size() && start + k < positions.size(); ++k)
+                reach = std::max({reach, std::abs(positions[start + k].x),
+                                  std::abs(positions[start + k].y + shift) + std::abs(top)});
+            int movieWidth = 0;
+            int movieHeight = 0;
+            m_movie.GetFrameSize(movieWidth, movieHeight);
+            // Twips of the record's offsets at full size, kept below the 16 bits' 32767 with room to spare.
+            double const reachTwips = reach / field * flaTwipsPerPixel * std::max(movieWidth, 1);
+            double const needed = std::max(drawnSize / flaTextGeometry::kMaxFontSize, reachTwips / 30000.0);
+            unsigned int const writtenSize =
+                static_cast<unsigned int>(std::clamp(std::lround(drawnSize / std::max(needed, 1.0)), 1l,
+                                                     static_cast<long>(flaTextGeometry::kMaxFontSize)));
+            double const grow = drawnSize / writtenSize;
 
             // One text per line the run spans: a static text record runs along one baseline.
             unsigned int const n = static_cast<unsigned int>(run.size());
@@ -553,20 +578,21 @@ bool FL_ExportDrawing::ExportText(GR_TextLayer const& layer, UT_String const& na
                 auto text = std::make_unique<flaTextGeometry>(m_movie.GetNewCharacterId());
                 text->setText(piece);
                 text->setFontId(font->getId());
-                text->setFontSize(state.size);
+                text->setFontSize(writtenSize);
                 text->setColor(colour.r, colour.g, colour.b, colour.a);
                 unsigned int const cost = m_reporter.AddItem(name + UT_String("Text"), costCode);
                 text->SetCostCode(cost);
+                double const unit = field * grow;
                 if (!plain.IsEmpty())
                 {
-                    text->UpdateBBox(plain.GetMin().x / field, plain.GetMin().y / field);
-                    text->UpdateBBox(plain.GetMax().x / field, plain.GetMax().y / field);
+                    text->UpdateBBox(plain.GetMin().x / unit, plain.GetMin().y / unit);
+                    text->UpdateBBox(plain.GetMax().x / unit, plain.GetMax().y / unit);
                 }
                 if (at(i) < positions.size())
                 {
-                    GR_Point2d const p = positions[at(i)];
+                    GR_Point2d const p(positions[at(i)].x, positions[at(i)].y + shift);
                     text->setRecordOffset(
-                        flaPoint{static_cast<float>(p.x / field), static_cast<float>(-p.y / field)},
+                        flaPoint{static_cast<float>(p.x / unit), static_cast<float>(-p.y / unit)},
                         flaPoint{static_cast<float>(p.x), static_cast<float>(p.y)});
                     // Each glyph's advance corrected to where the layout puts the next character: letter
                     // spacing, pair kerning and justification alike, in the text writer's units (two to a
@@ -574,19 +600,20 @@ bool FL_ExportDrawing::ExportText(GR_TextLayer const& layer, UT_String const& na
                     for (unsigned int k = i + 1; k < j && at(k) < positions.size(); ++k)
                     {
                         float advance = 0.0f;
-                        font->getAdvance(run[k - 1], advance, static_cast<float>(state.size));
-                        double const wanted = 2.0 * (positions[at(k)].x - positions[at(k - 1)].x);
+                        font->getAdvance(run[k - 1], advance, static_cast<float>(writtenSize));
+                        double const wanted = 2.0 * (positions[at(k)].x - positions[at(k - 1)].x) / grow;
                         text->setKerning(k - i, static_cast<int>(wanted - advance));
                     }
                 }
-                made.push_back(text.get());
+                made.emplace_back(text.get(), static_cast<float>(grow));
                 m_movie.AddNewCharacter(text.release());
                 i = j;
             }
             known = m_texts.emplace(cursor.getHerAddress(), std::move(made)).first;
         }
-        for (flaTextGeometry* text : known->second)
-            placed.emplace_back(text, matrix);
+        for (auto const& [text, grow] : known->second)
+            placed.emplace_back(text, flaMatrix(matrix.a * grow, matrix.b * grow, matrix.c * grow,
+                                                matrix.d * grow, matrix.tx, matrix.ty));
     }
     return true;
 }

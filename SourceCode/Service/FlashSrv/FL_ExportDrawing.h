@@ -177,8 +177,9 @@ private:
     bool m_writeTransformed = false;
     double m_transformedShrink = 1.0;
     std::map<AS_DopeSheetDrawingObj const*, double> m_scales;
-    // The texts of a run, one per line it spans, by the run's data.
-    std::map<void const*, std::vector<flaTextGeometry*>> m_texts;
+    // The texts of a run, one per line it spans, by the run's data, each with the scale its placement grows
+    // it by from the size it is written at.
+    std::map<void const*, std::vector<std::pair<flaTextGeometry*, float>>> m_texts;
     FL_ExportBitmap& m_bitmaps;
     unsigned int m_costCode = 0;
     CM_PaletteList const* m_palettes;

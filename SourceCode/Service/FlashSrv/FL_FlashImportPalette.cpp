@@ -8,6 +8,7 @@
 #include "GR_Color.h"
 #include "GR_Matrix2x3.h"
 #include "UT_MakeUnique.h"
+#include "UT_MessageHandler.h"
 #include "VS_Matrix.h"
 #include "flaMovie.h"
 
@@ -162,6 +163,16 @@ void FL_FlashImportPalette::ColorAdder::AddOne(flaColor const* style)
                     : FL_FlashImportBitmap::ImportBitmap(o.m_movie, bitmap, GetNextName(), texStyle);
         if (!made)
         {
+            // Lossless bitmaps are listed with the movie's unsupported features; any other bitmap that gives
+            // no picture (missing, or a JPEG that does not decode) is said too, not left to the red alone.
+            bool listed = false;
+            for (auto const& lossless : o.m_movie.GetLossless())
+                listed = listed || (lossless && lossless->characterId == style->bitmapId);
+            for (auto const& lossless : o.m_movie.GetLossless2())
+                listed = listed || (lossless && lossless->characterId == style->bitmapId);
+            if (!listed)
+                UT_WarningMessage(UT_String(QCoreApplication::translate(
+                    "QObject", "A bitmap of the movie could not be read: red fills its place.")));
             CM_Color* const colour = NewCM_Colour(info, CM_Color::eSolidColor);
             colour->AddColorMarker(colour->GetFirstStyle(), CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
             made = colour;

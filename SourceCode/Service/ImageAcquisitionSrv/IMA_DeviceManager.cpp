@@ -4,6 +4,7 @@
 #include "IMA_DeviceManagerSocket.h"
 #include "IMA_DriverInterfaces.h"
 #include "IMA_Session.h"
+#include "ImageAcquisitionSrvLogging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -75,7 +76,7 @@ void IMA_DeviceManager::init()
     m_loaded = true;
     QString const executableFolder = QCoreApplication::applicationDirPath();
     QString const first = PlugInFolder();
-    qDebug().noquote() << executableFolder + QLatin1Char('\n') + first;
+    qCDebug(lcImageAcquisitionSrv).noquote() << executableFolder + QLatin1Char('\n') + first;
     if (!QDir(first).exists())
         return;
     for (char const* name : {kCameraPlugIn, kScannerPlugIn})
@@ -106,20 +107,21 @@ bool IMA_DeviceManager::addDriver(QString const& path)
     // Only the named file is tried: no search path, no guessed prefixes or suffixes.
     if (!QFileInfo(path).isAbsolute() || !QFileInfo(path).isFile())
     {
-        qDebug().noquote() << QStringLiteral("Cannot load library %1: no such file").arg(path);
+        qCDebug(lcImageAcquisitionSrv).noquote()
+            << QStringLiteral("Cannot load library %1: no such file").arg(path);
         return false;
     }
     auto* library = new QLibrary(path, this);
     if (!library->load())
     {
-        qDebug().noquote() << library->errorString();
+        qCDebug(lcImageAcquisitionSrv).noquote() << library->errorString();
         delete library;
         return false;
     }
     auto create = reinterpret_cast<IMA_DriverCreateFunction>(library->resolve(IMA_DRIVER_ENTRY_POINT));
     if (!create)
     {
-        qDebug().noquote() << library->errorString();
+        qCDebug(lcImageAcquisitionSrv).noquote() << library->errorString();
         return false;
     }
     return addDriver(create());

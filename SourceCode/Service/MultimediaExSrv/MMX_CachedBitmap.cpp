@@ -2,6 +2,7 @@
 
 #include "DB_Exception.h"
 #include "DB_File.h"
+#include "MultimediaExSrvLogging.h"
 #include "PL_FileSpec.h"
 #include "UT_Cache.h"
 
@@ -45,13 +46,13 @@ MMX_CachedBitmap::~MMX_CachedBitmap()
         m_file.reset();
         PL_FileSpec const file(GetFilePath());
         if (file.TestAccess(false) == 0 && file.Delete() != 0)
-            qDebug() << "Error deleting temporary cached bitmaps file for export!";
+            qCWarning(lcMultimediaExSrv) << "Error deleting temporary cached bitmaps file for export!";
     }
     if (!m_folderId.empty())
     {
         PL_FileSpec const folder(GetCacheFolder());
         if (folder.TestAccess(false) == 0 && folder.Delete() != 0)
-            qDebug() << "Error deleting temporary cached bitmaps folder for export!";
+            qCWarning(lcMultimediaExSrv) << "Error deleting temporary cached bitmaps folder for export!";
     }
 }
 
@@ -76,13 +77,13 @@ bool MMX_CachedBitmap::ValidateFileForAppend()
         UT_String const folder = GetCacheFolder();
         if (!MakeFolder(folder))
         {
-            qDebug() << "Error! Cannot create the folder : " << folder.ToQString();
+            qCWarning(lcMultimediaExSrv) << "Error! Cannot create the folder : " << folder.ToQString();
             return false;
         }
         auto file = std::make_unique<DB_File>();
         if (!file->OpenForAppend(PL_FileSpec(GetFilePath())))
         {
-            qDebug() << "Error! Cannot open file for append : " << m_fileName.ToQString();
+            qCWarning(lcMultimediaExSrv) << "Error! Cannot open file for append : " << m_fileName.ToQString();
             return false;
         }
         m_file = std::move(file);
@@ -90,7 +91,7 @@ bool MMX_CachedBitmap::ValidateFileForAppend()
     PL_FileSpec const path(GetFilePath());
     if (path.TestAccess(true) != 0 || path.TestAccess(false) != 0)
     {
-        qDebug() << "Error! File test access failed : " << path.GetFilePath().ToQString();
+        qCWarning(lcMultimediaExSrv) << "Error! File test access failed : " << path.GetFilePath().ToQString();
         return false;
     }
     return true;
@@ -112,7 +113,7 @@ bool MMX_CachedBitmap::WriteUsingSingleFile(unsigned frame, void const* bytes)
     }
     catch (DB_Exception const& error)
     {
-        qDebug() << "Error! " << UT_String(error.GetMessage()).ToQString();
+        qCWarning(lcMultimediaExSrv) << "Error! " << UT_String(error.GetMessage()).ToQString();
         return false;
     }
 }
@@ -143,7 +144,7 @@ bool MMX_CachedBitmap::WriteAside(unsigned frame, void const* bytes)
         }
         catch (DB_Exception const& error)
         {
-            qDebug() << "Error! " << UT_String(error.GetMessage()).ToQString();
+            qCWarning(lcMultimediaExSrv) << "Error! " << UT_String(error.GetMessage()).ToQString();
             return false;
         }
         try
@@ -174,7 +175,7 @@ bool MMX_CachedBitmap::WriteAside(unsigned frame, void const* bytes)
     }
     catch (std::bad_alloc const&)
     {
-        qDebug() << "Error! Not enough memory to cache the frame.";
+        qCWarning(lcMultimediaExSrv) << "Error! Not enough memory to cache the frame.";
         return false;
     }
     std::memcpy(job.bytes.data(), bytes, m_frameSize);
@@ -211,11 +212,12 @@ void MMX_CachedBitmap::Write()
                 written = true;
             }
             else
-                qDebug() << "Error! The cached bitmaps file for export does not end where expected.";
+                qCWarning(lcMultimediaExSrv)
+                    << "Error! The cached bitmaps file for export does not end where expected.";
         }
         catch (DB_Exception const& error)
         {
-            qDebug() << "Error! " << UT_String(error.GetMessage()).ToQString();
+            qCWarning(lcMultimediaExSrv) << "Error! " << UT_String(error.GetMessage()).ToQString();
         }
         lock.lock();
         m_writing = false;
@@ -289,7 +291,7 @@ unsigned char const* MMX_CachedBitmap::GetBitmap(unsigned frame)
     PL_FileSpec const path(GetFilePath());
     if (path.TestAccess(true) != 0 || path.TestAccess(false) != 0)
     {
-        qDebug() << "Error! File test access failed : " << path.GetFilePath().ToQString();
+        qCWarning(lcMultimediaExSrv) << "Error! File test access failed : " << path.GetFilePath().ToQString();
         return nullptr;
     }
     try
@@ -300,7 +302,7 @@ unsigned char const* MMX_CachedBitmap::GetBitmap(unsigned frame)
     }
     catch (DB_Exception const& error)
     {
-        qDebug() << "Error! " << UT_String(error.GetMessage()).ToQString();
+        qCWarning(lcMultimediaExSrv) << "Error! " << UT_String(error.GetMessage()).ToQString();
         return nullptr;
     }
     return m_buffer.data();

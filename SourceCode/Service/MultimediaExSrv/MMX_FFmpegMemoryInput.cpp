@@ -1,9 +1,16 @@
 #include "MMX_FFmpegMemoryInput.h"
 
+#include "MMX_FFmpegLimits.h"
+#include "QT_Exception.h"
+
 extern "C"
 {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
+#include <libavutil/frame.h>
+#include <libavutil/mem.h>
 }
 
 #include <algorithm>
@@ -51,4 +58,34 @@ std::int64_t MMX_FFmpegMemoryInput::SeekBytes(void* opaque, std::int64_t offset,
         return AVERROR(EINVAL);
     self->at = static_cast<std::size_t>(target);
     return target;
+}
+
+using namespace MMX_FFmpegLimits;
+
+void MMX_FFmpegMemoryInput::OpenInput(char const* name, AVIOContext*& io, AVFormatContext*& format,
+                                      AVPacket*& packet, AVFrame*& frame)
+{
+    auto* block = static_cast<unsigned char*>(av_malloc(kIoBlock));
+    if (!block)
+        throw QT_Exception(QT_Exception::kMemoryFull);
+    io = avio_alloc_context(block, kIoBlock, 0, this, &ReadPacket, nullptr, &SeekBytes);
+    format = avformat_alloc_context();
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!io || !format || !packet || !frame)
+    {
+        if (!io)
+            av_free(block);
+        throw QT_Exception(QT_Exception::kMemoryFull);
+    }
+    format->pb = io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format->probesize = kProbeBytes;
+    format->format_probesize = static_cast<int>(kProbeBytes);
+    format->max_analyze_duration = kAnalyzeMicroseconds;
+    if (avformat_open_input(&format, name, nullptr, nullptr) < 0)
+    {
+        format = nullptr; // freed by the failed open
+        throw QT_Exception(kNoMovieFound);
+    }
 }

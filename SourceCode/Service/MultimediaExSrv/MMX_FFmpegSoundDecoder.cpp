@@ -119,32 +119,7 @@ struct MMX_FFmpegSoundDecoder::State : MMX_FFmpegMemoryInput
     {
         Close();
         at = 0;
-        auto* block = static_cast<unsigned char*>(av_malloc(kIoBlock));
-        if (!block)
-            throw QT_Exception(QT_Exception::kMemoryFull);
-        io = avio_alloc_context(block, kIoBlock, 0, static_cast<MMX_FFmpegMemoryInput*>(this),
-                                &MMX_FFmpegMemoryInput::ReadPacket, nullptr,
-                                &MMX_FFmpegMemoryInput::SeekBytes);
-        format = avformat_alloc_context();
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
-        if (!io || !format || !packet || !frame)
-        {
-            if (!io)
-                av_free(block);
-            throw QT_Exception(QT_Exception::kMemoryFull);
-        }
-        format->pb = io;
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format->probesize = kProbeBytes;
-        format->format_probesize = static_cast<int>(kProbeBytes);
-        format->max_analyze_duration = kAnalyzeMicroseconds;
-        // The name only guides the probe by its extension; nothing is opened by it.
-        if (avformat_open_input(&format, name.c_str(), nullptr, nullptr) < 0)
-        {
-            format = nullptr; // freed by the failed open
-            throw QT_Exception(kNoMovieFound);
-        }
+        OpenInput(name.c_str(), io, format, packet, frame);
         if (avformat_find_stream_info(format, nullptr) < 0)
             throw QT_Exception(kNoMovieFound);
         stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);

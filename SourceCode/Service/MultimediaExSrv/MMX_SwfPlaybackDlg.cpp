@@ -1,5 +1,6 @@
 #include "MMX_SwfPlaybackDlg.h"
 
+#include "MultimediaExSrvLogging.h"
 #include "RM_CoreResource.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -84,9 +85,9 @@ UT_String MMX_SwfPlaybackDlg::DoPlayback(PL_FileSpec const& movie, UT_String con
         movie.Copy(preview);
     }
     UT_String const page = Join(player.GetFilePath(), kPlayerPage);
-    qDebug() << "Launching " << page.ToQString();
+    qCDebug(lcMultimediaExSrv) << "Launching " << page.ToQString();
     if (PL_FileSpec(page).TestAccess(false) != 0)
-        qDebug() << "HTML player not found.";
+        qCWarning(lcMultimediaExSrv) << "HTML player not found.";
     AddPathToTrustedFlash(page);
     return page;
 }

@@ -8,6 +8,7 @@
 #include "MMX_QuickTimeCanvas.h"
 #include "MMX_SoundTrackDataIterator.h"
 #include "MMX_SoundTrackExporter.h"
+#include "MultimediaExSrvLogging.h"
 #include "QT_Exception.h"
 #include "SR_BitMapRenderer.h"
 #include "UT_Progress.h"
@@ -321,7 +322,7 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
                 frame >= 0 && ((kept && cache.ShareBitmap(at, static_cast<unsigned>(m_canvasFrame))) ||
                                cache.SetBitmap(at, PixelsOf(*m_canvas)));
             if (frame >= 0 && !written)
-                qDebug() << "Error! Cached bitmap for export was not written in file.";
+                qCWarning(lcMultimediaExSrv) << "Error! Cached bitmap for export was not written in file.";
         }
     }
     if (cached && m_progress)

@@ -38,8 +38,12 @@
 #include "ZVSImportServices.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <exception>
+
+// The start-up trace: off unless QT_LOGGING_RULES="zvs.ZVSApp.debug=true" turns it on.
+Q_LOGGING_CATEGORY(lcZVSApp, "zvs.ZVSApp", QtInfoMsg)
 
 void ZVSRegisterConfigurations()
 {
@@ -106,7 +110,7 @@ int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& 
     }
     catch (std::exception const& error)
     {
-        qDebug() << error.what();
+        qCWarning(lcZVSApp) << error.what();
         return -1;
     }
     catch (...)

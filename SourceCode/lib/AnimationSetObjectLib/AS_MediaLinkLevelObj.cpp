@@ -344,16 +344,17 @@ UT_String AS_MediaLinkLevelObj::GetMediaAnnotation(int frame) const
         sequence->GetStopFrame() - sequence->GetStartFrame(), sequence->GetLinkOffset() + 1, length);
 }
 
-void AS_MediaLinkLevelObj::GetCellName(unsigned int frame, AS_MediaName& name) const
+void AS_MediaLinkLevelObj::GetCellName(int frame, AS_MediaName& name) const
 {
     name = AS_MediaName();
-    if (frame > static_cast<unsigned int>(INT_MAX))
+    if (frame < 0)
         return;
-    AS_MediaSequence const* sequence = SequenceAt(static_cast<int>(frame));
+    AS_MediaSequence const* sequence = SequenceAt(frame);
     if (!sequence)
         return;
     name.m_name = sequence->GetName();
-    name.m_parts.push_back(UT_FormatMessage("%i", static_cast<int>(sequence->GetFrameInMediaObj(frame)) + 1));
+    name.m_parts.push_back(UT_FormatMessage(
+        "%i", static_cast<int>(sequence->GetFrameInMediaObj(static_cast<unsigned int>(frame))) + 1));
 }
 
 void AS_MediaLinkLevelObj::GetNameCol(std::list<AS_MediaName>& names) const
@@ -588,6 +589,17 @@ void AS_MediaLinkLevelObj::SetCellName(AS_MediaObj* media, int mediaFrame, int f
     for (int i = 0; i < count; ++i)
         Insert(AS_MediaSequence(media, first + i, first + i + 1, static_cast<unsigned int>(mediaFrame)));
     MergeAdjacentSequences();
+}
+
+void AS_MediaLinkLevelObj::SetCellName(AS_MediaName const& name, int mediaFrame, int first, int count)
+{
+    if (name.m_media)
+        SetCellName(name.m_media, mediaFrame, first, count);
+}
+
+void AS_MediaLinkLevelObj::DeleteCells(int first, int count, AS_CellDropMode const& mode)
+{
+    DeleteCells(first, count, mode.GetReadMode() == 0);
 }
 
 void AS_MediaLinkLevelObj::SetTiming(int frame, int frames, int length, int& first, int& end)

@@ -4,6 +4,7 @@
 // frame on. It is an element level with its own transform and offers the sound of its media to players.
 
 #include "AS_BaseLevelElement.h"
+#include "AS_CellLevelInterface.h"
 #include "AS_MediaObj.h"
 #include "AS_SoundLevel.h"
 
@@ -63,7 +64,11 @@ private:
     UT_SharedPtr<AS_MediaObj> m_media;
 };
 
-class AS_MediaLinkLevelObj : public AS_BaseLevelElement, public AS_SoundLevelBase
+// Its cells name frames of media rather than drawings: the exposure-sheet commands reach them through the
+// named-cell interface, which creates no drawing here.
+class AS_MediaLinkLevelObj : public AS_BaseLevelElement,
+                             public AS_SoundLevelBase,
+                             public AS_NamedCellLevelInterface
 {
 public:
     using SequenceList = std::vector<AS_MediaSequence>;
@@ -111,8 +116,8 @@ public:
     bool GetCellFrameSequence(int frame, int& mediaFrame) const;
     bool GetCellName(int frame, UT_String& name) const;
     UT_String GetMediaAnnotation(int frame) const;
-    void GetCellName(unsigned int frame, AS_MediaName& name) const;
-    void GetNameCol(std::list<AS_MediaName>& names) const;
+    void GetCellName(int frame, AS_MediaName& name) const override;
+    void GetNameCol(std::list<AS_MediaName>& names) const override;
 
     void GetSoundBufferIds(AS_SoundCol& col, bool onlyStreamed) const;
     void CollectSound(AS_SoundCol& col, bool onlyStreamed, int offset) override;
@@ -125,15 +130,26 @@ public:
     void MoveAllMediaSequenceAfterFrame(int frame, int shift);
 
     // Cells.
-    void CreateCells(int frame, bool insert, int count);
-    // closeGap: later sequences move back (the drop mode's read mode 0); withPegFunctions: the element's own
-    // transform keys in the range go too.
+    void CreateCells(int frame, bool insert, int count) override;
+    // closeGap: later sequences move back (the drop mode's read mode 0).
     void DeleteCells(int first, int count, bool closeGap);
-    int GetCurrentExposure(int& frame) const;
-    void SetTiming(int frame, int frames, int length, int& first, int& end);
-    int GetRangeTiming(int first, int last, std::vector<int>& lengths) const;
+    void DeleteCells(int first, int count, AS_CellDropMode const& mode) override;
+    using AS_CellLevelInterface::DeleteCells;
+    int GetCurrentExposure(int& frame) const override;
+    void SetTiming(int frame, int frames, int length, int& first, int& end) override;
+    int GetRangeTiming(int first, int last, std::vector<int>& lengths) const override;
     void SetCellName(AS_MediaObj* media, int mediaFrame, int first, int count);
+    // Shows frame mediaFrame (from 0) of the name's media in the cells; a name without a media, as typed
+    // text gives, names nothing here and changes nothing.
+    void SetCellName(AS_MediaName const& name, int mediaFrame, int first, int count) override;
     bool CanCreateDrawing() const { return false; }
+    bool CanCreateDrawing() override { return false; }
+    // A media link level has no drawings.
+    DopeSheetDrawingId CreateDrawing() override { return DopeSheetDrawingId(); }
+    DopeSheetDrawingId CreateDrawing(UT_String const&) override { return DopeSheetDrawingId(); }
+    DopeSheetDrawingId FindDrawing(UT_String const&) const override { return DopeSheetDrawingId(); }
+    void SetCellDrawingId(DopeSheetDrawingId const&, int) override {}
+    void SetCellDrawingId(DopeSheetDrawingId const&, int, int) override {}
 
     // Drag and drop through a payload's stream: the sequences overlapping a range and their media, and their
     // drop at a frame. writeMode: 1 insert, 2 overwrite, 3 drawings only (nothing is dropped here).

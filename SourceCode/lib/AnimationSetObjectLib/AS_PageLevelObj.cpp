@@ -2,6 +2,7 @@
 
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "AS_DrawingFileErrors.h"
+#include "AnimationSetObjectLibLogging.h"
 #include "CDatabaseManager.h"
 #include "CM_PaletteList.h"
 #include "GR_PageObj.h"
@@ -48,7 +49,7 @@ void AS_CommonPageLevel::Load(GR_DrawingObj* drawing, UT_String const& name)
     auto* page = dynamic_cast<GR_PageObj*>(drawing);
     if (!page || !GetFullFileSpec(name, path))
         return;
-    qDebug() << "Loading page" << path.GetFilePath().utf8().c_str();
+    qCDebug(lcAnimationSetObjectLib) << "Loading page" << path.GetFilePath().utf8().c_str();
     CDatabaseManager::LoadPageObj(path, page, GetPalettes());
 }
 
@@ -60,7 +61,7 @@ void AS_CommonPageLevel::Save(GR_DrawingObj* drawing, UT_String const& name, AS_
     PL_FileSpec path;
     if (!GetFullFileSpec(name, path))
         AS_FailDrawingFile(name);
-    qDebug() << "Saving page" << path.GetFilePath().utf8().c_str();
+    qCDebug(lcAnimationSetObjectLib) << "Saving page" << path.GetFilePath().utf8().c_str();
     CDatabaseManager::StorePageObj(path, page, GetPalettes(), scene);
 }
 

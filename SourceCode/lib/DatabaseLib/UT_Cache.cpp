@@ -2,6 +2,7 @@
 
 #include "DB_Exception.h"
 #include "DB_File.h"
+#include "DatabaseLibLogging.h"
 #include "PL_FileSpec.h"
 #include "UT_CacheClock.h"
 #include "UT_CacheablePtrInterface.h"
@@ -271,13 +272,13 @@ void UT_Cache::LoadFromCache(UT_CacheablePtrInterface* obj)
         if (single != m_singleFiles.end() && single->second.file)
             obj->LoadSingleFileFromCache(single->second.file.get());
         else
-            qDebug() << "No single file for this type";
+            qCDebug(lcDatabaseLib) << "No single file for this type";
         return;
     }
     auto const found = m_objects.find(Key(obj));
     if (found == m_objects.end())
     {
-        qDebug() << "Id not found";
+        qCWarning(lcDatabaseLib) << "Id not found";
         return;
     }
     // Copied: loading may call back into the cache.

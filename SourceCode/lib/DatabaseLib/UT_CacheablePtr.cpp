@@ -2,6 +2,7 @@
 
 #include "DB_Exception.h"
 #include "DB_File.h"
+#include "DatabaseLibLogging.h"
 #include "PL_FileSpec.h"
 #include "UT_Cache.h"
 #include "UT_CacheClock.h"
@@ -192,18 +193,18 @@ unsigned int UT_CacheablePtrBase::DeferredStoreToCache()
 {
     if (!m_storePending)
     {
-        qDebug() << "No need to delete, object was reloaded";
+        qCDebug(lcDatabaseLib) << "No need to delete, object was reloaded";
         return 0;
     }
     m_storePending = false;
     unsigned int result = 0;
     {
         PersistentScope const busy(m_persistent);
-        qDebug() << "DeferredStoreToCache: Starting free" << static_cast<void const*>(this)
-                 << m_pendingPath.ToQString();
+        qCDebug(lcDatabaseLib) << "DeferredStoreToCache: Starting free" << static_cast<void const*>(this)
+                               << m_pendingPath.ToQString();
         if (m_object && !m_pendingPath.empty())
             result = m_object->FreeMemoryToFile(m_pendingPath);
-        qDebug() << "DeferredStoreToCache: Done free" << static_cast<void const*>(this);
+        qCDebug(lcDatabaseLib) << "DeferredStoreToCache: Done free" << static_cast<void const*>(this);
     }
     return result;
 }
@@ -211,7 +212,7 @@ unsigned int UT_CacheablePtrBase::DeferredStoreToCache()
 void UT_CacheablePtrBase::CancelPendingStore()
 {
     if (m_storePending)
-        qDebug() << "LoadFromCache: Cancel deletion";
+        qCDebug(lcDatabaseLib) << "LoadFromCache: Cancel deletion";
     m_storePending = false;
     m_pendingPath.clear();
 }
@@ -220,10 +221,10 @@ void UT_CacheablePtrBase::LoadFromCache(UT_String const& path, unsigned int numb
 {
     CancelPendingStore();
     PersistentScope const busy(m_persistent);
-    qDebug() << "LoadFromCache: Loading from disk";
+    qCDebug(lcDatabaseLib) << "LoadFromCache: Loading from disk";
     if (m_object)
         m_object->Load(path, number);
-    qDebug() << "LoadFromCache: Done load";
+    qCDebug(lcDatabaseLib) << "LoadFromCache: Done load";
 }
 
 void UT_CacheablePtrBase::LoadSingleFileFromCache(DB_File* file)
@@ -232,10 +233,10 @@ void UT_CacheablePtrBase::LoadSingleFileFromCache(DB_File* file)
         return;
     CancelPendingStore();
     PersistentScope const busy(m_persistent);
-    qDebug() << "LoadFromCache: Loading from disk";
+    qCDebug(lcDatabaseLib) << "LoadFromCache: Loading from disk";
     if (m_object)
         m_object->LoadUsingSingleFile(file);
-    qDebug() << "LoadFromCache: Done load";
+    qCDebug(lcDatabaseLib) << "LoadFromCache: Done load";
 }
 
 unsigned int UT_CacheablePtrBase::WriteFileWithoutFreeing(UT_String& path)

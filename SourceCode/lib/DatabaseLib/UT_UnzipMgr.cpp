@@ -1,5 +1,6 @@
 #include "UT_UnzipMgr.h"
 
+#include "DatabaseLibLogging.h"
 #include "PL_FileSpec.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -118,7 +119,7 @@ UT_String UT_UnzipMgr::GetUnzipDir(UT_String const& archive, bool refresh)
     if (folder.empty() || PL_FileSpec::CreatePrivateFolder(PL_FileSpec(root)) != 0 ||
         PL_FileSpec::CreatePrivateFolder(PL_FileSpec(folder)) != 0)
     {
-        qDebug().noquote() << "ERROR:`Cannot create the folder " + folder.ToQString();
+        qCWarning(lcDatabaseLib).noquote() << "ERROR:`Cannot create the folder " + folder.ToQString();
         return UT_String();
     }
 
@@ -139,8 +140,8 @@ UT_String UT_UnzipMgr::GetUnzipDir(UT_String const& archive, bool refresh)
         if (!unpacked)
         {
             m_orphans.push_back(folder);
-            qDebug().noquote() << "ERROR: Cannot unzip the file " + archive.ToQString() + " to the path " +
-                                      folder.ToQString();
+            qCWarning(lcDatabaseLib).noquote() << "ERROR: Cannot unzip the file " + archive.ToQString() +
+                                                      " to the path " + folder.ToQString();
             return UT_String();
         }
     }

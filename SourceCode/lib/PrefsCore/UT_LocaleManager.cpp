@@ -1,5 +1,6 @@
 #include "UT_LocaleManager.h"
 
+#include "PrefsCoreLogging.h"
 #include "RM_CoreResource.h"
 #include "UT_DescriptionFile.h"
 
@@ -62,7 +63,7 @@ bool UT_LocaleManager::LoadLocaleInfo(UT_String const& path, LocaleFileInfo& inf
         if (child.tagName() == QLatin1String("localizedName"))
         {
             info.m_localizedName = UT_String(child.attribute(QStringLiteral("value")));
-            qDebug().noquote() << "Locale:" << info.m_localizedName.ToQString();
+            qCDebug(lcPrefsCore).noquote() << "Locale:" << info.m_localizedName.ToQString();
         }
         else if (child.tagName() == QLatin1String("shortName"))
         {

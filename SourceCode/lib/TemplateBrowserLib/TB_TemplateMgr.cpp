@@ -346,31 +346,62 @@ bool TB_TemplateMgr::IsRootNodeLoaded(PL_FileSpec const& path) const
     return false;
 }
 
+bool TB_TemplateMgr::ListedPathOf(TB_CatalogRootNode* root, PL_FileSpec const& defaultGlobal,
+                                  PL_FileSpec& listed) const
+{
+    if (!root->IsGlobal())
+        return false;
+    PL_FileSpec folder;
+    if (!root->GetTemplateFolder(folder) && defaultGlobal.IsValid())
+    {
+        folder = defaultGlobal;
+        root->SetTemplateFolder(folder);
+    }
+    if (!folder.IsValid() || (defaultGlobal.IsValid() && folder == defaultGlobal))
+        return false;
+    if (root->IsMovedDefault())
+        return false;
+    if (UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::SkipLockedLibraryPaths) && root->IsLocked())
+        return false;
+    return TB_Names::JoinInFolder(folder, root->GetSavePath(), listed);
+}
+
 bool TB_TemplateMgr::IsGlobalTemplateListModified() const
 {
+    // Compared by the rule the save lists by, so that the list a save or an opening stored is not modified.
     int n = 0;
     PL_FileSpec defaultGlobal;
-    bool const hasDefault = GetTemplateFolder(defaultGlobal, false);
+    if (!GetTemplateFolder(defaultGlobal, false))
+        defaultGlobal = PL_FileSpec();
     for (TB_CatalogRootNode* root : m_roots)
     {
-        if (!root->IsGlobal())
-            continue;
-        PL_FileSpec folder;
-        if (!root->GetTemplateFolder(folder) && hasDefault)
-        {
-            folder = defaultGlobal;
-            root->SetTemplateFolder(folder);
-        }
-        if (!folder.IsValid() || (hasDefault && folder == defaultGlobal))
+        PL_FileSpec listed;
+        if (!ListedPathOf(root, defaultGlobal, listed))
             continue;
         ++n;
-        PL_FileSpec listed;
-        TB_Names::JoinInFolder(folder, root->GetSavePath(), listed);
         if (listed.GetFilePath() !=
             PR_Preferences::LoadUserPathPref(kSection, ListedKey(n), PL_FileSpec()).GetFilePath())
             return true;
     }
     return PR_Preferences::LoadUserPref(kSection, kCountKey, 0) != n;
+}
+
+void TB_TemplateMgr::StoreGlobalTemplateList() const
+{
+    PL_FileSpec defaultGlobal;
+    if (!GetTemplateFolder(defaultGlobal, false))
+        defaultGlobal = PL_FileSpec();
+    int count = 0;
+    for (TB_CatalogRootNode* root : m_roots)
+    {
+        PL_FileSpec listed;
+        // A library not yet written has no file to open at the next start: the save lists it.
+        if (!ListedPathOf(root, defaultGlobal, listed) || !listed.IsFile())
+            continue;
+        ++count;
+        PR_Preferences::StoreUserPathPref(kSection, ListedKey(count), listed);
+    }
+    PR_Preferences::StoreUserPref(kSection, kCountKey, count);
 }
 
 bool TB_TemplateMgr::IsSomethingModified() const

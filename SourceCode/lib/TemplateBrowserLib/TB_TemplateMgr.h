@@ -53,6 +53,9 @@ public:
     bool IsSomethingModified() const;
     bool AreGlobalsTemplateModified() const;
     bool IsGlobalTemplateListModified() const;
+    // Lists the open global libraries that have a catalog file in the preferences, as a save lists them,
+    // without writing any library: a library opened or closed is then remembered, and not a change to save.
+    void StoreGlobalTemplateList() const;
     void SaveWasSuccessfull(bool globals, bool locals);
     TB_Node* TryRecover(UT_String const& path, bool local) const;
 
@@ -67,6 +70,9 @@ private:
     void StoreLibraryTemplatesPath(TB_CatalogRootNode* root, PL_FileSpec const& folder,
                                    PL_FileSpec const& defaultGlobal, int& count) const;
     void DestroyRoots();
+    // Whether the root is listed among the user's global libraries, and the path it is listed by; a global
+    // root without folder takes the default one.
+    bool ListedPathOf(TB_CatalogRootNode* root, PL_FileSpec const& defaultGlobal, PL_FileSpec& listed) const;
 
     Roots m_roots;       // owned
     Roots m_hiddenRoots; // owned

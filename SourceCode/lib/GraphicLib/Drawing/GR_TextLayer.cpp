@@ -71,10 +71,8 @@ FontManager::FontStyle_ FixedStyle(State const& state)
 UnitMetrics MeasureFormat(State const& state)
 {
     UnitMetrics m;
-    bool const script = state.subscript || state.superscript;
-    double const em = double(state.size) * GR_TextLayer::dWorldUnitsPerFontPoint;
-    m.scale = double(state.size) * (script ? kScriptScale : 1.0) * GR_TextLayer::dFontScaleFactor;
-    m.shift = state.superscript ? kSuperscriptRise * em : state.subscript ? -kSubscriptDrop * em : 0.0;
+    m.scale = double(state.size) * GR_TextLayer::ScriptScale(state) * GR_TextLayer::dFontScaleFactor;
+    m.shift = GR_TextLayer::BaselineShift(state);
     m.style = FixedStyle(state);
     FontManager::SizeMetrics const* size = nullptr;
     FontManager::GenMetrix const* gen = nullptr;
@@ -551,6 +549,17 @@ void GR_TextLayer::compCursor(GR_Point2d& top, GR_Point2d& bottom) const
     double const x = L.CaretX(m_caret);
     top = m_transform.Transform(GR_Point2d(x, line.baseline + line.ascent));
     bottom = m_transform.Transform(GR_Point2d(x, line.baseline - line.descent));
+}
+
+double GR_TextLayer::ScriptScale(TextCursorState const& state)
+{
+    return state.subscript || state.superscript ? kScriptScale : 1.0;
+}
+
+double GR_TextLayer::BaselineShift(TextCursorState const& state)
+{
+    double const em = double(state.size) * dWorldUnitsPerFontPoint;
+    return state.superscript ? kSuperscriptRise * em : state.subscript ? -kSubscriptDrop * em : 0.0;
 }
 
 bool GR_TextLayer::compCharPos(std::vector<GR_Point2d>* positions) const

@@ -79,6 +79,10 @@ public:
         TextCursorState();
         bool operator==(TextCursorState const& other) const = default;
     };
+    // The fraction of its size a run's glyphs are drawn at (smaller for sub- and superscripts), and how far
+    // (drawing units, up) they are moved off the baseline compCharPos gives.
+    static double ScriptScale(TextCursorState const& state);
+    static double BaselineShift(TextCursorState const& state);
 
     // A walk over the runs (getTraversalCursor, getData).
     class TextCursor

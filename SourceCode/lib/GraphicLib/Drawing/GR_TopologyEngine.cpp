@@ -2255,6 +2255,32 @@ std::vector<GR_VectorStroke*> StrokeSpan(GR_Layer::StrokeList const& strokes)
     return std::vector<GR_VectorStroke*>(strokes.begin(), strokes.end());
 }
 
+// The invisible strokes that separate nothing (one region, or one colour, on both sides), which are to go;
+// the boundary copies among the others become plain invisible boundaries.
+std::vector<GR_VectorStroke*> SettleInvisibleStrokes(std::vector<GR_VectorStroke*> const& strokes,
+                                                     Topology const& topology)
+{
+    std::vector<GR_VectorStroke*> dropped;
+    for (GR_VectorStroke* s : strokes)
+    {
+        GR_LineStyle style = s->GetLineStyle();
+        if (style.GetLineType() != GR_LineStyle::NoLine && style.GetLineType() != GR_LineStyle::BoundaryCopy)
+            continue;
+        int const f0 = topology.FaceOnSide(s, 0);
+        int const f1 = topology.FaceOnSide(s, 1);
+        bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
+        if (sameRegion ||
+            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
+            dropped.push_back(s);
+        else if (style.GetLineType() == GR_LineStyle::BoundaryCopy)
+        {
+            style.SetLineType(GR_LineStyle::NoLine);
+            s->SetLineStyle(style);
+        }
+    }
+    return dropped;
+}
+
 // The faces of each of the regions (inside faces), in face order: the region's own face, the outlines of the
 // components it holds and the faces of no area lying in either: the faces a full build finds in it.
 std::map<int, std::vector<int>> FacesOfRegions(Topology const& topology, std::set<int> const& regions)
@@ -2368,24 +2394,8 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
         std::sort(touched.begin(), touched.end());
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     }
-    std::vector<GR_VectorStroke*> dropped;
-    for (GR_VectorStroke* s : settled ? StrokeSpan(touched) : StrokeSpan(layer.GetStrokes()))
-    {
-        GR_LineStyle style = s->GetLineStyle();
-        if (style.GetLineType() != GR_LineStyle::NoLine && style.GetLineType() != GR_LineStyle::BoundaryCopy)
-            continue;
-        int const f0 = topology.FaceOnSide(s, 0);
-        int const f1 = topology.FaceOnSide(s, 1);
-        bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
-        if (sameRegion ||
-            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
-            dropped.push_back(s);
-        else if (style.GetLineType() == GR_LineStyle::BoundaryCopy)
-        {
-            style.SetLineType(GR_LineStyle::NoLine);
-            s->SetLineStyle(style);
-        }
-    }
+    std::vector<GR_VectorStroke*> const dropped =
+        SettleInvisibleStrokes(settled ? StrokeSpan(touched) : StrokeSpan(layer.GetStrokes()), topology);
     if (!dropped.empty())
     {
         layer.EraseStrokes(dropped);
@@ -2764,24 +2774,8 @@ void FinishBatch(GR_Layer& layer, Origins const& origin, int fillType)
     }
 
     // 5. Clean up: invisible strokes that separate nothing go; boundary copies become plain boundaries.
-    std::vector<GR_VectorStroke*> dropped;
-    for (GR_VectorStroke* s : layer.GetStrokes())
-    {
-        GR_LineStyle style = s->GetLineStyle();
-        if (style.GetLineType() != GR_LineStyle::NoLine && style.GetLineType() != GR_LineStyle::BoundaryCopy)
-            continue;
-        int const f0 = topology.FaceOnSide(s, 0);
-        int const f1 = topology.FaceOnSide(s, 1);
-        bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
-        if (sameRegion ||
-            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
-            dropped.push_back(s);
-        else if (style.GetLineType() == GR_LineStyle::BoundaryCopy)
-        {
-            style.SetLineType(GR_LineStyle::NoLine);
-            s->SetLineStyle(style);
-        }
-    }
+    std::vector<GR_VectorStroke*> const dropped =
+        SettleInvisibleStrokes(StrokeSpan(layer.GetStrokes()), topology);
     if (!dropped.empty())
     {
         layer.EraseStrokes(dropped);

@@ -1,0 +1,3 @@
+#include "DrawToolCmdLogging.h"
+
+Q_LOGGING_CATEGORY(lcDrawToolCmd, "zvs.DrawToolCmd", QtInfoMsg)

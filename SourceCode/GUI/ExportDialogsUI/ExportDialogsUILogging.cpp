@@ -1,0 +1,3 @@
+#include "ExportDialogsUILogging.h"
+
+Q_LOGGING_CATEGORY(lcExportDialogsUI, "zvs.ExportDialogsUI", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "FormsGUILogging.h"
+
+Q_LOGGING_CATEGORY(lcFormsGUI, "zvs.FormsGUI", QtInfoMsg)

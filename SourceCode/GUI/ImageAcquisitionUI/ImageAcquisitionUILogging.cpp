@@ -1,0 +1,3 @@
+#include "ImageAcquisitionUILogging.h"
+
+Q_LOGGING_CATEGORY(lcImageAcquisitionUI, "zvs.ImageAcquisitionUI", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "PropertyPanelsGUILogging.h"
+
+Q_LOGGING_CATEGORY(lcPropertyPanelsGUI, "zvs.PropertyPanelsGUI", QtInfoMsg)

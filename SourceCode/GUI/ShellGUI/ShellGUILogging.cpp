@@ -1,0 +1,3 @@
+#include "ShellGUILogging.h"
+
+Q_LOGGING_CATEGORY(lcShellGUI, "zvs.ShellGUI", QtInfoMsg)

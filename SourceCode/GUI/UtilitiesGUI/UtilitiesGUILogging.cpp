@@ -1,0 +1,3 @@
+#include "UtilitiesGUILogging.h"
+
+Q_LOGGING_CATEGORY(lcUtilitiesGUI, "zvs.UtilitiesGUI", QtInfoMsg)

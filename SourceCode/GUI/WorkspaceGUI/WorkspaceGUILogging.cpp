@@ -1,0 +1,3 @@
+#include "WorkspaceGUILogging.h"
+
+Q_LOGGING_CATEGORY(lcWorkspaceGUI, "zvs.WorkspaceGUI", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "AnimationSetObjectRendLogging.h"
+
+Q_LOGGING_CATEGORY(lcAnimationSetObjectRend, "zvs.AnimationSetObjectRend", QtInfoMsg)

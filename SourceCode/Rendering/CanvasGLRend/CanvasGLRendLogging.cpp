@@ -1,0 +1,3 @@
+#include "CanvasGLRendLogging.h"
+
+Q_LOGGING_CATEGORY(lcCanvasGLRend, "zvs.CanvasGLRend", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "CanvasRendLogging.h"
+
+Q_LOGGING_CATEGORY(lcCanvasRend, "zvs.CanvasRend", QtInfoMsg)

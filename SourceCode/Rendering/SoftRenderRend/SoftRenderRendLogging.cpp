@@ -1,0 +1,3 @@
+#include "SoftRenderRendLogging.h"
+
+Q_LOGGING_CATEGORY(lcSoftRenderRend, "zvs.SoftRenderRend", QtInfoMsg)

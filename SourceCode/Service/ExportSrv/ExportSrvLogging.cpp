@@ -1,0 +1,3 @@
+#include "ExportSrvLogging.h"
+
+Q_LOGGING_CATEGORY(lcExportSrv, "zvs.ExportSrv", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "ImageAcquisitionSrvLogging.h"
+
+Q_LOGGING_CATEGORY(lcImageAcquisitionSrv, "zvs.ImageAcquisitionSrv", QtInfoMsg)

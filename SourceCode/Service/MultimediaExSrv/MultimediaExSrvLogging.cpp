@@ -1,0 +1,3 @@
+#include "MultimediaExSrvLogging.h"
+
+Q_LOGGING_CATEGORY(lcMultimediaExSrv, "zvs.MultimediaExSrv", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "AnimationSetObjectLibLogging.h"
+
+Q_LOGGING_CATEGORY(lcAnimationSetObjectLib, "zvs.AnimationSetObjectLib", QtInfoMsg)

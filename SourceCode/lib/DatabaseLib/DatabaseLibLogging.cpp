@@ -1,0 +1,3 @@
+#include "DatabaseLibLogging.h"
+
+Q_LOGGING_CATEGORY(lcDatabaseLib, "zvs.DatabaseLib", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "PrefsCoreLogging.h"
+
+Q_LOGGING_CATEGORY(lcPrefsCore, "zvs.PrefsCore", QtInfoMsg)

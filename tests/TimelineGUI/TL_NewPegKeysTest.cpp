@@ -1,0 +1,131 @@
+// A new peg made as the timeline and the exposure sheet make one: the keys its length gives it, each shown in
+// its row; and a peg keyed from the timeline at the first and the twenty-fourth frame only, which travels a
+// straight line between them.
+#include "AS_PegLevelObj.h"
+#include "C3DFunction.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "DC_LevelCreationCommands.h"
+#include "SPO_SettingsMgr.h"
+#include "TL_FrameSymbols.h"
+#include "TL_Layer.h"
+#include "TimelineSceneFixture.h"
+#include "UT_UndoRedoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tl_new_peg_keys_test
+{
+
+using timeline_test::Scene;
+
+namespace
+{
+// A peg made by the element creation command with the given length, as the New Peg commands build it.
+AS_PegLevelObj* NewPeg(Scene& scene, int length)
+{
+    DC_CreateLevelCommand create(
+        scene.project.get(), true, 1, UT_String("Peg"), AS_DopeSheetLevelType(AS_DopeSheetLevelType::ePeg),
+        false, AS_COVisIdx(AS_COVisIdx::eAllGroup, 0), length, scene.scene->GetDopeSheetId(), false);
+    scene.project->GetUndoRedoManager()->ExecuteCommand(&create, UT_String("Add new Elements"));
+    for (int i = 0; i < scene.Order()->GetSize(); ++i)
+        if (auto* peg = dynamic_cast<AS_PegLevelObj*>(scene.Order()->GetLevelPtr(static_cast<unsigned>(i))))
+            return peg;
+    return nullptr;
+}
+
+// The frames of the motion path's keys, counted from the peg's first frame, as "0 19".
+std::string PathKeys(AS_PegLevelBase* peg)
+{
+    std::string out;
+    if (C3DFunction* path = peg->GetPegMotionPath())
+        for (C3DFunctionPoint const* point : path->GetPointList())
+            out += (out.empty() ? "" : " ") + std::to_string(static_cast<int>(std::lround(point->m_frame)));
+    return out;
+}
+
+// The frames of the peg's row whose symbol shows a key, as "0 19".
+std::string ShownKeys(Scene& scene, AS_PegLevelObj* peg)
+{
+    scene.Rebuild();
+    TL_Layer* const layer = scene.list.GetInternalLayer(scene.IndexOf(peg));
+    std::string out;
+    if (!layer)
+        return "no row";
+    TL_Track const& track = layer->GetTrack();
+    for (int f = 0; f < track.GetNumberOfFrames(); ++f)
+        if (auto const* symbol = dynamic_cast<TL_PegSymbol const*>(track.GetFrameSymbol(f)))
+            if (symbol->GetCentreType() == TL_PegSymbol::eKey)
+                out += (out.empty() ? "" : " ") + std::to_string(track.GetStartFrame() + f);
+    return out;
+}
+} // namespace
+
+TEST(TL_NewPegKeys, ANewPegHasTheKeysOfItsLengthAndItsRowShowsThem)
+{
+    struct Case
+    {
+        char const* maker;
+        int length;
+        char const* keys;
+    } const cases[] = {
+        {"timeline", 0, ""},
+        {"exposure sheet", 20, "0 19"},
+        {"one frame", 1, "0"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.maker);
+        Scene scene(0);
+        SPO_SettingsMgr settings(scene.project.get());
+        scene.list.ConnectToDataSet(scene.project.get(), &AS_GlobalCellIteratorObservable, &settings);
+        AS_PegLevelObj* const peg = NewPeg(scene, c.length);
+        ASSERT_NE(peg, nullptr);
+        EXPECT_EQ(peg->GetKeyframeDuration(), c.length);
+        EXPECT_EQ(PathKeys(peg), c.keys);
+        EXPECT_EQ(ShownKeys(scene, peg), c.keys);
+    }
+}
+
+TEST(TL_NewPegKeys, APegKeyedAtTheFirstAndTheTwentyFourthFrameMovesInAStraightLine)
+{
+    Scene scene(0);
+    SPO_SettingsMgr settings(scene.project.get());
+    scene.list.ConnectToDataSet(scene.project.get(), &AS_GlobalCellIteratorObservable, &settings);
+    AS_PegLevelObj* const peg = NewPeg(scene, 0);
+    ASSERT_NE(peg, nullptr);
+    AS_COVisIdx const at(AS_COVisIdx::eAllGroup, scene.IndexOf(peg));
+    for (int frame : {0, 23})
+    {
+        AS_GlobalCellIteratorObservable.SetSelection(frame, at, frame, at);
+        AS_GlobalCellIteratorObservable.SetByLevel(false);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(frame, at);
+        scene.list.AddKeyframe();
+    }
+    EXPECT_EQ(PathKeys(peg), "0 23");
+    EXPECT_EQ(ShownKeys(scene, peg), "0 23");
+
+    // The key at the end is moved as a drag in the camera view moves it.
+    C3DFunction* const path = peg->GetPegMotionPath();
+    ASSERT_NE(path, nullptr);
+    short const last = path->GetKeyPointNumber(23);
+    ASSERT_GE(last, 0);
+    double frame = 23;
+    path->MovePoint(last, C3DPoint(12, 6, 0), frame);
+    path->DiscretizeCurve(true);
+    EXPECT_EQ(PathKeys(peg), "0 23");
+    for (int f = 0; f <= 23; ++f)
+    {
+        C3DPoint const p = peg->GetPegMotionPathValueAt(f);
+        EXPECT_NEAR(p.y, p.x / 2, 1e-4) << "frame " << f << " leaves the line";
+        EXPECT_GE(p.x, -1e-4) << f;
+        EXPECT_LE(p.x, 12 + 1e-4) << f;
+    }
+    EXPECT_NEAR(peg->GetPegMotionPathValueAt(23).x, 12, 1e-4);
+}
+
+} // namespace tl_new_peg_keys_test
