@@ -90,6 +90,35 @@ CUI_ColorDlg* PalettePanel(ZVSApplication& application)
     return qobject_cast<CUI_ColorDlg*>(application.GetPanel(ZVS_Window::kColorWindow));
 }
 
+// Set once the widget has had the button of a click let go over it. A new project draws in its darkest
+// colour already, so a click on black changes nothing to wait for: the next gestures wait for the click
+// itself, or the keys typed for the canvas would reach the palette list the click focuses afterwards.
+std::shared_ptr<bool> ReleaseSeenBy(QWidget* widget)
+{
+    class Watch : public QObject
+    {
+    public:
+        Watch(QWidget* watched, std::shared_ptr<bool> seen) : QObject(watched), m_seen(std::move(seen))
+        {
+            watched->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease)
+                *m_seen = true;
+            return false;
+        }
+
+    private:
+        std::shared_ptr<bool> m_seen;
+    };
+    auto seen = std::make_shared<bool>(false);
+    new Watch(widget, seen);
+    return seen;
+}
+
 CM_ColorId_t BlackOf(CUI_ColorListBox& list)
 {
     CM_Palette* const palette = list.GetPalette();
@@ -236,6 +265,7 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
     auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton; };
     auto const settledSince = std::make_shared<QElapsedTimer>();
     CM_ColorId_t black;
+    std::shared_ptr<bool> clicked;
     // The drag's grip: the rectangle's left side, which the pick's probe finds.
     double const left = 0.40;
     double const right = 0.60;
@@ -285,13 +315,14 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
              int const row = colours.GetIndex(black);
              ASSERT_GE(row, 0);
              colours.scrollToItem(colours.item(row));
+             clicked = ReleaseSeenBy(colours.viewport());
              input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
          }});
     list.push_back({[&]
                     {
                         CPenStyle const* const pen =
                             GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
-                        return pen && pen->GetColorID() == black;
+                        return clicked && *clicked && pen && pen->GetColorID() == black;
                     },
                     [&] { editor()->giveFocus2ChildWidget(); }});
     list.push_back({[&] { return canvas()->window()->isActiveWindow() && canvas()->hasFocus(); },
@@ -566,6 +597,7 @@ TEST(ScenePlanningToolsOnTheDisplay, TheCameraViewPicksADrawnRectangle)
     auto const at = [&](double x, double y) { return canvas()->mapToGlobal(local(x, y)); };
     auto const draws = [&] { return editor()->GetVisualCanvas()->GetDrawCounter(); };
     CM_ColorId_t black;
+    std::shared_ptr<bool> clicked;
 
     std::vector<Step> list;
     list.push_back(
@@ -609,13 +641,14 @@ TEST(ScenePlanningToolsOnTheDisplay, TheCameraViewPicksADrawnRectangle)
              int const row = colours.GetIndex(black);
              ASSERT_GE(row, 0);
              colours.scrollToItem(colours.item(row));
+             clicked = ReleaseSeenBy(colours.viewport());
              input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
          }});
     list.push_back({[&]
                     {
                         CPenStyle const* const pen =
                             GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
-                        return pen && pen->GetColorID() == black;
+                        return clicked && *clicked && pen && pen->GetColorID() == black;
                     },
                     [&] { editor()->giveFocus2ChildWidget(); }});
     list.push_back({[&] { return canvas()->window()->isActiveWindow() && canvas()->hasFocus(); },
