@@ -82,6 +82,28 @@ std::vector<PL_FileSpec> FilesWithExtension(PL_FileSpec const& folder, UT_String
     return files;
 }
 
+// A project folder stands for the project file inside it: the one named after the folder, else the only
+// project file there. False, with the file named after the folder in `given`, when there is neither; a path
+// that is no folder is left as it is.
+bool ResolveProjectFolder(PL_FileSpec& given, UT_String const& extension)
+{
+    if (!given.IsFolder())
+        return true;
+    PL_FileSpec named(given);
+    named.Add(given.GetName(false) + UT_String(".") + extension);
+    std::vector<PL_FileSpec> const files = FilesWithExtension(given, extension);
+    if (named.IsFile())
+        given = named;
+    else if (files.size() == 1)
+        given = files.front();
+    else
+    {
+        given = named;
+        return false;
+    }
+    return true;
+}
+
 long ModificationTime(PL_FileSpec const& file)
 {
     long changed = 0;
@@ -220,26 +242,14 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
                                   "Initializing the load process...");
 
     PL_FileSpec given(file);
-    // A project folder stands for the project file inside it: the one named after the folder, else the only
-    // project file there.
-    if (given.IsFolder())
+    if (!ResolveProjectFolder(given, ProjectExtension()))
     {
-        PL_FileSpec named(given);
-        named.Add(given.GetName(false) + UT_String(".") + ProjectExtension());
-        std::vector<PL_FileSpec> const files = FilesWithExtension(given, ProjectExtension());
-        if (named.IsFile())
-            given = named;
-        else if (files.size() == 1)
-            given = files.front();
-        else
-        {
-            UT_ErrorMessage(UT_FormatMessage(
-                UT_Translate("%S could not be found.\nThis file may have been moved, renamed "
-                             "or deleted.\n[E1111]",
-                             kTranslationContext),
-                named.GetFilePath()));
-            throw std::runtime_error("cannot open file");
-        }
+        UT_ErrorMessage(
+            UT_FormatMessage(UT_Translate("%S could not be found.\nThis file may have been moved, "
+                                          "renamed or deleted.\n[E1111]",
+                                          kTranslationContext),
+                             given.GetFilePath()));
+        throw std::runtime_error("cannot open file");
     }
 
     PL_FileSpec copy(given);
@@ -312,18 +322,8 @@ bool ZVSDocument::CheckProjectFile(PL_FileSpec const& file)
             path.GetFilePath()));
         return false;
     };
-    if (given.IsFolder())
-    {
-        PL_FileSpec named(given);
-        named.Add(given.GetName(false) + UT_String(".") + ProjectExtension());
-        std::vector<PL_FileSpec> const files = FilesWithExtension(given, ProjectExtension());
-        if (named.IsFile())
-            given = named;
-        else if (files.size() == 1)
-            given = files.front();
-        else
-            return missing(named);
-    }
+    if (!ResolveProjectFolder(given, ProjectExtension()))
+        return missing(given);
     // Another product's project is unpacked when it is opened; that step reports its own failures.
     if (ItIsConsumerProductProjectFile(given))
         return true;
