@@ -170,50 +170,74 @@ bool ZvsXvfb::StartWindowManager()
         m_error = "no openbox binary";
         return false;
     }
-    pid_t const pid = ::fork();
-    if (pid < 0)
+    // Its own folders for what openbox keeps between runs, so that the many servers of a parallel test run
+    // never share (and race on) the user's.
+    if (m_wmHome.empty())
     {
-        m_error = std::strerror(errno);
-        return false;
+        char folder[] = "/tmp/zvs-openbox-XXXXXX";
+        if (::mkdtemp(folder) != nullptr)
+            m_wmHome = folder;
     }
-    if (pid == 0)
+    // A window manager that ends at once (seen now and then when many start together) is started again.
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        int const devNull = ::open("/dev/null", O_RDWR);
-        if (devNull >= 0)
+        pid_t const pid = ::fork();
+        if (pid < 0)
         {
-            ::dup2(devNull, STDOUT_FILENO);
-            ::dup2(devNull, STDERR_FILENO);
-        }
-        ::setenv("DISPLAY", m_display.c_str(), 1);
-        ::execl(binary.c_str(), binary.c_str(), "--sm-disable", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    m_wmPid = pid;
-    // openbox has no ready signal; the window manager selection of screen 0 shows it manages the display.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        QProcess probe;
-        probe.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-display"), QString::fromStdString(m_display), QStringLiteral("-root"),
-                     QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (!probe.waitForFinished(5000))
-        {
-            probe.kill();
-            break;
-        }
-        if (probe.exitCode() == 0 && probe.readAllStandardOutput().contains("window id"))
-            return true;
-        int status = 0;
-        if (::waitpid(m_wmPid, &status, WNOHANG) == m_wmPid)
-        {
-            m_wmPid = -1;
-            m_error = "openbox ended at start";
+            m_error = std::strerror(errno);
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (pid == 0)
+        {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int const devNull = ::open("/dev/null", O_RDWR);
+            if (devNull >= 0)
+            {
+                ::dup2(devNull, STDOUT_FILENO);
+                ::dup2(devNull, STDERR_FILENO);
+            }
+            ::setenv("DISPLAY", m_display.c_str(), 1);
+            if (!m_wmHome.empty())
+            {
+                ::setenv("XDG_CACHE_HOME", m_wmHome.c_str(), 1);
+                ::setenv("XDG_CONFIG_HOME", m_wmHome.c_str(), 1);
+            }
+            ::execl(binary.c_str(), binary.c_str(), "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        m_wmPid = pid;
+        bool ended = false;
+        // openbox has no ready signal; the window manager selection of screen 0 shows it manages the display.
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            QProcess probe;
+            probe.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-display"), QString::fromStdString(m_display),
+                         QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            if (!probe.waitForFinished(5000))
+            {
+                probe.kill();
+                break;
+            }
+            if (probe.exitCode() == 0 && probe.readAllStandardOutput().contains("window id"))
+                return true;
+            int status = 0;
+            if (::waitpid(m_wmPid, &status, WNOHANG) == m_wmPid)
+            {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!ended)
+            break;
+        m_wmPid = -1;
+        m_error = "openbox ended at start";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    if (m_wmPid <= 0)
+        return false;
     // Without xprop there is no way to ask; give openbox a moment and go on.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return true;
@@ -225,6 +249,11 @@ ZvsXvfb::~ZvsXvfb()
     {
         ::kill(m_wmPid, SIGTERM);
         ::waitpid(m_wmPid, nullptr, 0);
+    }
+    if (!m_wmHome.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_wmHome, ignored);
     }
     if (m_pid > 0)
     {

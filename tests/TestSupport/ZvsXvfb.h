@@ -55,6 +55,7 @@ private:
     bool m_installed = false;
     int m_pid = -1;
     int m_wmPid = -1;
+    std::string m_wmHome;
     std::string m_display;
     std::string m_error;
 };
