@@ -115,9 +115,13 @@ TEST(BadFileOpen, ABadProjectKeepsTheOpenOneNamesTheFileAndWritesNothingIntoItsF
                      };
                      for (Case const& entry : cases)
                          before.push_back(Listing(entry.folder));
-                     auto const next = std::make_shared<std::function<void(std::size_t)>>();
-                     *next = [&, next](std::size_t index)
+                     auto const walk = std::make_shared<std::function<void(std::size_t)>>();
+                     // The steps hold the walk while they wait; the walk itself holds only a weak reference,
+                     // so that it goes once the last step has run.
+                     *walk =
+                         [&, weak = std::weak_ptr<std::function<void(std::size_t)>>(walk)](std::size_t index)
                      {
+                         auto const next = weak.lock();
                          if (index >= cases.size())
                          {
                              PressQuit(application);
@@ -152,7 +156,7 @@ TEST(BadFileOpen, ABadProjectKeepsTheOpenOneNamesTheFileAndWritesNothingIntoItsF
                              });
                          application.DoOpenDocument(PL_FileSpec(UT_String(cases[index].open)));
                      };
-                     (*next)(0);
+                     (*walk)(0);
                  });
         });
     temp.reset();
