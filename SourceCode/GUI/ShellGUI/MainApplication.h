@@ -34,6 +34,7 @@ class CPenStyleEditorDlg;
 class CPropertyBar;
 class CPropertyTabsWindow;
 class SQ_SceneListDlg;
+class TB_ArtLibrary;
 class TB_Frame;
 class SUI_FunctionEditorWnd;
 struct CM_Rgba;
@@ -254,6 +255,12 @@ public:
     // and taken off the project and deleted.
     virtual void CreateSceneListDlg(SQ_SceneListDlg*& panel);
     virtual void DeleteSceneListDlg(SQ_SceneListDlg*& panel);
+    // The compact art library for the drawing editor's tools: an existing one is taken off the project and
+    // deleted first; the new one is made without parent and connected to the project. And taken off the
+    // project and deleted. The document set-up does not make it: Window > Art Library does.
+    virtual void CreateArtLibrary(TB_ArtLibrary*& panel);
+    virtual void DeleteArtLibrary(TB_ArtLibrary*& panel);
+    TB_ArtLibrary* GetArtLibrary() const { return m_artLibrary; }
     // The function editor window: made without parent for the document's project and scene-planning
     // settings when there is none, its editor then watching the model; and back, unwatched before it goes.
     virtual void CreateFctEditor(SUI_FunctionEditorWnd*& window);
@@ -600,6 +607,9 @@ public slots:
     void OnUpdatePlayForward(GUT_CmdUI* cmdUI);
     void OnUpdatePlayStop(GUT_CmdUI* cmdUI);
     void OnUpdateStopPlayback(GUT_CmdUI* cmdUI);
+    // Window > Art Library: the art library shows or hides, made the first time it is asked for.
+    void OnShowHideArtLibrary();
+    void OnUpdateShowHideArtLibrary(GUT_CmdUI* cmdUI);
 
 protected:
     bool event(QEvent* event) override;
@@ -689,6 +699,7 @@ private:
     std::unique_ptr<ZVS_ExportCommands> m_export;
     // The capture dialog of the open document; it observes the project, so it goes when the document closes.
     std::unique_ptr<ZVS_ImageAcquisitionDialogInterface> m_imageAcquisition;
+    TB_ArtLibrary* m_artLibrary = nullptr;
     // What a drop on any editor window imports.
     ZVS_CanvasDropAdapter m_canvasDropAdapter;
     // What OnNewDocument builds for the document (defined with the editors' code).

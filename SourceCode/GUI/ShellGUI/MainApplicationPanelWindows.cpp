@@ -10,6 +10,7 @@
 #include "PR_Preferences.h"
 #include "SQ_SceneListDlg.h"
 #include "SUI_FunctionEditorWnd.h"
+#include "TB_ArtLibrary.h"
 #include "TB_Frame.h"
 #include "TB_RightListCtrl.h"
 #include "WUI_DocumentInterface.h"
@@ -151,6 +152,7 @@ void MainApplication::CreatePanelWindows()
 
 void MainApplication::DeletePanelWindows()
 {
+    DeleteArtLibrary(m_artLibrary);
     // The workspace windows give their panels back before the panels go.
     for (auto const& [id, panel] : m_panels)
         RemoveWindow(id, true);
@@ -225,6 +227,58 @@ void MainApplication::DeleteTemplateBrowser(TB_Frame*& frame)
     frame->ConnectToAnimationSet(nullptr);
     delete frame;
     frame = nullptr;
+}
+
+void MainApplication::CreateArtLibrary(TB_ArtLibrary*& panel)
+{
+    DeleteArtLibrary(panel);
+    panel = new TB_ArtLibrary(GetDrawingToolManager(), nullptr);
+    // The panel goes with the document's panels, after the document's close asked whether the libraries
+    // are saved: that answer stands, and nothing is written behind it.
+    panel->SetSaveOnDestruction(false);
+    panel->hide();
+    panel->ConnectToAnimationSet(m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr);
+}
+
+void MainApplication::DeleteArtLibrary(TB_ArtLibrary*& panel)
+{
+    if (!panel)
+        return;
+    panel->ConnectToAnimationSet(nullptr);
+    delete panel;
+    panel = nullptr;
+}
+
+void MainApplication::OnShowHideArtLibrary()
+{
+    if (!m_workingDoc)
+        return;
+    if (!m_artLibrary)
+    {
+        CreateArtLibrary(m_artLibrary);
+        // A tool window of the main window, as the tool palettes are: it stays above it and goes with it.
+        m_artLibrary->setParent(m_mainWindow, Qt::Tool);
+        m_artLibrary->setWindowTitle(QCoreApplication::translate("MainApplication", "Art Library"));
+        m_artLibrary->resize(280, 420);
+        if (m_mainWindow)
+        {
+            QRect const frame = m_mainWindow->frameGeometry();
+            m_artLibrary->move(frame.right() - 300, frame.top() + 120);
+        }
+    }
+    if (m_artLibrary->isVisible())
+        m_artLibrary->hide();
+    else
+    {
+        m_artLibrary->show();
+        m_artLibrary->raise();
+    }
+}
+
+void MainApplication::OnUpdateShowHideArtLibrary(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_workingDoc != nullptr);
 }
 
 SQ_SceneListDlg* MainApplication::GetSceneListDlg() const

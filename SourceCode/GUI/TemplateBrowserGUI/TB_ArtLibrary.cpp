@@ -38,7 +38,8 @@ TB_ArtLibrary::TB_ArtLibrary(DT_DrawingToolManager* tools, QWidget* parent) : QW
 
 TB_ArtLibrary::~TB_ArtLibrary()
 {
-    SaveTemplates();
+    if (m_saveOnDestruction)
+        SaveTemplates();
     m_list->ClearListCtrl();
     delete m_selector;
     m_selector = nullptr;
@@ -55,6 +56,13 @@ void TB_ArtLibrary::ConnectToAnimationSet(CAnimationSetObj* set)
     m_selector->ConnectToAnimationSet(set);
     m_list->setMode(UI_MultipleListView::LargeIcons);
     if (set)
+        m_selector->CrtlSyncToRootNodes();
+}
+
+void TB_ArtLibrary::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_set && m_selector)
         m_selector->CrtlSyncToRootNodes();
 }
 

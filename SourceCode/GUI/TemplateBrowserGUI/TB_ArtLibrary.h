@@ -28,6 +28,10 @@ public:
     // Writes every modified library; only what was written counts as saved. False, with the failure shown,
     // when the save did not go through: the libraries stay modified.
     bool SaveTemplates();
+    // Whether the panel saves the modified libraries when it goes (the default). A panel that goes with a
+    // document whose close has already asked the user about the libraries leaves them as the answer left
+    // them.
+    void SetSaveOnDestruction(bool save) { m_saveOnDestruction = save; }
 
     TB_RightListCtrl* GetRightList() const { return m_list; }
     TB_CategoriesSelector* GetSelector() const { return m_selector; }
@@ -40,10 +44,16 @@ public slots:
     void UpdateAll() {}
     void UpdateFavProjects() {}
 
+protected:
+    // Libraries opened or made since the panel was last shown (in the library browser, say) show when it is
+    // shown again.
+    void showEvent(QShowEvent* event) override;
+
 private:
     CAnimationSetObj* m_set = nullptr;
     DT_DrawingToolManager* m_tools; // not owned
     TB_ItemCol m_items;
     TB_RightListCtrl* m_list = nullptr;
     TB_CategoriesSelector* m_selector = nullptr;
+    bool m_saveOnDestruction = true;
 };

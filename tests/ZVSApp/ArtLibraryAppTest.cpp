@@ -1,0 +1,288 @@
+// The art library in the whole program, on the test's own X server with a window manager: Window > Art
+// Library shows the panel with the open library's templates, and a template dragged from it onto the drawing
+// editor (the list's own drag, let go over the view) becomes part of the scene in one undo step, which Ctrl+Z
+// takes back.
+#include "AS_VectorGraphicLevelObj.h"
+#include "AppTestSupport.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "CScrollDrawView.h"
+#include "DB_RegisterObjList.h"
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
+#include "DD_DragPayloadObjects.h"
+#include "DD_DrawingLevelDrop.h"
+#include "DD_DropMode.h"
+#include "DD_QtDragSource.h"
+#include "GR_VectorDrawingObj.h"
+#include "MainApplication.h"
+#include "PL_FileSpec.h"
+#include "TB_ArtLibrary.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_CategoriesSelector.h"
+#include "TB_RightListCtrl.h"
+#include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
+#include "UT_UndoRedoManager.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVSEditorEnvironment.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace art_library_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_ART_LIBRARY";
+
+CScrollDrawView* DrawingEditor(ZVSApplication& application)
+{
+    ZVSEditorEnvironment* const environment = application.GetDrawingEnvironment();
+    return environment ? environment->GetCurrentWindow() : nullptr;
+}
+
+TB_ArtLibrary* Panel(ZVSApplication& application)
+{
+    return application.GetArtLibrary();
+}
+
+std::vector<std::string> LevelNames(CAnimationSetObj const* project)
+{
+    std::vector<std::string> names;
+    if (!project || !project->GetCurrentDopeSheet())
+        return names;
+    for (auto const& element : project->GetCurrentDopeSheet()->GetLevelList())
+        if (element.GetLevel() && !element.IsDeleted())
+            names.push_back(element.GetLevel()->GetLevelName().utf8());
+    return names;
+}
+
+// A library of the user's, "Props", holding one template "Walk": drawing 1 held two frames, then drawing 2,
+// made in a scene of its own project as the library keeps levels dragged into it.
+TB_CatalogRootNode* MakePropsLibrary(QString const& folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/Props"));
+    TB_CatalogRootNode* const root = TB_TemplateMgr::GetInstance()->NewGlobalRootNode(
+        PL_FileSpec(UT_String(folder + QStringLiteral("/Props/Props.zvc"))), UT_String("Props"));
+    if (!root)
+        return nullptr;
+    root->Lock(false);
+
+    CAnimationSetObj scratch;
+    auto* scene = new CDopeSheetObj();
+    AS_DopeSheetId const id = scratch.GetNextDopeSheetId();
+    scene->Initialize(id, UT_String("Scratch"), scratch.GetMainPaletteList());
+    scratch.AddDopeSheet(scene, -1);
+    scratch.GetMainPaletteList()->AddNewScene(id);
+    auto* walk = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), scene->GetNextLevelId()));
+    scene->AddLevel(walk, false);
+    for (int n : {1, 2})
+        walk->CreateDopeSheetDrawingObj(UT_String(QString::number(n)))
+            ->SetDrawingObj(new GR_VectorDrawingObj);
+    walk->CreateCells(0, false, 3);
+    walk->SetCellDrawingId(walk->GetDrawing(UT_String("1"))->GetDrawingId(), 0, 2);
+    walk->SetCellDrawingId(walk->GetDrawing(UT_String("2"))->GetDrawingId(), 2);
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* levels = new DD_DragLevelList(UT_String("Walk"), id);
+    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
+    descriptor->AddSequence(0, walk->GetCellCount());
+    descriptors->AddObjectDescriptor(descriptor, true);
+    DD_DrawingLevelDrop drop(*walk);
+    DB_RegisterObjList registers;
+    auto* dragged = new DD_DragLevel;
+    dragged->SetProperties(drop.CreateLevelProperties(), true);
+    dragged->AddSequence(
+        0, drop.CreateSequence(0, walk->GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
+    levels->AddLevel(dragged, true);
+    DD_DragObject drag(levels, descriptors, nullptr);
+    root->AddChild(new TB_ZorvaneTemplate(root, UT_String("Walk.zvt"), drag));
+    return root;
+}
+
+// A drop as the window system delivers it at the end of a drag.
+bool Drop(QWidget* target, QPoint const& at, DD_DragObject const& object, DD_DropMode const& offered)
+{
+    DD_DragSource source;
+    DD_QtDragSource const native(source, target);
+    std::unique_ptr<QMimeData> const data(native.CreateMimeData(offered, object));
+    Qt::DropActions const actions = DD_QtDragSource::SupportedActions(offered);
+    QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QAction* WindowMenuItem(ZVSApplication& application)
+{
+    for (QAction* action : application.GetMainWindow()->findChildren<QAction*>())
+        if (action->objectName() == QStringLiteral("ArtLibraryWindowShowHide"))
+            return action;
+    return nullptr;
+}
+} // namespace
+
+TEST(ArtLibraryOnTheDisplay, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawingView)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+
+    bool menuItem = false;
+    bool shown = false;
+    int templates = 0;
+    std::vector<std::string> before;
+    std::vector<std::string> dropped;
+    std::vector<std::string> undone;
+    std::size_t stepsBefore = 0;
+    std::size_t stepsAfterDrop = 0;
+    bool askedToSave = false;
+    std::string gaveUp;
+    bool accepted = false;
+    ZVSApplication* program = nullptr;
+    auto project = [&program]
+    { return program && program->GetWorkingDoc() ? program->GetWorkingDoc()->GetAnimationSet() : nullptr; };
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            program = &application;
+            QTimer::singleShot(50000, &application,
+                               [&application, &gaveUp, &askedToSave]
+                               {
+                                   // What the panel showed when the test gave up, for the failure message.
+                                   TB_ArtLibrary* const panel = Panel(application);
+                                   gaveUp = std::string(panel ? "made, " : "not made, ") +
+                                            (panel && panel->isVisible() ? "visible, " : "hidden, ") +
+                                            std::to_string(panel ? panel->GetRightList()->count() : -1) +
+                                            " templates, " +
+                                            std::to_string(panel ? panel->GetSelector()->Items().size() : 0) +
+                                            " libraries";
+                                   AnswerSaveQuestion(askedToSave);
+                                   AnswerSaveQuestion(askedToSave);
+                                   PressQuit(application);
+                               });
+            // A library of props the user opened in the library browser after the art library was made:
+            // the panel shows it when it is opened.
+            bool const made = MakePropsLibrary(sandbox.Folder() + QStringLiteral("/libraries")) != nullptr;
+            EXPECT_TRUE(made);
+            When(
+                [&application]
+                {
+                    CScrollDrawView* const editor = DrawingEditor(application);
+                    return application.GetWorkingDoc() && editor && editor->GetCanvasWidget() &&
+                           WindowMenuItem(application);
+                },
+                [&]
+                {
+                    QAction* const item = WindowMenuItem(application);
+                    menuItem = item->isEnabled() && item->text().contains(QStringLiteral("Art Library"));
+                    // A new workspace keeps the drawing view at the side: the user switches the editor in
+                    // the middle to it and works there.
+                    application.switchToDrawing(application.GetCameraEnvironment()->GetCurrentWindow());
+                    QWidget* const window = application.GetMainWindow();
+                    window->move(0, 0);
+                    window->resize(1200, 900);
+                    window->raise();
+                    item->trigger();
+                });
+            When(
+                [&application]
+                {
+                    TB_ArtLibrary* const panel = Panel(application);
+                    CScrollDrawView* const editor = DrawingEditor(application);
+                    QWidget* const canvas = editor ? editor->GetCanvasWidget() : nullptr;
+                    return panel && panel->isVisible() && panel->GetRightList()->count() > 0 && canvas &&
+                           canvas->isVisible() && canvas->width() > 50;
+                },
+                [&]
+                {
+                    TB_ArtLibrary* const panel = Panel(application);
+                    shown = true;
+                    templates = panel->GetRightList()->count();
+                    QWidget* const window = panel->window();
+                    QWidget* const canvas = DrawingEditor(application)->GetCanvasWidget();
+                    // The panel beside the editor's canvas, where the user would have it.
+                    window->move(canvas->mapToGlobal(QPoint(canvas->width() + 20, 0)));
+                    window->raise();
+                    before = LevelNames(project());
+                    stepsBefore = project()->GetUndoRedoManager()->GetUndoCount();
+                    When([window] { return window->isVisible(); },
+                         [&, panel, canvas]
+                         {
+                             // The first template, as the list's own drag hands it over, let go over the
+                             // middle of the drawing view.
+                             TB_RightListCtrl* const list = panel->GetRightList();
+                             DD_DropMode offered;
+                             std::unique_ptr<DD_DragObject> const object(list->GetDragObject(
+                                 list->Items().At(list->GetItemId(list->itemAt(0))), offered));
+                             accepted = object && Drop(canvas, canvas->rect().center(), *object, offered);
+                             dropped = LevelNames(project());
+                             stepsAfterDrop = project()->GetUndoRedoManager()->GetUndoCount();
+                             QWidget* const main = application.GetMainWindow();
+                             main->activateWindow();
+                             When([main] { return main->isActiveWindow(); },
+                                  [&]
+                                  {
+                                      input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                                      When([&] { return project() && LevelNames(project()) != dropped; },
+                                           [&]
+                                           {
+                                               undone = LevelNames(project());
+                                               AnswerSaveQuestion(askedToSave);
+                                               AnswerSaveQuestion(askedToSave);
+                                               PressQuit(application);
+                                           });
+                                  });
+                         });
+                });
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(menuItem) << "Window > Art Library is offered";
+    ASSERT_TRUE(shown) << "the art library when the test gave up: " << gaveUp;
+    EXPECT_GT(templates, 0);
+    EXPECT_TRUE(accepted) << "the drawing view takes the template";
+    EXPECT_GT(dropped.size(), before.size()) << "the template's level came into the scene";
+    EXPECT_EQ(stepsAfterDrop, stepsBefore + 1) << "the drop is one step";
+    EXPECT_EQ(undone, before);
+}
+
+TEST(ArtLibrary, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawingViewOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "ArtLibraryOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+} // namespace art_library_app_test
