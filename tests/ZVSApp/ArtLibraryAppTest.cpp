@@ -1,7 +1,7 @@
 // The art library in the whole program, on the test's own X server with a window manager: Window > Art
 // Library shows the panel with the open library's templates, and a template dragged from it onto the drawing
 // editor (the list's own drag, let go over the view) becomes part of the scene in one undo step, which Ctrl+Z
-// takes back.
+// takes back; redone, it is saved, closed and opened again with the level.
 #include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
@@ -18,6 +18,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "MainApplication.h"
 #include "PL_FileSpec.h"
+#include "ScopedTempRoot.h"
 #include "TB_ArtLibrary.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_CategoriesSelector.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,11 @@ TEST(ArtLibraryOnTheDisplay, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawi
     std::size_t stepsAfterDrop = 0;
     bool askedToSave = false;
     std::string gaveUp;
+    QString const base = sandbox.Folder() + QStringLiteral("/with-art");
+    QString const projectFile = base + QStringLiteral(".zvpd/with-art.zvp");
+    std::optional<test_support::ScopedTempRoot> temp;
+    bool savedAs = false;
+    std::vector<std::string> reopened;
     bool accepted = false;
     ZVSApplication* program = nullptr;
     auto project = [&program]
@@ -253,14 +260,47 @@ TEST(ArtLibraryOnTheDisplay, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawi
                                            [&]
                                            {
                                                undone = LevelNames(project());
-                                               AnswerSaveQuestion(askedToSave);
-                                               AnswerSaveQuestion(askedToSave);
-                                               PressQuit(application);
+                                               input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                                               When([&]
+                                                    { return project() && LevelNames(project()) == dropped; },
+                                                    [&]
+                                                    {
+                                                        // Saved, closed and opened again: the template's
+                                                        // level is part of the stored project.
+                                                        temp.emplace();
+                                                        AnswerFileDialog(base);
+                                                        savedAs = application.GetWorkingDoc()->saveAs();
+                                                        AnswerSaveQuestion(askedToSave);
+                                                        AnswerSaveQuestion(askedToSave);
+                                                        application.OnFileClose();
+                                                        When(
+                                                            [&] {
+                                                                return application.GetWorkingDoc() == nullptr;
+                                                            },
+                                                            [&]
+                                                            {
+                                                                AnswerFileDialog(projectFile);
+                                                                application.OnFileOpen();
+                                                                When(
+                                                                    [&] {
+                                                                        return application.GetWorkingDoc() !=
+                                                                               nullptr;
+                                                                    },
+                                                                    [&]
+                                                                    {
+                                                                        reopened = LevelNames(project());
+                                                                        AnswerSaveQuestion(askedToSave);
+                                                                        AnswerSaveQuestion(askedToSave);
+                                                                        PressQuit(application);
+                                                                    });
+                                                            });
+                                                    });
                                            });
                                   });
                          });
                 });
         });
+    temp.reset();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(menuItem) << "Window > Art Library is offered";
     ASSERT_TRUE(shown) << "the art library when the test gave up: " << gaveUp;
@@ -269,6 +309,8 @@ TEST(ArtLibraryOnTheDisplay, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawi
     EXPECT_GT(dropped.size(), before.size()) << "the template's level came into the scene";
     EXPECT_EQ(stepsAfterDrop, stepsBefore + 1) << "the drop is one step";
     EXPECT_EQ(undone, before);
+    EXPECT_TRUE(savedAs);
+    EXPECT_EQ(reopened, dropped) << "the reopened project holds the template's level";
 }
 
 TEST(ArtLibrary, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawingViewOnTheDisplay)
