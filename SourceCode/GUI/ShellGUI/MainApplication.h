@@ -7,6 +7,7 @@
 // A product derives from it and supplies the document and the other product-specific objects.
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
+#include "DS_LightTableFile.h"
 #include "GUT_MenuHandlerHost.h"
 #include "PL_FileSpec.h"
 #include "RM_GuiResource.h"
@@ -108,6 +109,9 @@ public:
     WUI_DocumentInterface* GetWorkingDoc() const { return m_workingDoc; }
     ZVS_RecentFileList* GetRecentFileList() const override { return m_recentFiles; }
     QWidget* GetMainWindowWidget() const override { return m_mainWindow; }
+    void SaveProjectViewState(PL_FileSpec const& projectFolder) override;
+    // Reads the light table an opened project kept, for the table to take once it is there.
+    void KeepLightTableOf(WUI_DocumentInterface const* document);
     // The template library browser, window 7; null before the workspace builds it.
     QWidget* GetTemplateBrowserPtr() const;
     bool HasTemplateBrowser() const override { return GetTemplateBrowserPtr() != nullptr; }
@@ -684,6 +688,9 @@ private:
     class OnionSkinHost;
     std::unique_ptr<OnionSkinHost> m_onionSkinHost;
     std::unique_ptr<ZVS_OnionSkinCommands> m_onionSkin;
+    // The drawings an opened project had on its light table, handed to the table once the exposure sheet
+    // and the drawing view are there; emptied when a document opens or closes.
+    std::vector<DS_LightTableEntry> m_keptLightTable;
     class NavigationHost;
     std::unique_ptr<NavigationHost> m_navigationHost;
     std::unique_ptr<ZVS_NavigationCommands> m_navigation;
