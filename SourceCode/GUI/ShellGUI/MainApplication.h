@@ -592,8 +592,13 @@ public slots:
     void OnPlayForward();
     void OnPlayStop();
     void OnStopPlayback();
+    // What the playback tells the application when it starts and stops. Chosen from a menu they would hide
+    // the status bar's messages with nothing playing, so their items are shown disabled: the Playback menu's
+    // Play and Stop start and stop the playback, which then calls these.
     void OnInteractivePlaybackStart();
     void OnInteractivePlaybackStop();
+    void OnUpdateInteractivePlaybackStart(GUT_CmdUI* cmdUI);
+    void OnUpdateInteractivePlaybackStop(GUT_CmdUI* cmdUI);
     void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
     void OnUpdateSPPlayScene(GUT_CmdUI* cmdUI);
     void OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI);
