@@ -423,7 +423,6 @@ TEST(KeptState, TheArrangementTheLightTableAndTheOnionSkinAreThereAfterARestartO
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
-    std::printf("%s\n", run.output.c_str());
 }
 
 } // namespace kept_state_app_test
