@@ -24,6 +24,7 @@ class CCanvas;
 class CGraphicOps;
 class CGridControl;
 class COnionSkinControl;
+class CCanvasOverlayWindow;
 class DT_OverlayWindow;
 class DT_ToolManager;
 class GUT_CmdUI;
@@ -237,7 +238,7 @@ private:
     std::unique_ptr<CGridControl> m_gridControl;
     std::unique_ptr<COnionSkinControl> m_onionSkinControl;
     ZVSEditorEnvironment* m_environment = nullptr;
-    QPointer<DT_OverlayWindow> m_overlay;
+    QPointer<CCanvasOverlayWindow> m_overlay;
     bool m_temporaryOverlay = false;
     bool m_overlayRequested = false;
     std::vector<CCanvasListener*> m_listeners;
