@@ -105,6 +105,10 @@ set(ZVS_LAYERS
 set(ZVS_LAYER_ROOTS SourceCode/lib SourceCode/Rendering SourceCode/Command SourceCode/GUI SourceCode/Service
                     SourceCode/app SourceCode/PlugIns FancyGUI Flash)
 
+# The folders whose libraries never link QtWidgets, directly or through a library they link: the model and the
+# commands, which run (and are tested) in programs without a widget application.
+set(ZVS_NO_WIDGETS_ROOTS SourceCode/lib SourceCode/Command Flash)
+
 # Upward names still allowed, as "file|name": none. A lower library that must reach an upper one declares an
 # interface, or takes plain ids, instead; nothing joins this list.
 set(ZVS_LAYER_DEBT)
