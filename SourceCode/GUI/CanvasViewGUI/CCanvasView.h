@@ -21,10 +21,10 @@
 
 class CAnimationSetObj;
 class CCanvas;
+class CCanvasOverlayWindow;
 class CGraphicOps;
 class CGridControl;
 class COnionSkinControl;
-class CCanvasOverlayWindow;
 class DT_OverlayWindow;
 class DT_ToolManager;
 class GUT_CmdUI;
