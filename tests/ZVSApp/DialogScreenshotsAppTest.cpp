@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -180,10 +181,20 @@ QDialog* DialogTitled(QString const& title)
     return nullptr;
 }
 
-// Shown and told by the window system that it can be seen: the moment of its first picture.
+// Shown and told by the window system that it can be seen, and left where the window manager put it (it may
+// move a window once it is mapped): the moment of its first picture. Asked after every pass of the event
+// loop; the place must be the same at two asks in a row.
 bool Exposed(QWidget* window)
 {
-    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+    static QPointer<QWidget> last;
+    static QPoint lastPlace;
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
+        return false;
+    QPoint const place = window->mapToGlobal(QPoint(0, 0));
+    bool const placed = last == window && lastPlace == place;
+    last = window;
+    lastPlace = place;
+    return placed;
 }
 
 // What the X server shows where the window's content lies: its first picture, not what it would paint.
