@@ -1,7 +1,9 @@
-// Writes the seed corpora of the fuzz harnesses with the program's own writers: a drawing with layers and
-// strokes, a page, a text layer, a palette file, bitmap cache files, images, a zipped project, the
-// scene-planning levels and their drag payloads. The text
-// readers take the test fixtures instead (copied by hand). Run: ZvsFuzzSeeds <fuzz folder>.
+// Writes the seed corpora of the fuzz harnesses with the program's own writers. Each set is a command:
+//   ZvsFuzzSeeds <fuzz folder> [set ...]       (no set: every set)
+// "stored": a drawing with layers and strokes, a page, a text layer, a palette file, bitmap cache files,
+// images, a zipped project, the scene-planning levels and their drag payloads; "drag-drop", "templates",
+// "export-settings" and "cell-clipboard": see seeds/Seeds.h. The text readers take the test fixtures instead
+// (copied by hand).
 
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
@@ -31,6 +33,7 @@
 #include "GR_TextLayer.h"
 #include "GR_VectorDrawingObj.h"
 #include "PL_FileSpec.h"
+#include "Seeds.h"
 #include "UT_NodePosition.h"
 
 #include <QByteArray>
@@ -40,6 +43,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -314,15 +318,15 @@ void ScenePlanningLevels()
         Streamed([&](CPersistentStore& store) { camera->CreateLevelProperties(store); }), {payload, 2});
 }
 
-int main(int argc, char** argv)
+void fuzz_seeds::Write(char const* harness, char const* name, QByteArray const& bytes)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: ZvsFuzzSeeds <fuzz folder>\n");
-        return 2;
-    }
-    g_root = argv[1];
-    fuzz_support::Init();
+    Put(harness, name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+namespace
+{
+void StoredObjects()
+{
     Drawings();
     TextLayers();
     PaletteFiles();
@@ -330,5 +334,50 @@ int main(int argc, char** argv)
     GreyTiles();
     Archives();
     ScenePlanningLevels();
+}
+
+struct SeedSet
+{
+    char const* name;
+    void (*write)();
+};
+SeedSet const kSets[] = {{"stored", StoredObjects},
+                         {"drag-drop", fuzz_seeds::DragDrop},
+                         {"templates", fuzz_seeds::Templates},
+                         {"export-settings", fuzz_seeds::ExportSettings},
+                         {"cell-clipboard", fuzz_seeds::CellClipboard}};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: ZvsFuzzSeeds <fuzz folder> [set ...]\nsets:");
+        for (SeedSet const& set : kSets)
+            std::fprintf(stderr, " %s", set.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    std::vector<SeedSet const*> chosen;
+    for (int i = 2; i < argc; ++i)
+    {
+        SeedSet const* found = nullptr;
+        for (SeedSet const& set : kSets)
+            if (std::strcmp(set.name, argv[i]) == 0)
+                found = &set;
+        if (found == nullptr)
+        {
+            std::fprintf(stderr, "ZvsFuzzSeeds: no seed set \"%s\"\n", argv[i]);
+            return 2;
+        }
+        chosen.push_back(found);
+    }
+    if (chosen.empty())
+        for (SeedSet const& set : kSets)
+            chosen.push_back(&set);
+    g_root = argv[1];
+    fuzz_support::Init();
+    for (SeedSet const* set : chosen)
+        set->write();
     return 0;
 }

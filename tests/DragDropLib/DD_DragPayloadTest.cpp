@@ -168,28 +168,4 @@ TEST(DD_DragPayloadTest, EveryDamagedByteIsReadOrRefusedCleanly)
     EXPECT_GT(refused, 0);
 }
 
-// Writes the seed corpora of the payload and uri-list harnesses from the program's own writers when
-// ZVS_DRAGDROP_SEEDS names the fuzz folder; does nothing otherwise.
-TEST(DD_DragPayloadTest, WritesFuzzSeedsWhenAsked)
-{
-    QByteArray const folder = qgetenv("ZVS_DRAGDROP_SEEDS");
-    if (folder.isEmpty())
-        GTEST_SKIP();
-    auto write = [&](char const* harness, char const* name, QByteArray const& bytes)
-    {
-        QFile file(QString::fromUtf8(folder) + "/" + harness + "/corpus/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    write("DragPayload", "levels-68", Payload(*LevelDrag(68, true)));
-    write("DragPayload", "levels-61", Payload(*LevelDrag(61, false)));
-    write("DragPayload", "levels-57", Payload(*LevelDrag(57, false)));
-    DD_DragObject const file(new DD_DragFile(UT_Id(5), UT_String("Tree")), new DD_DragObjectDescriptor,
-                             nullptr);
-    write("DragPayload", "library-file", Payload(file));
-    write("UriList", "two-files", "file:///home/me/a%20b.png\r\nfile:///home/me/c.bmp\r\n");
-    write("UriList", "no-line-break", "file:///tmp/x.png");
-    write("UriList", "foreign", "http://example.com/a.png\r\n\r\nfile://host/share/b.png\r\n");
-}
-
 } // namespace dd_drag_payload_test

@@ -1,0 +1,58 @@
+// Seeds of the drag payload and uri-list readers, from the program's own payload writer.
+
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
+#include "DD_DragPayload.h"
+#include "DD_DragPayloadObjects.h"
+#include "Seeds.h"
+
+#include <memory>
+
+namespace
+{
+
+// A drag of one vector level with one frame, at the given data version.
+std::unique_ptr<DD_DragObject> LevelDrag(int version, bool withBitmaps)
+{
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* level = new DD_DragVectorLevelDescriptor(1, true, false);
+    level->AddSequence(3, 1);
+    descriptors->AddObjectDescriptor(level, true);
+    auto* levels = new DD_DragLevelList(UT_String("Walk"), AS_DopeSheetId(4));
+    auto* dragLevel = new DD_DragLevel;
+    auto* sequence = new DD_DragSequence;
+    sequence->AddFrame(
+        new DD_DragFrame(nullptr, false, UT_String("1"), UT_Id(0), UT_Id(0), UT_Id(0), UT_String("note")),
+        true);
+    dragLevel->AddSequence(3, sequence, true);
+    levels->AddLevel(dragLevel, true);
+    DD_DragBmpList* bitmaps = nullptr;
+    if (withBitmaps)
+    {
+        bitmaps = new DD_DragBmpList;
+        bitmaps->AddBmpPath(UT_String("a.tga"), UT_String("/cache/a.tga"));
+    }
+    return std::make_unique<DD_DragObject>(levels, descriptors, bitmaps, version);
+}
+
+QByteArray Payload(DD_DragObject const& object)
+{
+    DD_DropMode mode;
+    mode.m_move = true;
+    return DD_DragPayload::Write(mode, object, VS_Vector(1, 2, 3), VS_Vector(4, 5, 6), UT_Id(77));
+}
+
+} // namespace
+
+void fuzz_seeds::DragDrop()
+{
+    Write("DragPayload", "levels-68", Payload(*LevelDrag(68, true)));
+    Write("DragPayload", "levels-61", Payload(*LevelDrag(61, false)));
+    Write("DragPayload", "levels-57", Payload(*LevelDrag(57, false)));
+    DD_DragObject const file(new DD_DragFile(UT_Id(5), UT_String("Tree")), new DD_DragObjectDescriptor,
+                             nullptr);
+    Write("DragPayload", "library-file", Payload(file));
+    Write("UriList", "two-files", "file:///home/me/a%20b.png\r\nfile:///home/me/c.bmp\r\n");
+    Write("UriList", "no-line-break", "file:///tmp/x.png");
+    Write("UriList", "foreign", "http://example.com/a.png\r\n\r\nfile://host/share/b.png\r\n");
+}
