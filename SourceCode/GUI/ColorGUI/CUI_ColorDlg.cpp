@@ -32,6 +32,7 @@
 #include "CUI_TintOffsetDlg.h"
 #include "CUI_TintPaletteCommand.h"
 #include "CUI_TypeChangePaletteCommand.h"
+#include "ColorTr.h"
 #include "GTL_BrushShapeWidgets.h"
 #include "GUT_Action.h"
 #include "GUT_ActionComboBox.h"
@@ -59,11 +60,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CUI_ColorDlg", text);
-}
-
 std::list<GUT_Action*> Actions(std::initializer_list<char const*> ids)
 {
     std::list<GUT_Action*> actions;
@@ -124,14 +120,14 @@ void CUI_ColorDlg::FinishCreate()
         m_optionsButton->setIcon(
             RM_GuiResource::RM_LoadFadeWhiteIconSet(UT_String("icons/context.png"), tint));
         auto* menu = new QMenu(m_optionsButton);
-        QMenu* palettes = menu->addMenu(Tr("&Palette"));
+        QMenu* palettes = menu->addMenu(ColorTr::CUI_ColorDlg::tr("&Palette"));
         AddActions(palettes, {"addPalette", "copyPalette", "renamePalette", "deletePalette", "exportPalette",
                               "importPalette"});
-        QMenu* styles = menu->addMenu(Tr("&Style"));
+        QMenu* styles = menu->addMenu(ColorTr::CUI_ColorDlg::tr("&Style"));
         AddActions(styles, {"cloneStyle", "renameStyle", "deleteStyle"});
         styles->addSeparator();
         AddActions(styles, {"tintPalette", "tintBlendPalette"});
-        QMenu* colours = menu->addMenu(Tr("&Colour..."));
+        QMenu* colours = menu->addMenu(ColorTr::CUI_ColorDlg::tr("&Colour..."));
         AddActions(colours, {"addColor", "editColor", "removeColor", "addTexture"});
         menu->addSeparator();
         AddActions(menu, {"colorShowHideNames"});
@@ -219,7 +215,7 @@ CM_StylizedColor CUI_ColorDlg::ResolveCurrent() const
 void CUI_ColorDlg::AddUndo(UT_Command* command, char const* label)
 {
     if (m_undo && command)
-        m_undo->AddUndo(command, UT_String(Tr(label)));
+        m_undo->AddUndo(command, UT_String(ColorTr::CUI_ColorDlg::tr(label)));
     else
         delete command;
 }
@@ -446,12 +442,12 @@ void CUI_ColorDlg::OnAddPalette()
 {
     if (!m_list)
         return;
-    UT_String const name =
-        m_list->GetUniqueName(UT_FormatMessage(Tr("New %1$d").toUtf8().constData(), m_paletteCounter));
-    CM_Palette* palette = m_list->CreateNewPalette(name, UT_String(Tr("Default")));
+    UT_String const name = m_list->GetUniqueName(
+        UT_FormatMessage(ColorTr::CUI_ColorDlg::tr("New %1$d").toUtf8().constData(), m_paletteCounter));
+    CM_Palette* palette = m_list->CreateNewPalette(name, UT_String(ColorTr::CUI_ColorDlg::tr("Default")));
     m_currentPalette = palette->GetId();
-    auto* colour =
-        new CM_Color(palette->GetCurrentStyleId(), UT_String(Tr("Default")), eSolidColor, -1, false);
+    auto* colour = new CM_Color(palette->GetCurrentStyleId(), UT_String(ColorTr::CUI_ColorDlg::tr("Default")),
+                                eSolidColor, -1, false);
     colour->AddColorMarker(palette->GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(0, 0, 0, 255)));
     AddColorData(colour);
     if (m_paletteCombo)
@@ -490,9 +486,11 @@ void CUI_ColorDlg::OnDeletePalette()
 {
     if (!m_list || m_list->GetNumberOfPalettes() < 2 || m_list->GetNumberOfVisiblePalettes() < 2)
         return;
-    int const answer = UT_MessageBox(
-        2, UT_String(), UT_String(Tr("Are you sure you want to delete this palette and all its styles?")),
-        UT_String(Tr("Yes")), UT_String(Tr("No")));
+    int const answer = UT_MessageBox(2, UT_String(),
+                                     UT_String(ColorTr::CUI_ColorDlg::tr(
+                                         "Are you sure you want to delete this palette and all its styles?")),
+                                     UT_String(ColorTr::CUI_ColorDlg::tr("Yes")),
+                                     UT_String(ColorTr::CUI_ColorDlg::tr("No")));
     if (answer == 1)
     {
         AddUndo(new CUI_AddPaletteCommand(m_list, m_currentPalette, Scene()), "Delete Palette");
@@ -522,7 +520,8 @@ void CUI_ColorDlg::OnDuplicateStyle()
     CM_Palette* palette = CurrentPalette();
     if (!palette)
         return;
-    palette->Clone(UT_FormatMessage(Tr("Style %1$d").toUtf8().constData(), m_styleCounter));
+    palette->Clone(
+        UT_FormatMessage(ColorTr::CUI_ColorDlg::tr("Style %1$d").toUtf8().constData(), m_styleCounter));
     ++m_styleCounter;
     m_list->SetPaletteStyleFor(Scene(), palette->GetId(), palette->GetCurrentStyleId());
     AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), true, Scene()), "Duplicate Style");
@@ -554,22 +553,22 @@ bool CUI_ColorDlg::AskName(char const* title, char const* label, UT_String& name
     CM_Palette* palette = CurrentPalette();
     for (;;)
     {
-        if (!GUT_ModalDialogs::AskForOneString(MainWindow(), UT_String(Tr(title)), UT_String(Tr(label)), name,
-                                               nullptr))
+        if (!GUT_ModalDialogs::AskForOneString(MainWindow(), UT_String(ColorTr::CUI_ColorDlg::tr(title)),
+                                               UT_String(ColorTr::CUI_ColorDlg::tr(label)), name, nullptr))
             return false;
         if (name.ToQString().isEmpty())
         {
             UT_MessageBox(1, UT_String(),
-                          UT_String(Tr(style ? "The name cannot be empty.\n[E1049]"
-                                             : "The name cannot be empty.\n[E1051]")));
+                          UT_String(ColorTr::CUI_ColorDlg::tr(style ? "The name cannot be empty.\n[E1049]"
+                                                                    : "The name cannot be empty.\n[E1051]")));
             continue;
         }
         bool const exists = style ? palette && palette->DoesStyleExist(name) : m_list->DoesNameExist(name);
         if (exists)
         {
             UT_MessageBox(1, UT_String(),
-                          UT_String(Tr(style ? "This name already exists.\n[E1050]"
-                                             : "This name already exists.\n[E1052]")));
+                          UT_String(ColorTr::CUI_ColorDlg::tr(style ? "This name already exists.\n[E1050]"
+                                                                    : "This name already exists.\n[E1052]")));
             continue;
         }
         return true;
@@ -618,8 +617,9 @@ void CUI_ColorDlg::OnExportPalette()
     if (ids.empty())
         return;
     if (!CM_PaletteFileWriter(m_list, ids, file).ExportInFile())
-        UT_WarningMessage(UT_FormatMessage(Tr("Unable to save file %S.\n[E1048]").toUtf8().constData(),
-                                           file.GetName(true)));
+        UT_WarningMessage(UT_FormatMessage(
+            ColorTr::CUI_ColorDlg::tr("Unable to save file %S.\n[E1048]").toUtf8().constData(),
+            file.GetName(true)));
 }
 
 void CUI_ColorDlg::OnImportPalette()
@@ -1098,7 +1098,8 @@ void CUI_ColorDlg::OnAddColor()
     if (!palette)
         return;
     CM_StylizedColor const resolved = ResolveCurrent();
-    UT_String const name = UT_FormatMessage(Tr("New %1$d").toUtf8().constData(), m_colorCounter);
+    UT_String const name =
+        UT_FormatMessage(ColorTr::CUI_ColorDlg::tr("New %1$d").toUtf8().constData(), m_colorCounter);
     ++m_colorCounter;
     CM_Color* colour = nullptr;
     if (auto const* source = dynamic_cast<CM_Color const*>(resolved.GetColor()))
@@ -1148,7 +1149,7 @@ void CUI_ColorDlg::OnRemoveColor()
                 AddUndo(new CUI_AddColorCommand(m_list, m_currentPalette, colour, Scene(), true),
                         "Delete Colour");
                 palette->RemoveColor(m_currentColor);
-                m_undo->CloseUndoMark(UT_String(Tr("Delete Colour")));
+                m_undo->CloseUndoMark(UT_String(ColorTr::CUI_ColorDlg::tr("Delete Colour")));
             }
             else
             {
@@ -1187,7 +1188,7 @@ void CUI_ColorDlg::OnAddTexture()
     for (PL_FileSpec const& file : files)
     {
         CM_StyleId const first = palette->GetStyleFromNdx(0);
-        auto* texture = new CM_Texture(first, UT_String(Tr("Texture")), file, true);
+        auto* texture = new CM_Texture(first, UT_String(ColorTr::CUI_ColorDlg::tr("Texture")), file, true);
         for (int i = 0; i < palette->GetNumberOfStyles(); ++i)
             texture->DuplicateStyle(first, palette->GetStyleFromNdx(i));
         CM_ColorId_t const id = texture->GetColorId();

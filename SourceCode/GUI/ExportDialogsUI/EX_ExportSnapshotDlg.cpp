@@ -6,6 +6,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "EX_SnapshotExporter.h"
+#include "ExportDialogsTr.h"
 #include "ExportDialogsUILogging.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
@@ -22,11 +23,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_ExportSnapshotDlg", text);
-}
-
 char const* const kSection = "ExportSnapshot";
 } // namespace
 
@@ -99,7 +95,8 @@ void EX_ExportSnapshotDlg::OnBrowse()
     if (mainWindow)
         mainWindow->setEnabled(false);
     QString const answer =
-        QFileDialog::getSaveFileName(nullptr, Tr("Save As"), m_fileSpec.GetFilePath().ToQString(), QString());
+        QFileDialog::getSaveFileName(nullptr, ExportDialogsTr::EX_ExportSnapshotDlg::tr("Save As"),
+                                     m_fileSpec.GetFilePath().ToQString(), QString());
     if (mainWindow)
         mainWindow->setEnabled(true);
     if (answer.isEmpty())
@@ -141,6 +138,7 @@ void EX_ExportSnapshotDlg::Accept()
         UI_DialogController::Accept();
         return;
     }
-    UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
-                  UT_String(Tr("Invalid File Name parameter.\n[E1102]")));
+    UT_MessageBox(
+        UT_MessageHandler::eWarning, UT_String(),
+        UT_String(ExportDialogsTr::EX_ExportSnapshotDlg::tr("Invalid File Name parameter.\n[E1102]")));
 }

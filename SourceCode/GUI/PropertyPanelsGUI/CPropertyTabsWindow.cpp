@@ -5,6 +5,7 @@
 #include "CPropertyBar.h"
 #include "FX_Effects.h"
 #include "GUT_PropertyPanel.h"
+#include "PropertyPanelsTr.h"
 #include "RM_CoreResource.h"
 #include "UI_WidgetFactory.h"
 #include "UT_Config.h"
@@ -18,11 +19,6 @@
 
 namespace
 {
-QString Translated(char const* text)
-{
-    return QCoreApplication::translate("CPropertyTabsWindow", text);
-}
-
 bool PointSelected()
 {
     int const kind = AS_GlobalCellIteratorObservable.GetSelectionKind();
@@ -33,7 +29,7 @@ bool PointSelected()
 CPropertyTabsWindow::CPropertyTabsWindow(QWidget* parent, char const* name) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QLatin1String(name));
-    setWindowTitle(Translated("Properties"));
+    setWindowTitle(PropertyPanelsTr::CPropertyTabsWindow::tr("Properties"));
     UT_String const icon = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::AppIconSmall);
     setWindowIcon(QIcon(RM_CoreResource::RM_GetResourcePath(icon).ToQString()));
 
@@ -177,7 +173,7 @@ void CPropertyTabsWindow::OnUpdateCellIterator(AS_CellIteratorObserverData const
 
 void CPropertyTabsWindow::AddTab(QWidget* page, char const* label)
 {
-    m_tabs->addTab(page, Translated(label));
+    m_tabs->addTab(page, PropertyPanelsTr::CPropertyTabsWindow::tr(label));
 }
 
 void CPropertyTabsWindow::DisplayTabGroup(int group)

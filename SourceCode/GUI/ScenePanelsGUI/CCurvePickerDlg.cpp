@@ -1,14 +1,7 @@
 #include "CCurvePickerDlg.h"
+#include "ScenePanelsTr.h"
 
 #include <QCoreApplication>
-
-namespace
-{
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CCurvePickerDlg", text);
-}
-} // namespace
 
 CCurvePickerDlg::CCurvePickerDlg(QWidget* parent, char const* name) : QComboBox(parent)
 {
@@ -23,7 +16,7 @@ QString CCurvePickerDlg::KindName(enSPFunctionType kind)
                                          "Skewing",    "Velocity-based", "FOV",        "Motion path",
                                          "Pivot path", "H-Position",     "V-Position", "Length"};
     int const index = static_cast<int>(kind);
-    return index >= 0 && index < 12 ? Tr(kNames[index]) : QString();
+    return index >= 0 && index < 12 ? ScenePanelsTr::CCurvePickerDlg::tr(kNames[index]) : QString();
 }
 
 void CCurvePickerDlg::Add(enSPFunctionType kind)

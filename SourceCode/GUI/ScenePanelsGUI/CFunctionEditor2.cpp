@@ -16,6 +16,7 @@
 #include "PR_Preferences.h"
 #include "RM_RenderResource.h"
 #include "SUI_FunctionEditorWnd.h"
+#include "ScenePanelsTr.h"
 #include "UT_FormatMessage.h"
 #include "ZVSAppCommandInterface.h"
 
@@ -33,14 +34,9 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CFunctionEditor2", text);
-}
-
 UT_String TrS(char const* text)
 {
-    return UT_String(Tr(text));
+    return UT_String(ScenePanelsTr::CFunctionEditor2::tr(text));
 }
 
 char const* const kSection = "Scene";
@@ -711,7 +707,9 @@ void CFunctionEditor2::RefreshWindowName()
     if (kind <= 0 || kind > 11 || !m_spec.level)
         m_spec.title = TrS(kTitles[0]);
     else
-        m_spec.title = UT_FormatMessage(Tr(kTitles[kind]).toUtf8().constData(), m_spec.level->GetLevelName());
+        m_spec.title =
+            UT_FormatMessage(ScenePanelsTr::CFunctionEditor2::tr(kTitles[kind]).toUtf8().constData(),
+                             m_spec.level->GetLevelName());
     setWindowTitle(m_spec.title.ToQString());
 }
 

@@ -3,6 +3,7 @@
 #include "GUT_ConfigGUI.h"
 #include "PL_Keyboard.h"
 #include "RM_GuiResource.h"
+#include "ScenePanelsTr.h"
 #include "UT_Config.h"
 #include "UT_LoadString.h"
 
@@ -16,11 +17,6 @@
 
 namespace
 {
-QString Tr(char const* context, char const* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 int LargeIconSize(QWidget const* widget)
 {
     return widget->style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -73,7 +69,7 @@ CReshapeDlg::CReshapeDlg(QWidget* parent) : QToolButton(parent), m_parent(parent
     {
         QAction* action =
             m_menu->addAction(RM_GuiResource::RM_LoadFadeWhiteIconSet(UT_String(preset.icon), colour),
-                              Tr("CReshapeDlg", preset.text));
+                              ScenePanelsTr::CReshapeDlg::tr(preset.text));
         action->setData(preset.value);
         m_actions[preset.value] = action;
     }
@@ -144,13 +140,13 @@ CProjectionDlg::CProjectionDlg(QWidget* parent) : QWidget(parent)
     m_group->setExclusive(true);
     m_nsButton = addButton(eNorthSouth, "icons/SceneUILib/NS_on.png");
     m_nsButton->setWhatsThis(FunctionEditor::HelpText("IDS_WHATSTHIS_F1DE_NS"));
-    m_nsButton->setToolTip(Tr("CProjectionDlg", "Projection North/South"));
+    m_nsButton->setToolTip(ScenePanelsTr::CProjectionDlg::tr("Projection North/South"));
     m_ewButton = addButton(eEastWest, "icons/SceneUILib/EW_on.png");
     m_ewButton->setWhatsThis(FunctionEditor::HelpText("IDS_WHATSTHIS_F1DE_EW"));
-    m_ewButton->setToolTip(Tr("CProjectionDlg", "Projection East/West"));
+    m_ewButton->setToolTip(ScenePanelsTr::CProjectionDlg::tr("Projection East/West"));
     m_fbButton = addButton(eForwardBack, "icons/SceneUILib/FB_on.png");
     m_fbButton->setWhatsThis(FunctionEditor::HelpText("IDS_WHATSTHIS_F1DE_FB"));
-    m_fbButton->setToolTip(Tr("CProjectionDlg", "Projection Front/Back"));
+    m_fbButton->setToolTip(ScenePanelsTr::CProjectionDlg::tr("Projection Front/Back"));
     connect(m_group, &QButtonGroup::idClicked, this, &CProjectionDlg::OnButtonClicked);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -268,7 +264,7 @@ void CToolsDlg::createToolsDlg()
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, row.slot);
         button->setWhatsThis(FunctionEditor::HelpText(row.help));
-        button->setToolTip(Tr("CToolsDlg", row.tip));
+        button->setToolTip(ScenePanelsTr::CToolsDlg::tr(row.tip));
     }
 }
 

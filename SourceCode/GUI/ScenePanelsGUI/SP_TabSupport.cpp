@@ -32,11 +32,6 @@ namespace
 char const* const kShownText = "zvsShownText";
 } // namespace
 
-QString Tr(char const* context, char const* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 CAnimationSetObj* ProjectOf(WUI_DocumentInterface* document)
 {
     return document ? document->GetAnimationSet() : nullptr;
