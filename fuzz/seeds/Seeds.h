@@ -11,7 +11,8 @@ void Write(char const* harness, char const* name, QByteArray const& bytes);
 
 // Drag payloads of levels and of a library file, and uri lists (DragPayload, UriList).
 void DragDrop();
-// Template files of the store versions and template catalogs (TemplateFile, TemplateCatalog).
+// Template files of the store versions, one whose body carries drawings, and template catalogs
+// (TemplateFile, TemplateCatalog).
 void Templates();
 // The settings of every movie export component (ExportSettings).
 void ExportSettings();

@@ -1,11 +1,21 @@
 // Seeds of the template file and template catalog readers, from the program's own writers.
 
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
+#include "DB_RegisterObjList.h"
 #include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
 #include "DD_DragPayloadObjects.h"
+#include "DD_DrawingLevelDrop.h"
+#include "DD_DropMode.h"
 #include "FuzzSupport.h"
+#include "GR_VectorDrawingObj.h"
 #include "PL_FileSpec.h"
 #include "Seeds.h"
 #include "TB_CatalogRootNode.h"
@@ -14,6 +24,7 @@
 
 #include <QFile>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -44,6 +55,61 @@ QByteArray CatalogBytes(TB_CatalogRootNode* root, char const* name)
     return file.readAll();
 }
 
+CDopeSheetObj* AddScene(CAnimationSetObj& project, char const* name)
+{
+    auto* scene = new CDopeSheetObj();
+    AS_DopeSheetId const id = project.GetNextDopeSheetId();
+    scene->Initialize(id, UT_String(name), project.GetMainPaletteList());
+    project.AddDopeSheet(scene, -1);
+    project.GetMainPaletteList()->AddNewScene(id);
+    return scene;
+}
+
+// The contents of a template made from the cells of a level as the library makes one from dragged levels:
+// the level "Walk" of the scene "Source", drawing 1 held two frames, then drawing 2. Its body carries the
+// drawings, so that a drop of it reads them.
+QByteArray TemplateWithDrawings()
+{
+    CAnimationSetObj project;
+    AddScene(project, "Scene");
+    project.SetCurrentDopeSheet(project.GetDopeSheetOrder().front(), CAnimationSetObj::eScene);
+    CAnimationSetObj* const previous = CAnimationSetObj::s_pAS;
+    CAnimationSetObj::s_pAS = &project;
+    CDopeSheetObj* source = AddScene(project, "Source");
+    AddScene(project, "Target");
+    auto* walk = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), source->GetNextLevelId()));
+    source->AddLevel(walk, false);
+    for (char const* name : {"1", "2"})
+        walk->CreateDopeSheetDrawingObj(UT_String(name))->SetDrawingObj(new GR_VectorDrawingObj);
+    walk->CreateCells(0, false, 3);
+    walk->SetCellDrawingId(walk->GetDrawing(UT_String("1"))->GetDrawingId(), 0, 2);
+    walk->SetCellDrawingId(walk->GetDrawing(UT_String("2"))->GetDrawingId(), 2);
+
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* levels = new DD_DragLevelList(UT_String("drag"), source->GetDopeSheetId());
+    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
+    descriptor->AddSequence(0, walk->GetCellCount());
+    descriptors->AddObjectDescriptor(descriptor, true);
+    DD_DrawingLevelDrop drop(*walk);
+    DB_RegisterObjList registers;
+    auto* dragged = new DD_DragLevel;
+    dragged->SetProperties(drop.CreateLevelProperties(), true);
+    dragged->AddSequence(0,
+                         drop.CreateSequence(0, walk->GetCellCount(), registers, DD_DragMode(),
+                                             source->GetDopeSheetId(), nullptr),
+                         true);
+    levels->AddLevel(dragged, true);
+    DD_DragObject drag(levels, descriptors, nullptr);
+    auto const made = std::make_unique<TB_ZorvaneTemplate>(nullptr, UT_String("Walk.zvt"), drag);
+    TB_TemplateNode::Bytes const* contents = made->GetContents();
+    QByteArray const bytes = contents != nullptr ? QByteArray(reinterpret_cast<char const*>(contents->data()),
+                                                              static_cast<qsizetype>(contents->size()))
+                                                 : QByteArray();
+    CAnimationSetObj::s_pAS = previous;
+    return bytes;
+}
+
 } // namespace
 
 void fuzz_seeds::Templates()
@@ -59,6 +125,7 @@ void fuzz_seeds::Templates()
     Write("TemplateFile", "v6-bitmaps", withList);
     Write("TemplateFile", "v6", TemplateBytes("v6.0", 68));
     Write("TemplateFile", "v4", TemplateBytes("v4.0", 57));
+    Write("TemplateFile", "v6-drawings", TemplateWithDrawings());
 
     TB_CatalogRootNode root(UT_String("Global"));
     auto* catalog = new TB_CatalogNode(&root, UT_String("Characters"), false);
