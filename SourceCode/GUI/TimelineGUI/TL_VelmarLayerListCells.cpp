@@ -46,7 +46,7 @@ UT_String DeleteCellLabel()
 {
     UT_ConfigStrings* const strings = UT_Config<UT_ConfigStrings>::GetInstance();
     return strings != nullptr ? strings->GetTranslatedConfigString(UT_ConfigStrings::DeleteCell)
-                              : Label(QT_TR_NOOP("&Delete Cell"));
+                              : Label(QT_TRANSLATE_NOOP("TL_VelmarLayerList", "&Delete Cell"));
 }
 } // namespace
 
