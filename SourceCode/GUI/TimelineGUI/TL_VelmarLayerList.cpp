@@ -93,6 +93,11 @@ TL_VelmarLayerList::TL_VelmarLayerList() : m_showSoundWaveforms(UT_String("shows
     BuildMenus();
 }
 
+UT_String TL_VelmarLayerList::Label(char const* text)
+{
+    return UT_String(tr(text));
+}
+
 TL_VelmarLayerList::~TL_VelmarLayerList()
 {
     if (m_set != nullptr)

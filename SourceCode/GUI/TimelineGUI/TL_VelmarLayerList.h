@@ -51,6 +51,10 @@ public:
     TL_VelmarLayerList();
     ~TL_VelmarLayerList() override;
 
+    // An undo label or message of the list: the text (marked with QT_TR_NOOP) translated in the list's
+    // context.
+    static UT_String Label(char const* text);
+
     // Null unbinds.
     void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator,
                           SPO_SettingsMgr* settings);
