@@ -428,7 +428,8 @@ void CUI_ColorDlg::OnSelchangePaletteTypeName(int index)
     CM_Palette* palette = CurrentPalette();
     if (!palette || index < 0 || index >= palette->GetNumberOfStyles())
         return;
-    AddUndo(new CUI_TypeChangePaletteCommand(m_list, m_currentPalette, Scene()), "Style Change");
+    AddUndo(new CUI_TypeChangePaletteCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Style Change"));
     palette->SetCurrentType(index);
     m_list->SetPaletteStyleFor(Scene(), palette->GetId(), palette->GetCurrentStyleId());
     if (m_colorList)
@@ -457,7 +458,8 @@ void CUI_ColorDlg::OnAddPalette()
     }
     UpdatePalette();
     ++m_paletteCounter;
-    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), false, Scene()), "Add Palette");
+    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), false, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Add Palette"));
     UpdateType();
     SetCurSel(true);
     NotifyPicker();
@@ -474,7 +476,8 @@ void CUI_ColorDlg::OnDuplicatePalette()
     SetFirstPaletteColor();
     UpdatePalette();
     ++m_paletteCounter;
-    AddUndo(new CUI_RemovePaletteCommand(m_list, copy->GetId(), false, Scene()), "Duplicate Palette");
+    AddUndo(new CUI_RemovePaletteCommand(m_list, copy->GetId(), false, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Duplicate Palette"));
     UpdateType();
     SetCurSel(true);
     NotifyPicker();
@@ -493,7 +496,8 @@ void CUI_ColorDlg::OnDeletePalette()
                                      UT_String(ColorTr::CUI_ColorDlg::tr("No")));
     if (answer == 1)
     {
-        AddUndo(new CUI_AddPaletteCommand(m_list, m_currentPalette, Scene()), "Delete Palette");
+        AddUndo(new CUI_AddPaletteCommand(m_list, m_currentPalette, Scene()),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Palette"));
         if (m_colorList)
             m_colorList->UnloadColor();
         int position = m_list->RemovePalette(m_currentPalette);
@@ -524,7 +528,8 @@ void CUI_ColorDlg::OnDuplicateStyle()
         UT_FormatMessage(ColorTr::CUI_ColorDlg::tr("Style %1$d").toUtf8().constData(), m_styleCounter));
     ++m_styleCounter;
     m_list->SetPaletteStyleFor(Scene(), palette->GetId(), palette->GetCurrentStyleId());
-    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), true, Scene()), "Duplicate Style");
+    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), true, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Duplicate Style"));
     UpdateType();
     SetCurSel(true);
     NotifyPicker();
@@ -537,7 +542,8 @@ void CUI_ColorDlg::OnDeleteStyle()
     CM_Palette* palette = CurrentPalette();
     if (!palette || palette->GetNumberOfStyles() < 2 || !m_styleCombo)
         return;
-    AddUndo(new CUI_ClonePaletteCommand(m_list, m_currentPalette, Scene()), "Delete Style");
+    AddUndo(new CUI_ClonePaletteCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Style"));
     m_list->RemovePaletteClone(palette, palette->GetStyleFromNdx(m_styleCombo->currentIndex()));
     if (m_colorList)
         m_colorList->triggerUpdate(true);
@@ -581,9 +587,11 @@ void CUI_ColorDlg::OnRenamePalette()
     if (!palette)
         return;
     UT_String name = palette->GetName();
-    if (!AskName("Rename Palette", "Palette Name:", name, false))
+    if (!AskName(QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Palette"),
+                 QT_TRANSLATE_NOOP("CUI_ColorDlg", "Palette Name:"), name, false))
         return;
-    AddUndo(new CUI_RenamePaletteCommand(m_list, m_currentPalette, Scene()), "Rename Palette");
+    AddUndo(new CUI_RenamePaletteCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Palette"));
     palette->SetName(name);
     UpdatePalette();
 }
@@ -594,9 +602,11 @@ void CUI_ColorDlg::OnRenameStyle()
     if (!palette)
         return;
     UT_String name = palette->GetStyleName(palette->GetCurrentType());
-    if (!AskName("Rename Style", "Style Name:", name, true))
+    if (!AskName(QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Style"),
+                 QT_TRANSLATE_NOOP("CUI_ColorDlg", "Style Name:"), name, true))
         return;
-    AddUndo(new CUI_RenameFlavourCommand(m_list, m_currentPalette, Scene()), "Rename Style");
+    AddUndo(new CUI_RenameFlavourCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Style"));
     palette->SetStyleName(name);
     UpdateType();
 }
@@ -638,7 +648,7 @@ void CUI_ColorDlg::OnImportPalette()
     CUI_ImportPaletteCommand command(m_list, m_currentPalette, Scene(), file);
     if (UT_Command* inverse = command.Execute())
     {
-        AddUndo(inverse, "Import Palette");
+        AddUndo(inverse, QT_TRANSLATE_NOOP("CUI_ColorDlg", "Import Palette"));
         UpdateType();
         SetCurSel(true);
         NotifyPicker();
@@ -671,7 +681,8 @@ void CUI_ColorDlg::OnTintOffset(CM_Palette* untinted, CM_TintOffsetParam& param,
     if (!palette)
         return;
     if (final)
-        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()), "Offset Style");
+        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Offset Style"));
     CM_TintOffsetFunc tint(param, final);
     palette->Tint(untinted, &tint);
     if (m_colorList)
@@ -686,7 +697,8 @@ void CUI_ColorDlg::OnTintBlend(CM_Palette* untinted, CM_Rgba const& colour, int 
     if (!palette)
         return;
     if (final)
-        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()), "Blend Style");
+        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Blend Style"));
     CM_TintBlendFunc tint(colour, percent, final);
     palette->Tint(untinted, &tint);
     if (m_colorList)
@@ -1029,7 +1041,8 @@ void CUI_ColorDlg::RecordEditStep(CM_StylizedColor const& before)
 {
     if (!m_newEditStep)
         return;
-    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, before, Scene()), "Edit Colour");
+    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, before, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Edit Colour"));
     m_newEditStep = false;
 }
 
@@ -1118,7 +1131,8 @@ void CUI_ColorDlg::OnAddColor()
     }
     CM_ColorId_t const id = colour->GetColorId();
     AddColorData(colour);
-    AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true), "Add Colour");
+    AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Add Colour"));
     NotifyPicker();
     NotifyPenStyle(true);
     OnUpdateButtonUI();
@@ -1142,19 +1156,19 @@ void CUI_ColorDlg::OnRemoveColor()
                     {
                         AddUndo(new CUI_AddCorrectionColorCommand(m_list, m_currentPalette, corrected,
                                                                   Scene(), true),
-                                "Delete Colour");
+                                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Colour"));
                         palette->RemoveColor(correctedId);
                     }
                 colour->ClearCorrections();
                 AddUndo(new CUI_AddColorCommand(m_list, m_currentPalette, colour, Scene(), true),
-                        "Delete Colour");
+                        QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Colour"));
                 palette->RemoveColor(m_currentColor);
                 m_undo->CloseUndoMark(UT_String(ColorTr::CUI_ColorDlg::tr("Delete Colour")));
             }
             else
             {
                 AddUndo(new CUI_AddColorCommand(m_list, m_currentPalette, object, Scene(), true),
-                        "Delete Colour");
+                        QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Colour"));
                 palette->RemoveColor(m_currentColor);
             }
             {
@@ -1193,7 +1207,8 @@ void CUI_ColorDlg::OnAddTexture()
             texture->DuplicateStyle(first, palette->GetStyleFromNdx(i));
         CM_ColorId_t const id = texture->GetColorId();
         AddColorData(texture);
-        AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true), "Add Texture");
+        AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Add Texture"));
         NotifyPicker();
         NotifyPenStyle(true);
         OnUpdateButtonUI();
@@ -1213,7 +1228,8 @@ void CUI_ColorDlg::OnShowTextureEdit()
                                     texture->IsDeformable(), texture->GetDisplayBmp64x64(style));
     if (dialog.Exec() != 1)
         return;
-    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, resolved, Scene()), "Edit Texture");
+    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, resolved, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Edit Texture"));
     texture->SetName(dialog.GetColorName());
     // The dialog takes a file only when it loads as an image.
     if (dialog.GetFile().IsValid() && dialog.GetFile().IsFile())

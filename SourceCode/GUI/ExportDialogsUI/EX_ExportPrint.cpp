@@ -252,7 +252,7 @@ void EX_ExportPrint::DoSnapshotExport(CAnimationSetObj* project, VL_DrawingView*
         prepared = false;
     }
     if (prepared)
-        RunWithProgress(*exporter, "Exporting",
+        RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Exporting"),
                         project ? unsigned(std::max(0, project->GetCameraHeight())) : 0u, &report, parent);
 }
 
@@ -301,7 +301,8 @@ void EX_ExportPrint::DoPrinterExport(CAnimationSetObj* project, VL_DrawingView* 
         prepared = false;
     }
     if (prepared)
-        RunWithProgress(*exporter, "Print...", FrameUnits(project, frames), &report, parent);
+        RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Print..."), FrameUnits(project, frames),
+                        &report, parent);
 }
 
 bool FindComicStripExporter(std::vector<UT_SharedPtr<EX_ExporterBase>> const& exporters,
@@ -394,7 +395,8 @@ void EX_ExportPrint::DoJpgExport(CAnimationSetObj* project, VL_DrawingView* view
     if (!prepared)
         return;
     bool done = false;
-    RunWithProgress(*exporter, "Exporting", FrameUnits(project, frames), nullptr, parent, &done);
+    RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Exporting"), FrameUnits(project, frames),
+                    nullptr, parent, &done);
     if (!done)
         UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
                       UT_String(ExportDialogsTr::EX_Export::tr(
@@ -436,5 +438,6 @@ void EX_ExportPrint::DoDefaultPrinterExport(CAnimationSetObj* project, VL_Drawin
     {
         return;
     }
-    RunWithProgress(*exporter, "Print...", FrameUnits(project, frames), &report, parent);
+    RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Print..."), FrameUnits(project, frames),
+                    &report, parent);
 }

@@ -354,8 +354,11 @@ void PR_PreferencesDlg::LoadGeneralPage()
     {
         m_atStartupCombo->clear();
         m_atStartupCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        for (char const* text : {"Show Start Page", "Load last loaded project", "Show Open Project dialog",
-                                 "Show New Project dialog", "Open new default project"})
+        for (char const* text : {QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Show Start Page"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Load last loaded project"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Show Open Project dialog"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Show New Project dialog"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Open new default project")})
             m_atStartupCombo->addItem(PreferencesTr::PR_PreferencesDlg::tr(text));
         int const stored = m_preferences->PreferredStartup();
         m_atStartupCombo->setCurrentIndex(stored >= 0 && stored < kStartupChoices ? stored : 0);

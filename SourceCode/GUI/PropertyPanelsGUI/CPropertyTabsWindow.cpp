@@ -191,32 +191,32 @@ void CPropertyTabsWindow::DisplayTabGroup(int group)
 
     auto penAndPalette = [this]
     {
-        AddTab(m_pen, "Pen");
-        AddTab(m_palette, "Colour Palette");
+        AddTab(m_pen, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Pen"));
+        AddTab(m_palette, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Colour Palette"));
     };
     switch (group)
     {
     case eDrawingGroup:
-        AddTab(m_bar, "Drawing");
-        AddTab(m_cells, "Cells");
-        AddTab(m_text, "Text");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Drawing"));
+        AddTab(m_cells, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Cells"));
+        AddTab(m_text, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Text"));
         penAndPalette();
         break;
     case eImageGroup:
-        AddTab(m_bar, "Image");
-        AddTab(m_cells, "Cells");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Image"));
+        AddTab(m_cells, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Cells"));
         penAndPalette();
         break;
     case ePegGroup:
-        AddTab(m_bar, "Peg");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Peg"));
         penAndPalette();
         break;
     case eCameraGroup:
-        AddTab(m_bar, "Camera");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Camera"));
         penAndPalette();
         break;
     case eMotionPointGroup:
-        AddTab(m_bar, "Motion Point");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Motion Point"));
         penAndPalette();
         break;
     case eSoundGroup:
@@ -224,25 +224,25 @@ void CPropertyTabsWindow::DisplayTabGroup(int group)
         penAndPalette();
         break;
     case eMediaGroup:
-        AddTab(m_bar, "Media");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Media"));
         penAndPalette();
         break;
     case eDropShadowGroup:
         if (dynamic_cast<FX_DropShadow*>(CPropertyBar::CurrentEffect()))
-            AddTab(m_bar, "Drop Shadow");
+            AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Drop Shadow"));
         penAndPalette();
         break;
     case eColorTransformGroup:
         if (dynamic_cast<FX_ColorTransform*>(CPropertyBar::CurrentEffect()))
-            AddTab(m_bar, "Colour Transform");
+            AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Colour Transform"));
         penAndPalette();
         break;
     case eBoneGroup:
-        AddTab(m_bar, "Bone");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Bone"));
         penAndPalette();
         break;
     case eSkeletonGroup:
-        AddTab(m_bar, "Skeleton");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Skeleton"));
         penAndPalette();
         break;
     default:

@@ -12,9 +12,18 @@ CCurvePickerDlg::CCurvePickerDlg(QWidget* parent, char const* name) : QComboBox(
 
 QString CCurvePickerDlg::KindName(enSPFunctionType kind)
 {
-    static char const* const kNames[] = {"None",       "V-Scale",        "H-Scale",    "Rotation",
-                                         "Skewing",    "Velocity-based", "FOV",        "Motion path",
-                                         "Pivot path", "H-Position",     "V-Position", "Length"};
+    static char const* const kNames[] = {QT_TRANSLATE_NOOP("CCurvePickerDlg", "None"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "V-Scale"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "H-Scale"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Rotation"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Skewing"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Velocity-based"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "FOV"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Motion path"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Pivot path"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "H-Position"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "V-Position"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Length")};
     int const index = static_cast<int>(kind);
     return index >= 0 && index < 12 ? ScenePanelsTr::CCurvePickerDlg::tr(kNames[index]) : QString();
 }

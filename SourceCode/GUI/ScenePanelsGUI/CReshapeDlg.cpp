@@ -56,14 +56,18 @@ CReshapeDlg::CReshapeDlg(QWidget* parent) : QToolButton(parent), m_parent(parent
         char const* icon;
     };
     static Preset const kPresets[] = {
-        {eConstant, "Constant", "icons/SceneUILib/ease_constant_on.png"},
-        {eLinear, "Linear", "icons/SceneUILib/ease_linear_on.png"},
-        {eEaseInOut, "Ease In/Out", "icons/SceneUILib/ease_on.png"},
-        {eFastInOut, "Fast In/Out", "icons/SceneUILib/v_ease_on.png"},
-        {eExtremeEaseInOut, "Extreme Ease In/Out", "icons/SceneUILib/x_ease_on.png"},
-        {eExtremeFastInOut, "Extreme Fast In/Out", "icons/SceneUILib/vx_ease_on.png"},
-        {eSlowAcceleration, "Slow Acceleration", "icons/SceneUILib/slow_growth_on.png"},
-        {eSlowDeceleration, "Slow Deceleration", "icons/SceneUILib/fast_growth_on.png"}};
+        {eConstant, QT_TRANSLATE_NOOP("CReshapeDlg", "Constant"), "icons/SceneUILib/ease_constant_on.png"},
+        {eLinear, QT_TRANSLATE_NOOP("CReshapeDlg", "Linear"), "icons/SceneUILib/ease_linear_on.png"},
+        {eEaseInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Ease In/Out"), "icons/SceneUILib/ease_on.png"},
+        {eFastInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Fast In/Out"), "icons/SceneUILib/v_ease_on.png"},
+        {eExtremeEaseInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Extreme Ease In/Out"),
+         "icons/SceneUILib/x_ease_on.png"},
+        {eExtremeFastInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Extreme Fast In/Out"),
+         "icons/SceneUILib/vx_ease_on.png"},
+        {eSlowAcceleration, QT_TRANSLATE_NOOP("CReshapeDlg", "Slow Acceleration"),
+         "icons/SceneUILib/slow_growth_on.png"},
+        {eSlowDeceleration, QT_TRANSLATE_NOOP("CReshapeDlg", "Slow Deceleration"),
+         "icons/SceneUILib/fast_growth_on.png"}};
     unsigned int const colour = FunctionEditor::ButtonColour();
     for (Preset const& preset : kPresets)
     {
@@ -238,22 +242,25 @@ void CToolsDlg::createToolsDlg()
         char const* help;
         Slot slot;
     };
-    static Row const kRows[] = {{Tools::eSelect, "tools/scene/static_transform_tool_on.small.png", true,
-                                 "Select", "IDS_WHATSTHIS_F1DE_SELECT", &CToolsDlg::OnClickedBtnArrow},
-                                {Tools::eGrabber, "tools/grabber_on.png", true, "Grabber",
-                                 "IDS_WHATSTHIS_F1DE_GRABBER", &CToolsDlg::OnClickedBtnGrab},
-                                {Tools::eZoom, "tools/zoom_on.png", true, "Zoom", "IDS_WHATSTHIS_F1DE_ZOOM",
-                                 &CToolsDlg::OnClickedBtnZoom},
-                                {Tools::eGrid, "tools/onion/grid_toggle_on.png", true, "Toggle grid",
-                                 "IDS_WHATSTHIS_F1DE_GRID", &CToolsDlg::OnClickedBtnGrid},
-                                {Tools::eFit, "tools/view/snap_to_camera_on.png", false, "Fit to window",
-                                 "IDS_WHATSTHIS_F1DE_FITWINDOW", &CToolsDlg::OnClickedBtnFit},
-                                {Tools::eAdd, "tools/add_key_on.png", false, "Add",
-                                 "IDS_WHATSTHIS_F1DE_ADDPOINT", &CToolsDlg::OnClickedBtnAdd},
-                                {Tools::eDelete, "tools/remove_key_on.png", false, "Delete",
-                                 "IDS_WHATSTHIS_F1DE_DELETEPOINT", &CToolsDlg::OnClickedBtnDelete},
-                                {Tools::eLockInTime, "tools/lock_on.png", true, "Lock in time",
-                                 "IDS_WHATSTHIS_F1DE_LOCKINTIME", &CToolsDlg::OnClickedBtnLock}};
+    static Row const kRows[] = {
+        {Tools::eSelect, "tools/scene/static_transform_tool_on.small.png", true,
+         QT_TRANSLATE_NOOP("CToolsDlg", "Select"), "IDS_WHATSTHIS_F1DE_SELECT",
+         &CToolsDlg::OnClickedBtnArrow},
+        {Tools::eGrabber, "tools/grabber_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Grabber"),
+         "IDS_WHATSTHIS_F1DE_GRABBER", &CToolsDlg::OnClickedBtnGrab},
+        {Tools::eZoom, "tools/zoom_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Zoom"),
+         "IDS_WHATSTHIS_F1DE_ZOOM", &CToolsDlg::OnClickedBtnZoom},
+        {Tools::eGrid, "tools/onion/grid_toggle_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Toggle grid"),
+         "IDS_WHATSTHIS_F1DE_GRID", &CToolsDlg::OnClickedBtnGrid},
+        {Tools::eFit, "tools/view/snap_to_camera_on.png", false,
+         QT_TRANSLATE_NOOP("CToolsDlg", "Fit to window"), "IDS_WHATSTHIS_F1DE_FITWINDOW",
+         &CToolsDlg::OnClickedBtnFit},
+        {Tools::eAdd, "tools/add_key_on.png", false, QT_TRANSLATE_NOOP("CToolsDlg", "Add"),
+         "IDS_WHATSTHIS_F1DE_ADDPOINT", &CToolsDlg::OnClickedBtnAdd},
+        {Tools::eDelete, "tools/remove_key_on.png", false, QT_TRANSLATE_NOOP("CToolsDlg", "Delete"),
+         "IDS_WHATSTHIS_F1DE_DELETEPOINT", &CToolsDlg::OnClickedBtnDelete},
+        {Tools::eLockInTime, "tools/lock_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Lock in time"),
+         "IDS_WHATSTHIS_F1DE_LOCKINTIME", &CToolsDlg::OnClickedBtnLock}};
     int const size = LargeIconSize(this);
     for (Row const& row : kRows)
     {

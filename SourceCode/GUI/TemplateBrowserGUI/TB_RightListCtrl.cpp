@@ -174,10 +174,13 @@ TB_RightListCtrl::TB_RightListCtrl(TB_ItemCol& items, TB_PreviewCtrl* preview, Q
         int width;
         int alignment;
     } const columns[] = {
-        {"Name", 120, Qt::AlignLeft},     {"Type", 60, Qt::AlignLeft},
-        {"Size", 60, Qt::AlignRight},     {"Last Modified", 100, Qt::AlignHCenter},
-        {"Version", 50, Qt::AlignLeft},   {"Artist Name", 96, Qt::AlignLeft},
-        {"Copyright", 96, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Name"), 120, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Type"), 60, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Size"), 60, Qt::AlignRight},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Last Modified"), 100, Qt::AlignHCenter},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Version"), 50, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Artist Name"), 96, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Copyright"), 96, Qt::AlignLeft},
     };
     for (int i = 0; i < 7; ++i)
     {
