@@ -51,7 +51,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QTabWidget>

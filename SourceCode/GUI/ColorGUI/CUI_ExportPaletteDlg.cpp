@@ -9,7 +9,6 @@
 #include "UT_MessageHandler.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>

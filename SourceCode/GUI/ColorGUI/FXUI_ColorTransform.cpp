@@ -18,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QIntValidator>

@@ -24,7 +24,6 @@
 #include "UT_FormatMessage.h"
 #include "VS_RGBA.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpressionValidator>

@@ -20,7 +20,6 @@
 #include "ZVSAppCommandInterface.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>

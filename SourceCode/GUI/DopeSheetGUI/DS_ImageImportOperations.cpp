@@ -21,7 +21,6 @@
 #include "UT_TWAIN.h"
 #include "UT_UndoRedoManager.h"
 
-#include <QCoreApplication>
 #include <QImage>
 
 namespace

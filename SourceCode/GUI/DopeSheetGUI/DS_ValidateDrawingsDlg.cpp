@@ -10,7 +10,6 @@
 #include "UT_FormatMessage.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QPushButton>
 #include <QTreeWidget>
 

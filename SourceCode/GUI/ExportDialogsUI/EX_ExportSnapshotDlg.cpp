@@ -12,7 +12,6 @@
 #include "PR_Preferences.h"
 #include "UT_MessageHandler.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>

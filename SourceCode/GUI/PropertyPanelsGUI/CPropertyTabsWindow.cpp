@@ -11,7 +11,6 @@
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QTabWidget>

@@ -21,7 +21,6 @@
 #include "ZVSAppCommandInterface.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -5,7 +5,6 @@
 #include "SUI_FECommon.h"
 #include "ScenePanelsTr.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -14,7 +14,6 @@
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>

@@ -10,7 +10,6 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolBar>

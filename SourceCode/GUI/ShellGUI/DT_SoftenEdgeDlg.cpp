@@ -4,7 +4,6 @@
 #include "UT_MessageHandler.h"
 #include "UT_String.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSpinBox>

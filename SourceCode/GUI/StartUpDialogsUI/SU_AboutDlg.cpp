@@ -8,7 +8,6 @@
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -11,7 +11,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QRadioButton>
 

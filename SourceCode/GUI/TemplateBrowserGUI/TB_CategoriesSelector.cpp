@@ -21,7 +21,6 @@
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 #include "GUT_Angle.h"
 #include "UT_MessageHandler.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <cmath>
 
 namespace

@@ -13,8 +13,6 @@
 #include "UT_MessageHandler.h"
 #include "UT_Progress.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>

@@ -10,7 +10,6 @@
 #include "UT_MessageHandler.h"
 #include "UT_Progress.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>

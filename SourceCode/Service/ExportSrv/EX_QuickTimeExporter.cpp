@@ -23,7 +23,6 @@
 #include "UT_Progress.h"
 #include "iTunesUtils.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 

@@ -13,7 +13,6 @@
 #include "UT_LoadString.h"
 #include "UT_MessageHandler.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>

@@ -31,7 +31,7 @@
 #include "flaFrame.h"
 #include "flaMovie.h"
 
-#include <QCoreApplication>
+#include <QObject>
 
 #include <cmath>
 #include <new>

@@ -12,7 +12,7 @@
 #include "VL_View.h"
 #include "flaMovie.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QString>
 
 #include <cmath>
