@@ -44,6 +44,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -55,6 +56,8 @@ namespace
 {
 
 std::string g_root;
+// Whether a seed could not be made or written.
+bool g_failed = false;
 
 std::vector<unsigned char> ReadAll(std::string const& path)
 {
@@ -65,10 +68,20 @@ std::vector<unsigned char> ReadAll(std::string const& path)
 void Put(std::string const& harness, std::string const& name, std::vector<unsigned char> const& bytes,
          std::vector<unsigned char> const& prefix = {})
 {
-    std::string const path = g_root + "/" + harness + "/corpus/" + name;
+    std::string const folder = g_root + "/" + harness + "/corpus";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::string const path = folder + "/" + name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<char const*>(prefix.data()), static_cast<std::streamsize>(prefix.size()));
     out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+    {
+        std::fprintf(stderr, "ZvsFuzzSeeds: could not write %s\n", path.c_str());
+        g_failed = true;
+        return;
+    }
     std::printf("%s (%zu bytes)\n", path.c_str(), prefix.size() + bytes.size());
 }
 
@@ -320,7 +333,19 @@ void ScenePlanningLevels()
 
 void fuzz_seeds::Write(char const* harness, char const* name, QByteArray const& bytes)
 {
+    if (bytes.isEmpty())
+    {
+        std::fprintf(stderr, "ZvsFuzzSeeds: the writer gave no bytes for %s/%s\n", harness, name);
+        g_failed = true;
+        return;
+    }
     Put(harness, name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+void fuzz_seeds::Fail(char const* what)
+{
+    std::fprintf(stderr, "ZvsFuzzSeeds: %s\n", what);
+    g_failed = true;
 }
 
 namespace
@@ -379,5 +404,5 @@ int main(int argc, char** argv)
     fuzz_support::Init();
     for (SeedSet const* set : chosen)
         set->write();
-    return 0;
+    return g_failed ? 1 : 0;
 }

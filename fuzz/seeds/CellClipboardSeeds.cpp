@@ -14,7 +14,6 @@
 #include "DopeSheetFixture.h"
 #include "Seeds.h"
 
-#include <cstdio>
 #include <list>
 #include <memory>
 
@@ -39,10 +38,10 @@ void fuzz_seeds::CellClipboard()
 
     std::unique_ptr<DB_MemFile> two = DD_DragUtilCmd::StoreSelection(
         Project::Select(project.sceneA, {project.vectorA, second}, 0, 3), DD_DragMode(), copy);
-    Write("CellClipboard", "cells-two-columns", Bytes(*two));
+    Write("CellClipboard", "cells-two-columns", two ? Bytes(*two) : QByteArray());
     std::unique_ptr<DB_MemFile> one = DD_DragUtilCmd::StoreSelection(
         Project::Select(project.sceneA, {project.vectorA}, 1, 2), DD_DragMode(true), DD_DropMode());
-    Write("CellClipboard", "cells-one-column-for-command", Bytes(*one));
+    Write("CellClipboard", "cells-one-column-for-command", one ? Bytes(*one) : QByteArray());
     struct Item
     {
         char const* name;
@@ -64,7 +63,7 @@ void fuzz_seeds::CellClipboard()
         CPersistentStore store(&file, true);
         if (!DD_DragUtilCmd::StoreDragObjectToStore(store, object, DD_DropMode()))
         {
-            std::fprintf(stderr, "ZvsFuzzSeeds: the drag object %s was not stored\n", item.name);
+            Fail(item.name);
             continue;
         }
         Write("CellClipboard", item.name, Bytes(file));

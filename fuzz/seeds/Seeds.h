@@ -7,7 +7,10 @@
 namespace fuzz_seeds
 {
 // Writes fuzz/<harness>/corpus/<name> below the fuzz folder the tool was given and prints what it wrote.
+// No bytes count as a failure of the writer.
 void Write(char const* harness, char const* name, QByteArray const& bytes);
+// Reports a seed that could not be made; the tool then ends with status 1.
+void Fail(char const* what);
 
 // Drag payloads of levels and of a library file, and uri lists (DragPayload, UriList).
 void DragDrop();
