@@ -444,6 +444,38 @@ void MarkExposures(TL_Track& track, AS_DrawingLevelObj& drawing, int start, int 
     close(start + frames - 1);
 }
 
+// A drawing level's track: it spans the exposures and the transform's keys (first key k, duration d), with
+// the exposure runs and the keys marked.
+void ShowDrawingTrack(TL_Track& track, AS_CompositionOrder& order, AS_DrawingLevelObj* drawing,
+                      AS_PegLevelBase* peg, int start, int frames, int k, int d)
+{
+    int t = 0;
+    int l = 0;
+    if (d > 0 && frames >= 1)
+    {
+        t = std::min(k, start);
+        l = std::max(k + d, start + frames) - t;
+    }
+    else if (d > 0)
+    {
+        t = k;
+        l = d;
+    }
+    else if (frames >= 1)
+    {
+        t = start;
+        l = frames;
+    }
+    track.SetStartFrame(t, false);
+    track.SetNumberOfFrames(l, false);
+    track.SetExposureStartFrame(start);
+    track.SetExposureNumberOfFrames(frames);
+    if (drawing != nullptr)
+        MarkExposures(track, *drawing, start, frames, t, l);
+    if (d > 0 && peg != nullptr)
+        MarkKeysFromFirstKey(track, order, peg, k);
+}
+
 // A peg's keyframe marks, one a frame.
 void MarkPegKeys(TL_Track& track, AS_CompositionOrder& order, AS_PegLevelBase* peg, int frames)
 {
@@ -612,33 +644,7 @@ TL_Layer* TL_VelmarLayerList::LayerForEntry(int i, AS_CompositionOrder& order, E
             layer = new TL_ElementLayer(nullptr, drawing, name, depth, sceneVisible, hasChildren, collapsed,
                                         true, start, frames, bar, hasBackground, background, excluded,
                                         entry.type == Type::eBitmapDrawing, locked, annotation);
-        // The track spans the exposures and the transform's keys.
-        int t = 0;
-        int l = 0;
-        if (d > 0 && frames >= 1)
-        {
-            t = std::min(k, start);
-            l = std::max(k + d, start + frames) - t;
-        }
-        else if (d > 0)
-        {
-            t = k;
-            l = d;
-        }
-        else if (frames >= 1)
-        {
-            t = start;
-            l = frames;
-        }
-        TL_Track& track = layer->GetTrack();
-        track.SetStartFrame(t, false);
-        track.SetNumberOfFrames(l, false);
-        track.SetExposureStartFrame(start);
-        track.SetExposureNumberOfFrames(frames);
-        if (drawing != nullptr)
-            MarkExposures(track, *drawing, start, frames, t, l);
-        if (d > 0 && peg != nullptr)
-            MarkKeysFromFirstKey(layer->GetTrack(), order, peg, k);
+        ShowDrawingTrack(layer->GetTrack(), order, drawing, peg, start, frames, k, d);
         break;
     }
     case Type::eSound:
