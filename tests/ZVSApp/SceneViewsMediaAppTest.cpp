@@ -1,8 +1,9 @@
 // A clip and an effect group staged in the scene views of the running program, on the test's own X server:
 // the clip is a media link to a library animation of images made by ffmpeg, the effect group a tinted card
 // image under a colour-transform effect, each under a peg of its own. The camera view shows both pictures as
-// the frame renderer draws them for an export, and the top view shows both levels as its edge-on footprints
-// among the pegs; each view is compared with a checked-in reference.
+// the frame renderer draws them for an export, and the top and side views show both levels as their edge-on
+// footprints among the pegs; the one editor is switched from view to view as its view menu does, and each
+// view is compared with a checked-in reference.
 //
 // Regenerate the references after an intended change with
 //   ZVS_WRITE_SCENE_VIEW_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter=SceneViewsMedia.*
@@ -186,6 +187,7 @@ struct Seen
     bool clipLoaded = false;
     QImage camera;
     QImage top;
+    QImage side;
 };
 } // namespace
 
@@ -204,6 +206,7 @@ TEST(SceneViewsMediaOnTheDisplay, TheCameraAndTopViewsDrawAClipAndAnEffectGroup)
     ZVSApplication* program = nullptr;
     auto const camera = [&] { return CanvasOf(EditorOf(*program, program->GetCameraEnvironment())); };
     auto const top = [&] { return CanvasOf(EditorOf(*program, program->GetTopEnvironment())); };
+    auto const side = [&] { return CanvasOf(EditorOf(*program, program->GetSideEnvironment())); };
     auto const draws = [&](ZVSEditorEnvironment* environment)
     {
         CScrollDrawView* const editor = EditorOf(*program, environment);
@@ -229,7 +232,8 @@ TEST(SceneViewsMediaOnTheDisplay, TheCameraAndTopViewsDrawAClipAndAnEffectGroup)
                                                        (w->isValid() ? "valid " : "invalid ") +
                                                        std::to_string(w->width());
                                    };
-                                   gaveUp = "camera " + state(camera()) + ", top " + state(top());
+                                   gaveUp = "camera " + state(camera()) + ", top " + state(top()) +
+                                            ", side " + state(side());
                                    AnswerSaveQuestion(askedToSave);
                                    PressQuit(application);
                                });
@@ -305,15 +309,36 @@ TEST(SceneViewsMediaOnTheDisplay, TheCameraAndTopViewsDrawAClipAndAnEffectGroup)
                                   { return up(top()) && draws(program->GetTopEnvironment()) != drawsBefore; },
                                   [&]
                                   {
-                                      QTimer::singleShot(500, program,
-                                                         [&]
-                                                         {
-                                                             seen.top =
-                                                                 top()->grabFramebuffer().convertToFormat(
-                                                                     QImage::Format_RGB32);
-                                                             AnswerSaveQuestion(askedToSave);
-                                                             PressQuit(*program);
-                                                         });
+                                      QTimer::singleShot(
+                                          500, program,
+                                          [&]
+                                          {
+                                              seen.top = top()->grabFramebuffer().convertToFormat(
+                                                  QImage::Format_RGB32);
+                                              // And to the side view.
+                                              drawsBefore = draws(program->GetSideEnvironment());
+                                              program->switchToSide(
+                                                  program->GetTopEnvironment()->GetCurrentWindow());
+                                              When(
+                                                  [&] {
+                                                      return up(side()) &&
+                                                             draws(program->GetSideEnvironment()) !=
+                                                                 drawsBefore;
+                                                  },
+                                                  [&]
+                                                  {
+                                                      QTimer::singleShot(
+                                                          500, program,
+                                                          [&]
+                                                          {
+                                                              seen.side =
+                                                                  side()->grabFramebuffer().convertToFormat(
+                                                                      QImage::Format_RGB32);
+                                                              AnswerSaveQuestion(askedToSave);
+                                                              PressQuit(*program);
+                                                          });
+                                                  });
+                                          });
                                   });
                          });
                  });
@@ -323,6 +348,7 @@ TEST(SceneViewsMediaOnTheDisplay, TheCameraAndTopViewsDrawAClipAndAnEffectGroup)
     EXPECT_TRUE(seen.clipLoaded);
     ExpectMatchesReference(seen.camera, "scene_views_media_camera.png");
     ExpectMatchesReference(seen.top, "scene_views_media_top.png");
+    ExpectMatchesReference(seen.side, "scene_views_media_side.png");
 }
 
 TEST(SceneViewsMedia, TheCameraAndTopViewsDrawAClipAndAnEffectGroupOnTheDisplay)
