@@ -1,12 +1,14 @@
 #include "DS_LightTablePicture.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QSurface>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -33,9 +35,15 @@ DS_LightTablePicture::~DS_LightTablePicture()
 
 void DS_LightTablePicture::Release()
 {
-    if (!m_context || (m_framebuffer == 0 && m_texture == 0 && m_depthStencil == 0))
+    m_keptValid = false;
+    m_under.clear();
+    m_under.shrink_to_fit();
+    m_reading.clear();
+    m_reading.shrink_to_fit();
+    if (!m_context || (m_framebuffer == 0 && m_texture == 0 && m_depthStencil == 0 &&
+                       m_keptFramebuffer == 0 && m_keptColour == 0))
     {
-        m_framebuffer = m_texture = m_depthStencil = 0;
+        m_framebuffer = m_texture = m_depthStencil = m_keptFramebuffer = m_keptColour = 0;
         return;
     }
     // The names belong to the context that made them: it is made current for the deletion, then the
@@ -50,6 +58,8 @@ void DS_LightTablePicture::Release()
             CurrentFunctions()->glDeleteFramebuffers(1, &m_framebuffer);
             gl->glDeleteTextures(1, &m_texture);
             CurrentFunctions()->glDeleteRenderbuffers(1, &m_depthStencil);
+            CurrentFunctions()->glDeleteFramebuffers(1, &m_keptFramebuffer);
+            gl->glDeleteTextures(1, &m_keptColour);
         }
         if (switched)
         {
@@ -59,7 +69,7 @@ void DS_LightTablePicture::Release()
                 m_context->doneCurrent();
         }
     }
-    m_framebuffer = m_texture = m_depthStencil = 0;
+    m_framebuffer = m_texture = m_depthStencil = m_keptFramebuffer = m_keptColour = 0;
     m_width = m_height = 0;
     m_valid = false;
 }
@@ -139,6 +149,7 @@ bool DS_LightTablePicture::Build(std::function<void()> const& draw)
     if (!Prepare(viewport[0] + viewport[2], viewport[1] + viewport[3]))
         return false;
     std::copy(viewport, viewport + 4, m_viewport);
+    m_keptValid = false;
 
     GLint boundFramebuffer = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
@@ -301,6 +312,112 @@ bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::func
         m_key = key;
         m_valid = true;
     }
-    Compose();
+    ComposeOrCopy();
     return true;
+}
+
+bool DS_LightTablePicture::PrepareKept(int width, int height)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLFunctions* const f = CurrentFunctions();
+    if (!gl || !f)
+        return false;
+    if (m_keptFramebuffer != 0)
+        return true;
+    GLint boundFramebuffer = 0;
+    GLint boundTexture = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    gl->glGenTextures(1, &m_keptColour);
+    gl->glBindTexture(GL_TEXTURE_2D, m_keptColour);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    f->glGenFramebuffers(1, &m_keptFramebuffer);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, m_keptFramebuffer);
+    f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_keptColour, 0);
+    GLenum const status = f->glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        f->glDeleteFramebuffers(1, &m_keptFramebuffer);
+        gl->glDeleteTextures(1, &m_keptColour);
+        m_keptFramebuffer = m_keptColour = 0;
+        return false;
+    }
+    return true;
+}
+
+void DS_LightTablePicture::ComposeOrCopy()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    GLint drawBound = 0;
+    GLint samples = 1;
+    if (gl && extra)
+    {
+        gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+        gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    }
+    // The view's pixels are read and copied only where that is exact: a framebuffer object of one sample.
+    if (!gl || !extra || drawBound == 0 || samples != 0 || !PrepareKept(m_width, m_height))
+    {
+        ++m_blends;
+        Compose();
+        return;
+    }
+    int const x = m_viewport[0];
+    int const y = m_viewport[1];
+    int const width = m_viewport[2];
+    int const height = m_viewport[3];
+    GLint readBound = 0;
+    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    GLint readBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    GLint packAlignment = 4;
+    GLint packRowLength = 0;
+    GLint packBuffer = 0;
+    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+    gl->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    // Blits obey the scissor test, which the picture is never shown under, and nothing else of the state.
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    m_reading.resize(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    gl->glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_reading.data());
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    bool const same = m_keptValid && m_under.size() == m_reading.size() &&
+                      std::memcmp(m_under.data(), m_reading.data(), m_reading.size()) == 0;
+    if (same)
+    {
+        // The same picture over the same pixels: the view it made then.
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
+        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+        extra->glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height,
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++m_copies;
+    }
+    else
+    {
+        Compose();
+        ++m_blends;
+        // The view it made is kept, with what lay under it.
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
+        extra->glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height,
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        m_under.swap(m_reading);
+        m_keptValid = true;
+    }
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
 }
