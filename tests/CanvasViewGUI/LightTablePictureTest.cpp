@@ -363,8 +363,8 @@ TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
 }
 
 // A still picture over the same pixels (a cleared view) copies back the view it made the first time instead
-// of blending it again, the same bytes; over other pixels (another background, something drawn under it) it
-// is blended again, as the drawings drawn directly would be.
+// of blending it again, the same bytes; over other pixels it is blended again, as the drawings drawn directly
+// would be: all of it for another background, only the tiles of a box drawn under it.
 TEST_F(LightTablePictureTest, AStillPictureOverTheSamePixelsIsCopiedBack)
 {
     QOpenGLFunctions* const gl = widget->context()->functions();
@@ -385,22 +385,27 @@ TEST_F(LightTablePictureTest, AStillPictureOverTheSamePixelsIsCopiedBack)
         char const* what;
         VS_RGBA background;
         std::function<void()> under;
-        // Whether the picture is blended (or the view copied back), and whether the frame is the first's.
+        // Whether the picture is blended (where the pixels under it changed), whether the kept view is copied
+        // back (where they did not), and whether the frame is the first's.
         bool blended;
+        bool copied;
         bool asFirst;
     };
     VS_RGBA const grey(128, 128, 128, 255);
+    VS_RGBA const cream(250, 240, 200, 255);
     Case const cases[] = {
-        {"the first draw", grey, {}, true, true},
-        {"nothing changed", grey, {}, false, true},
-        {"and again", grey, {}, false, true},
-        {"another background", VS_RGBA(250, 240, 200, 255), {}, true, false},
-        {"that background again", VS_RGBA(250, 240, 200, 255), {}, false, false},
-        {"the first background", grey, {}, true, true},
-        {"a box drawn under the light table", grey, box(0.2f), true, false},
-        {"the same box", grey, box(0.2f), false, false},
-        {"the box in another colour", grey, box(0.9f), true, false},
-        {"nothing under it", grey, {}, true, true},
+        {"the first draw", grey, {}, true, false, true},
+        {"nothing changed", grey, {}, false, true, true},
+        {"and again", grey, {}, false, true, true},
+        {"another background: all of it is blended", cream, {}, true, false, false},
+        {"that background again", cream, {}, false, true, false},
+        {"the first background", grey, {}, true, false, true},
+        {"a box drawn under the light table: its tiles alone are blended", grey, box(0.2f), true, true,
+         false},
+        {"the same box", grey, box(0.2f), false, true, false},
+        {"the box in another colour", grey, box(0.9f), true, true, false},
+        {"nothing under it", grey, {}, true, true, true},
+        {"and again, unchanged", grey, {}, false, true, true},
     };
     std::vector<unsigned char> first;
     for (Case const& c : cases)
@@ -412,7 +417,7 @@ TEST_F(LightTablePictureTest, AStillPictureOverTheSamePixelsIsCopiedBack)
         std::vector<unsigned char> const kept = Frame(false, c.under);
         ASSERT_FALSE(kept.empty()) << c.what;
         EXPECT_EQ(control.GetUnderlayPictureBlends() - blends, c.blended ? 1u : 0u) << c.what;
-        EXPECT_EQ(control.GetUnderlayPictureCopies() - copies, c.blended ? 0u : 1u) << c.what;
+        EXPECT_EQ(control.GetUnderlayPictureCopies() - copies, c.copied ? 1u : 0u) << c.what;
         EXPECT_EQ(control.GetUnderlayPictureBuilds() - builds, first.empty() ? 1u : 0u) << c.what;
         if (first.empty())
             first = kept;

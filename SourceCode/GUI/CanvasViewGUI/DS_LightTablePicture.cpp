@@ -231,7 +231,7 @@ bool DS_LightTablePicture::Build(std::function<void()> const& draw)
     return true;
 }
 
-void DS_LightTablePicture::Compose() const
+void DS_LightTablePicture::Compose(std::vector<Span> const& spans) const
 {
     QOpenGLFunctions_2_1* const gl = CurrentGL();
     if (!gl)
@@ -270,19 +270,28 @@ void DS_LightTablePicture::Compose() const
     // What the drawings add, over the background scaled by what shows through.
     gl->glBlendFunc(GL_ONE, GL_SRC_ALPHA);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    float const s0 = float(m_viewport[0]) / float(m_width);
-    float const t0 = float(m_viewport[1]) / float(m_height);
-    float const s1 = float(m_viewport[0] + m_viewport[2]) / float(m_width);
-    float const t1 = float(m_viewport[1] + m_viewport[3]) / float(m_height);
+    float const width = float(m_viewport[2]);
+    float const height = float(m_viewport[3]);
     gl->glBegin(GL_QUADS);
-    gl->glTexCoord2f(s0, t0);
-    gl->glVertex2f(-1, -1);
-    gl->glTexCoord2f(s1, t0);
-    gl->glVertex2f(1, -1);
-    gl->glTexCoord2f(s1, t1);
-    gl->glVertex2f(1, 1);
-    gl->glTexCoord2f(s0, t1);
-    gl->glVertex2f(-1, 1);
+    for (Span const& span : spans)
+    {
+        float const x0 = -1.0f + 2.0f * float(span.x0) / width;
+        float const x1 = -1.0f + 2.0f * float(span.x1) / width;
+        float const y0 = -1.0f + 2.0f * float(span.y0) / height;
+        float const y1 = -1.0f + 2.0f * float(span.y1) / height;
+        float const s0 = float(m_viewport[0] + span.x0) / float(m_width);
+        float const s1 = float(m_viewport[0] + span.x1) / float(m_width);
+        float const t0 = float(m_viewport[1] + span.y0) / float(m_height);
+        float const t1 = float(m_viewport[1] + span.y1) / float(m_height);
+        gl->glTexCoord2f(s0, t0);
+        gl->glVertex2f(x0, y0);
+        gl->glTexCoord2f(s1, t0);
+        gl->glVertex2f(x1, y0);
+        gl->glTexCoord2f(s1, t1);
+        gl->glVertex2f(x1, y1);
+        gl->glTexCoord2f(s0, t1);
+        gl->glVertex2f(x0, y1);
+    }
     gl->glEnd();
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glPopMatrix();
@@ -349,6 +358,38 @@ bool DS_LightTablePicture::PrepareKept(int width, int height)
     return true;
 }
 
+void DS_LightTablePicture::SortTiles(std::vector<Span>& same, std::vector<Span>& changed) const
+{
+    int const width = m_viewport[2];
+    int const height = m_viewport[3];
+    int const across = (width + kTile - 1) / kTile;
+    std::vector<bool> differs(static_cast<std::size_t>(across));
+    std::size_t const stride = 4 * static_cast<std::size_t>(width);
+    for (int y0 = 0; y0 < height; y0 += kTile)
+    {
+        int const y1 = std::min(height, y0 + kTile);
+        for (int tile = 0; tile < across; ++tile)
+        {
+            std::size_t const from = 4 * static_cast<std::size_t>(tile * kTile);
+            std::size_t const length = 4 * static_cast<std::size_t>(std::min(kTile, width - tile * kTile));
+            bool differ = false;
+            for (int row = y0; row < y1 && !differ; ++row)
+                differ =
+                    std::memcmp(&m_under[row * stride + from], &m_reading[row * stride + from], length) != 0;
+            differs[static_cast<std::size_t>(tile)] = differ;
+        }
+        for (int tile = 0; tile < across;)
+        {
+            bool const differ = differs[static_cast<std::size_t>(tile)];
+            int end = tile + 1;
+            while (end < across && differs[static_cast<std::size_t>(end)] == differ)
+                ++end;
+            (differ ? changed : same).push_back(Span{tile * kTile, y0, std::min(width, end * kTile), y1});
+            tile = end;
+        }
+    }
+}
+
 void DS_LightTablePicture::ComposeOrCopy()
 {
     QOpenGLContext* const context = QOpenGLContext::currentContext();
@@ -365,7 +406,7 @@ void DS_LightTablePicture::ComposeOrCopy()
     if (!gl || !extra || drawBound == 0 || samples != 0 || !PrepareKept(m_width, m_height))
     {
         ++m_blends;
-        Compose();
+        Compose({Span{0, 0, m_viewport[2], m_viewport[3]}});
         return;
     }
     int const x = m_viewport[0];
@@ -395,29 +436,50 @@ void DS_LightTablePicture::ComposeOrCopy()
     gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
     gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
-    bool const same = m_keptValid && m_under.size() == m_reading.size() &&
-                      std::memcmp(m_under.data(), m_reading.data(), m_reading.size()) == 0;
-    if (same)
+    // The tiles whose pixels are those the kept view was composed over come back from it; the rest (what an
+    // edit under the picture changed) are blended again, then kept.
+    std::vector<Span> kept;
+    std::vector<Span> blended;
+    if (m_keptValid && m_under.size() == m_reading.size())
+        SortTiles(kept, blended);
+    else
+        blended.push_back(Span{0, 0, width, height});
+    long changed = 0;
+    for (Span const& span : blended)
+        changed += long(span.x1 - span.x0) * long(span.y1 - span.y0);
+    // Blending many small pieces costs more a pixel than one rectangle: mostly changed, all is blended.
+    if (2 * changed > long(width) * long(height))
     {
-        // The same picture over the same pixels: the view it made then.
+        kept.clear();
+        blended.assign(1, Span{0, 0, width, height});
+    }
+    auto const blit = [&](std::vector<Span> const& spans)
+    {
+        for (Span const& span : spans)
+            extra->glBlitFramebuffer(x + span.x0, y + span.y0, x + span.x1, y + span.y1, x + span.x0,
+                                     y + span.y0, x + span.x1, y + span.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    if (!kept.empty())
+    {
         extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
         gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
-        extra->glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height,
-                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        blit(kept);
         ++m_copies;
     }
-    else
+    if (!blended.empty())
     {
-        Compose();
+        Compose(blended);
         ++m_blends;
-        // The view it made is kept, with what lay under it.
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
         extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
-        extra->glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height,
-                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        blit(blended);
         extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
         m_under.swap(m_reading);
         m_keptValid = true;
     }
+    m_copiedArea = long(width) * long(height) - changed;
+    m_blendedArea = changed;
     extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
     gl->glReadBuffer(static_cast<GLenum>(readBuffer));
 }

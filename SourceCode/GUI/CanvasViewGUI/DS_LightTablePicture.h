@@ -5,7 +5,8 @@
 // composes over whatever lies under it as drawing the things themselves would, translucent edges included.
 // Composing it is a blend of every pixel of the view, which a software rasteriser pays for in full: the view
 // as it was once composed is kept too, with what lay under it, so that when the same picture is shown over
-// the same pixels again (a still light table over a cleared view), that view is copied back instead.
+// the same pixels again (a still light table over a cleared view), that view is copied back instead, and
+// where only some of those pixels changed (an edit of a drawing under it), only their tiles are blended.
 
 #include <QPointer>
 
@@ -34,11 +35,26 @@ public:
     // How many showings blended the picture over the view, and how many copied the kept view back.
     unsigned GetBlends() const { return m_blends; }
     unsigned GetCopies() const { return m_copies; }
+    // The pixels the last showing copied back and blended.
+    long GetCopiedArea() const { return m_copiedArea; }
+    long GetBlendedArea() const { return m_blendedArea; }
+
+    // The side in pixels of the tiles compared with what lay under the kept view.
+    static constexpr int kTile = 64;
 
 private:
+    // A rectangle of the viewport, in pixels from its lower left corner.
+    struct Span
+    {
+        int x0, y0, x1, y1;
+    };
+
     bool Prepare(int width, int height);
     bool Build(std::function<void()> const& draw);
-    void Compose() const;
+    void Compose(std::vector<Span> const& spans) const;
+    // The runs of tiles along each row of tiles whose pixels are, and are not, those the kept view was
+    // composed over.
+    void SortTiles(std::vector<Span>& same, std::vector<Span>& changed) const;
     // Shows the picture over the view's pixels: the kept view when they are those it was composed over,
     // otherwise the picture blended over them, the result then kept.
     void ComposeOrCopy();
@@ -59,6 +75,8 @@ private:
     std::vector<unsigned char> m_under;
     std::vector<unsigned char> m_reading;
     bool m_keptValid = false;
+    long m_copiedArea = 0;
+    long m_blendedArea = 0;
     std::vector<std::uint64_t> m_key;
     bool m_valid = false;
     unsigned m_builds = 0;
