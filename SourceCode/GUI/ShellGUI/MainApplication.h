@@ -616,7 +616,8 @@ public slots:
     void OnUpdatePlayForward(GUT_CmdUI* cmdUI);
     void OnUpdatePlayStop(GUT_CmdUI* cmdUI);
     void OnUpdateStopPlayback(GUT_CmdUI* cmdUI);
-    // Window > Art Library: the art library shows or hides, made the first time it is asked for.
+    // Window > Art Library: the art library shows or hides, made through its row of the panel table the first
+    // time it is asked for.
     void OnShowHideArtLibrary();
     void OnUpdateShowHideArtLibrary(GUT_CmdUI* cmdUI);
 
