@@ -362,10 +362,10 @@ void AnswerSaveQuestions(int count)
 } // namespace
 
 // A template copied from a catalog's list with Ctrl+C and pasted with Ctrl+V into another catalog: the
-// keys of the running program reach the library, the copy lands in one undo step. It passes when it is the
-// first program run of the process and fails after another run (nothing is pasted): held off until that
-// is understood.
-TEST(TemplateBrowser, DISABLED_CopyAndPasteATemplateIntoACatalogWithTheKeys)
+// keys of the running program reach the library, the copy lands in one undo step. It runs after another
+// program run of the process, whose application is gone: the commands still go to the widget that has the
+// focus in the application that runs now.
+TEST(TemplateBrowser, CopyAndPasteATemplateIntoACatalogWithTheKeys)
 {
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
