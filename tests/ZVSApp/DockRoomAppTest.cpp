@@ -91,9 +91,8 @@ TEST(DockRoomOnTheDisplay, AViewHiddenAndShownAgainGetsItsRoom)
                                    std::_Exit(98);
                                });
             // Taps the view's shortcut in the main window until the dock is shown or hidden as wanted (a tab
-            // behind another of its dock counts as shown); a covered
-            // tab comes forward at the first tap and hides at the next. A tap is only repeated once the last
-            // has had time to land, so that two never cross on a loaded machine.
+            // behind another of its dock counts as shown; it comes forward at the first tap and hides at the
+            // next). Each tap is waited for before the state is read, so that two never cross.
             auto toggleUntil =
                 std::make_shared<std::function<void(std::size_t, bool, std::function<void()>)>>();
             *toggleUntil = [&, toggleUntil](std::size_t index, bool shown, std::function<void()> next)
@@ -106,11 +105,19 @@ TEST(DockRoomOnTheDisplay, AViewHiddenAndShownAgainGetsItsRoom)
                      [&, index, shown, next, dock, toggleUntil]
                      {
                          stage = "toggling " + rooms[index].name + (shown ? " on" : " off");
+                         if (!dock->isHidden() == shown)
+                         {
+                             next();
+                             return;
+                         }
+                         // The tap has landed when the dock changes (a covered tab that comes forward does
+                         // not, and is tapped again after a while).
+                         bool const before = !dock->isHidden();
                          input.Tap(keys[index], Qt::ControlModifier);
                          auto const since = std::make_shared<QElapsedTimer>();
                          since->start();
-                         When([dock, shown, since]
-                              { return !dock->isHidden() == shown || since->elapsed() > 4000; },
+                         When([dock, before, since]
+                              { return !dock->isHidden() != before || since->elapsed() > 2000; },
                               [&, index, shown, next, dock, toggleUntil]
                               {
                                   if (!dock->isHidden() == shown)
@@ -219,10 +226,7 @@ TEST(DockRoomOnTheDisplay, AViewHiddenAndShownAgainGetsItsRoom)
     EXPECT_TRUE(rooms[0].docked || rooms[1].docked) << "neither view is docked";
 }
 
-// Held off: now and then the side view (once in a while the top view), shown again by its shortcut, is hidden
-// again within half a second, before it is measured, as if the shortcut were taken twice. With the room
-// given back it passes otherwise, and without it both views fail every time.
-TEST(DockRoomApp, DISABLED_AViewHiddenAndShownAgainGetsItsRoomOnTheDisplay)
+TEST(DockRoomApp, AViewHiddenAndShownAgainGetsItsRoomOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
