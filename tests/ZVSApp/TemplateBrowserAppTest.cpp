@@ -17,6 +17,7 @@
 #include "DD_DrawingLevelDrop.h"
 #include "DD_QtDragSource.h"
 #include "GR_VectorDrawingObj.h"
+#include "GUT_Action.h"
 #include "MainApplication.h"
 #include "PL_Keyboard.h"
 #include "ScopedTempRoot.h"
@@ -26,14 +27,17 @@
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
+#include "UI_Accelerators.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -362,10 +366,10 @@ void AnswerSaveQuestions(int count)
 } // namespace
 
 // A template copied from a catalog's list with Ctrl+C and pasted with Ctrl+V into another catalog: the
-// keys of the running program reach the library, the copy lands in one undo step. It passes when it is the
-// first program run of the process and fails after another run (nothing is pasted): held off until that
-// is understood.
-TEST(TemplateBrowser, DISABLED_CopyAndPasteATemplateIntoACatalogWithTheKeys)
+// keys of the running program reach the library, the copy lands in one undo step. It runs after another
+// program run of the process, whose application is gone: the commands still go to the widget that has the
+// focus in the application that runs now.
+TEST(TemplateBrowser, CopyAndPasteATemplateIntoACatalogWithTheKeys)
 {
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
@@ -437,5 +441,65 @@ TEST(TemplateBrowser, DISABLED_CopyAndPasteATemplateIntoACatalogWithTheKeys)
     ASSERT_TRUE(panes) << run.err;
     EXPECT_EQ(pastedInto, std::vector<std::string>{"Walk.zvt"}) << run.err;
     EXPECT_EQ(stepsAfter, steps + 1);
+}
+
+// New Library with a folder name typed in the folder dialog for a folder that is not there yet: the folder is
+// made, as the dialog's own New Folder would make it, and the new library is in it, shown in the browser,
+// instead of a "Directory not found". Its file reads back as an empty library.
+TEST(TemplateBrowser, ANewLibraryInAFolderTypedThatIsNotThereYetMakesTheFolder)
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    // Two levels that are not there: the dialog's parent folder exists, the typed one does not.
+    QString const parent = sandbox.Folder() + QStringLiteral("/Libraries");
+    QDir().mkpath(parent);
+    QString const typed = parent + QStringLiteral("/Props");
+    bool triggered = false;
+    bool folderMade = false;
+    bool fileWritten = false;
+    bool listed = false;
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            When(
+                [&application] {
+                    return application.GetWorkingDoc() &&
+                           qobject_cast<TB_Frame*>(application.GetTemplateBrowserPtr());
+                },
+                [&]
+                {
+                    auto* const frame = qobject_cast<TB_Frame*>(application.GetTemplateBrowserPtr());
+                    frame->ConnectToAnimationSet(application.GetWorkingDoc()->GetAnimationSet());
+                    frame->show();
+                    frame->window()->show();
+                    GUT_Action* const create =
+                        application.GetAccelerators().GetAction(QStringLiteral("tbLeftContextCreateLibrary"));
+                    if (!create)
+                    {
+                        PressQuit(application);
+                        return;
+                    }
+                    triggered = true;
+                    // The user types the new folder's path into the dialog and accepts it.
+                    AnswerFileDialog(typed);
+                    create->activateAction();
+                    folderMade = QFileInfo(typed).isDir();
+                    fileWritten = QFileInfo(typed + QStringLiteral("/Props.zvc")).isFile();
+                    PL_FileSpec file{UT_String(typed)};
+                    file.Add(UT_String("Props.zvc"));
+                    listed = TB_TemplateMgr::GetInstance()->IsRootNodeLoaded(file);
+                    AnswerSaveQuestions(2);
+                    PressQuit(application);
+                });
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(triggered) << run.err;
+    EXPECT_TRUE(folderMade) << run.err;
+    EXPECT_TRUE(fileWritten) << run.err;
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(run.err.find("Directory not found"), std::string::npos) << run.err;
 }
 } // namespace template_browser_app_test

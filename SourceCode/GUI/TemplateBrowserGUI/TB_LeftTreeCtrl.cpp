@@ -1347,8 +1347,8 @@ public:
         if (chosen.size() == 1 && !chosen.front().isEmpty())
         {
             QFileInfo const folder(chosen.front());
-            if (!folder.exists() && folder.dir().exists() &&
-                !QDir(folder.absolutePath()).mkpath(QStringLiteral(".")))
+            // The typed folder itself, inside its existing parent (absolutePath() would name the parent).
+            if (!folder.exists() && folder.dir().exists() && !QDir().mkpath(folder.absoluteFilePath()))
             {
                 UT_WarningMessage(
                     UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("The folder %1 could not be created.")

@@ -21,19 +21,30 @@ QByteArray SignalSignature()
 GUT_IdleTimeValidator::GUT_IdleTimeValidator()
 {
     m_clock.start();
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->installEventFilter(this);
+    FollowApplication();
+}
+
+void GUT_IdleTimeValidator::FollowApplication()
+{
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (!application || application == m_application)
+        return;
+    application->installEventFilter(this);
+    m_application = application;
+    m_pending = false;
 }
 
 GUT_IdleTimeValidator* GUT_IdleTimeValidator::GetInstance()
 {
     static GUT_IdleTimeValidator* const instance = new GUT_IdleTimeValidator;
+    instance->FollowApplication();
     return instance;
 }
 
 GUT_KeyPressValidator* GUT_KeyPressValidator::GetInstance()
 {
     static GUT_KeyPressValidator* const instance = new GUT_KeyPressValidator;
+    instance->FollowApplication();
     return instance;
 }
 

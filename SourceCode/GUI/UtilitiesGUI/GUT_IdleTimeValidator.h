@@ -5,6 +5,9 @@
 // and child bookkeeping schedule none.
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+
+class QCoreApplication;
 
 class GUT_IdleTimeValidator : public QObject
 {
@@ -32,9 +35,14 @@ public slots:
 protected:
     GUT_IdleTimeValidator();
     void Schedule(bool restartClock);
+    // Watches the events of the application that runs now. The instance outlives an application (a process
+    // may run the program more than once, as the tests do): a new application is watched afresh, and a pass
+    // that the last one left pending, whose timer went with it, blocks nothing.
+    void FollowApplication();
 
     bool m_pending = false;
     QElapsedTimer m_clock;
+    QPointer<QCoreApplication> m_application;
 };
 
 // The same for key presses and shortcuts, for the actions that have a shortcut.

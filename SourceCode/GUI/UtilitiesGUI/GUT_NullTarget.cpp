@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
+
 #include <cctype>
 #include <stdexcept>
 #include <unordered_map>
@@ -19,7 +21,8 @@
 namespace
 {
 QObject* s_activeDocument = nullptr;
-FocusSniffer* s_sniffer = nullptr;
+// Owned by the application it watches, so it goes with it; a later application gets its own.
+QPointer<FocusSniffer> s_sniffer;
 
 char const kDelegateSlot[] = "1GetDelegate(QObject**)";
 
@@ -73,7 +76,11 @@ QObject* FocusSniffer::s_focusWidget = nullptr;
 void GUT_NullTarget::Init()
 {
     if (!s_sniffer && QCoreApplication::instance())
+    {
+        // A widget an earlier application had in focus went with that application's sniffer.
+        FocusSniffer::s_focusWidget = nullptr;
         s_sniffer = new FocusSniffer(QCoreApplication::instance());
+    }
 }
 
 void GUT_NullTarget::SetActiveDocument(QObject* document)
