@@ -22,6 +22,7 @@
 #include "TB_CatalogRootNode.h"
 #include "TB_Frame.h"
 #include "TB_LeftTreeCtrl.h"
+#include "TB_PreviewCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
@@ -34,6 +35,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QOpenGLWidget>
 #include <QTimer>
@@ -153,7 +157,38 @@ struct Seen
     bool reopened = false;
     std::size_t reopenedStrokes = 0;
     std::vector<std::string> reloaded;
+    QRect thumbnail;
+    bool thumbnailCached = false;
+    bool thumbnailOnBase = false;
+    QRect preview;
 };
+
+// The box of the pixels that differ from the picture's corner, which shows the background: empty when
+// the picture shows nothing drawn.
+QRect Marked(QImage const& picture)
+{
+    QRect box;
+    if (picture.isNull())
+        return box;
+    QRgb const back = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != back)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The list menu's command for the large icons, once the menu is open.
+QAction* IconsCommand()
+{
+    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return nullptr;
+    for (QAction* const action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Icons"))
+            return action;
+    return nullptr;
+}
 
 std::vector<std::string> Children(TB_CatalogNode const* catalog)
 {
@@ -296,6 +331,59 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         seen.exported = Children(root);
                         seen.strokesAfterExport = Strokes(CurrentDrawing());
                         seen.listed = frame()->GetRightList()->count();
+                        // The list's own menu, opened over its free room, turns on the large icons.
+                        QWidget* const shown = frame()->GetRightList()->currentWidget();
+                        input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)),
+                                    Qt::RightButton);
+                    }});
+    list.push_back({[&] { return IconsCommand() != nullptr; },
+                    [&]
+                    {
+                        Mark("step 7a");
+                        auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                        input.Click(menu->mapToGlobal(menu->actionGeometry(IconsCommand()).center()));
+                    }});
+    list.push_back(
+        {[&]
+         {
+             TB_RightListCtrl* const templates = frame()->GetRightList();
+             auto* const item =
+                 templates->count() > 0 ? dynamic_cast<TB_RightListCtrlItem*>(templates->itemAt(0)) : nullptr;
+             return !QApplication::activePopupWidget() &&
+                    templates->mode() == UI_MultipleListView::LargeIcons && item && item->IsThumbnailDone();
+         },
+         [&]
+         {
+             Mark("step 7b");
+             TB_RightListCtrl* const templates = frame()->GetRightList();
+             IconViewItem* const entry = templates->itemAt(0)->GetIconEntry();
+             QImage const picture = entry->icon().pixmap(80, 80).toImage();
+             seen.thumbnail = Marked(picture);
+             seen.thumbnailOnBase =
+                 !picture.isNull() && picture.pixel(0, 0) == templates->palette().color(QPalette::Base).rgb();
+             seen.thumbnailCached =
+                 !Marked(
+                      templates->GetItemPixmaps(root->Begin() != root->End() ? *root->Begin() : nullptr, true)
+                          .toImage())
+                      .isEmpty();
+             // A double click shows the template in the preview pane.
+             auto* const icons = qobject_cast<QListWidget*>(templates->currentWidget());
+             input.DoubleClick(icons->viewport()->mapToGlobal(icons->visualItemRect(entry).center()));
+         }});
+    list.push_back({[&]
+                    {
+                        TB_PreviewCtrl* const preview = frame()->GetPreview();
+                        auto* const label =
+                            preview ? preview->findChild<QLabel*>(QStringLiteral("preview label")) : nullptr;
+                        return label && !label->pixmap().isNull() && !label->pixmap().toImage().isNull() &&
+                               preview->GetSelectedItemId() != 0;
+                    },
+                    [&]
+                    {
+                        Mark("step 7c");
+                        auto* const label =
+                            frame()->GetPreview()->findChild<QLabel*>(QStringLiteral("preview label"));
+                        seen.preview = Marked(label->pixmap().toImage());
                         program->GetMainWindow()->activateWindow();
                     }});
     list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
@@ -433,6 +521,14 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     EXPECT_EQ(seen.exportLabel, QStringLiteral("Export Template"));
     EXPECT_EQ(seen.strokesAfterExport, seen.drawn) << "making a template leaves the drawing as it was";
     EXPECT_EQ(seen.listed, 1) << "the list shows the new template";
+    // The large icon is the template's own picture: the rectangle, drawn inside the picture's edges.
+    EXPECT_FALSE(seen.thumbnail.isEmpty()) << "the new template's thumbnail shows its drawing";
+    EXPECT_GT(seen.thumbnail.width(), 8);
+    EXPECT_LT(seen.thumbnail.width(), 80);
+    EXPECT_TRUE(seen.thumbnailOnBase) << "a rendered picture on the list's background, not the error icon";
+    EXPECT_TRUE(seen.thumbnailCached)
+        << "the thumbnail is kept, not rendered again each time it is asked for";
+    EXPECT_FALSE(seen.preview.isEmpty()) << "the preview pane shows the template";
     EXPECT_EQ(seen.undone, 0u) << "Ctrl+Z takes the template back";
     EXPECT_EQ(seen.redone, seen.exported) << "Ctrl+Shift+Z brings it again";
     EXPECT_TRUE(seen.importEnabled) << "Import Template is enabled with a template selected and a drawing";
