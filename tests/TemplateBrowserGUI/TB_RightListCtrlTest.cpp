@@ -354,6 +354,46 @@ TEST_F(ListTest, LevelsDroppedInBecomeATemplateUnlessTheLibraryIsLocked)
     EXPECT_EQ(m_list->count(), 0);
 }
 
+// Each drop is one gesture and makes one template, also when the same level comes in again (under a name of
+// its own) or another follows: the catalog and the list hold each template once, one undo step a drop.
+TEST_F(ListTest, EachDropMakesOneTemplateAndTheListShowsEachOnce)
+{
+    std::unique_ptr<DD_DragObject> const jump = LevelDrag(QStringLiteral("Jump"), 2);
+    std::unique_ptr<DD_DragObject> const run = LevelDrag(QStringLiteral("Run"), 1);
+    DD_DropMode offered;
+    offered.m_copy = true;
+    QPoint const empty(300, 220);
+    Show(m_root);
+    UT_UndoRedoManager* const undo = m_project->GetUndoRedoManager();
+    std::size_t const steps = undo->GetUndoCount();
+
+    struct Drop
+    {
+        DD_DragObject* drag;
+        QStringList templates;
+    };
+    Drop const drops[] = {
+        {jump.get(), {"Jump.zvt"}},
+        {jump.get(), {"Jump(2).zvt", "Jump.zvt"}},
+        {run.get(), {"Jump(2).zvt", "Jump.zvt", "Run.zvt"}},
+    };
+    std::size_t made = 0;
+    for (Drop const& drop : drops)
+    {
+        ++made;
+        EXPECT_TRUE(tb_gui_test::SendDrop(m_list->viewport(), empty, *drop.drag, offered).accepted);
+        // Let the list's deferred work (a rename offered for a changed name, thumbnails) run as it would.
+        QTest::qWait(20);
+        QStringList children = Children(m_root);
+        children.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(children, drop.templates) << "drop " << made;
+        QStringList listed = Names();
+        listed.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(listed, drop.templates) << "drop " << made;
+        EXPECT_EQ(undo->GetUndoCount(), steps + made) << "drop " << made;
+    }
+}
+
 TEST_F(ListTest, TheIconViewRewritesAStaleThumbnailAndTheOtherViewsRenderNothing)
 {
     TB_ZorvaneTemplate* const walk = AddTemplate(m_root, QStringLiteral("Walk"), 2);
