@@ -392,6 +392,19 @@ TEST_F(ListTest, EachDropMakesOneTemplateAndTheListShowsEachOnce)
         EXPECT_EQ(listed, drop.templates) << "drop " << made;
         EXPECT_EQ(undo->GetUndoCount(), steps + made) << "drop " << made;
     }
+
+    // The same onto the library's name in the tree, which the list shows.
+    m_tree->resize(300, 300);
+    QPoint const onRoot = m_tree->visualItemRect(m_tree->GetItemFromGuid(m_root->GetId())).center();
+    EXPECT_TRUE(tb_gui_test::SendDrop(m_tree->viewport(), onRoot, *run, offered).accepted);
+    QTest::qWait(20);
+    QStringList children = Children(m_root);
+    children.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(children, (QStringList{"Jump(2).zvt", "Jump.zvt", "Run(2).zvt", "Run.zvt"}));
+    QStringList listed = Names();
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, children) << "the tree's drop is listed once";
+    EXPECT_EQ(undo->GetUndoCount(), steps + made + 1);
 }
 
 TEST_F(ListTest, TheIconViewRewritesAStaleThumbnailAndTheOtherViewsRenderNothing)
