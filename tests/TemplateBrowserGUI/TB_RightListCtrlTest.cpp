@@ -405,6 +405,10 @@ TEST_F(ListTest, EachDropMakesOneTemplateAndTheListShowsEachOnce)
     listed.sort(Qt::CaseInsensitive);
     EXPECT_EQ(listed, children) << "the tree's drop is listed once";
     EXPECT_EQ(undo->GetUndoCount(), steps + made + 1);
+
+    // Each template made by a drop has its thumbnail.
+    for (auto it = m_root->Begin(); it != m_root->End(); ++it)
+        EXPECT_TRUE(m_list->RenderTemplateThumbnail(*it, true)) << (*it)->GetName().utf8();
 }
 
 TEST_F(ListTest, TheIconViewRewritesAStaleThumbnailAndTheOtherViewsRenderNothing)

@@ -1,6 +1,7 @@
 // A cell of the exposure sheet dragged with the real pointer onto the library browser's list, twice, in the
 // whole program on the test's own X server with a window manager: each drag is one gesture and makes one
-// template, and the list shows each template once.
+// template, and the list shows each template once; in the large icons each shows its thumbnail, and a double
+// click shows it in the preview pane.
 #include "AS_CompositionOrder.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
@@ -13,8 +14,10 @@
 #include "TB_CatalogRootNode.h"
 #include "TB_Frame.h"
 #include "TB_LeftTreeCtrl.h"
+#include "TB_PreviewCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
+#include "UI_MultipleListView.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
 #include "ZVS_Window.h"
@@ -27,6 +30,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,6 +92,18 @@ public:
     int moves = 0;
 };
 
+// The list menu's command for the large icons, once the menu is open.
+QAction* IconsCommand()
+{
+    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return nullptr;
+    for (QAction* const action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Icons"))
+            return action;
+    return nullptr;
+}
+
 std::vector<std::string> Children(TB_CatalogNode const* catalog)
 {
     std::vector<std::string> names;
@@ -104,6 +121,8 @@ struct Seen
     std::vector<int> listed;
     std::vector<std::size_t> steps;
     std::size_t stepsBefore = 0;
+    std::vector<bool> rendered;
+    bool previewed = false;
 };
 } // namespace
 
@@ -218,6 +237,66 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
         PressQuit(*program);
     };
 
+    // The list's own menu, opened over its free room, turns on the large icons: every template made by a drag
+    // shows a picture rendered on the list's background (the error icon is clear at its edges); a double
+    // click shows the last one in the preview pane.
+    auto const icons = [&]
+    {
+        Mark("icons");
+        QWidget* const shown = frame()->GetRightList()->currentWidget();
+        input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)), Qt::RightButton);
+        When([] { return IconsCommand() != nullptr; },
+             [&]
+             {
+                 auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 input.Click(menu->mapToGlobal(menu->actionGeometry(IconsCommand()).center()));
+                 When(
+                     [&]
+                     {
+                         TB_RightListCtrl* const templates = frame()->GetRightList();
+                         if (QApplication::activePopupWidget() ||
+                             templates->mode() != UI_MultipleListView::LargeIcons)
+                             return false;
+                         for (int row = 0; row < templates->count(); ++row)
+                             if (auto* const item =
+                                     dynamic_cast<TB_RightListCtrlItem*>(templates->itemAt(row));
+                                 !item || !item->IsThumbnailDone())
+                                 return false;
+                         return true;
+                     },
+                     [&]
+                     {
+                         TB_RightListCtrl* const templates = frame()->GetRightList();
+                         QRgb const base = templates->palette().color(QPalette::Base).rgb();
+                         for (int row = 0; row < templates->count(); ++row)
+                         {
+                             QImage const picture =
+                                 templates->itemAt(row)->GetIconEntry()->icon().pixmap(80, 80).toImage();
+                             seen.rendered.push_back(!picture.isNull() && picture.pixel(0, 0) == base);
+                         }
+                         auto* const view = qobject_cast<QListWidget*>(templates->currentWidget());
+                         IconViewItem* const last = templates->itemAt(templates->count() - 1)->GetIconEntry();
+                         input.DoubleClick(
+                             view->viewport()->mapToGlobal(view->visualItemRect(last).center()));
+                         When(
+                             [&]
+                             {
+                                 TB_PreviewCtrl* const preview = frame()->GetPreview();
+                                 auto* const label =
+                                     preview ? preview->findChild<QLabel*>(QStringLiteral("preview label"))
+                                             : nullptr;
+                                 return idle() && label && !label->pixmap().isNull() &&
+                                        preview->GetSelectedItemId() != 0;
+                             },
+                             [&]
+                             {
+                                 seen.previewed = true;
+                                 quit();
+                             });
+                     });
+             });
+    };
+
     auto const begin = [&]
     {
         Mark("begin");
@@ -301,7 +380,7 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
                         Mark("cell selected");
                         seen.selected = true;
                         seen.stepsBefore = undo().GetUndoCount();
-                        dragCell([&] { dragCell(quit); });
+                        dragCell([&] { dragCell(icons); });
                     });
             });
     };
@@ -338,6 +417,8 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
     EXPECT_EQ(seen.listed[1], 2) << "the list shows each template once";
     EXPECT_EQ(seen.steps[0], seen.stepsBefore + 1) << "one undo step a drag";
     EXPECT_EQ(seen.steps[1], seen.stepsBefore + 2) << "one undo step a drag";
+    EXPECT_EQ(seen.rendered, (std::vector<bool>{true, true})) << "each template shows its rendered thumbnail";
+    EXPECT_TRUE(seen.previewed) << "the preview pane shows the template double-clicked";
 }
 
 TEST(LibraryCellDrag, EachCellDragMakesOneTemplateOnTheDisplay)

@@ -88,6 +88,9 @@ void VS_RenderUtil::RenderDrawing(GR_DrawingObj* drawing, CDopeSheetObj* scene, 
 
     if (!drawing)
     {
+        // A cell whose drawing holds nothing yet is an empty picture on the background, as a drawing with
+        // nothing in it is; the canvas would otherwise keep the colour it was made with.
+        canvas->SetBackground(background);
         if (canvas->BeginDraw(false, true, false))
             canvas->EndDraw(true);
         return;
