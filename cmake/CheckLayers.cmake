@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # The LayerOrder test: run as `cmake -DZVS_ROOT=<source root> -P CheckLayers.cmake`. It reads the layer order
 # from ZvsLayers.cmake and fails on every #include of a header, and every forward or friend declaration of a
-# class, that belongs to a library of the same layer or a higher one, and on every library folder the order
-# does not list.
+# class, that belongs to a library of the same layer or a higher one, on every library folder the order does
+# not list, and on every model or command library (ZVS_NO_WIDGETS_ROOTS) that links QtWidgets, directly or
+# through the libraries it links.
 include(${CMAKE_CURRENT_LIST_DIR}/ZvsLayers.cmake)
 
 set(_failures "")
@@ -75,6 +76,82 @@ foreach(folder IN LISTS _folders)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# What each library links, as its CMakeLists.txt writes it: the DEPENDS of zvs_add_library and every library of
+# target_link_libraries and zvs_link, by target name.
+set(_targets "")
+foreach(root IN LISTS ZVS_LAYER_ROOTS)
+  if(NOT IS_DIRECTORY "${ZVS_ROOT}/${root}")
+    continue()
+  endif()
+  file(GLOB_RECURSE _lists RELATIVE "${ZVS_ROOT}" "${ZVS_ROOT}/${root}/*CMakeLists.txt")
+  foreach(list_file IN LISTS _lists)
+    get_filename_component(_dir "${list_file}" DIRECTORY)
+    file(READ "${ZVS_ROOT}/${list_file}" _text)
+    string(REGEX REPLACE "#[^\n]*" "" _text "${_text}")
+    string(REPLACE ";" " " _text "${_text}")
+    string(REGEX MATCHALL "(zvs_add_library|add_library|target_link_libraries|zvs_link)[ \t\r\n]*\\([^)]*\\)"
+           _calls "${_text}")
+    foreach(call IN LISTS _calls)
+      string(REGEX REPLACE "^([a-z_]+)[ \t\r\n]*\\((.*)\\)$" "\\1" _command "${call}")
+      string(REGEX REPLACE "^([a-z_]+)[ \t\r\n]*\\((.*)\\)$" "\\2" _args "${call}")
+      string(REGEX REPLACE "\\$<LINK_LIBRARY:[A-Z_]+,([^>]+)>" "\\1" _args "${_args}")
+      string(STRIP "${_args}" _args)
+      string(REGEX REPLACE "[ \t\r\n]+" ";" _args "${_args}")
+      list(POP_FRONT _args _target)
+      if(_command MATCHES "add_library$")
+        list(APPEND _targets ${_target})
+        set(_folder_of_target_${_target} "${_dir}")
+        if(_command STREQUAL "add_library")
+          continue()
+        endif()
+        # Only what follows DEPENDS is linked.
+        list(FIND _args DEPENDS _at)
+        if(_at EQUAL -1)
+          continue()
+        endif()
+        math(EXPR _at "${_at} + 1")
+        list(SUBLIST _args ${_at} -1 _args)
+      endif()
+      list(REMOVE_ITEM _args PUBLIC PRIVATE INTERFACE UNITY OWN_PCH)
+      list(APPEND _links_of_${_target} ${_args})
+    endforeach()
+  endforeach()
+endforeach()
+
+# Every library of the model and the commands, with what it links all the way down.
+foreach(target IN LISTS _targets)
+  set(_dir "${_folder_of_target_${target}}")
+  set(_guarded FALSE)
+  foreach(root IN LISTS ZVS_NO_WIDGETS_ROOTS)
+    if(_dir STREQUAL root OR _dir MATCHES "^${root}/")
+      set(_guarded TRUE)
+    endif()
+  endforeach()
+  if(NOT _guarded)
+    continue()
+  endif()
+  # Walks the links breadth first, remembering through whom each library was reached; the first way to the
+  # widgets is the one reported.
+  set(_seen ${target})
+  set(_queue ${target})
+  set(_via_${target} "${target}")
+  while(_queue)
+    list(POP_FRONT _queue _current)
+    foreach(link IN LISTS _links_of_${_current})
+      if(link MATCHES "^Qt[0-9]*::[A-Za-z]*Widgets$")
+        string(APPEND _failures "${_dir}: ${target} links ${link} (${_via_${_current}} -> ${link}); the model and "
+                                "the commands link no QtWidgets\n")
+        set(_queue "")
+        break()
+      elseif(DEFINED _folder_of_target_${link} AND NOT link IN_LIST _seen)
+        list(APPEND _seen ${link})
+        list(APPEND _queue ${link})
+        set(_via_${link} "${_via_${_current}} -> ${link}")
+      endif()
+    endforeach()
+  endwhile()
 endforeach()
 
 if(_failures)

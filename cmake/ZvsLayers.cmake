@@ -45,6 +45,9 @@ set(ZVS_LAYERS
   "SourceCode/Rendering/ScenePlanningRend"
   # Drawing 6: frame composition and scene drawing, over the drawing renderers and the gizmos.
   "SourceCode/Rendering/AnimationSetObjectRend"
+  # What the commands use of the GUI without its widgets: the command context, action targets, window handles,
+  # and the cursor and window-system interfaces the GUI installs at start-up.
+  "SourceCode/Command/UtilitiesCmd"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars
@@ -58,8 +61,7 @@ set(ZVS_LAYERS
   "SourceCode/Command/DopeSheetCmd"
   # GUI: the multimedia dialogs of the import side, which the drop handlers and the exposure sheet open.
   "SourceCode/GUI/MultimediaExUI"
-  # The drawing tool framework: tool managers and the view interface the tools hold. It sits above the GUI
-  # framework whose command records and window handles its commands use.
+  # The drawing tool framework: tool managers and the view interface the tools hold.
   "SourceCode/Command/DrawToolCmd"
   # The scene-planning tools: staging in the camera, top and side views, over the drawing tools' framework.
   "SourceCode/Command/ScenePlanningToolCmd"
@@ -102,6 +104,10 @@ set(ZVS_LAYERS
 # The folders whose library folders must all be listed above.
 set(ZVS_LAYER_ROOTS SourceCode/lib SourceCode/Rendering SourceCode/Command SourceCode/GUI SourceCode/Service
                     SourceCode/app SourceCode/PlugIns FancyGUI Flash)
+
+# The folders whose libraries never link QtWidgets, directly or through a library they link: the model and the
+# commands, which run (and are tested) in programs without a widget application.
+set(ZVS_NO_WIDGETS_ROOTS SourceCode/lib SourceCode/Command Flash)
 
 # Upward names still allowed, as "file|name": none. A lower library that must reach an upper one declares an
 # interface, or takes plain ids, instead; nothing joins this list.

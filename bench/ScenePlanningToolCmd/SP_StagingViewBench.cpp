@@ -33,6 +33,7 @@
 #include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "PL_Keyboard.h"
+#include "PL_WidgetWindowSystem.h"
 #include "PL_Window.h"
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
@@ -261,6 +262,7 @@ bool StartApplication()
     GR_InstallGraphicOpsRendFactory();
     GR_TopologyEngine::Install();
     RM_CursorManager::Install();
+    PL_WidgetWindowSystem::Install();
     SP_PickableLevelObjFactoryImpl::Install();
     VS_FrameworkGL::PrepareApplication();
     static int argc = 1;

@@ -3,8 +3,8 @@
 
 #include "CCanvasView.h"
 #include "CCanvas.h"
+#include "CCanvasOverlayWindow.h"
 #include "CGraphicOps.h"
-#include "DT_OverlayWindow.h"
 #include "GR_Point2d.h"
 #include "UT_Rect.h"
 #include "VL_View.h"
@@ -185,8 +185,11 @@ TEST(CCanvasViewTest, ATemporaryOverlayGoesAtReleaseARequestedOneStays)
 
     DT_OverlayWindow* const temporary = canvasView.CreateTemporaryOverlayWindow();
     ASSERT_NE(temporary, nullptr);
-    EXPECT_EQ(temporary->parentWidget(), fixture.m_widget);
-    EXPECT_EQ(temporary->size(), fixture.m_widget->size());
+    // The view's overlay is the widget layer over its canvas widget.
+    auto* const layer = dynamic_cast<CCanvasOverlayWindow*>(temporary);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->parentWidget(), fixture.m_widget);
+    EXPECT_EQ(layer->size(), fixture.m_widget->size());
     click();
     EXPECT_EQ(canvasView.GetOverlayWindow(), nullptr);
 

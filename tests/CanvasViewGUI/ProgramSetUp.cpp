@@ -5,6 +5,7 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "LipSyncAlgorithm.h"
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 
 namespace program_set_up
@@ -17,6 +18,7 @@ namespace program_set_up
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
     });
 
 } // namespace program_set_up

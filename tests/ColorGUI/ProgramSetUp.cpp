@@ -6,6 +6,7 @@
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "ColorGUIRegistration.h"
 #include "LipSyncAlgorithm.h"
+#include "PL_WidgetWindowSystem.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
 
@@ -19,6 +20,7 @@ namespace program_set_up
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
     });

@@ -5,7 +5,6 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "LipSyncAlgorithm.h"
-#include "RM_CursorManager.h"
 
 namespace program_set_up
 {
@@ -16,7 +15,6 @@ namespace program_set_up
         CM_InstallColorCanvasObjRegistration();
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
-        RM_CursorManager::Install();
     });
 
 } // namespace program_set_up

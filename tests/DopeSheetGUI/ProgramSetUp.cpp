@@ -10,6 +10,7 @@
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
+#include "PL_WidgetWindowSystem.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
 #include "SoundEditorRegistration.h"
@@ -45,6 +46,7 @@ public:
         LS_SoundConverterFactory::Install();
         MMX_InstallSoundServices();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
         SoundEditorRegisterWidgets();

@@ -7,8 +7,6 @@
 #include "DrawToolFixture.h"
 #include "GR_BezierPath2d.h"
 
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +17,21 @@ namespace dt_selection_recorders_test
 {
 
 using Points = std::vector<UT_Point>;
+
+// An overlay whose layer is only its picture, of a fixed size: what the recorders draw shows in the picture.
+class ImageOverlay : public DT_OverlayWindow
+{
+public:
+    explicit ImageOverlay(QSize size) : DT_OverlayWindow(true), m_size(size) { FollowCanvas(); }
+
+protected:
+    QSize PlaceOverCanvas() override { return m_size; }
+    QColor Highlight() const override { return Qt::blue; }
+    void ShowImage() override {}
+
+private:
+    QSize m_size;
+};
 
 std::vector<UT_Point> P(std::initializer_list<std::pair<int, int>> list)
 {
@@ -124,9 +137,7 @@ TEST(DT_BezierPathRecorderTest, GivesTheRecordedPointsInModelCoordinates)
 TEST(DT_BezierPathRecorderTest, DrawsTheBandOnTheOverlayAndErasesTheOldOne)
 {
     draw_tool_fixture::TestView view;
-    QWidget canvas;
-    canvas.resize(200, 200);
-    DT_OverlayWindow overlay(&canvas);
+    ImageOverlay overlay(QSize(200, 200));
     QImage const& image = overlay.GetImage();
     ASSERT_EQ(image.size(), QSize(200, 200));
 

@@ -20,9 +20,10 @@
 #include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStyleHints>
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST_F(TextToolTest, TypingIsOneStepUndoEmptiesTheObjectThenRemovesIt)
     EXPECT_TRUE(tools->isGrabbingKeyBoard());
     EXPECT_EQ(drawing->GetTextLayerCount(), 1);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("New Text Object"));
-    EXPECT_EQ(tool->GetBlinkTimer().interval(), QApplication::cursorFlashTime() / 2);
+    EXPECT_EQ(tool->GetBlinkTimer().interval(), QGuiApplication::styleHints()->cursorFlashTime() / 2);
 
     TypeText("abc");
     EXPECT_EQ(Text(Current()), UT_String("abc"));
@@ -159,7 +160,7 @@ TEST_F(TextToolTest, KeysEditAndNavigationEndsATypingRun)
     Type(Qt::Key_X);
     keys.modifiers = Qt::NoModifier;
     EXPECT_EQ(Text(Current()), UT_String());
-    EXPECT_EQ(QApplication::clipboard()->text(), shortened.ToQString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shortened.ToQString());
     EXPECT_EQ(Undo().GetUndoCount(), start + 3);
     // Paste is a step of its own.
     keys.modifiers = Qt::ControlModifier;

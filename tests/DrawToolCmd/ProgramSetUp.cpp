@@ -5,7 +5,6 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "LipSyncAlgorithm.h"
-#include "RM_CursorManager.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
 
@@ -18,7 +17,6 @@ namespace program_set_up
         CM_InstallColorCanvasObjRegistration();
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
-        RM_CursorManager::Install();
         UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
     });
 

@@ -3,6 +3,7 @@
 
 #include "ProgramSetUp.h"
 #include "LipSyncAlgorithm.h"
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 
 namespace program_set_up
@@ -13,6 +14,7 @@ namespace program_set_up
     {
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
     });
 
 } // namespace program_set_up

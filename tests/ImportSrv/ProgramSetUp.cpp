@@ -8,6 +8,7 @@
 #include "IM_GeneralFileImporter.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 
 namespace program_set_up
@@ -20,6 +21,7 @@ namespace program_set_up
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         MMX_InstallSoundServices();
         BM_System::InstallDefault();
         IM_GeneralFileImporter::Install();

@@ -4,6 +4,7 @@
 #include "ProgramSetUp.h"
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 #include "UT_Config.h"
 
@@ -15,6 +16,7 @@ namespace program_set_up
     {
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         UT_Config<GUT_ConfigGUI>::Register(new GUT_ConfigGUI);
     });
 

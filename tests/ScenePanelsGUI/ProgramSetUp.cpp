@@ -5,6 +5,7 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "LipSyncAlgorithm.h"
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 #include "ScenePanelsRegistration.h"
 
@@ -18,6 +19,7 @@ namespace program_set_up
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         ScenePanelsRegisterWidgets();
     });
 

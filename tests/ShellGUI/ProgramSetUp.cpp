@@ -5,6 +5,7 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "LipSyncAlgorithm.h"
+#include "PL_WidgetWindowSystem.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
 #include "SU_NewProjectWidget.h"
@@ -19,6 +20,7 @@ namespace program_set_up
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         PropertyPanelsRegisterWidgets();
         SU_NewProjectWidget::RegisterWithFormLoader();
     });

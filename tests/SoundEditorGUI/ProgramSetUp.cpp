@@ -5,6 +5,7 @@
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 #include "SoundEditorRegistration.h"
 #include "UT_Config.h"
@@ -19,6 +20,7 @@ namespace program_set_up
         LS_SoundConverterFactory::Install();
         MMX_InstallSoundServices();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         SoundEditorRegisterWidgets();
     });
 

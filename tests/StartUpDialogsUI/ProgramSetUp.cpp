@@ -4,6 +4,7 @@
 #include "ProgramSetUp.h"
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
@@ -16,6 +17,7 @@ namespace program_set_up
     {
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        PL_WidgetWindowSystem::Install();
         UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig);
         UT_Config<GUT_ConfigGUI>::Register(new GUT_ConfigGUI);
     });

@@ -1,5 +1,6 @@
 // The timeline tests draw and measure text: they pin the Fusion style, DejaVu Sans at a fixed size and a
 // device pixel ratio of 1, on the offscreen platform, with settings files of their own.
+#include "PL_WidgetWindowSystem.h"
 #include "RM_CursorManager.h"
 #include "UserSettings.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     UserSettings::SetStoreFiles(home.filePath(QStringLiteral("user.conf")),
                                 home.filePath(QStringLiteral("system.conf")));
     RM_CursorManager cursors;
+    PL_WidgetWindowSystem::Install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -361,33 +361,4 @@ TEST(GUT_Action, OneWalkFindsTheObjectThatValidatesAndRuns)
     delete outer;
 }
 
-TEST(GUT_ActionTargetList, NamedTargetsResolveAndRebind)
-{
-    auto* first = new Responder("panel");
-    GUT_ActionTargetList::RegisterTarget(first);
-    GUT_ActionTarget byName(std::string("panel"));
-    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(byName));
-    EXPECT_EQ(byName.m_target, first);
-
-    // A second object under the same name takes the entry; the record keeps the first.
-    Responder second("panel");
-    GUT_ActionTargetList::RegisterTarget(&second);
-    EXPECT_EQ(byName.m_target, first);
-
-    // The first going away clears the record but leaves the second's entry.
-    delete first;
-    EXPECT_EQ(byName.m_target, nullptr);
-    EXPECT_TRUE(GUT_ActionTargetList::IsRegistred(&second));
-    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(byName));
-    EXPECT_EQ(byName.m_target, &second);
-
-    GUT_ActionTargetList::UnregisterTarget(&second);
-    GUT_ActionTarget unknown(std::string("panel"));
-    EXPECT_FALSE(GUT_ActionTargetList::ResolveTarget(unknown));
-
-    GUT_ActionTarget application(std::string("qApp"));
-    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(application));
-    EXPECT_EQ(application.m_target, qApp);
-}
-
 #include "ChainOfCommandTest.moc"

@@ -144,6 +144,19 @@ TEST(PL_Window, WithoutAWidgetEveryQueryIsNeutral)
     PL_Window window(&widget);
     window.GetClientRect(rect);
     EXPECT_EQ(rect, UT_Rect(0, 0, 39, 29));
+    EXPECT_EQ(window.GetQWidget(), &widget);
+
+    // A handle outliving its widget answers as one without a widget.
+    auto* const passing = new QWidget;
+    passing->resize(10, 10);
+    PL_Window const gone(passing);
+    delete passing;
+    EXPECT_EQ(gone.GetQWidget(), nullptr);
+    UT_Rect kept(1, 2, 3, 4);
+    gone.GetClientRect(kept);
+    EXPECT_EQ(kept, UT_Rect(1, 2, 3, 4));
+    EXPECT_EQ(gone.GetMouseLocation(), UT_Point(0, 0));
+    gone.Invalidate();
     PL_DeviceContext context;
     context.Create(PL_Window());
     EXPECT_EQ(context.GetPainter(), nullptr);

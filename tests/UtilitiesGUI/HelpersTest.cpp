@@ -2,7 +2,6 @@
 // handlers, elided labels, the grid-item helper factory, the GUI configuration
 // and the command context.
 #include "GUT_CmdUI.h"
-#include "GUT_CommandContext.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_DrawText.h"
 #include "GUT_DropDownButtonHandler.h"
@@ -323,35 +322,6 @@ TEST(GUT_ConfigGUI, BaseValues)
     EXPECT_EQ(strings[GUT_ConfigGUI::HelpStringsTable].ToQString(), QStringLiteral("UI_HelpStrings"));
     EXPECT_EQ(strings[GUT_ConfigGUI::TutorialProjectExtensions].ToQString(),
               QStringLiteral("zvpd;zvp;kxp;kxa;plp;drv1;drv2;drv3"));
-}
-
-namespace
-{
-class Project : public GUT_SceneSwitcher
-{
-public:
-    AS_DopeSheetId current{1};
-    int switches = 0;
-    AS_DopeSheetId GetCurrentSceneId() const override { return current; }
-    void MakeSceneCurrent(AS_DopeSheetId const& scene) override
-    {
-        current = scene;
-        ++switches;
-    }
-};
-} // namespace
-
-TEST(GUT_CommandContext, RestoresOnlyAnotherScene)
-{
-    Project project;
-    GUT_CommandContext const here(AS_DopeSheetId(1));
-    here.Restore(project);
-    EXPECT_EQ(project.switches, 0);
-    GUT_CommandContext const there(AS_DopeSheetId(4));
-    there.Restore(project);
-    EXPECT_EQ(project.switches, 1);
-    EXPECT_EQ(project.current, AS_DopeSheetId(4));
-    EXPECT_EQ(there.GetSceneId(), AS_DopeSheetId(4));
 }
 
 } // namespace helpers_test

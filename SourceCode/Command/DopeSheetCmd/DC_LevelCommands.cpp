@@ -11,7 +11,7 @@
 #include "CPersistentType.h"
 #include "DB_MemFile.h"
 #include "DC_SceneLookup.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "DC_LevelCreation.h"
 #include "DC_SceneLookup.h"
 #include "FX_Effects.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "UT_ComplexCommand.h"
 #include "UT_MessageHandler.h"
 

@@ -4,7 +4,7 @@
 #include "AS_ClonableLevel.h"
 #include "AS_CompositionOrder.h"
 #include "CDopeSheetObj.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 
 #include <algorithm>
 

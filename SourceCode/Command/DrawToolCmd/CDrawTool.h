@@ -8,7 +8,7 @@
 #include "CPenStyle.h"
 #include "GR_Box2d.h"
 #include "PL_Keyboard.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "UT_Point.h"
 #include "UT_ShareBase.h"
 #include "UT_SharedPtr.h"

@@ -38,7 +38,7 @@ void DrawSelectRect(DT_OverlayWindow& overlay, int left, int top, int right, int
     // Through the corners themselves, so that the band reaches the pointer.
     painter.drawRect(QRectF(QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.bottom())));
     painter.end();
-    overlay.update();
+    overlay.Flush();
 }
 
 void EraseSelectRect(DT_OverlayWindow& overlay, int left, int top, int right, int bottom)
@@ -50,7 +50,7 @@ void EraseSelectRect(DT_OverlayWindow& overlay, int left, int top, int right, in
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     painter.fillRect(Standardised(left, top, right, bottom).adjusted(-1, -1, 2, 2), Qt::transparent);
     painter.end();
-    overlay.update();
+    overlay.Flush();
 }
 
 void DrawLassoPath(DT_OverlayWindow& overlay, std::vector<UT_Point> const& points, int count)
@@ -70,7 +70,7 @@ void DrawLassoPath(DT_OverlayWindow& overlay, std::vector<UT_Point> const& point
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     painter.end();
-    overlay.update();
+    overlay.Flush();
 }
 } // namespace
 

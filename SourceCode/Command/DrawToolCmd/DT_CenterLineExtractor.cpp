@@ -16,7 +16,7 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QObject>

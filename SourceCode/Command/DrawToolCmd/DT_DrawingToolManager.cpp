@@ -27,7 +27,8 @@
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "PL_Window.h"
-#include "RM_CursorManager.h"
+#include "PL_WindowSystemInterface.h"
+#include "RM_CursorManagerInterface.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_MessageHandler.h"
@@ -36,7 +37,6 @@
 #include "VS_CanvasObjManager.h"
 #include "ZVSAppCommandInterface.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QTimer>
 
@@ -985,7 +985,7 @@ void DT_DrawingToolManager::SetCurrentCursor(UT_Point const& point)
     RM_CursorManagerInterface* const cursors = RM_CursorManagerInterface::m_instance;
     PL_Window const window = m_view ? m_view->GetWindow() : PL_Window();
     bool const usable = !m_playback && m_tool && (!IsLocked() || m_tool->LockedDrawingAware()) &&
-                        !QApplication::activeModalWidget();
+                        !PL_WindowSystemInterface::ModalDialogOpen();
     if (usable)
         m_cursorManager.SetCursor(m_tool->GetToolCursor(point));
     if (!cursors || !m_view)

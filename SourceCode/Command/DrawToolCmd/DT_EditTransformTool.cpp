@@ -19,7 +19,7 @@
 #include "GR_LayerRenderer.h"
 #include "GR_PickingCanvas.h"
 #include "GR_VectorDrawingObj.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "VS_RGBA.h"
 #include "VU_RendUtils.h"
 

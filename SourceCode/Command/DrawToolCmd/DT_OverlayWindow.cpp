@@ -6,8 +6,6 @@
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -64,61 +62,21 @@ void DT_OverlayWindow::SetUseOverlayWindow(bool use)
     s_useOverlayWindow = use;
 }
 
-DT_OverlayWindow::DT_OverlayWindow(QWidget* canvasWidget)
-    : QWidget(canvasWidget), m_canvasWidget(canvasWidget)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    m_hasWindow = canvasWidget && s_useOverlayWindow;
-    if (m_hasWindow)
-    {
-        canvasWidget->installEventFilter(this);
-        FollowCanvas();
-        show();
-    }
-}
-
-DT_OverlayWindow::~DT_OverlayWindow()
-{
-    if (m_canvasWidget)
-        m_canvasWidget->removeEventFilter(this);
-}
+DT_OverlayWindow::~DT_OverlayWindow() = default;
 
 void DT_OverlayWindow::Clear()
 {
     m_image.fill(Qt::transparent);
-    update();
-}
-
-bool DT_OverlayWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_canvasWidget && event->type() == QEvent::Resize)
-        FollowCanvas();
-    return false;
-}
-
-void DT_OverlayWindow::paintEvent(QPaintEvent*)
-{
-    if (m_image.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_image);
-}
-
-QColor DT_OverlayWindow::Highlight() const
-{
-    QPalette const palette = m_canvasWidget ? m_canvasWidget->palette() : QApplication::palette();
-    return palette.color(QPalette::Active, QPalette::Highlight);
+    ShowImage();
 }
 
 void DT_OverlayWindow::FollowCanvas()
 {
-    if (!m_canvasWidget || !m_hasWindow)
+    if (!m_hasWindow)
         return;
-    QSize const size = m_canvasWidget->size();
-    setGeometry(0, 0, size.width(), size.height());
+    QSize const size = PlaceOverCanvas();
+    if (!size.isValid())
+        return;
     if (m_image.size() != size)
     {
         m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -160,7 +118,7 @@ void DT_OverlayWindow::DrawSelectRect(CGraphicOps const& ops, int left, int top,
         painter.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)).normalized());
     }
     if (flush)
-        update();
+        ShowImage();
 }
 
 void DT_OverlayWindow::EraseSelectRect(CGraphicOps const&, int left, int top, int right, int bottom,
@@ -176,7 +134,7 @@ void DT_OverlayWindow::EraseSelectRect(CGraphicOps const&, int left, int top, in
                          Qt::transparent);
     }
     if (flush)
-        update();
+        ShowImage();
 }
 
 void DT_OverlayWindow::DrawLassoPath(CGraphicOps const& ops, std::vector<UT_Point> const& points, int count,
@@ -211,7 +169,7 @@ void DT_OverlayWindow::DrawLassoPath(CGraphicOps const& ops, std::vector<UT_Poin
         painter.drawPath(path);
     }
     if (flush)
-        update();
+        ShowImage();
 }
 
 void DT_OverlayWindow::DrawTextCursor(CGraphicOps const& ops, UT_Point const& from, UT_Point const& to)
@@ -232,7 +190,7 @@ void DT_OverlayWindow::DrawTextCursor(CGraphicOps const& ops, UT_Point const& fr
         painter.setPen(QPen(Qt::black, 1));
         painter.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
     }
-    update();
+    ShowImage();
 }
 
 void DT_OverlayWindow::EraseTextCursor(CGraphicOps const&, UT_Point const&, UT_Point const&)
@@ -241,5 +199,5 @@ void DT_OverlayWindow::EraseTextCursor(CGraphicOps const&, UT_Point const&, UT_P
         return;
     FollowCanvas();
     m_image.fill(Qt::transparent);
-    update();
+    ShowImage();
 }

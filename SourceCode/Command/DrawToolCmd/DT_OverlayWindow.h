@@ -1,23 +1,26 @@
 #pragma once
-// A transparent layer over a canvas widget on which tools draw rubber bands and other interactive feedback
-// without redrawing the picture below. It follows the widget's size and lets every mouse event through.
+// The overlay on which tools draw rubber bands and other interactive feedback without redrawing the picture
+// below: a transparent layer over the canvas widget that follows the widget's size and lets every mouse event
+// through. Tools draw into its picture; the layer itself is a widget, which the canvas views make
+// (CreateOverlayWindow of the view interface) by implementing the three calls below.
 // Without the layer (UseOverlayWindow off when it is made) the figures go straight onto the view's canvas,
 // over the picture the canvas saved, which wipes the previous figure; erasing then does nothing.
 
+#include <QColor>
 #include <QImage>
-#include <QPointer>
-#include <QWidget>
+#include <QSize>
 
 #include <vector>
 
 class CGraphicOps;
 class UT_Point;
 
-class DT_OverlayWindow : public QWidget
+class DT_OverlayWindow
 {
 public:
-    explicit DT_OverlayWindow(QWidget* canvasWidget);
-    ~DT_OverlayWindow() override;
+    virtual ~DT_OverlayWindow();
+    DT_OverlayWindow(DT_OverlayWindow const&) = delete;
+    DT_OverlayWindow& operator=(DT_OverlayWindow const&) = delete;
 
     // Whether new overlays get their transparent layer; on unless a caller turns it off.
     static bool UseOverlayWindow();
@@ -29,6 +32,8 @@ public:
     QImage& GetImage() { return m_image; }
     // Erases everything drawn so far.
     void Clear();
+    // Shows what the picture holds now, once the current event is done.
+    void Flush() { ShowImage(); }
 
     // The figures tools draw over the canvas, in the widget's device coordinates (pixels, y down); flush
     // shows them at once. The rubber band of a rectangle selection: translucent blue, outlined.
@@ -42,15 +47,21 @@ public:
     void EraseTextCursor(CGraphicOps const& ops, UT_Point const& from, UT_Point const& to);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    // With its layer when `hasWindow`; the figures go onto the canvas otherwise.
+    explicit DT_OverlayWindow(bool hasWindow) : m_hasWindow(hasWindow) {}
+
+    // Lays the layer over the whole canvas widget and answers the widget's size; an invalid size once the
+    // widget is gone.
+    virtual QSize PlaceOverCanvas() = 0;
+    // The canvas widget palette's highlight colour (active group), which the canvas figures are drawn in.
+    virtual QColor Highlight() const = 0;
+    // Shows the picture as it is now, once the current event is done (a repaint of the layer).
+    virtual void ShowImage() = 0;
+
+    // Places the layer and gives the picture the canvas's size, transparent when the size changes.
+    void FollowCanvas();
 
 private:
-    void FollowCanvas();
-    // The widget palette's highlight colour (active group), which the canvas figures are drawn in.
-    QColor Highlight() const;
-
-    QPointer<QWidget> m_canvasWidget;
     QImage m_image;
     bool m_hasWindow = false;
 };

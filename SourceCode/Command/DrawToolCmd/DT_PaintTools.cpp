@@ -24,7 +24,7 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "VS_Canvas.h"

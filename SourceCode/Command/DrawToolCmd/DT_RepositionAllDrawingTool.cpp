@@ -21,7 +21,7 @@
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"

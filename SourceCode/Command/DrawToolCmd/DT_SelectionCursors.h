@@ -2,7 +2,7 @@
 // The cursors of the selection tools' handles: a scale handle shows the resize cursor of the 15-degree
 // direction nearest to the handle's direction.
 
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 
 namespace DT_SelectionCursors
 {

@@ -10,7 +10,7 @@
 #include "GR_PageObj.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "VS_RGBA.h"
 #include "VU_RendUtils.h"
 

@@ -626,10 +626,11 @@ GR_TextLayer* DT_TextAccess::SetFontProperties(OB_FontPropUpdateData const& upda
             }
         }
     }
-    if (focus && m_window && m_current && m_current->getSelectionCnt() == 0)
+    if (QWidget* const window = m_window.GetQWidget();
+        focus && window && m_current && m_current->getSelectionCnt() == 0)
         if (ZVSAppRenderInterface* const app = ZVSAppRenderInterface::_instance;
-            app && !app->isWinInFocus(m_window))
-            app->setWinFocus(m_window);
+            app && !app->isWinInFocus(window))
+            app->setWinFocus(window);
     UpdateModificationFlags();
     return m_current;
 }

@@ -8,11 +8,9 @@
 #include "FUI_FontPropObservable.h"
 #include "GR_Point2d.h"
 #include "GR_Rect2d.h"
+#include "PL_Window.h"
 #include "UT_NodePosition.h"
 #include "UT_String.h"
-
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -50,7 +48,7 @@ public:
     bool HasSelection() const;
     void SelectAll();
     bool IsTyping() const { return m_typingRun; }
-    void SetWindow(QWidget* window) { m_window = window; }
+    void SetWindow(PL_Window const& window) { m_window = window; }
 
     static bool pointIsInsideBox(GR_Point2d const& point, GR_Point2d const corners[4]);
     bool PointIsOnText(GR_Point2d const& point, bool makeCurrent);
@@ -105,5 +103,5 @@ private:
     std::unique_ptr<GR_TextLayer> m_moveCopy;
     bool m_typingRun = false;
     UT_NodePosition m_position;
-    QPointer<QWidget> m_window;
+    PL_Window m_window;
 };

@@ -23,9 +23,10 @@
 #include "VS_Vector.h"
 #include "VU_RendUtils.h"
 
-#include <QApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QStyleHints>
 
 #include <cmath>
 
@@ -65,7 +66,7 @@ DT_TextTool::~DT_TextTool() = default;
 
 int DT_TextTool::BlinkInterval()
 {
-    return QApplication::cursorFlashTime() / 2;
+    return QGuiApplication::styleHints()->cursorFlashTime() / 2;
 }
 
 GR_Point2d DT_TextTool::Model(UT_Point const& point) const
@@ -163,7 +164,7 @@ void DT_TextTool::DrawTextCursor(DT_OverlayWindow& overlay)
         m_blinkPhase = true;
     }
     painter.end();
-    overlay.update();
+    overlay.Flush();
 }
 
 bool DT_TextTool::PointIsOnHandle(GR_Point2d const& point) const
@@ -359,7 +360,7 @@ void DT_TextTool::ResetTool()
             CCanvas* const canvas = GetCurrentToolContext().GetCanvas();
             CCanvasViewInterface* const view = GetCurrentToolContext().GetManager().GetDrawingView();
             if (canvas && view)
-                m_access->SetWindow(view->GetWindow().GetQWidget());
+                m_access->SetWindow(view->GetWindow());
         }
     StopTyping();
     if (CCanvasViewInterface* const view = GetCurrentToolContext().GetManager().GetDrawingView())

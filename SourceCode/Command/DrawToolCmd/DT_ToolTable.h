@@ -3,7 +3,7 @@
 // cursor and how it is made. The manager builds its tools from it, the update handlers, the Tools menu and
 // the tool bar find their tool through it; adding a tool is its own files plus one row here.
 
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 
 #include <vector>
 

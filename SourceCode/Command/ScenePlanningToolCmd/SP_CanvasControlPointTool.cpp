@@ -13,6 +13,7 @@
 #include "DC_InteractiveSelectCommands.h"
 #include "DC_ScenePlanningSupport.h"
 #include "DC_SplineCommands.h"
+#include "PL_WindowSystemInterface.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_CanvasSelectTool.h"
 #include "SP_FunctionPrefs.h"
@@ -24,7 +25,6 @@
 #include "UT_UndoRedoManager.h"
 #include "VL_View.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -557,7 +557,7 @@ void SP_CanvasControlPointTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboa
         if (path->GetKeyPointNumber(k) >= 0)
         {
             // That frame holds a key already.
-            QApplication::beep();
+            PL_WindowSystemInterface::SystemBeep();
             return;
         }
         frame = peg->GetFirstKeyframe() + k;

@@ -5,7 +5,7 @@
 // A click on a selected bone is handed to the bone manipulator tool, so that bones move with any tool.
 
 #include "PL_Keyboard.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "SP_SplinePointPasteSpec.h"
 
 class AS_BaseLevelElement;

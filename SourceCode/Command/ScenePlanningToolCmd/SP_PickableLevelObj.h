@@ -4,7 +4,7 @@
 // the current tool and names the hover cursor the tool shows over it. The scene views pick these through the
 // factory the program installs at start-up.
 
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "SP_PickableLevelObjFactoryInterface.h"
 #include "SP_PickableObject.h"
 

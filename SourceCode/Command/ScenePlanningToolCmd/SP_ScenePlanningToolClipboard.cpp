@@ -20,7 +20,7 @@
 #include "DC_UpdatePegCommand.h"
 #include "GUT_CmdUI.h"
 #include "PL_Clipboard.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "SP_CanvasControlPointTool.h"
 #include "SP_CanvasTool.h"
 #include "SP_CanvasTransformTool.h"

@@ -8,7 +8,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "DT_ToolManager.h"
-#include "RM_CursorManager.h"
+#include "RM_CursorManagerInterface.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_SplinePointPasteSpec.h"
 #include "SP_ToolContext.h"

@@ -2,6 +2,7 @@
 
 #include "CAnimationSetObj.h"
 #include "CCanvas.h"
+#include "CCanvasOverlayWindow.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
@@ -9,7 +10,6 @@
 #include "COnionSkinControl.h"
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
-#include "DT_OverlayWindow.h"
 #include "DT_ToolManager.h"
 #include "GR_GraphicOpsCanvas.h"
 #include "GR_Point2d.h"
@@ -284,7 +284,7 @@ void CCanvasView::SetWindowScale()
 DT_OverlayWindow* CCanvasView::CreateTemporaryOverlayWindow()
 {
     if (!m_overlay && GetWidget())
-        m_overlay = new DT_OverlayWindow(GetWidget());
+        m_overlay = new CCanvasOverlayWindow(GetWidget());
     m_temporaryOverlay = true;
     return m_overlay.data();
 }
@@ -292,7 +292,7 @@ DT_OverlayWindow* CCanvasView::CreateTemporaryOverlayWindow()
 DT_OverlayWindow* CCanvasView::CreateOverlayWindow()
 {
     if (!m_overlay && GetWidget())
-        m_overlay = new DT_OverlayWindow(GetWidget());
+        m_overlay = new CCanvasOverlayWindow(GetWidget());
     m_overlayRequested = true;
     return m_overlay.data();
 }

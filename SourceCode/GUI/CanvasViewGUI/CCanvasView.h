@@ -21,6 +21,7 @@
 
 class CAnimationSetObj;
 class CCanvas;
+class CCanvasOverlayWindow;
 class CGraphicOps;
 class CGridControl;
 class COnionSkinControl;
@@ -237,7 +238,7 @@ private:
     std::unique_ptr<CGridControl> m_gridControl;
     std::unique_ptr<COnionSkinControl> m_onionSkinControl;
     ZVSEditorEnvironment* m_environment = nullptr;
-    QPointer<DT_OverlayWindow> m_overlay;
+    QPointer<CCanvasOverlayWindow> m_overlay;
     bool m_temporaryOverlay = false;
     bool m_overlayRequested = false;
     std::vector<CCanvasListener*> m_listeners;

@@ -20,6 +20,7 @@
 #include "MMX_QuickTimeWnd.h"
 #include "MMX_SoundServices.h"
 #include "PL_Memory.h"
+#include "PL_WidgetWindowSystem.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
 #include "SP_PickableLevelObj.h"
@@ -60,6 +61,7 @@ void ZVSInstallServices()
     GR_InstallGraphicOpsRendFactory();
     LS_SoundConverterFactory::Install();
     RM_CursorManager::Install();
+    PL_WidgetWindowSystem::Install();
     PropertyPanelsRegisterWidgets();
     ColorGUIRegisterWidgets();
     SU_NewProjectWidget::RegisterWithFormLoader();

@@ -1,8 +1,9 @@
 // The figures tools draw on the overlay laid over a canvas widget: the translucent rubber band and its
-// erasure, the lasso's newest segments, and the text cursor; without the overlay's layer, the same figures on
-// the view's canvas over the picture it saved, and nothing while it has none.
+// erasure, the lasso's newest segments, and the text cursor; the layer following the widget's size; without
+// the overlay's layer, the same figures on the view's canvas over the picture it saved, and nothing while it
+// has none.
 
-#include "DT_OverlayWindow.h"
+#include "CCanvasOverlayWindow.h"
 #include "CGraphicOps.h"
 #include "GR_GraphicOpsCanvas.h"
 #include "GR_Point2d.h"
@@ -17,7 +18,7 @@
 #include <cmath>
 #include <vector>
 
-namespace dt_overlay_window_test
+namespace canvas_overlay_window_test
 {
 
 namespace
@@ -60,11 +61,11 @@ bool Near(VS_Vector const& a, VS_Vector const& b)
 }
 } // namespace
 
-TEST(DT_OverlayWindowTest, RubberBandsLassosAndTheTextCursorAreDrawnAndErased)
+TEST(CCanvasOverlayWindowTest, RubberBandsLassosAndTheTextCursorAreDrawnAndErased)
 {
     QWidget canvas;
     canvas.resize(200, 100);
-    DT_OverlayWindow overlay(&canvas);
+    CCanvasOverlayWindow overlay(&canvas);
     CGraphicOps ops;
     ASSERT_EQ(overlay.GetImage().size(), QSize(200, 100));
 
@@ -101,14 +102,22 @@ TEST(DT_OverlayWindowTest, RubberBandsLassosAndTheTextCursorAreDrawnAndErased)
     EXPECT_EQ(qRed(caret) + qGreen(caret) + qBlue(caret), 0);
     overlay.EraseTextCursor(ops, UT_Point(120, 10), UT_Point(120, 40));
     EXPECT_EQ(Alpha(overlay, 120, 25), 0);
+
+    // The layer lies over the whole canvas, lets the mouse through and follows the canvas's new size.
+    EXPECT_EQ(overlay.geometry(), QRect(0, 0, 200, 100));
+    EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
+    canvas.show();
+    canvas.resize(300, 150);
+    EXPECT_EQ(overlay.geometry(), QRect(0, 0, 300, 150));
+    EXPECT_EQ(overlay.GetImage().size(), QSize(300, 150));
 }
 
-TEST(DT_OverlayWindowTest, WithoutItsLayerTheFiguresGoOnTheCanvasOverItsSavedPicture)
+TEST(CCanvasOverlayWindowTest, WithoutItsLayerTheFiguresGoOnTheCanvasOverItsSavedPicture)
 {
     WithoutOverlayLayer const off;
     QWidget widget;
     widget.resize(200, 100);
-    DT_OverlayWindow overlay(&widget);
+    CCanvasOverlayWindow overlay(&widget);
     EXPECT_FALSE(overlay.HasOverlayWindow());
     EXPECT_FALSE(overlay.isVisible());
     SavingCanvas canvas;
@@ -166,4 +175,4 @@ TEST(DT_OverlayWindowTest, WithoutItsLayerTheFiguresGoOnTheCanvasOverItsSavedPic
     EXPECT_TRUE(canvas.Calls("BeginDraw").empty());
 }
 
-} // namespace dt_overlay_window_test
+} // namespace canvas_overlay_window_test

@@ -1,0 +1,3 @@
+#include "PL_WindowSystemInterface.h"
+
+PL_WindowSystemInterface* PL_WindowSystemInterface::m_instance = nullptr;
