@@ -2,8 +2,8 @@
 # entry per test suite, which runs the suite's cases in one process. Starting a test program costs more than
 # most of its cases (the libraries' start-up, Qt, for some an X server), so a process per case spent most of
 # the test phase on start-ups. A failing case still shows by name in its suite's output ("[  FAILED  ]").
-# A suite whose every case skipped itself is reported as skipped; a disabled case keeps an entry of its own,
-# reported as not run.
+# A suite whose every case skipped itself, and none failed, is reported as skipped; a disabled case keeps an
+# entry of its own, reported as not run.
 #
 # Input: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_ENVIRONMENT, CTEST_FILE, DISCOVERY_TIMEOUT.
 
@@ -41,6 +41,10 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# Skipped: the summary says no case passed, then lists the skipped ones and ends there. A failing or crashing
+# case prints more after that list (and CTest would report a match as skipped whatever the exit status).
+set(skip_re "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*$")
+
 # Suite names repeat between programs: an entry's name starts with its program's.
 get_filename_component(program "${TEST_EXECUTABLE}" NAME)
 set(script "")
@@ -51,7 +55,7 @@ foreach(suite IN LISTS suites)
     string(APPEND script
       "add_test([==[${program}:${suite}.*]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${program}:${suite}.*]==] PROPERTIES ${common} COST ${cases_${suite}}"
-      " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+      " SKIP_REGULAR_EXPRESSION [==[${skip_re}]==])\n")
   endif()
   foreach(case IN LISTS disabled_${suite})
     string(APPEND script
