@@ -4,6 +4,7 @@
 // little-endian), with back-patching of lengths known only afterwards and an optional per-bit size report.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ public:
             PutBits(bits >= 32 ? value : value & ((1u << bits) - 1u), bits);
     }
     void SBits(std::int32_t value, int bits) { UBits(static_cast<std::uint32_t>(value), bits); }
+    // Bit-mode fields written as one: `value` holds them side by side, the first in the highest bits, `bits`
+    // wide in all (1 to 56). Each field is reported as UBits reports it, in order, so that the bytes and the
+    // size report are those of the fields written one by one.
+    void UFields(std::uint64_t value, int bits, std::initializer_list<int> widths)
+    {
+        if (m_callback)
+            for (int width : widths)
+                m_callback->ReportBits(m_currentCostCode, static_cast<unsigned int>(width));
+        PutBits(value, bits);
+    }
     void StringPrint(std::string const& text);
     void ChunkDump(void const* data, unsigned int length);
     // Overwrites bytes already written at position; never counted by the size callback.
@@ -105,7 +116,8 @@ private:
     }
     void PadPartialByte();
     // Inline: every field of every record passes here.
-    void PutBits(std::uint32_t bits, int count)
+    // Up to 56 bits: with at most 7 pending the accumulator holds them all.
+    void PutBits(std::uint64_t bits, int count)
     {
         // The pending bits sit at the bottom of a 64-bit accumulator; whole bytes leave from its top.
         m_acc = (m_acc << count) | bits;

@@ -45,29 +45,63 @@ int BitLength(long long magnitude)
         static_cast<int>(std::min<long long>(magnitude, std::numeric_limits<int>::max())));
 }
 
+// Fields of a shape record side by side, the first in the highest bits, for one write (widths 1 to 32, at
+// most 56 bits in all).
+class EdgeFields
+{
+public:
+    void Add(std::uint32_t value, int width)
+    {
+        std::uint64_t const mask = (std::uint64_t{1} << width) - 1u;
+        m_value = (m_value << width) | (value & mask);
+        m_bits += width;
+    }
+    std::uint64_t Value() const { return m_value; }
+    int Bits() const { return m_bits; }
+
+private:
+    std::uint64_t m_value = 0;
+    int m_bits = 0;
+};
+
+// Deltas reach at most 17 bits with the sign (kMaxEdgeDelta): an edge record's fields then fit one write.
 void WriteStraightEdge(flaDump& dump, int dx, int dy)
 {
     int const n = BitLength(std::max(std::llabs(dx), std::llabs(dy))) + 1;
-    dump.Bit(true);
-    dump.Bit(true);
-    dump.UBits(static_cast<unsigned>(n - 2), 4);
+    EdgeFields fields;
+    fields.Add(0b11, 2);
+    fields.Add(static_cast<unsigned>(n - 2), 4);
+    if (n > 18)
+    {
+        // Not met through WriteLine; written field by field all the same.
+        dump.Bit(true);
+        dump.Bit(true);
+        dump.UBits(static_cast<unsigned>(n - 2), 4);
+        dump.Bit(dx != 0 && dy != 0);
+        if (dx != 0 && dy != 0)
+        {
+            dump.SBits(dx, n);
+            dump.SBits(dy, n);
+            return;
+        }
+        dump.Bit(dx == 0);
+        dump.SBits(dx == 0 ? dy : dx, n);
+        return;
+    }
     if (dx != 0 && dy != 0)
     {
-        dump.Bit(true);
-        dump.SBits(dx, n);
-        dump.SBits(dy, n);
-    }
-    else if (dx == 0)
-    {
-        dump.Bit(false);
-        dump.Bit(true);
-        dump.SBits(dy, n);
+        fields.Add(1, 1);
+        fields.Add(static_cast<std::uint32_t>(dx), n);
+        fields.Add(static_cast<std::uint32_t>(dy), n);
+        dump.UFields(fields.Value(), fields.Bits(), {1, 1, 4, 1, n, n});
     }
     else
     {
-        dump.Bit(false);
-        dump.Bit(false);
-        dump.SBits(dx, n);
+        // A vertical line (0, 1) or a horizontal one (0, 0).
+        fields.Add(0, 1);
+        fields.Add(dx == 0 ? 1 : 0, 1);
+        fields.Add(static_cast<std::uint32_t>(dx == 0 ? dy : dx), n);
+        dump.UFields(fields.Value(), fields.Bits(), {1, 1, 4, 1, 1, n});
     }
 }
 
@@ -121,11 +155,28 @@ void WriteCurve(flaDump& dump, IntPoint& pen, IntPoint const& control, IntPoint 
         return;
     }
     int const n = BitLength(m) + 1;
-    dump.Bit(true);
-    dump.Bit(false);
-    dump.UBits(static_cast<unsigned>(n - 2), 4);
-    for (long long v : d)
-        dump.SBits(static_cast<int>(v), n);
+    if (n <= 18)
+    {
+        // The flags, the width and the control's delta in one write, the anchor's in another.
+        EdgeFields toControl;
+        toControl.Add(0b10, 2);
+        toControl.Add(static_cast<unsigned>(n - 2), 4);
+        toControl.Add(static_cast<std::uint32_t>(d[0]), n);
+        toControl.Add(static_cast<std::uint32_t>(d[1]), n);
+        dump.UFields(toControl.Value(), toControl.Bits(), {1, 1, 4, n, n});
+        EdgeFields toAnchor;
+        toAnchor.Add(static_cast<std::uint32_t>(d[2]), n);
+        toAnchor.Add(static_cast<std::uint32_t>(d[3]), n);
+        dump.UFields(toAnchor.Value(), toAnchor.Bits(), {n, n});
+    }
+    else
+    {
+        dump.Bit(true);
+        dump.Bit(false);
+        dump.UBits(static_cast<unsigned>(n - 2), 4);
+        for (long long v : d)
+            dump.SBits(static_cast<int>(v), n);
+    }
     pen = anchor;
 }
 
@@ -522,19 +573,34 @@ void flaSubGeometry::DumpStrokeList(flaDump& dump, int fillBits, int lineBits) c
         bool const line = style.line != currentLine;
         if (move || fill0 || fill1 || line)
         {
-            dump.Bit(false);
-            dump.Bit(false);
-            dump.Bit(line);
-            dump.Bit(fill1);
-            dump.Bit(fill0);
-            dump.Bit(move);
+            // The record's flags, with the move's width when it moves, in one write.
+            EdgeFields flags;
+            flags.Add(0, 1);
+            flags.Add(0, 1);
+            flags.Add(line ? 1 : 0, 1);
+            flags.Add(fill1 ? 1 : 0, 1);
+            flags.Add(fill0 ? 1 : 0, 1);
+            flags.Add(move ? 1 : 0, 1);
             if (move)
             {
                 int const n = BitLength(std::max(std::llabs(start.x), std::llabs(start.y))) + 1;
-                dump.UBits(static_cast<unsigned>(n), 5);
-                dump.SBits(start.x, n);
-                dump.SBits(start.y, n);
+                flags.Add(static_cast<unsigned>(n), 5);
+                dump.UFields(flags.Value(), flags.Bits(), {1, 1, 1, 1, 1, 1, 5});
+                if (2 * n <= 56)
+                {
+                    EdgeFields to;
+                    to.Add(static_cast<std::uint32_t>(start.x), n);
+                    to.Add(static_cast<std::uint32_t>(start.y), n);
+                    dump.UFields(to.Value(), to.Bits(), {n, n});
+                }
+                else
+                {
+                    dump.SBits(start.x, n);
+                    dump.SBits(start.y, n);
+                }
             }
+            else
+                dump.UFields(flags.Value(), flags.Bits(), {1, 1, 1, 1, 1, 1});
             if (fill0)
                 dump.UBits(static_cast<unsigned>(s.firstFillIndex), fillBits);
             if (fill1)
@@ -645,11 +711,27 @@ void flaGeometry::DumpShapeBody(flaDump& dump) const
     int const n = std::max({BitLength(std::llabs(xMin)), BitLength(std::llabs(xMax)),
                             BitLength(std::llabs(yMin)), BitLength(std::llabs(yMax))}) +
                   1;
-    dump.UBits(static_cast<unsigned>(n), 5);
-    dump.SBits(xMin, n);
-    dump.SBits(xMax, n);
-    dump.SBits(yMin, n);
-    dump.SBits(yMax, n);
+    if (5 + 2 * n <= 56)
+    {
+        // The box's width and coordinates in two writes.
+        EdgeFields x;
+        x.Add(static_cast<unsigned>(n), 5);
+        x.Add(static_cast<std::uint32_t>(xMin), n);
+        x.Add(static_cast<std::uint32_t>(xMax), n);
+        dump.UFields(x.Value(), x.Bits(), {5, n, n});
+        EdgeFields y;
+        y.Add(static_cast<std::uint32_t>(yMin), n);
+        y.Add(static_cast<std::uint32_t>(yMax), n);
+        dump.UFields(y.Value(), y.Bits(), {n, n});
+    }
+    else
+    {
+        dump.UBits(static_cast<unsigned>(n), 5);
+        dump.SBits(xMin, n);
+        dump.SBits(xMax, n);
+        dump.SBits(yMin, n);
+        dump.SBits(yMax, n);
+    }
     int fillBits = 0;
     int lineBits = 0;
     m_subs.front()->DumpFillStyleArray(dump, fillBits, lineBits);

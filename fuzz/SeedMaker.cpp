@@ -1,7 +1,9 @@
-// Writes the seed corpora of the fuzz harnesses with the program's own writers: a drawing with layers and
-// strokes, a page, a text layer, a palette file, bitmap cache files, images, a zipped project, the
-// scene-planning levels and their drag payloads. The text
-// readers take the test fixtures instead (copied by hand). Run: ZvsFuzzSeeds <fuzz folder>.
+// Writes the seed corpora of the fuzz harnesses with the program's own writers. Each set is a command:
+//   ZvsFuzzSeeds <fuzz folder> [set ...]       (no set: every set)
+// "stored": a drawing with layers and strokes, a page, a text layer, a palette file, bitmap cache files,
+// images, a zipped project, the scene-planning levels and their drag payloads; "drag-drop", "templates",
+// "export-settings" and "cell-clipboard": see seeds/Seeds.h. The text readers take the test fixtures instead
+// (copied by hand).
 
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
@@ -31,6 +33,7 @@
 #include "GR_TextLayer.h"
 #include "GR_VectorDrawingObj.h"
 #include "PL_FileSpec.h"
+#include "Seeds.h"
 #include "UT_NodePosition.h"
 
 #include <QByteArray>
@@ -40,6 +43,8 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -51,6 +56,8 @@ namespace
 {
 
 std::string g_root;
+// Whether a seed could not be made or written.
+bool g_failed = false;
 
 std::vector<unsigned char> ReadAll(std::string const& path)
 {
@@ -61,10 +68,20 @@ std::vector<unsigned char> ReadAll(std::string const& path)
 void Put(std::string const& harness, std::string const& name, std::vector<unsigned char> const& bytes,
          std::vector<unsigned char> const& prefix = {})
 {
-    std::string const path = g_root + "/" + harness + "/corpus/" + name;
+    std::string const folder = g_root + "/" + harness + "/corpus";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::string const path = folder + "/" + name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<char const*>(prefix.data()), static_cast<std::streamsize>(prefix.size()));
     out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+    {
+        std::fprintf(stderr, "ZvsFuzzSeeds: could not write %s\n", path.c_str());
+        g_failed = true;
+        return;
+    }
     std::printf("%s (%zu bytes)\n", path.c_str(), prefix.size() + bytes.size());
 }
 
@@ -314,15 +331,27 @@ void ScenePlanningLevels()
         Streamed([&](CPersistentStore& store) { camera->CreateLevelProperties(store); }), {payload, 2});
 }
 
-int main(int argc, char** argv)
+void fuzz_seeds::Write(char const* harness, char const* name, QByteArray const& bytes)
 {
-    if (argc != 2)
+    if (bytes.isEmpty())
     {
-        std::fprintf(stderr, "usage: ZvsFuzzSeeds <fuzz folder>\n");
-        return 2;
+        std::fprintf(stderr, "ZvsFuzzSeeds: the writer gave no bytes for %s/%s\n", harness, name);
+        g_failed = true;
+        return;
     }
-    g_root = argv[1];
-    fuzz_support::Init();
+    Put(harness, name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+void fuzz_seeds::Fail(char const* what)
+{
+    std::fprintf(stderr, "ZvsFuzzSeeds: %s\n", what);
+    g_failed = true;
+}
+
+namespace
+{
+void StoredObjects()
+{
     Drawings();
     TextLayers();
     PaletteFiles();
@@ -330,5 +359,50 @@ int main(int argc, char** argv)
     GreyTiles();
     Archives();
     ScenePlanningLevels();
-    return 0;
+}
+
+struct SeedSet
+{
+    char const* name;
+    void (*write)();
+};
+SeedSet const kSets[] = {{"stored", StoredObjects},
+                         {"drag-drop", fuzz_seeds::DragDrop},
+                         {"templates", fuzz_seeds::Templates},
+                         {"export-settings", fuzz_seeds::ExportSettings},
+                         {"cell-clipboard", fuzz_seeds::CellClipboard}};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: ZvsFuzzSeeds <fuzz folder> [set ...]\nsets:");
+        for (SeedSet const& set : kSets)
+            std::fprintf(stderr, " %s", set.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    std::vector<SeedSet const*> chosen;
+    for (int i = 2; i < argc; ++i)
+    {
+        SeedSet const* found = nullptr;
+        for (SeedSet const& set : kSets)
+            if (std::strcmp(set.name, argv[i]) == 0)
+                found = &set;
+        if (found == nullptr)
+        {
+            std::fprintf(stderr, "ZvsFuzzSeeds: no seed set \"%s\"\n", argv[i]);
+            return 2;
+        }
+        chosen.push_back(found);
+    }
+    if (chosen.empty())
+        for (SeedSet const& set : kSets)
+            chosen.push_back(&set);
+    g_root = argv[1];
+    fuzz_support::Init();
+    for (SeedSet const* set : chosen)
+        set->write();
+    return g_failed ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The static light table under a 1440 x 900 drawing view: eight vector drawings of 200 strokes each (32
 // painted squares of four strokes in one layer, 72 thick three-point lines in another), washed by the shade
-// preference and drawn per frame into the views' OpenGL widget, beside QPainter drawing the same flattened
+// preference and shown per frame in the views' OpenGL widget (the kept picture, or the view it made copied
+// back when the pixels under it are those it was composed over), beside QPainter drawing the same flattened
 // strokes and fills, in the same washed colours, into an equal QImage. The goal is at most twice the
 // reference's time. Both pictures are compared once before timing ("differing" is the share of pixels that
 // differ by more than a small tolerance). It needs a display; the widget draws into its framebuffer object,
@@ -405,10 +406,20 @@ void BM_LightTableUnderTheDrawingView(benchmark::State& state)
             .mirrored()
             .save(folder + QStringLiteral("/light_table_view.png"));
     }
+    // A frame that copies back the view the kept picture made writes no fragments.
     state.counters["screensOfFragments"] = FragmentsDrawn(*view, table.control) / (double(kWidth) * kHeight);
+    unsigned const copies = table.control.GetUnderlayPictureCopies();
+    long frames = 0;
     for (auto _ : state)
+    {
         DrawFrame(*view, table.control);
+        ++frames;
+    }
     state.counters["drawings"] = static_cast<double>(table.control.GetElements().size());
+    // The share of frames that copied the kept view back instead of blending the picture.
+    state.counters["copiedBack"] =
+        frames > 0 ? static_cast<double>(table.control.GetUnderlayPictureCopies() - copies) / double(frames)
+                   : 0.0;
 }
 BENCHMARK(BM_LightTableUnderTheDrawingView)->Unit(benchmark::kMillisecond);
 

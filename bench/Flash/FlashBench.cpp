@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +232,23 @@ std::vector<unsigned char> WritePlain()
     return bits.Out();
 }
 
+// The mean time of one write in the last run of each writer; whichever of the two runs later reports
+// "ratio" = the model's time / the plain writer's time (repetitions interleave the two).
+double gModelSeconds = 0.0;
+double gPlainSeconds = 0.0;
+
+template <typename Write> void TimeWrites(benchmark::State& state, Write&& write, double& seconds)
+{
+    auto const start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(write().size());
+    if (state.iterations() > 0)
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+    if (gModelSeconds > 0.0 && gPlainSeconds > 0.0)
+        state.counters["ratio"] = gModelSeconds / gPlainSeconds;
+}
+
 void BM_ShapesThroughModel(benchmark::State& state)
 {
     static bool const checked = []
@@ -240,15 +258,13 @@ void BM_ShapesThroughModel(benchmark::State& state)
         return true;
     }();
     benchmark::DoNotOptimize(checked);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteModel().size());
+    TimeWrites(state, WriteModel, gModelSeconds);
 }
 BENCHMARK(BM_ShapesThroughModel)->Unit(benchmark::kMillisecond);
 
 void BM_ShapesPlainAccumulator(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WritePlain().size());
+    TimeWrites(state, WritePlain, gPlainSeconds);
 }
 BENCHMARK(BM_ShapesPlainAccumulator)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // One dense 1920 x 1080 scene of about 10,000 filled polygons and 20,000 round strokes, opaque and
 // translucent, drawn by our rasteriser (front to back, with fragment lists), by cairo's image surface and by
-// QPainter's raster engine on a QImage. Compare the times of the three.
+// QPainter's raster engine on a QImage. Whichever of the three runs last reports "ratio" = the rasteriser's
+// time / the faster of cairo's and QPainter's (repetitions interleave them).
 
 #include "SR_TestScene.h"
 
@@ -9,6 +10,9 @@
 #include <QPainterPath>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace
 {
@@ -49,24 +53,41 @@ QImage RenderWithQPainter(std::vector<SR_TestShape> const& shapes)
     return image;
 }
 
+// The mean time of one frame in the last run of each renderer.
+double gOurs = 0.0;
+double gCairo = 0.0;
+double gQPainter = 0.0;
+
+template <typename Render> void TimeFrames(benchmark::State& state, Render&& render, double& seconds)
+{
+    auto const start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(render());
+    if (state.iterations() > 0)
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+    if (gOurs > 0.0 && gCairo > 0.0 && gQPainter > 0.0)
+        state.counters["ratio"] = gOurs / std::min(gCairo, gQPainter);
+}
+
 void BM_Rasteriser(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SR_RenderWithRasteriser(Scene(), kWidth, kHeight));
+    TimeFrames(
+        state, [] { return SR_RenderWithRasteriser(Scene(), kWidth, kHeight); }, gOurs);
 }
 BENCHMARK(BM_Rasteriser)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Cairo(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SR_RenderWithCairo(Scene(), kWidth, kHeight, true));
+    TimeFrames(
+        state, [] { return SR_RenderWithCairo(Scene(), kWidth, kHeight, true); }, gCairo);
 }
 BENCHMARK(BM_Cairo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QPainter(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RenderWithQPainter(Scene()));
+    TimeFrames(
+        state, [] { return RenderWithQPainter(Scene()); }, gQPainter);
 }
 BENCHMARK(BM_QPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -62,6 +62,8 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -491,6 +493,21 @@ void PaintReference(benchmark::State& state, QSize const& size, std::vector<QPai
     }
 }
 
+// The mean time of one thumbnail in the last run of ours and of the reference; whichever runs later reports
+// "ratio" = ours / the reference.
+double gThumbnailSeconds = 0.0;
+double gPlainThumbnailSeconds = 0.0;
+
+void ReportThumbnailRatio(benchmark::State& state, std::chrono::steady_clock::time_point start,
+                          double& seconds)
+{
+    if (state.iterations() > 0)
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+    if (gThumbnailSeconds > 0.0 && gPlainThumbnailSeconds > 0.0)
+        state.counters["ratio"] = gThumbnailSeconds / gPlainThumbnailSeconds;
+}
+
 void BM_TemplateThumbnail(benchmark::State& state)
 {
     Pictures& pictures = SharedPictures();
@@ -508,6 +525,7 @@ void BM_TemplateThumbnail(benchmark::State& state)
         state.SkipWithError("the thumbnail shows no regions");
         return;
     }
+    auto const start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         bool const done = list.RenderTemplateThumbnail(pictures.node, true);
@@ -515,6 +533,7 @@ void BM_TemplateThumbnail(benchmark::State& state)
         benchmark::DoNotOptimize(done);
         benchmark::DoNotOptimize(picture.cacheKey());
     }
+    ReportThumbnailRatio(state, start, gThumbnailSeconds);
 }
 BENCHMARK(BM_TemplateThumbnail)->Unit(benchmark::kMillisecond);
 
@@ -526,7 +545,10 @@ void BM_PlainThumbnail(benchmark::State& state)
     list.ConnectToAnimationSet(pictures.project.get());
     list.RenderTemplateThumbnail(pictures.node, true);
     QImage const drawn = list.CanvasImage();
-    PaintReference(state, drawn.size(), FlattenedPaths(pictures.shapes, DrawnBox(drawn)));
+    std::vector<QPainterPath> const paths = FlattenedPaths(pictures.shapes, DrawnBox(drawn));
+    auto const start = std::chrono::steady_clock::now();
+    PaintReference(state, drawn.size(), paths);
+    ReportThumbnailRatio(state, start, gPlainThumbnailSeconds);
 }
 BENCHMARK(BM_PlainThumbnail)->Unit(benchmark::kMillisecond);
 

@@ -198,13 +198,16 @@ protected:
 
     // One picture of the underlays; direct draws them under a scissor box of the whole window, which keeps
     // them from the kept picture.
-    std::vector<unsigned char> Frame(bool direct)
+    // under draws first, as what lies under the light table.
+    std::vector<unsigned char> Frame(bool direct, std::function<void()> const& under = {})
     {
         std::vector<unsigned char> pixels(4u * kWidth * kHeight);
         widget->makeCurrent();
         if (!canvas->BeginDraw(true, true, false))
             return {};
         QOpenGLFunctions* const gl = widget->context()->functions();
+        if (under)
+            under();
         if (direct)
         {
             gl->glEnable(GL_SCISSOR_TEST);
@@ -359,6 +362,71 @@ TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
     }
 }
 
+// A still picture over the same pixels (a cleared view) copies back the view it made the first time instead
+// of blending it again, the same bytes; over other pixels it is blended again, as the drawings drawn directly
+// would be: all of it for another background, only the tiles of a box drawn under it.
+TEST_F(LightTablePictureTest, AStillPictureOverTheSamePixelsIsCopiedBack)
+{
+    QOpenGLFunctions* const gl = widget->context()->functions();
+    // A box of another colour under the light table, partly under the opaque square.
+    auto const box = [&](float tint)
+    {
+        return [gl, tint]
+        {
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(5, 5, 60, 40);
+            gl->glClearColor(tint, 0.5f, 1.0f - tint, 1.0f);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            gl->glDisable(GL_SCISSOR_TEST);
+        };
+    };
+    struct Case
+    {
+        char const* what;
+        VS_RGBA background;
+        std::function<void()> under;
+        // Whether the picture is blended (where the pixels under it changed), whether the kept view is copied
+        // back (where they did not), and whether the frame is the first's.
+        bool blended;
+        bool copied;
+        bool asFirst;
+    };
+    VS_RGBA const grey(128, 128, 128, 255);
+    VS_RGBA const cream(250, 240, 200, 255);
+    Case const cases[] = {
+        {"the first draw", grey, {}, true, false, true},
+        {"nothing changed", grey, {}, false, true, true},
+        {"and again", grey, {}, false, true, true},
+        {"another background: all of it is blended", cream, {}, true, false, false},
+        {"that background again", cream, {}, false, true, false},
+        {"the first background", grey, {}, true, false, true},
+        {"a box drawn under the light table: its tiles alone are blended", grey, box(0.2f), true, true,
+         false},
+        {"the same box", grey, box(0.2f), false, true, false},
+        {"the box in another colour", grey, box(0.9f), true, true, false},
+        {"nothing under it", grey, {}, true, true, true},
+        {"and again, unchanged", grey, {}, false, true, true},
+    };
+    std::vector<unsigned char> first;
+    for (Case const& c : cases)
+    {
+        canvas->SetBackground(c.background);
+        unsigned const blends = control.GetUnderlayPictureBlends();
+        unsigned const copies = control.GetUnderlayPictureCopies();
+        unsigned const builds = control.GetUnderlayPictureBuilds();
+        std::vector<unsigned char> const kept = Frame(false, c.under);
+        ASSERT_FALSE(kept.empty()) << c.what;
+        EXPECT_EQ(control.GetUnderlayPictureBlends() - blends, c.blended ? 1u : 0u) << c.what;
+        EXPECT_EQ(control.GetUnderlayPictureCopies() - copies, c.copied ? 1u : 0u) << c.what;
+        EXPECT_EQ(control.GetUnderlayPictureBuilds() - builds, first.empty() ? 1u : 0u) << c.what;
+        if (first.empty())
+            first = kept;
+        // Every byte, the untouched alpha included.
+        EXPECT_EQ(kept == first, c.asFirst) << c.what;
+        EXPECT_LE(LargestDifference(kept, Frame(true, c.under)), 1) << c.what;
+    }
+}
+
 TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
 {
     if (IsChild())
@@ -372,7 +440,7 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureTest.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests"), std::string::npos) << run.output;
 }
 
 } // namespace light_table_picture_test

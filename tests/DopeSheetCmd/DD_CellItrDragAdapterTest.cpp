@@ -21,7 +21,6 @@
 #include "UT_UndoRedoManager.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -341,52 +340,6 @@ TEST_F(Pastes, RefusedOrUnreadablePayloadsChangeNothingAndSayPasteNotAllowed)
     EXPECT_TRUE(m_messages.messages.empty());
 }
 
-} // namespace dd_cell_itr_drag_adapter_test
-
-namespace dd_cell_itr_drag_adapter_test
-{
-// Seeds for the cell-clipboard fuzz harness, written only when ZVS_CELL_CLIPBOARD_SEEDS names a folder: the
-// payloads of real cells (one and two columns), of a library file and of files from the system.
-TEST_F(Pastes, WritesFuzzSeedsWhenAsked)
-{
-    QString const folder = qEnvironmentVariable("ZVS_CELL_CLIPBOARD_SEEDS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZVS_CELL_CLIPBOARD_SEEDS is not set";
-    auto save = [&folder](char const* name, DB_MemFile const& file)
-    {
-        QFile out(folder + QLatin1Char('/') + QLatin1String(name));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(reinterpret_cast<char const*>(file.GetBuffer()), static_cast<qsizetype>(file.GetLength()));
-    };
-    std::unique_ptr<DB_MemFile> two = DD_DragUtilCmd::StoreSelection(
-        Project::Select(m_project.sceneA, {m_project.vectorA, m_second}, 0, 3), DD_DragMode(), CopyMode());
-    save("cells-two-columns", *two);
-    std::unique_ptr<DB_MemFile> one = DD_DragUtilCmd::StoreSelection(
-        Project::Select(m_project.sceneA, {m_project.vectorA}, 1, 2), DD_DragMode(true), DD_DropMode());
-    save("cells-one-column-for-command", *one);
-    struct Item
-    {
-        char const* name;
-        DD_DragObjectDescriptor* descriptor;
-        CPersistentObjBase* data;
-        int version;
-    };
-    for (Item const& item :
-         {Item{"library-template", new DD_DragTemplateFileDescriptor,
-               new DD_DragFile(UT_Id(5), UT_String("t")), 68},
-          Item{"system-files",
-               new DD_DragExternalFileDescriptor(std::list<UT_String>{UT_String("/tmp/a.png")}, false),
-               new DD_DragObjectDataList, 0},
-          Item{"library-image-57", new DD_DragImageFileDescriptor, new DD_DragFile(UT_Id(6), UT_String("i")),
-               57}})
-    {
-        DD_DragObject const object(item.data, item.descriptor, nullptr, item.version);
-        DB_MemFile file;
-        CPersistentStore store(&file, true);
-        ASSERT_TRUE(DD_DragUtilCmd::StoreDragObjectToStore(store, object, DD_DropMode()));
-        save(item.name, file);
-    }
-}
 } // namespace dd_cell_itr_drag_adapter_test
 
 namespace dd_cell_itr_drag_adapter_test

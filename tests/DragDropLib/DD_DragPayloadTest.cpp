@@ -5,6 +5,7 @@
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
 #include "DD_DragPayloadObjects.h"
+#include "DragPayloadSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -13,43 +14,14 @@
 namespace dd_drag_payload_test
 {
 
+using drag_payload_samples::LevelDrag;
+using drag_payload_samples::Payload;
 using test_support::FailureOf;
 using test_support::Hex;
 using test_support::ToHex;
 
 namespace
 {
-
-// A drag of one vector level with one frame, at the given data version.
-std::unique_ptr<DD_DragObject> LevelDrag(int version, bool withBitmaps)
-{
-    auto* descriptors = new DD_DragLevelDescriptorList;
-    auto* level = new DD_DragVectorLevelDescriptor(1, true, false);
-    level->AddSequence(3, 1);
-    descriptors->AddObjectDescriptor(level, true);
-    auto* levels = new DD_DragLevelList(UT_String("Walk"), AS_DopeSheetId(4));
-    auto* dragLevel = new DD_DragLevel;
-    auto* sequence = new DD_DragSequence;
-    sequence->AddFrame(
-        new DD_DragFrame(nullptr, false, UT_String("1"), UT_Id(0), UT_Id(0), UT_Id(0), UT_String("note")),
-        true);
-    dragLevel->AddSequence(3, sequence, true);
-    levels->AddLevel(dragLevel, true);
-    DD_DragBmpList* bitmaps = nullptr;
-    if (withBitmaps)
-    {
-        bitmaps = new DD_DragBmpList;
-        bitmaps->AddBmpPath(UT_String("a.tga"), UT_String("/cache/a.tga"));
-    }
-    return std::make_unique<DD_DragObject>(levels, descriptors, bitmaps, version);
-}
-
-QByteArray Payload(DD_DragObject const& object)
-{
-    DD_DropMode mode;
-    mode.m_move = true;
-    return DD_DragPayload::Write(mode, object, VS_Vector(1, 2, 3), VS_Vector(4, 5, 6), UT_Id(77));
-}
 
 int VersionOf(QByteArray const& bytes)
 {
@@ -166,30 +138,6 @@ TEST(DD_DragPayloadTest, EveryDamagedByteIsReadOrRefusedCleanly)
             refused += failure != "(no exception)";
         }
     EXPECT_GT(refused, 0);
-}
-
-// Writes the seed corpora of the payload and uri-list harnesses from the program's own writers when
-// ZVS_DRAGDROP_SEEDS names the fuzz folder; does nothing otherwise.
-TEST(DD_DragPayloadTest, WritesFuzzSeedsWhenAsked)
-{
-    QByteArray const folder = qgetenv("ZVS_DRAGDROP_SEEDS");
-    if (folder.isEmpty())
-        GTEST_SKIP();
-    auto write = [&](char const* harness, char const* name, QByteArray const& bytes)
-    {
-        QFile file(QString::fromUtf8(folder) + "/" + harness + "/corpus/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    write("DragPayload", "levels-68", Payload(*LevelDrag(68, true)));
-    write("DragPayload", "levels-61", Payload(*LevelDrag(61, false)));
-    write("DragPayload", "levels-57", Payload(*LevelDrag(57, false)));
-    DD_DragObject const file(new DD_DragFile(UT_Id(5), UT_String("Tree")), new DD_DragObjectDescriptor,
-                             nullptr);
-    write("DragPayload", "library-file", Payload(file));
-    write("UriList", "two-files", "file:///home/me/a%20b.png\r\nfile:///home/me/c.bmp\r\n");
-    write("UriList", "no-line-break", "file:///tmp/x.png");
-    write("UriList", "foreign", "http://example.com/a.png\r\n\r\nfile://host/share/b.png\r\n");
 }
 
 } // namespace dd_drag_payload_test

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
@@ -102,6 +103,68 @@ TEST(FlashBits, PaddingIsReportedOnlyWhenBitsArePending)
     ASSERT_EQ(recorder.reports.size(), 2u);
     EXPECT_EQ(recorder.reports[1], std::make_pair(9u, 5u));
     EXPECT_EQ(Image(dump), Hex("A0"));
+}
+
+TEST(FlashBits, FieldsWrittenAsOneAreTheFieldsWrittenOneByOne)
+{
+    // Fields of several widths (signed values among them, cut to their width), after 0 to 7 bits already
+    // pending, up to the 56 bits a single write takes.
+    struct Case
+    {
+        std::vector<std::pair<std::uint32_t, int>> fields;
+    };
+    Case const cases[] = {
+        {{{1, 1}, {1, 1}, {5, 4}, {1, 1}, {0x1FFFFu, 17}, {static_cast<std::uint32_t>(-3), 17}}},
+        {{{0, 1}, {1, 1}, {15, 4}, {0, 1}, {1, 1}, {static_cast<std::uint32_t>(-65535), 18}}},
+        {{{0xABCDEF01u, 32}, {static_cast<std::uint32_t>(-1), 24}}},
+        {{{3, 2}, {0, 4}, {0x12345u, 18}, {static_cast<std::uint32_t>(-70000), 18}}},
+        {{{1, 5}, {0xFFFFFFFFu, 20}, {0x7u, 3}}},
+    };
+    for (int pending = 0; pending < 8; ++pending)
+        for (Case const& c : cases)
+        {
+            Recorder oneByOne;
+            Recorder together;
+            flaDump a(640, &oneByOne);
+            flaDump b(640, &together);
+            a.m_currentCostCode = b.m_currentCostCode = 4;
+            a.UBits(0x55u, pending);
+            b.UBits(0x55u, pending);
+            std::uint64_t value = 0;
+            int bits = 0;
+            std::vector<int> widths;
+            for (auto [field, width] : c.fields)
+            {
+                a.UBits(field, width);
+                value = (value << width) | (field & ((std::uint64_t{1} << width) - 1u));
+                bits += width;
+                widths.push_back(width);
+            }
+            ASSERT_LE(bits, 56);
+            switch (widths.size())
+            {
+            case 2:
+                b.UFields(value, bits, {widths[0], widths[1]});
+                break;
+            case 3:
+                b.UFields(value, bits, {widths[0], widths[1], widths[2]});
+                break;
+            case 4:
+                b.UFields(value, bits, {widths[0], widths[1], widths[2], widths[3]});
+                break;
+            case 6:
+                b.UFields(value, bits, {widths[0], widths[1], widths[2], widths[3], widths[4], widths[5]});
+                break;
+            default:
+                FAIL() << "no case of " << widths.size() << " fields";
+            }
+            a.UBits(1, 1);
+            b.UBits(1, 1);
+            a.PadLastByte();
+            b.PadLastByte();
+            EXPECT_EQ(Image(b), Image(a)) << "pending " << pending << ", " << widths.size() << " fields";
+            EXPECT_EQ(together.reports, oneByOne.reports) << "pending " << pending;
+        }
 }
 
 TEST(FlashBits, PatchOverwritesWithoutMovingOrReporting)

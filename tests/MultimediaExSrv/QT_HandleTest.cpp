@@ -3,9 +3,6 @@
 #include "MMX_MovieExport.h"
 #include "QT_Exception.h"
 
-#include <QFile>
-#include <QString>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,25 +143,6 @@ TEST(QT_AtomContainer, AnAtomGivenTwiceIsRefused)
     QT_AtomContainer good;
     good.FromBytes(two.ToBytes());
     EXPECT_EQ(good.ToBytes(), two.ToBytes());
-}
-
-TEST(QT_AtomContainer, WritesFuzzSeedsWhenAsked)
-{
-    QString const folder = qEnvironmentVariable("ZVS_EXPORT_SETTINGS_SEEDS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZVS_EXPORT_SETTINGS_SEEDS is not set";
-    for (MMX_ExportComponentInfo const& info : MMX_GetExportComponents())
-    {
-        QT_AtomContainer settings;
-        ComponentInstance component = OpenMovieExportComponent(info.subtype);
-        MovieExportGetSettingsAsAtomContainer(component, settings);
-        CloseComponent(component);
-        std::vector<unsigned char> const bytes = settings.ToBytes();
-        QString name = QString::fromLatin1(info.name).toLower().replace(' ', '-');
-        QFile out(folder + "/" + name);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    }
 }
 
 } // namespace

@@ -192,20 +192,6 @@ TEST_F(TemplateDropTest, ATemplatesMediaObjectLoadsItsLevelsIntoAPrivateScene)
     EXPECT_EQ(media->GetTemplateNode(), nullptr);
 }
 
-// A seed for the template fuzz harness whose body carries drawings, so that its drop reads them: written only
-// when ZVS_TEMPLATE_SEEDS names a folder.
-TEST_F(TemplateDropTest, WritesAFuzzSeedWithDrawingsWhenAsked)
-{
-    QString const seeds = qEnvironmentVariable("ZVS_TEMPLATE_SEEDS");
-    if (seeds.isEmpty())
-        GTEST_SKIP();
-    TB_TemplateNode::Bytes const* contents = m_template->GetContents();
-    ASSERT_TRUE(contents);
-    WriteFile(PL_FileSpec(UT_String(seeds + "/TemplateFile/corpus/v6-drawings")),
-              QByteArray(reinterpret_cast<char const*>(contents->data()),
-                         static_cast<qsizetype>(contents->size())));
-}
-
 namespace
 {
 

@@ -1,7 +1,6 @@
 // Template files: the header, the appended bitmaps and their extraction into the cache folder.
 
 #include "TB_ZorvaneTemplate.h"
-#include "CDatabaseManager.h"
 #include "CPersistentStore.h"
 #include "DB_File.h"
 #include "DB_MemFile.h"
@@ -13,7 +12,6 @@
 #include "UT_Cache.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace tb_zorvane_template_test
 {
@@ -197,43 +195,6 @@ TEST_F(LibraryTest, TemplateNodesKeepHeaderAndBodyOnly)
     // An unknown kind is refused with its message.
     EXPECT_EQ(root.CreateNodeFromFile(file, 9, UT_String()), nullptr);
     EXPECT_TRUE(m_handler.messages.back().endsWith(QStringLiteral("[E1035]")));
-}
-
-// Seeds for the template and catalog fuzz harnesses, from the program's own writers: written only when
-// ZVS_TEMPLATE_SEEDS names a folder.
-TEST_F(LibraryTest, WritesFuzzSeedsWhenAsked)
-{
-    QString const seeds = qEnvironmentVariable("ZVS_TEMPLATE_SEEDS");
-    if (seeds.isEmpty())
-        GTEST_SKIP();
-    DD_DragBmpList bmpList;
-    bmpList.AddBmpPath(UT_String("/p/a.png"), UT_String("a.png"));
-    QByteArray withList = TemplateBytes("v6.0", 68, &bmpList);
-    DB_MemFile tail;
-    CPersistentStore appended(&tail, false);
-    appended << 1u << UT_String("a.png") << 3u;
-    appended.StoreBuffer(reinterpret_cast<unsigned char const*>("abc"), 3);
-    withList.append(reinterpret_cast<char const*>(tail.GetBuffer()), static_cast<int>(tail.GetLength()));
-    WriteFile(PL_FileSpec(UT_String(seeds + "/TemplateFile/corpus/v6-bitmaps")), withList);
-    WriteFile(PL_FileSpec(UT_String(seeds + "/TemplateFile/corpus/v6")), TemplateBytes("v6.0", 68));
-    WriteFile(PL_FileSpec(UT_String(seeds + "/TemplateFile/corpus/v4")), TemplateBytes("v4.0", 57));
-
-    TB_CatalogRootNode root(UT_String("Global"));
-    auto* catalog = new TB_CatalogNode(&root, UT_String("Characters"), false);
-    root.AddChild(catalog);
-    auto* image = new TB_ImageFileNode(catalog, UT_String("Tree.png"), false);
-    image->SetSavePath(UT_String("Tree.png"));
-    catalog->AddChild(image);
-    auto* zvt = new TB_ZorvaneTemplate(catalog, UT_String("Walk.zvt"), UT_String(), UT_String(),
-                                       std::string(), TB_TemplateNode::Bytes());
-    zvt->SetSavePath(UT_String("Walk.zvt"));
-    zvt->SetThumbnailSavePath(UT_String("Walk.png"));
-    catalog->AddChild(zvt);
-    CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(seeds + "/TemplateCatalog/corpus/library")),
-                                        &root);
-    TB_CatalogRootNode empty(UT_String("Local"));
-    CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(seeds + "/TemplateCatalog/corpus/empty")),
-                                        &empty);
 }
 
 } // namespace tb_zorvane_template_test

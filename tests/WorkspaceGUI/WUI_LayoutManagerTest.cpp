@@ -320,3 +320,58 @@ TEST_F(LayoutManager, SavingAFloatingWorkspaceStoresPixels)
     EXPECT_EQ(info.rect, QRect(outer->frameGeometry().topLeft(), outer->size()));
     EXPECT_EQ(saved.FloatingBars().size(), 3u);
 }
+
+TEST_F(LayoutManager, TheArrangementLeftAtCloseIsTheStartLayoutOfTheNextRunAndADamagedOneFallsBack)
+{
+    WUI_LayoutManagerMacImpl& manager = Start(WUI_Layout::kDocking);
+    Register(3, "CameraViewWindow");
+    Register(8, "SceneListWindow");
+    manager.UpdateLayout();
+    m_mainWindow.show();
+    QApplication::processEvents();
+    // The user shows the scene manager, which the default layout hides.
+    manager.GetWindow(8)->Show();
+    QApplication::processEvents();
+    QByteArray const shown = m_mainWindow.saveState(0);
+    manager.KeepActualArrangement();
+    manager.ClosingApplication();
+    EXPECT_EQ(manager.currentLayout().GetMainWindowState(), shown);
+
+    // The next run starts on the default docking layout as it was left, the stored user layouts untouched.
+    WUI_Layout const next = Start(WUI_Layout::kDocking).currentLayout();
+    EXPECT_EQ(next.GetID(), 2);
+    EXPECT_EQ(next.GetMainWindowState(), shown);
+    EXPECT_TRUE(m_manager->UserLayouts().empty());
+    // Load Default still gives the layout as it ships.
+    EXPECT_EQ(WUI_Layout::DefaultDockingLayout().GetMainWindowState(),
+              WUI_Layout::DefaultLayout(WUI_Layout::kDocking).GetMainWindowState());
+    EXPECT_NE(WUI_Layout::DefaultDockingLayout().GetMainWindowState(), shown);
+
+    // A kept arrangement of another layout or mode, or a damaged record, is not used.
+    auto const keep = [](QByteArray const& bytes)
+    {
+        UserSettings::PL_WriteUserBinarySetting(UserSettings::kUserScope, UT_String(kSection),
+                                                UT_String(WUI_LayoutManagerInterface::kKeptArrangementKey),
+                                                std::string(bytes.constData(), bytes.size()));
+    };
+    QByteArray const record = next.ToBytes();
+    struct Case
+    {
+        char const* what;
+        QByteArray bytes;
+        WUI_Layout::LayoutMode_t mode;
+    };
+    Case const cases[] = {
+        {"another layout", MadeLayout(7, WUI_Layout::kDocking, "Mine").ToBytes(), WUI_Layout::kDocking},
+        {"another mode", record, WUI_Layout::kFloating},
+        {"truncated", record.left(record.size() / 2), WUI_Layout::kDocking},
+        {"wrong magic", QByteArray(record).replace(0, 4, "XXXX"), WUI_Layout::kDocking}};
+    for (Case const& c : cases)
+    {
+        keep(c.bytes);
+        WUI_Layout const started = Start(c.mode).currentLayout();
+        EXPECT_EQ(started.GetID(), WUI_Layout::DefaultLayout(c.mode).GetID()) << c.what;
+        EXPECT_EQ(started.GetMainWindowState(), WUI_Layout::DefaultLayout(c.mode).GetMainWindowState())
+            << c.what;
+    }
+}

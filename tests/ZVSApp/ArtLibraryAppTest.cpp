@@ -1,7 +1,8 @@
 // The art library in the whole program, on the test's own X server with a window manager: Window > Art
 // Library shows the panel with the open library's templates, and a template dragged from it onto the drawing
 // editor (the list's own drag, let go over the view) becomes part of the scene in one undo step, which Ctrl+Z
-// takes back; redone, it is saved, closed and opened again with the level.
+// takes back; redone, it is saved, closed and opened again with the level. A second run makes the panel only
+// when the menu first asks for it and drags the template from its icon with the real pointer.
 #include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
@@ -25,6 +26,7 @@
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
+#include "UI_MultipleListView.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSEditorEnvironment.h"
@@ -35,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMimeData>
@@ -134,6 +137,52 @@ bool Drop(QWidget* target, QPoint const& at, DD_DragObject const& object, DD_Dro
     QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
+}
+
+// A drag as a hand makes it: the button pressed, then the pointer moved one step per turn of the event loop,
+// held over the target until the drag is seen to have begun (the drag cursor shows), moved once more there
+// and let go. A list starts its drag on the second motion it sees after the press, and the X connection
+// folds motions that arrive together into one: a drag sent in one burst is a press, one motion and a
+// release, and nothing is dragged. A release before the drag has begun (a slow start, under the sanitizers
+// say) would leave the drag waiting for a button already up.
+void PacedDrag(test_support::ZvsXInput& input, QObject* context, QPoint from, QPoint to, int steps)
+{
+    input.MoveTo(from);
+    input.Press();
+    auto* const timer = new QTimer(context);
+    auto const tick = std::make_shared<int>(0);
+    auto const heldSince = std::make_shared<int>(-1);
+    QObject::connect(timer, &QTimer::timeout, context,
+                     [&input, timer, tick, heldSince, from, to, steps]
+                     {
+                         int const i = ++*tick;
+                         if (i <= steps)
+                         {
+                             double const t = static_cast<double>(i) / steps;
+                             input.MoveTo(QPoint(static_cast<int>(from.x() + (to.x() - from.x()) * t),
+                                                 static_cast<int>(from.y() + (to.y() - from.y()) * t)));
+                             return;
+                         }
+                         // At most ten seconds for the drag to begin.
+                         bool const dragging = QGuiApplication::overrideCursor() != nullptr;
+                         if (*heldSince < 0 && !dragging && i < steps + 330)
+                             return;
+                         if (*heldSince < 0)
+                         {
+                             *heldSince = i;
+                             input.MoveTo(to + QPoint(1, 1));
+                             return;
+                         }
+                         if (i == *heldSince + 1)
+                         {
+                             input.MoveTo(to);
+                             return;
+                         }
+                         input.Release();
+                         timer->stop();
+                         timer->deleteLater();
+                     });
+    timer->start(30);
 }
 
 QAction* WindowMenuItem(ZVSApplication& application)
@@ -313,6 +362,115 @@ TEST(ArtLibraryOnTheDisplay, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawi
     EXPECT_EQ(reopened, dropped) << "the reopened project holds the template's level";
 }
 
+// The same template dragged by the user: the button pressed on its icon in the panel, the pointer moved over
+// the drawing view and let go there, all of it real X input.
+TEST(ArtLibraryOnTheDisplay, ATemplateDraggedWithThePointerFromItsIconDropsIntoTheDrawingView)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    bool shown = false;
+    bool madeBefore = true;
+    // How far the run came, for the failure message.
+    std::string stage = "waiting for the project";
+    std::vector<std::string> before;
+    std::vector<std::string> dropped;
+    std::size_t stepsBefore = 0;
+    std::size_t stepsAfterDrop = 0;
+    bool askedToSave = false;
+    ZVSApplication* program = nullptr;
+    auto project = [&program]
+    { return program && program->GetWorkingDoc() ? program->GetWorkingDoc()->GetAnimationSet() : nullptr; };
+    auto const finish = [&]
+    {
+        dropped = LevelNames(project());
+        stepsAfterDrop = project() ? project()->GetUndoRedoManager()->GetUndoCount() : 0;
+        AnswerSaveQuestion(askedToSave);
+        AnswerSaveQuestion(askedToSave);
+        PressQuit(*program);
+    };
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            program = &application;
+            QTimer::singleShot(40000, &application, finish);
+            EXPECT_NE(MakePropsLibrary(sandbox.Folder() + QStringLiteral("/libraries")), nullptr);
+            When(
+                [&application]
+                {
+                    CScrollDrawView* const editor = DrawingEditor(application);
+                    return application.GetWorkingDoc() && editor && editor->GetCanvasWidget() &&
+                           WindowMenuItem(application);
+                },
+                [&]
+                {
+                    // Nothing of the panel exists before the menu asks for it.
+                    madeBefore = Panel(application) != nullptr;
+                    application.switchToDrawing(application.GetCameraEnvironment()->GetCurrentWindow());
+                    QWidget* const window = application.GetMainWindow();
+                    window->move(0, 0);
+                    window->resize(1200, 900);
+                    window->raise();
+                    WindowMenuItem(application)->trigger();
+                    stage = "waiting for the panel to show its templates";
+                });
+            When(
+                [&application]
+                {
+                    TB_ArtLibrary* const panel = Panel(application);
+                    CScrollDrawView* const editor = DrawingEditor(application);
+                    QWidget* const canvas = editor ? editor->GetCanvasWidget() : nullptr;
+                    return panel && panel->isVisible() && panel->GetRightList()->count() > 0 && canvas &&
+                           canvas->isVisible() && canvas->width() > 50;
+                },
+                [&]
+                {
+                    TB_ArtLibrary* const panel = Panel(application);
+                    shown = true;
+                    QWidget* const canvas = DrawingEditor(application)->GetCanvasWidget();
+                    // The panel over the right part of the main window, its list beside the canvas's middle.
+                    QPoint const place = canvas->mapToGlobal(QPoint(canvas->width() - 300, 0));
+                    panel->window()->move(place);
+                    panel->window()->raise();
+                    before = LevelNames(project());
+                    stepsBefore = project()->GetUndoRedoManager()->GetUndoCount();
+                    TB_RightListCtrl* const list = panel->GetRightList();
+                    stage = "waiting for the icon and the drawing view to be uncovered";
+                    // The icon's middle and the point of the drawing view where it is let go, as the screen
+                    // shows them once the window manager has placed the panel: the drag waits until the
+                    // icon is uncovered under the one and the drawing view under the other.
+                    QListWidget* const icons = list->GetIconView();
+                    auto const from = [icons] {
+                        return icons->viewport()->mapToGlobal(icons->visualItemRect(icons->item(0)).center());
+                    };
+                    auto const to = [canvas]
+                    { return canvas->mapToGlobal(QPoint(canvas->width() / 3, canvas->height() / 2)); };
+                    When(
+                        [list, icons, canvas, from, to]
+                        {
+                            QWidget* const target = QApplication::widgetAt(to());
+                            return list->isVisible() && QApplication::widgetAt(from()) == icons->viewport() &&
+                                   target && (target == canvas || canvas->isAncestorOf(target));
+                        },
+                        [&, list, from, to]
+                        {
+                            stage = "dragging";
+                            PacedDrag(input, list, from(), to(), 20);
+                            When([&] { return project() && LevelNames(project()) != before; }, finish);
+                        });
+                });
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(madeBefore) << "the art library is made when it is first shown";
+    ASSERT_TRUE(shown);
+    EXPECT_GT(dropped.size(), before.size()) << "the template's level came into the scene; " << stage;
+    EXPECT_EQ(stepsAfterDrop, stepsBefore + 1) << "the drop is one step";
+}
+
 TEST(ArtLibrary, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawingViewOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
@@ -321,7 +479,24 @@ TEST(ArtLibrary, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawingViewOnTheD
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     ASSERT_TRUE(server.StartWindowManager()) << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "ArtLibraryOnTheDisplay.*");
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(
+        kOnDisplay, "ArtLibraryOnTheDisplay.OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawingView");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+TEST(ArtLibrary, ATemplateDraggedWithThePointerFromItsIconDropsIntoTheDrawingViewOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(
+        kOnDisplay,
+        "ArtLibraryOnTheDisplay.ATemplateDraggedWithThePointerFromItsIconDropsIntoTheDrawingView");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

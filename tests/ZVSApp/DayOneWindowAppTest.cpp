@@ -46,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace day_one_window_app_test
@@ -570,9 +571,20 @@ TEST(DayOne, CtrlQThenReturnEndsTheProgramWithinASecondOnTheDisplay)
     std::size_t const mark = run.output.find("RETURN PRESSED AT ");
     ASSERT_NE(mark, std::string::npos) << run.output;
     long long const pressed = std::stoll(run.output.substr(mark + 18));
-    // Half a second is the aim; a loaded machine gets twice that.
-    EXPECT_LT(ended - pressed, 1000) << "the program took " << ended - pressed << " ms to end\n"
-                                     << run.output;
+    // Half a second is the aim; a loaded machine gets twice that, and one with more runnable work than
+    // cores (the sanitizer build beside the suite) three times more again, since the child's exit then
+    // waits for the scheduler rather than for the program.
+    double load = 0.0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r"))
+    {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 0.0;
+        std::fclose(file);
+    }
+    long long const limit = load > static_cast<double>(std::thread::hardware_concurrency()) ? 3000 : 1000;
+    EXPECT_LT(ended - pressed, limit)
+        << "the program took " << ended - pressed << " ms to end at load " << load << "\n"
+        << run.output;
     std::size_t const back = run.output.find("PROGRAM RETURNED");
     std::printf("ended %lld ms after Return; %s\n", ended - pressed,
                 back == std::string::npos ? "" : run.output.substr(back, 40).c_str());

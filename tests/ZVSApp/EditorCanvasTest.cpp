@@ -1,6 +1,8 @@
 // On a display with OpenGL the program installs its rendering framework at start-up, so a new document's
-// editor windows get canvases that draw, not blank widgets. The check runs the whole program again on the
-// test's own X server (Mesa), as a user's desktop would run it.
+// editor windows get canvases that draw, not blank widgets. The OpenGL driver itself (Mesa's software one
+// here, tens of megabytes) loads only with the first editor window: until then no context exists, and the
+// editors' contexts share their objects through the shared context made with the first of them. The check
+// runs the whole program again on the test's own X server (Mesa), as a user's desktop would run it.
 #include "AppTestSupport.h"
 #include "CScrollDrawView.h"
 #include "VS_CanvasGLQt.h"
@@ -8,7 +10,9 @@
 #include "VS_FrameworkGL.h"
 #include "ZvsXvfb.h"
 
+#include <QFile>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <gtest/gtest.h>
 
@@ -22,7 +26,21 @@ using namespace app_test;
 namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_ON_DISPLAY";
+
+// The OpenGL driver's files mapped into this process now (Mesa's DRI driver, its GLX vendor library, LLVM).
+QStringList DriverFilesMapped()
+{
+    QStringList files;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("/proc/self/maps unreadable")};
+    for (QByteArray const& line : maps.readAll().split('\n'))
+        if (line.contains("_dri.so") || line.contains("libGLX_mesa") || line.contains("libLLVM"))
+            files << QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1));
+    files.removeDuplicates();
+    return files;
 }
+} // namespace
 
 TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
 {
@@ -35,34 +53,53 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
     int glCanvases = 0;
     int pickingCanvases = 0;
     QImage drawn;
-    RunResult const run =
-        RunProgram({},
-                   [&](ZVSApplication& application)
-                   {
-                       When([&application]
-                            { return application.GetWorkingDoc() && application.GetEditors().size() == 4; },
-                            [&]
-                            {
-                                installed = VS_Framework::m_pInst != nullptr &&
-                                            VS_Framework::m_pInst == VS_FrameworkGL::GetInstance();
-                                for (CScrollDrawView* const editor : application.GetEditors())
-                                {
-                                    ++editors;
-                                    glCanvases +=
-                                        dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
-                                    pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
-                                }
-                                if (auto* const gl = qobject_cast<QOpenGLWidget*>(
-                                        application.GetEditors().front()->GetCanvasWidget()))
-                                    drawn = gl->grabFramebuffer();
-                                PressQuit(application);
-                            });
-                   });
+    QStringList driverBeforeEditors;
+    bool sharedBeforeEditors = true;
+    int canvasesWithContext = 0;
+    int sharingCanvases = 0;
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            // Start-up is over and the new document not made yet.
+            driverBeforeEditors = DriverFilesMapped();
+            sharedBeforeEditors = QOpenGLContext::globalShareContext() != nullptr;
+            When([&application]
+                 { return application.GetWorkingDoc() && application.GetEditors().size() == 4; },
+                 [&]
+                 {
+                     installed = VS_Framework::m_pInst != nullptr &&
+                                 VS_Framework::m_pInst == VS_FrameworkGL::GetInstance();
+                     for (CScrollDrawView* const editor : application.GetEditors())
+                     {
+                         ++editors;
+                         glCanvases += dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
+                         pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
+                     }
+                     if (auto* const gl = qobject_cast<QOpenGLWidget*>(
+                             application.GetEditors().front()->GetCanvasWidget()))
+                         drawn = gl->grabFramebuffer();
+                     QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
+                     for (CScrollDrawView* const editor : application.GetEditors())
+                         if (auto* const gl = qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget());
+                             gl && gl->context())
+                         {
+                             // A hidden editor's widget has made no context yet.
+                             ++canvasesWithContext;
+                             sharingCanvases += shared && gl->context()->shareGroup() == shared->shareGroup();
+                         }
+                     PressQuit(application);
+                 });
+        });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(installed);
     EXPECT_EQ(editors, 4);
     EXPECT_EQ(glCanvases, 4);
     EXPECT_EQ(pickingCanvases, 4);
+    EXPECT_TRUE(driverBeforeEditors.isEmpty()) << driverBeforeEditors.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(sharedBeforeEditors);
+    EXPECT_GE(canvasesWithContext, 1);
+    EXPECT_EQ(sharingCanvases, canvasesWithContext);
     ASSERT_FALSE(drawn.isNull());
     std::set<QRgb> colours;
     for (int y = 0; y < drawn.height(); y += 7)

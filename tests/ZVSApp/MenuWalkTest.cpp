@@ -76,8 +76,6 @@ Reason const kNoVisibleChange[] = {
     {"resetCanvasCenter",        "the views are centred already: nothing in the walk pans them"},
     {"resetCanvasTransform",     "resets the view under use, whose transform the walk finds unchanged on this platform"},
     {"centerOnMouse",            "centres the view on the pointer, which the walk leaves outside every view"},
-    {"interactivePlaybackStart", "hands the playback to the timeline's play command, which does not yet play in the views"},
-    {"interactivePlaybackStop",  "stops an interactive playback the walk has not started"},
     {"ipStop",                   "stops a playback the walk has not started"},
     {"ipCurrentFPS",             "plays at the scene's rate, which is the rate already in use"},
     {"grabberTool",              "chooses the hand in both tool managers; the current manager keeps the tool it shows"},

@@ -41,6 +41,11 @@
 
 #include <algorithm>
 
+// The pegs, cameras, bones and skeleton roots in these views are drawn by the renderer's built-in gizmo
+// drawer, and no start-up object of this library replaces it: the gizmo interface's own operations draw
+// nothing, so installing a plain instance of it at static initialisation would leave every peg and camera
+// undrawn, here and in the frame renderer alike.
+
 namespace
 {
 // 0xBBGGRR light grey of the origin markers of the top and side views.
@@ -303,25 +308,19 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
     DrawToolFurniture(graphics, currentLevel);
 }
 
-void SP_SceneCanvasAdapter::DrawElement(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
-                                        bool highlighted, VS_Matrix const& matrix)
+void SP_SceneCanvasAdapter::DrawElementRect(CGraphicOps& graphics, AS_BaseLevelElement* element,
+                                            bool selected, bool highlighted, VS_Matrix const& matrix,
+                                            GR_Rect2d const& rect)
 {
-    auto* const element = dynamic_cast<AS_BaseLevelElement*>(level);
-    if (!element)
-        return;
     GR_GraphicOpsHiliteColorTransform selectedTint(0.6f);
     GR_GraphicOpsHiliteColorTransform highlightTint(0.8f);
     graphics.SetModelMatrix(matrix);
-    AS_DopeSheetRenderer::PickScope pick(graphics, level);
+    AS_DopeSheetRenderer::PickScope pick(graphics, element);
     GR_GraphicOpsColorTransform* previous = nullptr;
     bool const tinted = !graphics.IsPicking() && (selected || highlighted);
     if (tinted)
         previous = graphics.SetColorTransform(selected ? &selectedTint : &highlightTint);
     int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
-    AS_BaseLevelElementGetBBoxVisitor box(frame);
-    element->Accept(box);
-    GR_Rect2d const rect =
-        box.m_box.IsEmpty() ? GR_Rect2d() : GR_Rect2d(box.m_box.GetMin(), box.m_box.GetMax());
     SP_ElementDrawingObj drawing(element, rect);
     CAnimationSetObj* const project = m_tools ? m_tools->GetAnimationSet() : nullptr;
     if (m_view->GetViewType() == VL_ViewType::eSideView)
@@ -332,15 +331,90 @@ void SP_SceneCanvasAdapter::DrawElement(CGraphicOps& graphics, AS_DopeSheetLevel
         graphics.SetColorTransform(previous);
 }
 
+void SP_SceneCanvasAdapter::DrawElement(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
+                                        bool highlighted, VS_Matrix const& matrix)
+{
+    auto* const element = dynamic_cast<AS_BaseLevelElement*>(level);
+    if (!element)
+        return;
+    AS_BaseLevelElementGetBBoxVisitor box(AS_GlobalCellIteratorObservable.GetCurrentFrame());
+    element->Accept(box);
+    GR_Rect2d const rect =
+        box.m_box.IsEmpty() ? GR_Rect2d() : GR_Rect2d(box.m_box.GetMin(), box.m_box.GetMax());
+    DrawElementRect(graphics, element, selected, highlighted, matrix, rect);
+}
+
+void SP_SceneCanvasAdapter::DrawLinkLevel(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
+                                          bool highlighted, VS_Matrix const& matrix,
+                                          AS_DopeSheetRenderData const* data)
+{
+    auto* const element = dynamic_cast<AS_BaseLevelElement*>(level);
+    if (!element || !data)
+        return;
+    SP_Cube cube;
+    data->GetBoundingCube(cube);
+    GR_Rect2d rect;
+    if (!cube.IsEmpty())
+    {
+        VS_Vector low;
+        VS_Vector high;
+        cube.GetMinCorner(low);
+        cube.GetMaxCorner(high);
+        rect = GR_Rect2d(GR_Point2d(low.x, low.y), GR_Point2d(high.x, high.y));
+    }
+    DrawElementRect(graphics, element, selected, highlighted, matrix, rect);
+}
+
+void SP_SceneCanvasAdapter::DrawClipEffectLevel(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer,
+                                                LevelInfo const& entry)
+{
+    VS_Canvas* const canvas = VS_GetCanvas(graphics);
+    if (!entry.m_nestedData || !canvas)
+        return;
+    AS_DopeSheetLevelObj* const currentLevel = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+    canvas->SaveGraphicState();
+    for (LevelInfo const& member : entry.m_nestedData->GetRenderingList())
+    {
+        if (!member.m_level || member.m_level->GetLevelType().GetType() == AS_DopeSheetLevelType::eCamera)
+            continue;
+        bool const current = member.m_level == currentLevel;
+        if (current)
+        {
+            m_currentLevelDepthClipping = member.NeedDepthClipping();
+            m_currentLevelMatrix = member.m_matrix;
+            m_currentLevelParentMatrix = member.m_pegMatrix;
+            m_currentLevelEntry = member;
+            m_currentLevelFound = true;
+        }
+        DrawLevel(graphics, renderer, member, current);
+    }
+    canvas->RestoreGraphicState();
+}
+
 void SP_SceneCanvasAdapter::DrawLevel(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer,
                                       LevelInfo const& entry, bool selected)
 {
     if (!entry.m_level)
         return;
-    if (IsElement(entry.m_level))
+    switch (entry.m_level->GetLevelType().GetType())
+    {
+    case AS_DopeSheetLevelType::eVectorDrawing:
+    case AS_DopeSheetLevelType::eBitmapDrawing:
         DrawElement(graphics, entry.m_level, selected, false, entry.m_matrix);
-    else
+        break;
+    case AS_DopeSheetLevelType::eMedia:
+        DrawLinkLevel(graphics, entry.m_level, selected, false, entry.m_matrix, entry.m_nestedData);
+        break;
+    case AS_DopeSheetLevelType::eEffect:
+        // Seen from above or from the side, the members of an effect group are levels like any other: the
+        // effect's own strategy would draw their pictures flat, edge on, where they do not show.
+        DrawClipEffectLevel(graphics, renderer, entry);
+        break;
+    default:
+        // Pegs, skeletons, cameras and bones: the renderer's staging gizmos.
         renderer.DrawLevel(entry, nullptr, false);
+        break;
+    }
 }
 
 void SP_SceneCanvasAdapter::DrawToolFurniture(CGraphicOps& graphics, AS_DopeSheetLevelObj* currentLevel)
@@ -475,6 +549,8 @@ void SP_SceneCanvasAdapter::DrawSelectedChildren(CGraphicOps& graphics, AS_DopeS
             canvas->SetDepthMode(false, m_currentLevelDepthClipping);
             if (IsElement(entry.m_level))
                 DrawElement(graphics, entry.m_level, false, true, entry.m_matrix);
+            else if (entry.m_level->GetLevelType().GetType() == AS_DopeSheetLevelType::eMedia)
+                DrawLinkLevel(graphics, entry.m_level, false, true, entry.m_matrix, entry.m_nestedData);
         }
     }
     canvas->RestoreGraphicState();

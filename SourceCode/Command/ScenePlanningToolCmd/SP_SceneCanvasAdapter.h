@@ -10,11 +10,13 @@
 
 #include <map>
 
+class AS_BaseLevelElement;
 class AS_CameraLevelObj;
 class AS_DopeSheetLevelObj;
 class CGraphicOps;
 class COnionSkinControl;
 class DT_DrawingToolManager;
+class GR_Rect2d;
 class SPO_SettingsMgr;
 class SP_CanvasTool;
 class SP_ScenePlanningToolManager;
@@ -47,6 +49,16 @@ private:
                    bool selected);
     void DrawElement(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected, bool highlighted,
                      VS_Matrix const& matrix);
+    // A media link as an element whose rectangle is the extent of its linked scene's composed picture;
+    // nothing without that picture.
+    void DrawLinkLevel(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected, bool highlighted,
+                       VS_Matrix const& matrix, AS_DopeSheetRenderData const* data);
+    // The members of an effect group, each as its own level type.
+    void DrawClipEffectLevel(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer, LevelInfo const& entry);
+    // The outline of an element's rectangle in the top and side views, tinted when selected or highlighted,
+    // and the element's pickable while picking.
+    void DrawElementRect(CGraphicOps& graphics, AS_BaseLevelElement* element, bool selected, bool highlighted,
+                         VS_Matrix const& matrix, GR_Rect2d const& rect);
     void DrawToolFurniture(CGraphicOps& graphics, AS_DopeSheetLevelObj* currentLevel);
     // The elements below every selected peg, skeleton or element, highlighted.
     void DrawSelectedChildren(CGraphicOps& graphics, AS_DopeSheetRenderData const& data, int frame);

@@ -45,11 +45,6 @@ AS_PegLevelBase* CurrentPeg()
     return dynamic_cast<AS_PegLevelBase*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
 }
 
-QString Tr(char const* text)
-{
-    return SP_ScenePlanningToolManager::tr(text);
-}
-
 AS_DopeSheetId SceneId(CAnimationSetObj* project)
 {
     CDopeSheetObj* const scene = project ? project->GetCurrentDopeSheet() : nullptr;
@@ -66,7 +61,8 @@ short KeyAt(CFunctionBase* function, double frame)
 UT_String CellText(UT_ConfigStrings::StringConfig_t id, char const* fallback)
 {
     UT_ConfigStrings* const strings = UT_Config<UT_ConfigStrings>::GetInstance();
-    return strings ? strings->GetTranslatedConfigString(id) : UT_String(Tr(fallback));
+    return strings ? strings->GetTranslatedConfigString(id)
+                   : UT_String(SP_ScenePlanningToolManager::tr(fallback));
 }
 
 std::unique_ptr<GUT_WaitCursorInterface> WaitCursor()
@@ -103,7 +99,7 @@ void SP_ScenePlanningToolManager::RunOrAdd(UT_ComplexCommand* group, UT_Command*
     }
     std::unique_ptr<UT_Command> const owned(command);
     if (UT_UndoRedoManager* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr)
-        undo->ExecuteCommand(owned.get(), UT_String(Tr("&Paste Point")));
+        undo->ExecuteCommand(owned.get(), UT_String(SP_ScenePlanningToolManager::tr("&Paste Point")));
 }
 
 bool SP_ScenePlanningToolManager::CopyPoint()
@@ -199,7 +195,7 @@ void SP_ScenePlanningToolManager::PerformRemoveLevelCommand()
     if (ids.empty() || !undo)
         return;
     DC_RemoveLevelCommand command(m_animationSet, true, SceneId(m_animationSet), ids);
-    undo->ExecuteCommand(&command, UT_String(Tr("Delete Element")));
+    undo->ExecuteCommand(&command, UT_String(SP_ScenePlanningToolManager::tr("Delete Element")));
 }
 
 void SP_ScenePlanningToolManager::OnDeleteSplinePoint()
@@ -222,10 +218,11 @@ void SP_ScenePlanningToolManager::OnUpdateClear(GUT_CmdUI* ui)
     {
         bool const possible = IsDeletePossible();
         ui->SetEnabled(possible);
-        ui->SetText(UT_String(possible ? Tr("&Delete Point") : Tr("&Delete")));
+        ui->SetText(UT_String(possible ? SP_ScenePlanningToolManager::tr("&Delete Point")
+                                       : SP_ScenePlanningToolManager::tr("&Delete")));
         return;
     }
-    ui->SetText(UT_String(Tr("&Delete")));
+    ui->SetText(UT_String(SP_ScenePlanningToolManager::tr("&Delete")));
     if (kind == AS_CellIterator::eBone)
         ui->SetEnabled(true);
     else
@@ -309,7 +306,8 @@ void SP_ScenePlanningToolManager::Flip(bool vertical)
     auto group = std::make_unique<UT_ComplexCommand>();
     group->AddCommand(command.Execute());
     group->AddCommand(DC_UpdatePegCommand::fixPegStartNDuration(peg, k, m_animationSet));
-    undo->AddUndo(group.release(), UT_String(vertical ? Tr("Flip Vertical") : Tr("Flip Horizontal")));
+    undo->AddUndo(group.release(), UT_String(vertical ? SP_ScenePlanningToolManager::tr("Flip Vertical")
+                                                      : SP_ScenePlanningToolManager::tr("Flip Horizontal")));
 }
 
 void SP_ScenePlanningToolManager::OnElementFlipVertical()
@@ -463,12 +461,13 @@ void SP_ScenePlanningToolManager::updateCopy(GUT_CmdUI* ui)
     if (HasPointSelection())
     {
         ui->SetEnabled(true);
-        ui->SetText(UT_String(Tr("&Copy Point")));
+        ui->SetText(UT_String(SP_ScenePlanningToolManager::tr("&Copy Point")));
         return;
     }
     bool const can = m_copyPaste->CanCopy();
     ui->SetEnabled(can);
-    ui->SetText(can ? CellText(UT_ConfigStrings::CopyCell, "&Copy Cell") : UT_String(Tr("&Copy")));
+    ui->SetText(can ? CellText(UT_ConfigStrings::CopyCell, "&Copy Cell")
+                    : UT_String(SP_ScenePlanningToolManager::tr("&Copy")));
 }
 
 bool SP_ScenePlanningToolManager::IsInnerPointSelected() const
@@ -503,12 +502,13 @@ void SP_ScenePlanningToolManager::updateCut(GUT_CmdUI* ui)
     if (HasPointSelection())
     {
         ui->SetEnabled(IsInnerPointSelected());
-        ui->SetText(UT_String(Tr("Cu&t Point")));
+        ui->SetText(UT_String(SP_ScenePlanningToolManager::tr("Cu&t Point")));
         return;
     }
     bool const can = m_copyPaste->CanCut();
     ui->SetEnabled(can);
-    ui->SetText(can ? CellText(UT_ConfigStrings::CutCell, "Cu&t Cell") : UT_String(Tr("Cu&t")));
+    ui->SetText(can ? CellText(UT_ConfigStrings::CutCell, "Cu&t Cell")
+                    : UT_String(SP_ScenePlanningToolManager::tr("Cu&t")));
 }
 
 void SP_ScenePlanningToolManager::paste()
@@ -527,12 +527,14 @@ void SP_ScenePlanningToolManager::updatePaste(GUT_CmdUI* ui)
     {
         bool const point = CanPastePoint();
         ui->SetEnabled(point);
-        ui->SetText(point ? UT_String(Tr("&Paste Point")) : UT_String(Tr("&Paste")));
+        ui->SetText(point ? UT_String(SP_ScenePlanningToolManager::tr("&Paste Point"))
+                          : UT_String(SP_ScenePlanningToolManager::tr("&Paste")));
         return;
     }
     bool const can = m_copyPaste->CanPaste();
     ui->SetEnabled(can);
-    ui->SetText(can ? CellText(UT_ConfigStrings::PasteCell, "&Paste Cell") : UT_String(Tr("&Paste")));
+    ui->SetText(can ? CellText(UT_ConfigStrings::PasteCell, "&Paste Cell")
+                    : UT_String(SP_ScenePlanningToolManager::tr("&Paste")));
 }
 
 void SP_ScenePlanningToolManager::OnEditPasteSpecial(UT_Dialog* dialog)

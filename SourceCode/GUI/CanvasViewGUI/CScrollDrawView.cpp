@@ -12,6 +12,7 @@
 #include "VS_Canvas.h"
 #include "VS_CanvasGLQt.h"
 #include "VS_Framework.h"
+#include "VS_FrameworkGL.h"
 #include "VS_PickingCanvas.h"
 #include "ZVSCanvasGL.h"
 #include "ZVSCanvasImplementation.h"
@@ -34,6 +35,20 @@ bool CScrollDrawView::OpenGLAvailable()
         return context.create();
     }();
     return available;
+}
+
+bool CScrollDrawView::UseOpenGL()
+{
+    if (!s_useOpenGL)
+        return false;
+    if (OpenGLAvailable())
+        return true;
+    // The OpenGL framework went in at start-up, before anything asked OpenGL: where the platform makes no
+    // context it goes out again, so that every window keeps plain widgets as without any framework.
+    s_useOpenGL = false;
+    if (VS_Framework::m_pInst && dynamic_cast<VS_FrameworkGL*>(VS_Framework::m_pInst))
+        VS_Framework::m_pInst = nullptr;
+    return false;
 }
 
 namespace
@@ -74,7 +89,7 @@ private:
 CScrollDrawView::CScrollDrawView(QWidget* parent, char const* name) : QMainWindow(parent)
 {
     setObjectName(QString::fromUtf8(name));
-    Build(s_useOpenGL);
+    Build(UseOpenGL());
     VS_Framework* const framework = VS_Framework::m_pInst;
     if (!framework)
         return;

@@ -77,8 +77,13 @@ public:
     static bool s_useOpenGL;
     // Whether the platform makes OpenGL contexts at all (a display without OpenGL, or the offscreen
     // platform, makes none, and an OpenGL widget there brings the program down when it is first shown).
-    // Asked once; needs the application object.
+    // Asked once; needs the application object. Asking loads the OpenGL driver, so it waits for the first
+    // view rather than the start of the program.
     static bool OpenGLAvailable();
+    // Whether a new window gets the OpenGL widget: s_useOpenGL and OpenGLAvailable(). Where the platform has
+    // no OpenGL, s_useOpenGL turns false and an OpenGL framework installed at start-up is no longer the
+    // current one.
+    static bool UseOpenGL();
 
 signals:
     // The window asks the application to show another editor in it (one of EditorId).

@@ -1,12 +1,14 @@
 #include "DS_LightTablePicture.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QSurface>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -33,9 +35,15 @@ DS_LightTablePicture::~DS_LightTablePicture()
 
 void DS_LightTablePicture::Release()
 {
-    if (!m_context || (m_framebuffer == 0 && m_texture == 0 && m_depthStencil == 0))
+    m_keptValid = false;
+    m_under.clear();
+    m_under.shrink_to_fit();
+    m_reading.clear();
+    m_reading.shrink_to_fit();
+    if (!m_context || (m_framebuffer == 0 && m_texture == 0 && m_depthStencil == 0 &&
+                       m_keptFramebuffer == 0 && m_keptColour == 0))
     {
-        m_framebuffer = m_texture = m_depthStencil = 0;
+        m_framebuffer = m_texture = m_depthStencil = m_keptFramebuffer = m_keptColour = 0;
         return;
     }
     // The names belong to the context that made them: it is made current for the deletion, then the
@@ -50,6 +58,8 @@ void DS_LightTablePicture::Release()
             CurrentFunctions()->glDeleteFramebuffers(1, &m_framebuffer);
             gl->glDeleteTextures(1, &m_texture);
             CurrentFunctions()->glDeleteRenderbuffers(1, &m_depthStencil);
+            CurrentFunctions()->glDeleteFramebuffers(1, &m_keptFramebuffer);
+            gl->glDeleteTextures(1, &m_keptColour);
         }
         if (switched)
         {
@@ -59,7 +69,7 @@ void DS_LightTablePicture::Release()
                 m_context->doneCurrent();
         }
     }
-    m_framebuffer = m_texture = m_depthStencil = 0;
+    m_framebuffer = m_texture = m_depthStencil = m_keptFramebuffer = m_keptColour = 0;
     m_width = m_height = 0;
     m_valid = false;
 }
@@ -139,6 +149,7 @@ bool DS_LightTablePicture::Build(std::function<void()> const& draw)
     if (!Prepare(viewport[0] + viewport[2], viewport[1] + viewport[3]))
         return false;
     std::copy(viewport, viewport + 4, m_viewport);
+    m_keptValid = false;
 
     GLint boundFramebuffer = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
@@ -220,7 +231,7 @@ bool DS_LightTablePicture::Build(std::function<void()> const& draw)
     return true;
 }
 
-void DS_LightTablePicture::Compose() const
+void DS_LightTablePicture::Compose(std::vector<Span> const& spans) const
 {
     QOpenGLFunctions_2_1* const gl = CurrentGL();
     if (!gl)
@@ -259,19 +270,28 @@ void DS_LightTablePicture::Compose() const
     // What the drawings add, over the background scaled by what shows through.
     gl->glBlendFunc(GL_ONE, GL_SRC_ALPHA);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    float const s0 = float(m_viewport[0]) / float(m_width);
-    float const t0 = float(m_viewport[1]) / float(m_height);
-    float const s1 = float(m_viewport[0] + m_viewport[2]) / float(m_width);
-    float const t1 = float(m_viewport[1] + m_viewport[3]) / float(m_height);
+    float const width = float(m_viewport[2]);
+    float const height = float(m_viewport[3]);
     gl->glBegin(GL_QUADS);
-    gl->glTexCoord2f(s0, t0);
-    gl->glVertex2f(-1, -1);
-    gl->glTexCoord2f(s1, t0);
-    gl->glVertex2f(1, -1);
-    gl->glTexCoord2f(s1, t1);
-    gl->glVertex2f(1, 1);
-    gl->glTexCoord2f(s0, t1);
-    gl->glVertex2f(-1, 1);
+    for (Span const& span : spans)
+    {
+        float const x0 = -1.0f + 2.0f * float(span.x0) / width;
+        float const x1 = -1.0f + 2.0f * float(span.x1) / width;
+        float const y0 = -1.0f + 2.0f * float(span.y0) / height;
+        float const y1 = -1.0f + 2.0f * float(span.y1) / height;
+        float const s0 = float(m_viewport[0] + span.x0) / float(m_width);
+        float const s1 = float(m_viewport[0] + span.x1) / float(m_width);
+        float const t0 = float(m_viewport[1] + span.y0) / float(m_height);
+        float const t1 = float(m_viewport[1] + span.y1) / float(m_height);
+        gl->glTexCoord2f(s0, t0);
+        gl->glVertex2f(x0, y0);
+        gl->glTexCoord2f(s1, t0);
+        gl->glVertex2f(x1, y0);
+        gl->glTexCoord2f(s1, t1);
+        gl->glVertex2f(x1, y1);
+        gl->glTexCoord2f(s0, t1);
+        gl->glVertex2f(x0, y1);
+    }
     gl->glEnd();
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glPopMatrix();
@@ -301,6 +321,165 @@ bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::func
         m_key = key;
         m_valid = true;
     }
-    Compose();
+    ComposeOrCopy();
     return true;
+}
+
+bool DS_LightTablePicture::PrepareKept(int width, int height)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLFunctions* const f = CurrentFunctions();
+    if (!gl || !f)
+        return false;
+    if (m_keptFramebuffer != 0)
+        return true;
+    GLint boundFramebuffer = 0;
+    GLint boundTexture = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    gl->glGenTextures(1, &m_keptColour);
+    gl->glBindTexture(GL_TEXTURE_2D, m_keptColour);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    f->glGenFramebuffers(1, &m_keptFramebuffer);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, m_keptFramebuffer);
+    f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_keptColour, 0);
+    GLenum const status = f->glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        f->glDeleteFramebuffers(1, &m_keptFramebuffer);
+        gl->glDeleteTextures(1, &m_keptColour);
+        m_keptFramebuffer = m_keptColour = 0;
+        return false;
+    }
+    return true;
+}
+
+void DS_LightTablePicture::SortTiles(std::vector<Span>& same, std::vector<Span>& changed) const
+{
+    int const width = m_viewport[2];
+    int const height = m_viewport[3];
+    int const across = (width + kTile - 1) / kTile;
+    std::vector<bool> differs(static_cast<std::size_t>(across));
+    std::size_t const stride = 4 * static_cast<std::size_t>(width);
+    for (int y0 = 0; y0 < height; y0 += kTile)
+    {
+        int const y1 = std::min(height, y0 + kTile);
+        for (int tile = 0; tile < across; ++tile)
+        {
+            std::size_t const from = 4 * static_cast<std::size_t>(tile * kTile);
+            std::size_t const length = 4 * static_cast<std::size_t>(std::min(kTile, width - tile * kTile));
+            bool differ = false;
+            for (int row = y0; row < y1 && !differ; ++row)
+                differ =
+                    std::memcmp(&m_under[row * stride + from], &m_reading[row * stride + from], length) != 0;
+            differs[static_cast<std::size_t>(tile)] = differ;
+        }
+        for (int tile = 0; tile < across;)
+        {
+            bool const differ = differs[static_cast<std::size_t>(tile)];
+            int end = tile + 1;
+            while (end < across && differs[static_cast<std::size_t>(end)] == differ)
+                ++end;
+            (differ ? changed : same).push_back(Span{tile * kTile, y0, std::min(width, end * kTile), y1});
+            tile = end;
+        }
+    }
+}
+
+void DS_LightTablePicture::ComposeOrCopy()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    GLint drawBound = 0;
+    GLint samples = 1;
+    if (gl && extra)
+    {
+        gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+        gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    }
+    // The view's pixels are read and copied only where that is exact: a framebuffer object of one sample.
+    if (!gl || !extra || drawBound == 0 || samples != 0 || !PrepareKept(m_width, m_height))
+    {
+        ++m_blends;
+        Compose({Span{0, 0, m_viewport[2], m_viewport[3]}});
+        return;
+    }
+    int const x = m_viewport[0];
+    int const y = m_viewport[1];
+    int const width = m_viewport[2];
+    int const height = m_viewport[3];
+    GLint readBound = 0;
+    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    GLint readBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    GLint packAlignment = 4;
+    GLint packRowLength = 0;
+    GLint packBuffer = 0;
+    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+    gl->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    // Blits obey the scissor test, which the picture is never shown under, and nothing else of the state.
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    m_reading.resize(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    gl->glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_reading.data());
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    // The tiles whose pixels are those the kept view was composed over come back from it; the rest (what an
+    // edit under the picture changed) are blended again, then kept.
+    std::vector<Span> kept;
+    std::vector<Span> blended;
+    if (m_keptValid && m_under.size() == m_reading.size())
+        SortTiles(kept, blended);
+    else
+        blended.push_back(Span{0, 0, width, height});
+    long changed = 0;
+    for (Span const& span : blended)
+        changed += long(span.x1 - span.x0) * long(span.y1 - span.y0);
+    // Blending many small pieces costs more a pixel than one rectangle: mostly changed, all is blended.
+    if (2 * changed > long(width) * long(height))
+    {
+        kept.clear();
+        blended.assign(1, Span{0, 0, width, height});
+    }
+    auto const blit = [&](std::vector<Span> const& spans)
+    {
+        for (Span const& span : spans)
+            extra->glBlitFramebuffer(x + span.x0, y + span.y0, x + span.x1, y + span.y1, x + span.x0,
+                                     y + span.y0, x + span.x1, y + span.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    if (!kept.empty())
+    {
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
+        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+        blit(kept);
+        ++m_copies;
+    }
+    if (!blended.empty())
+    {
+        Compose(blended);
+        ++m_blends;
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
+        blit(blended);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        m_under.swap(m_reading);
+        m_keptValid = true;
+    }
+    m_copiedArea = long(width) * long(height) - changed;
+    m_blendedArea = changed;
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
 }

@@ -3,6 +3,10 @@
 // one textured rectangle instead of drawing them again. It is drawn twice off screen, over black and over
 // white: the difference is how much of the background shows through each pixel, so that the kept picture
 // composes over whatever lies under it as drawing the things themselves would, translucent edges included.
+// Composing it is a blend of every pixel of the view, which a software rasteriser pays for in full: the view
+// as it was once composed is kept too, with what lay under it, so that when the same picture is shown over
+// the same pixels again (a still light table over a cleared view), that view is copied back instead, and
+// where only some of those pixels changed (an edit of a drawing under it), only their tiles are blended.
 
 #include <QPointer>
 
@@ -28,11 +32,33 @@ public:
     bool Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw);
     void Invalidate() { m_valid = false; }
     unsigned GetBuilds() const { return m_builds; }
+    // How many showings blended the picture over the view, and how many copied the kept view back.
+    unsigned GetBlends() const { return m_blends; }
+    unsigned GetCopies() const { return m_copies; }
+    // The pixels the last showing copied back and blended.
+    long GetCopiedArea() const { return m_copiedArea; }
+    long GetBlendedArea() const { return m_blendedArea; }
+
+    // The side in pixels of the tiles compared with what lay under the kept view.
+    static constexpr int kTile = 64;
 
 private:
+    // A rectangle of the viewport, in pixels from its lower left corner.
+    struct Span
+    {
+        int x0, y0, x1, y1;
+    };
+
     bool Prepare(int width, int height);
     bool Build(std::function<void()> const& draw);
-    void Compose() const;
+    void Compose(std::vector<Span> const& spans) const;
+    // The runs of tiles along each row of tiles whose pixels are, and are not, those the kept view was
+    // composed over.
+    void SortTiles(std::vector<Span>& same, std::vector<Span>& changed) const;
+    // Shows the picture over the view's pixels: the kept view when they are those it was composed over,
+    // otherwise the picture blended over them, the result then kept.
+    void ComposeOrCopy();
+    bool PrepareKept(int width, int height);
     void Release();
 
     QPointer<QOpenGLContext> m_context;
@@ -43,7 +69,17 @@ private:
     int m_height = 0;
     // The viewport the picture was drawn in, in framebuffer pixels.
     int m_viewport[4] = {};
+    // The view as the picture was last composed over it, and the pixels that lay under it then.
+    unsigned m_keptFramebuffer = 0;
+    unsigned m_keptColour = 0;
+    std::vector<unsigned char> m_under;
+    std::vector<unsigned char> m_reading;
+    bool m_keptValid = false;
+    long m_copiedArea = 0;
+    long m_blendedArea = 0;
     std::vector<std::uint64_t> m_key;
     bool m_valid = false;
     unsigned m_builds = 0;
+    unsigned m_blends = 0;
+    unsigned m_copies = 0;
 };

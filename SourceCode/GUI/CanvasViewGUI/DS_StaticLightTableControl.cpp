@@ -118,6 +118,18 @@ unsigned DS_StaticLightTableControl::GetUnderlayDrawingDraws() const
     return m_drawingDraws;
 }
 
+unsigned DS_StaticLightTableControl::GetUnderlayPictureBlends() const
+{
+    return m_retiredBlends + m_underlayPicture->GetBlends() + m_belowPicture->GetBlends() +
+           m_abovePicture->GetBlends();
+}
+
+unsigned DS_StaticLightTableControl::GetUnderlayPictureCopies() const
+{
+    return m_retiredCopies + m_underlayPicture->GetCopies() + m_belowPicture->GetCopies() +
+           m_abovePicture->GetCopies();
+}
+
 void DS_StaticLightTableControl::Refresh_Canvas()
 {
     // The kept picture follows the elements, their sides and visibility by itself: a change of them draws
@@ -444,6 +456,8 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
     {
         // Joined again: the pictures of the parts go, with what they hold.
         m_retiredBuilds += m_belowPicture->GetBuilds() + m_abovePicture->GetBuilds();
+        m_retiredBlends += m_belowPicture->GetBlends() + m_abovePicture->GetBlends();
+        m_retiredCopies += m_belowPicture->GetCopies() + m_abovePicture->GetCopies();
         m_belowPicture = std::make_unique<DS_LightTablePicture>();
         m_abovePicture = std::make_unique<DS_LightTablePicture>();
     }

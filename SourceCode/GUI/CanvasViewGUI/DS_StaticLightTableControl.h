@@ -115,6 +115,10 @@ public:
     // light table was drawn (into a picture or into the view) (tests and benchmarks).
     unsigned GetUnderlayPictureBuilds() const;
     unsigned GetUnderlayDrawingDraws() const;
+    // How many times a kept picture was blended over the view, and how many times the view it made was
+    // copied back instead, over the same pixels as then (tests and benchmarks).
+    unsigned GetUnderlayPictureBlends() const;
+    unsigned GetUnderlayPictureCopies() const;
 
 private:
     void MakeThumbnail(DS_StaticLightTableElement& element, AS_DopeSheetDrawingObj* drawing);
@@ -144,5 +148,7 @@ private:
     std::size_t m_splitAt = 0;
     int m_framesUnedited = 0;
     unsigned m_retiredBuilds = 0;
+    unsigned m_retiredBlends = 0;
+    unsigned m_retiredCopies = 0;
     unsigned m_drawingDraws = 0;
 };

@@ -32,6 +32,7 @@
 #include "CUI_TintOffsetDlg.h"
 #include "CUI_TintPaletteCommand.h"
 #include "CUI_TypeChangePaletteCommand.h"
+#include "ColorTr.h"
 #include "GTL_BrushShapeWidgets.h"
 #include "GUT_Action.h"
 #include "GUT_ActionComboBox.h"
@@ -50,7 +51,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QTabWidget>
@@ -59,11 +59,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CUI_ColorDlg", text);
-}
-
 std::list<GUT_Action*> Actions(std::initializer_list<char const*> ids)
 {
     std::list<GUT_Action*> actions;
@@ -124,14 +119,14 @@ void CUI_ColorDlg::FinishCreate()
         m_optionsButton->setIcon(
             RM_GuiResource::RM_LoadFadeWhiteIconSet(UT_String("icons/context.png"), tint));
         auto* menu = new QMenu(m_optionsButton);
-        QMenu* palettes = menu->addMenu(Tr("&Palette"));
+        QMenu* palettes = menu->addMenu(ColorTr::CUI_ColorDlg::tr("&Palette"));
         AddActions(palettes, {"addPalette", "copyPalette", "renamePalette", "deletePalette", "exportPalette",
                               "importPalette"});
-        QMenu* styles = menu->addMenu(Tr("&Style"));
+        QMenu* styles = menu->addMenu(ColorTr::CUI_ColorDlg::tr("&Style"));
         AddActions(styles, {"cloneStyle", "renameStyle", "deleteStyle"});
         styles->addSeparator();
         AddActions(styles, {"tintPalette", "tintBlendPalette"});
-        QMenu* colours = menu->addMenu(Tr("&Colour..."));
+        QMenu* colours = menu->addMenu(ColorTr::CUI_ColorDlg::tr("&Colour..."));
         AddActions(colours, {"addColor", "editColor", "removeColor", "addTexture"});
         menu->addSeparator();
         AddActions(menu, {"colorShowHideNames"});
@@ -219,7 +214,7 @@ CM_StylizedColor CUI_ColorDlg::ResolveCurrent() const
 void CUI_ColorDlg::AddUndo(UT_Command* command, char const* label)
 {
     if (m_undo && command)
-        m_undo->AddUndo(command, UT_String(Tr(label)));
+        m_undo->AddUndo(command, UT_String(ColorTr::CUI_ColorDlg::tr(label)));
     else
         delete command;
 }
@@ -432,7 +427,8 @@ void CUI_ColorDlg::OnSelchangePaletteTypeName(int index)
     CM_Palette* palette = CurrentPalette();
     if (!palette || index < 0 || index >= palette->GetNumberOfStyles())
         return;
-    AddUndo(new CUI_TypeChangePaletteCommand(m_list, m_currentPalette, Scene()), "Style Change");
+    AddUndo(new CUI_TypeChangePaletteCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Style Change"));
     palette->SetCurrentType(index);
     m_list->SetPaletteStyleFor(Scene(), palette->GetId(), palette->GetCurrentStyleId());
     if (m_colorList)
@@ -446,12 +442,12 @@ void CUI_ColorDlg::OnAddPalette()
 {
     if (!m_list)
         return;
-    UT_String const name =
-        m_list->GetUniqueName(UT_FormatMessage(Tr("New %1$d").toUtf8().constData(), m_paletteCounter));
-    CM_Palette* palette = m_list->CreateNewPalette(name, UT_String(Tr("Default")));
+    UT_String const name = m_list->GetUniqueName(
+        UT_FormatMessage(ColorTr::CUI_ColorDlg::tr("New %1$d").toUtf8().constData(), m_paletteCounter));
+    CM_Palette* palette = m_list->CreateNewPalette(name, UT_String(ColorTr::CUI_ColorDlg::tr("Default")));
     m_currentPalette = palette->GetId();
-    auto* colour =
-        new CM_Color(palette->GetCurrentStyleId(), UT_String(Tr("Default")), eSolidColor, -1, false);
+    auto* colour = new CM_Color(palette->GetCurrentStyleId(), UT_String(ColorTr::CUI_ColorDlg::tr("Default")),
+                                eSolidColor, -1, false);
     colour->AddColorMarker(palette->GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(0, 0, 0, 255)));
     AddColorData(colour);
     if (m_paletteCombo)
@@ -461,7 +457,8 @@ void CUI_ColorDlg::OnAddPalette()
     }
     UpdatePalette();
     ++m_paletteCounter;
-    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), false, Scene()), "Add Palette");
+    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), false, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Add Palette"));
     UpdateType();
     SetCurSel(true);
     NotifyPicker();
@@ -478,7 +475,8 @@ void CUI_ColorDlg::OnDuplicatePalette()
     SetFirstPaletteColor();
     UpdatePalette();
     ++m_paletteCounter;
-    AddUndo(new CUI_RemovePaletteCommand(m_list, copy->GetId(), false, Scene()), "Duplicate Palette");
+    AddUndo(new CUI_RemovePaletteCommand(m_list, copy->GetId(), false, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Duplicate Palette"));
     UpdateType();
     SetCurSel(true);
     NotifyPicker();
@@ -490,12 +488,15 @@ void CUI_ColorDlg::OnDeletePalette()
 {
     if (!m_list || m_list->GetNumberOfPalettes() < 2 || m_list->GetNumberOfVisiblePalettes() < 2)
         return;
-    int const answer = UT_MessageBox(
-        2, UT_String(), UT_String(Tr("Are you sure you want to delete this palette and all its styles?")),
-        UT_String(Tr("Yes")), UT_String(Tr("No")));
+    int const answer = UT_MessageBox(2, UT_String(),
+                                     UT_String(ColorTr::CUI_ColorDlg::tr(
+                                         "Are you sure you want to delete this palette and all its styles?")),
+                                     UT_String(ColorTr::CUI_ColorDlg::tr("Yes")),
+                                     UT_String(ColorTr::CUI_ColorDlg::tr("No")));
     if (answer == 1)
     {
-        AddUndo(new CUI_AddPaletteCommand(m_list, m_currentPalette, Scene()), "Delete Palette");
+        AddUndo(new CUI_AddPaletteCommand(m_list, m_currentPalette, Scene()),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Palette"));
         if (m_colorList)
             m_colorList->UnloadColor();
         int position = m_list->RemovePalette(m_currentPalette);
@@ -522,10 +523,12 @@ void CUI_ColorDlg::OnDuplicateStyle()
     CM_Palette* palette = CurrentPalette();
     if (!palette)
         return;
-    palette->Clone(UT_FormatMessage(Tr("Style %1$d").toUtf8().constData(), m_styleCounter));
+    palette->Clone(
+        UT_FormatMessage(ColorTr::CUI_ColorDlg::tr("Style %1$d").toUtf8().constData(), m_styleCounter));
     ++m_styleCounter;
     m_list->SetPaletteStyleFor(Scene(), palette->GetId(), palette->GetCurrentStyleId());
-    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), true, Scene()), "Duplicate Style");
+    AddUndo(new CUI_RemovePaletteCommand(m_list, palette->GetId(), true, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Duplicate Style"));
     UpdateType();
     SetCurSel(true);
     NotifyPicker();
@@ -538,7 +541,8 @@ void CUI_ColorDlg::OnDeleteStyle()
     CM_Palette* palette = CurrentPalette();
     if (!palette || palette->GetNumberOfStyles() < 2 || !m_styleCombo)
         return;
-    AddUndo(new CUI_ClonePaletteCommand(m_list, m_currentPalette, Scene()), "Delete Style");
+    AddUndo(new CUI_ClonePaletteCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Style"));
     m_list->RemovePaletteClone(palette, palette->GetStyleFromNdx(m_styleCombo->currentIndex()));
     if (m_colorList)
         m_colorList->triggerUpdate(true);
@@ -554,22 +558,22 @@ bool CUI_ColorDlg::AskName(char const* title, char const* label, UT_String& name
     CM_Palette* palette = CurrentPalette();
     for (;;)
     {
-        if (!GUT_ModalDialogs::AskForOneString(MainWindow(), UT_String(Tr(title)), UT_String(Tr(label)), name,
-                                               nullptr))
+        if (!GUT_ModalDialogs::AskForOneString(MainWindow(), UT_String(ColorTr::CUI_ColorDlg::tr(title)),
+                                               UT_String(ColorTr::CUI_ColorDlg::tr(label)), name, nullptr))
             return false;
         if (name.ToQString().isEmpty())
         {
             UT_MessageBox(1, UT_String(),
-                          UT_String(Tr(style ? "The name cannot be empty.\n[E1049]"
-                                             : "The name cannot be empty.\n[E1051]")));
+                          UT_String(ColorTr::CUI_ColorDlg::tr(style ? "The name cannot be empty.\n[E1049]"
+                                                                    : "The name cannot be empty.\n[E1051]")));
             continue;
         }
         bool const exists = style ? palette && palette->DoesStyleExist(name) : m_list->DoesNameExist(name);
         if (exists)
         {
             UT_MessageBox(1, UT_String(),
-                          UT_String(Tr(style ? "This name already exists.\n[E1050]"
-                                             : "This name already exists.\n[E1052]")));
+                          UT_String(ColorTr::CUI_ColorDlg::tr(style ? "This name already exists.\n[E1050]"
+                                                                    : "This name already exists.\n[E1052]")));
             continue;
         }
         return true;
@@ -582,9 +586,11 @@ void CUI_ColorDlg::OnRenamePalette()
     if (!palette)
         return;
     UT_String name = palette->GetName();
-    if (!AskName("Rename Palette", "Palette Name:", name, false))
+    if (!AskName(QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Palette"),
+                 QT_TRANSLATE_NOOP("CUI_ColorDlg", "Palette Name:"), name, false))
         return;
-    AddUndo(new CUI_RenamePaletteCommand(m_list, m_currentPalette, Scene()), "Rename Palette");
+    AddUndo(new CUI_RenamePaletteCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Palette"));
     palette->SetName(name);
     UpdatePalette();
 }
@@ -595,9 +601,11 @@ void CUI_ColorDlg::OnRenameStyle()
     if (!palette)
         return;
     UT_String name = palette->GetStyleName(palette->GetCurrentType());
-    if (!AskName("Rename Style", "Style Name:", name, true))
+    if (!AskName(QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Style"),
+                 QT_TRANSLATE_NOOP("CUI_ColorDlg", "Style Name:"), name, true))
         return;
-    AddUndo(new CUI_RenameFlavourCommand(m_list, m_currentPalette, Scene()), "Rename Style");
+    AddUndo(new CUI_RenameFlavourCommand(m_list, m_currentPalette, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Rename Style"));
     palette->SetStyleName(name);
     UpdateType();
 }
@@ -618,8 +626,9 @@ void CUI_ColorDlg::OnExportPalette()
     if (ids.empty())
         return;
     if (!CM_PaletteFileWriter(m_list, ids, file).ExportInFile())
-        UT_WarningMessage(UT_FormatMessage(Tr("Unable to save file %S.\n[E1048]").toUtf8().constData(),
-                                           file.GetName(true)));
+        UT_WarningMessage(UT_FormatMessage(
+            ColorTr::CUI_ColorDlg::tr("Unable to save file %S.\n[E1048]").toUtf8().constData(),
+            file.GetName(true)));
 }
 
 void CUI_ColorDlg::OnImportPalette()
@@ -638,7 +647,7 @@ void CUI_ColorDlg::OnImportPalette()
     CUI_ImportPaletteCommand command(m_list, m_currentPalette, Scene(), file);
     if (UT_Command* inverse = command.Execute())
     {
-        AddUndo(inverse, "Import Palette");
+        AddUndo(inverse, QT_TRANSLATE_NOOP("CUI_ColorDlg", "Import Palette"));
         UpdateType();
         SetCurSel(true);
         NotifyPicker();
@@ -671,7 +680,8 @@ void CUI_ColorDlg::OnTintOffset(CM_Palette* untinted, CM_TintOffsetParam& param,
     if (!palette)
         return;
     if (final)
-        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()), "Offset Style");
+        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Offset Style"));
     CM_TintOffsetFunc tint(param, final);
     palette->Tint(untinted, &tint);
     if (m_colorList)
@@ -686,7 +696,8 @@ void CUI_ColorDlg::OnTintBlend(CM_Palette* untinted, CM_Rgba const& colour, int 
     if (!palette)
         return;
     if (final)
-        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()), "Blend Style");
+        AddUndo(new CUI_TintPaletteCommand(m_list, m_currentPalette, untinted, Scene()),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Blend Style"));
     CM_TintBlendFunc tint(colour, percent, final);
     palette->Tint(untinted, &tint);
     if (m_colorList)
@@ -1029,7 +1040,8 @@ void CUI_ColorDlg::RecordEditStep(CM_StylizedColor const& before)
 {
     if (!m_newEditStep)
         return;
-    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, before, Scene()), "Edit Colour");
+    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, before, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Edit Colour"));
     m_newEditStep = false;
 }
 
@@ -1098,7 +1110,8 @@ void CUI_ColorDlg::OnAddColor()
     if (!palette)
         return;
     CM_StylizedColor const resolved = ResolveCurrent();
-    UT_String const name = UT_FormatMessage(Tr("New %1$d").toUtf8().constData(), m_colorCounter);
+    UT_String const name =
+        UT_FormatMessage(ColorTr::CUI_ColorDlg::tr("New %1$d").toUtf8().constData(), m_colorCounter);
     ++m_colorCounter;
     CM_Color* colour = nullptr;
     if (auto const* source = dynamic_cast<CM_Color const*>(resolved.GetColor()))
@@ -1117,7 +1130,8 @@ void CUI_ColorDlg::OnAddColor()
     }
     CM_ColorId_t const id = colour->GetColorId();
     AddColorData(colour);
-    AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true), "Add Colour");
+    AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Add Colour"));
     NotifyPicker();
     NotifyPenStyle(true);
     OnUpdateButtonUI();
@@ -1141,19 +1155,19 @@ void CUI_ColorDlg::OnRemoveColor()
                     {
                         AddUndo(new CUI_AddCorrectionColorCommand(m_list, m_currentPalette, corrected,
                                                                   Scene(), true),
-                                "Delete Colour");
+                                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Colour"));
                         palette->RemoveColor(correctedId);
                     }
                 colour->ClearCorrections();
                 AddUndo(new CUI_AddColorCommand(m_list, m_currentPalette, colour, Scene(), true),
-                        "Delete Colour");
+                        QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Colour"));
                 palette->RemoveColor(m_currentColor);
-                m_undo->CloseUndoMark(UT_String(Tr("Delete Colour")));
+                m_undo->CloseUndoMark(UT_String(ColorTr::CUI_ColorDlg::tr("Delete Colour")));
             }
             else
             {
                 AddUndo(new CUI_AddColorCommand(m_list, m_currentPalette, object, Scene(), true),
-                        "Delete Colour");
+                        QT_TRANSLATE_NOOP("CUI_ColorDlg", "Delete Colour"));
                 palette->RemoveColor(m_currentColor);
             }
             {
@@ -1187,12 +1201,13 @@ void CUI_ColorDlg::OnAddTexture()
     for (PL_FileSpec const& file : files)
     {
         CM_StyleId const first = palette->GetStyleFromNdx(0);
-        auto* texture = new CM_Texture(first, UT_String(Tr("Texture")), file, true);
+        auto* texture = new CM_Texture(first, UT_String(ColorTr::CUI_ColorDlg::tr("Texture")), file, true);
         for (int i = 0; i < palette->GetNumberOfStyles(); ++i)
             texture->DuplicateStyle(first, palette->GetStyleFromNdx(i));
         CM_ColorId_t const id = texture->GetColorId();
         AddColorData(texture);
-        AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true), "Add Texture");
+        AddUndo(new CUI_RemoveColorCommand(m_list, m_currentPalette, id, Scene(), true),
+                QT_TRANSLATE_NOOP("CUI_ColorDlg", "Add Texture"));
         NotifyPicker();
         NotifyPenStyle(true);
         OnUpdateButtonUI();
@@ -1212,7 +1227,8 @@ void CUI_ColorDlg::OnShowTextureEdit()
                                     texture->IsDeformable(), texture->GetDisplayBmp64x64(style));
     if (dialog.Exec() != 1)
         return;
-    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, resolved, Scene()), "Edit Texture");
+    AddUndo(new CUI_EditColorCommand(m_list, m_currentPalette, resolved, Scene()),
+            QT_TRANSLATE_NOOP("CUI_ColorDlg", "Edit Texture"));
     texture->SetName(dialog.GetColorName());
     // The dialog takes a file only when it loads as an image.
     if (dialog.GetFile().IsValid() && dialog.GetFile().IsFile())

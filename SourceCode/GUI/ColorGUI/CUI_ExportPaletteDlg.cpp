@@ -3,12 +3,12 @@
 #include "CM_Palette.h"
 #include "CM_PaletteFileReader.h"
 #include "CM_PaletteList.h"
+#include "ColorTr.h"
 #include "PR_Preferences.h"
 #include "UI_OKCancelButtons.h"
 #include "UT_MessageHandler.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -19,14 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-
-namespace
-{
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CUI_ExportPaletteDlg", text);
-}
-} // namespace
 
 // ------------------------------------------------------------------------------------------ row
 
@@ -168,8 +160,8 @@ CUI_ExportPaletteDlg::CUI_ExportPaletteDlg(QWidget* parent, CM_PaletteList* list
         return;
     if (UI_OKCancelButtons* buttons = InstallOKCancelButtons(UT_String("m_OKCancelButtons")))
         if (QPushButton* ok = buttons->getOKButton())
-            ok->setText(Tr("Export"));
-    dialog->setWindowTitle(Tr("Export Palette"));
+            ok->setText(ColorTr::CUI_ExportPaletteDlg::tr("Export"));
+    dialog->setWindowTitle(ColorTr::CUI_ExportPaletteDlg::tr("Export Palette"));
     m_selectAll = dialog->findChild<QPushButton*>(QStringLiteral("m_btnSelectAll"));
     m_clearAll = dialog->findChild<QPushButton*>(QStringLiteral("m_btnClearAll"));
     m_browse = dialog->findChild<QPushButton*>(QStringLiteral("m_browseButton"));
@@ -224,7 +216,7 @@ void CUI_ExportPaletteDlg::OnPressClearAll(bool)
 void CUI_ExportPaletteDlg::OnPressBrowse(bool)
 {
     QString const chosen = QFileDialog::getSaveFileName(
-        GetDialog(), Tr("Save As"), m_file.GetFilePath().ToQString(),
+        GetDialog(), ColorTr::CUI_ExportPaletteDlg::tr("Save As"), m_file.GetFilePath().ToQString(),
         CM_PaletteFileReader::kFileFilter().ToQString(), nullptr, QFileDialog::DontConfirmOverwrite);
     PL_FileSpec file{UT_String(chosen)};
     if (!file.IsValid())
@@ -247,9 +239,11 @@ void CUI_ExportPaletteDlg::Accept()
         if (m_file.TestAccess(true) == 0)
         {
             int const answer =
-                UT_MessageBox(2, UT_String(Tr("The file already exists")),
-                              UT_String(Tr("The file already exists.\n\nDo you want to overwrite it")),
-                              UT_String(Tr("Yes")), UT_String(Tr("No")));
+                UT_MessageBox(2, UT_String(ColorTr::CUI_ExportPaletteDlg::tr("The file already exists")),
+                              UT_String(ColorTr::CUI_ExportPaletteDlg::tr(
+                                  "The file already exists.\n\nDo you want to overwrite it")),
+                              UT_String(ColorTr::CUI_ExportPaletteDlg::tr("Yes")),
+                              UT_String(ColorTr::CUI_ExportPaletteDlg::tr("No")));
             if (answer != 1)
                 return;
         }
@@ -258,5 +252,6 @@ void CUI_ExportPaletteDlg::Accept()
         UI_DialogController::Accept();
         return;
     }
-    UT_WarningMessage(UT_String(Tr("Invalid file name or file path.\n[E1053]")));
+    UT_WarningMessage(
+        UT_String(ColorTr::CUI_ExportPaletteDlg::tr("Invalid file name or file path.\n[E1053]")));
 }

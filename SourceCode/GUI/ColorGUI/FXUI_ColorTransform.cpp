@@ -6,6 +6,7 @@
 #include "CDopeSheetObj.h"
 #include "CFunctionBase.h"
 #include "CInterpolation.h"
+#include "ColorTr.h"
 #include "DC_EffectCommands.h"
 #include "DC_ScenePlanningSupport.h"
 #include "FX_Effects.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QIntValidator>
@@ -40,10 +40,6 @@ bool IsMultiplier(int channel)
     return channel < 4;
 }
 
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("FXUI_ColorTransform", text);
-}
 } // namespace
 
 FXUI_ColorTransform::FXUI_ColorTransform(QWidget* parent, char const* name) : GUT_PropertyPanel(parent, name)
@@ -235,13 +231,13 @@ bool FXUI_ColorTransform::IsValidEntry(double value, double minimum, double maxi
 {
     if (value < minimum)
     {
-        UT_WarningMessage(UT_String(Tr("The minimum value is %s.\n[E1078]")
+        UT_WarningMessage(UT_String(ColorTr::FXUI_ColorTransform::tr("The minimum value is %s.\n[E1078]")
                                         .replace(QLatin1String("%s"), QString::number(minimum, 'f', 2))));
         return false;
     }
     if (value > maximum)
     {
-        UT_WarningMessage(UT_String(Tr("The maximum value is %s.\n[E1079]")
+        UT_WarningMessage(UT_String(ColorTr::FXUI_ColorTransform::tr("The maximum value is %s.\n[E1079]")
                                         .replace(QLatin1String("%s"), QString::number(maximum, 'f', 2))));
         return false;
     }
@@ -314,7 +310,8 @@ void FXUI_ColorTransform::RunChannelCommand(int channel)
     DC_UpdateColorTransformCommand command(project, m_level->GetLevelId(),
                                            DC_UpdateColorTransformCommand::enCTDataType(channel), info,
                                            project->GetCurrentDopeSheet()->GetDopeSheetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Change Colour Transform")));
+    project->GetUndoRedoManager()->ExecuteCommand(
+        &command, UT_String(ColorTr::FXUI_ColorTransform::tr("Change Colour Transform")));
 }
 
 void FXUI_ColorTransform::OnSliderPressed()
@@ -412,7 +409,8 @@ void FXUI_ColorTransform::OnAddKeyFrame()
                                              AS_GlobalCellIteratorObservable.GetCurrentFrame() -
                                                  m_level->GetStartFrame(),
                                              project->GetCurrentDopeSheet()->GetDopeSheetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Add CT KeyFrame")));
+    project->GetUndoRedoManager()->ExecuteCommand(
+        &command, UT_String(ColorTr::FXUI_ColorTransform::tr("Add CT KeyFrame")));
 }
 
 void FXUI_ColorTransform::OnRemoveKeyFrame()
@@ -426,7 +424,8 @@ void FXUI_ColorTransform::OnRemoveKeyFrame()
                                                 project->GetCurrentDopeSheet()->GetDopeSheetId());
     // A refused removal run through the undo manager would empty its lists.
     if (command.CanExecute())
-        project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Remove CT KeyFrame")));
+        project->GetUndoRedoManager()->ExecuteCommand(
+            &command, UT_String(ColorTr::FXUI_ColorTransform::tr("Remove CT KeyFrame")));
 }
 
 void FXUI_ColorTransform::OnFlattenStateChanged(int state)

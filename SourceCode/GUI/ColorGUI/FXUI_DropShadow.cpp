@@ -4,6 +4,7 @@
 #include "AS_EffectLevel.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "ColorTr.h"
 #include "DC_ScenePlanningSupport.h"
 #include "FX_Effects.h"
 #include "GTL_BrushShapeWidgets.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
@@ -26,11 +26,6 @@ namespace
 {
 char const* const kFieldNames[] = {"_xAxisXLE",  "_xAxisYLE",  "_yAxisXLE",     "_yAxisYLE",
                                    "_originXLE", "_originYLE", "_alphaLineEdit"};
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("FXUI_DropShadow", text);
-}
 
 // The stored value of a shadow's opacity (a fraction) as the panel shows it.
 int AlphaOf(FX_DropShadow const& shadow)
@@ -266,7 +261,8 @@ void FXUI_DropShadow::Run(FX_UpdateDropShadowCommand::enDSDataType kind,
         return;
     FX_UpdateDropShadowCommand command(project, m_level->GetLevelId(), kind, values,
                                        project->GetCurrentDopeSheet()->GetDopeSheetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Change Drop Shadow")));
+    project->GetUndoRedoManager()->ExecuteCommand(
+        &command, UT_String(ColorTr::FXUI_DropShadow::tr("Change Drop Shadow")));
 }
 
 void FXUI_DropShadow::OnEditLostFocus()

@@ -15,6 +15,7 @@
 #include "DS_DopeSheetGrid.h"
 #include "DS_GridItemHelpers.h"
 #include "DS_ThumbnailMakers.h"
+#include "DopeSheetTr.h"
 #include "GUT_DrawText.h"
 #include "GUT_LineEdit.h"
 #include "PL_Keyboard.h"
@@ -23,7 +24,6 @@
 #include "UT_FormatMessage.h"
 #include "VS_RGBA.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -50,11 +50,6 @@ bool IsVectorOrBitmap(AS_DopeSheetLevelObj const* level)
 bool SameDrawing(AS_DopeSheetDrawingObj const* a, AS_DopeSheetDrawingObj const* b)
 {
     return a && b && a->GetNameSuffix() == b->GetNameSuffix();
-}
-
-QString Translated(char const* text)
-{
-    return QCoreApplication::translate("DS_DopeSheetGridItem", text);
 }
 
 } // namespace
@@ -183,14 +178,14 @@ QString DS_DopeSheetGridItem::GetDrawingText(AS_DrawingLevelObj const* level, in
     {
         QString const levelName = level->GetLevelName().ToQString();
         if (levelName.size() + drawingName.size() + 1 <= kLongestCellText)
-            return UT_FormatMessage(UT_String(Translated("%S-%S")), level->GetLevelName(),
-                                    drawing->GetNameSuffix())
+            return UT_FormatMessage(UT_String(DopeSheetTr::DS_DopeSheetGridItem::tr("%S-%S")),
+                                    level->GetLevelName(), drawing->GetNameSuffix())
                 .ToQString();
-        return Translated("Name Too Long.\n[E1061]");
+        return DopeSheetTr::DS_DopeSheetGridItem::tr("Name Too Long.\n[E1061]");
     }
     if (drawingName.size() <= kLongestCellText)
         return drawingName;
-    return Translated("Name Too Long.\n[E1062]");
+    return DopeSheetTr::DS_DopeSheetGridItem::tr("Name Too Long.\n[E1062]");
 }
 
 QString DS_DopeSheetGridItem::GetEditableDrawingText(AS_DrawingLevelObj const* level, int frame) const
@@ -333,7 +328,7 @@ QString DS_DopeSheetGridItem::GetMediaText(AS_MediaLinkLevelObj const* level, in
             return QStringLiteral("|");
     }
     if (static_cast<int>(name.size()) > kLongestCellText)
-        return Translated("Name Too Long.\n[E1063]");
+        return DopeSheetTr::DS_DopeSheetGridItem::tr("Name Too Long.\n[E1063]");
     return name.ToQString();
 }
 

@@ -7,6 +7,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DC_LabelCommands.h"
+#include "DopeSheetTr.h"
 #include "GR_DrawingObj.h"
 #include "SR_BitMapCanvas.h"
 #include "SR_BitMapRenderer.h"
@@ -19,7 +20,6 @@
 #include "ZVSAppCommandInterface.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -31,14 +31,8 @@
 namespace
 {
 
-char const kContext[] = "DS_ElementInfoTabDlg";
 constexpr int kPreviewSide = 128;
 constexpr int kPreviewPeriod = 2000;
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 } // namespace
 
@@ -196,11 +190,14 @@ void DS_ElementInfoTabDlg::Enable()
         {
             UT_String const first = UT_FormatMessage("%i", frame + 1);
             if (m_sequenceLength == 1)
-                m_frameLabel->setText(UT_FormatMessage(UT_String(Tr("Frame %S")), first).ToQString());
+                m_frameLabel->setText(
+                    UT_FormatMessage(UT_String(DopeSheetTr::DS_ElementInfoTabDlg::tr("Frame %S")), first)
+                        .ToQString());
             else
-                m_frameLabel->setText(UT_FormatMessage(UT_String(Tr("Frames %S to %S")), first,
-                                                       UT_FormatMessage("%i", frame + m_sequenceLength))
-                                          .ToQString());
+                m_frameLabel->setText(
+                    UT_FormatMessage(UT_String(DopeSheetTr::DS_ElementInfoTabDlg::tr("Frames %S to %S")),
+                                     first, UT_FormatMessage("%i", frame + m_sequenceLength))
+                        .ToQString());
         }
     }
     else
@@ -329,7 +326,8 @@ void DS_ElementInfoTabDlg::Notify(bool final, UT_String const& name)
             m_pendingInverse ? std::move(m_pendingInverse) : std::move(inverse);
         if (entry)
             if (UT_UndoRedoManager* undo = m_project->GetUndoRedoManager())
-                undo->AddUndo(std::move(entry), UT_String(Tr("Rename Cell")));
+                undo->AddUndo(std::move(entry),
+                              UT_String(DopeSheetTr::DS_ElementInfoTabDlg::tr("Rename Cell")));
     }
     else if (!m_pendingInverse)
         m_pendingInverse = std::move(inverse);
@@ -385,7 +383,8 @@ void DS_ElementInfoTabDlg::OnNameChange()
         if (!found)
         {
             m_busy = true;
-            UT_WarningMessage(UT_String(Tr("Drawing not found.\n[E1069]")));
+            UT_WarningMessage(
+                UT_String(DopeSheetTr::DS_ElementInfoTabDlg::tr("Drawing not found.\n[E1069]")));
             m_busy = false;
             UpdateEdit();
             return;

@@ -14,24 +14,17 @@
 #include "DD_DrawingUpdateInfo.h"
 #include "DS_ImportVectorizeDlg.h"
 #include "DS_ValidateDrawingsDlg.h"
+#include "DopeSheetTr.h"
 #include "GUT_ProgressWnd.h"
 #include "UT_ComplexCommand.h"
 #include "UT_ImageServices.h"
 #include "UT_TWAIN.h"
 #include "UT_UndoRedoManager.h"
 
-#include <QCoreApplication>
 #include <QImage>
 
 namespace
 {
-
-char const kContext[] = "DS_DopeSheetViewImpl";
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 bool LoadPicture(PL_FileSpec const& file, QImage& image)
 {
@@ -124,7 +117,7 @@ int DS_ImageImportOperations::ImportKeyedPictures(
     }
     if (!group->IsEmpty())
         if (UT_UndoRedoManager* const undo = m_project->GetUndoRedoManager())
-            undo->AddUndo(group.release(), UT_String(Tr("Import Image")));
+            undo->AddUndo(group.release(), UT_String(DopeSheetTr::DS_DopeSheetViewImpl::tr("Import Image")));
     return imported;
 }
 
@@ -196,5 +189,6 @@ void DS_ImageImportOperations::UpdateDrawingsFromTemplate()
     std::unique_ptr<UT_ComplexCommand> inverse(update.Update(entries, dialog.GetUpdateColor()));
     if (inverse)
         if (UT_UndoRedoManager* const undo = m_project->GetUndoRedoManager())
-            undo->AddUndo(std::move(inverse), UT_String(Tr("Update Drawings")));
+            undo->AddUndo(std::move(inverse),
+                          UT_String(DopeSheetTr::DS_DopeSheetViewImpl::tr("Update Drawings")));
 }

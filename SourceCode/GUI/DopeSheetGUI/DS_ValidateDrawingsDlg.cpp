@@ -5,27 +5,17 @@
 #include "CAnimationSetObj.h"
 #include "DD_DrawingUpdateInfo.h"
 #include "DS_DialogSupport.h"
+#include "DopeSheetTr.h"
 #include "TB_FileNodes.h"
 #include "UT_FormatMessage.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <vector>
 
 using ds_dialog::Find;
-
-namespace
-{
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("DS_ValidateDrawingsDlg", text);
-}
-
-} // namespace
 
 DS_ValidateDrawingsListItem::DS_ValidateDrawingsListItem(QTreeWidget* list, QString const& text,
                                                          DD_DrawingUpdateInfo const& entry)
@@ -80,18 +70,19 @@ void DS_ValidateDrawingsDlg::Populate()
             if (auto const* file = dynamic_cast<TB_TemplateNode const*>(node))
                 versionId = file->GetVersionId();
         }
-        QString const modified = Tr(" (Modified)");
+        QString const modified = DopeSheetTr::DS_ValidateDrawingsDlg::tr(" (Modified)");
         QString const first = UT_FormatMessage("%S%s", entry->m_drawingName,
                                                entry->m_modified ? modified.toUtf8().constData() : "")
                                   .ToQString();
         QString suffix;
         if (entry->m_option)
-            suffix = Tr(" (New)");
+            suffix = DopeSheetTr::DS_ValidateDrawingsDlg::tr(" (New)");
         else if (entry->m_templateVersionId != versionId)
             suffix = modified;
-        QString const second = UT_FormatMessage(UT_String(Tr("%S in %S%s")), entry->m_displayName,
-                                                templateName, suffix.toUtf8().constData())
-                                   .ToQString();
+        QString const second =
+            UT_FormatMessage(UT_String(DopeSheetTr::DS_ValidateDrawingsDlg::tr("%S in %S%s")),
+                             entry->m_displayName, templateName, suffix.toUtf8().constData())
+                .ToQString();
         auto* const row = new DS_ValidateDrawingsListItem(m_list, first, *entry);
         row->setText(1, second);
         row->SetOn(!entry->m_modified && !entry->m_option);

@@ -5,6 +5,7 @@
 #include "EX_FlashExporter.h"
 #include "EX_FlashSettingsDialog.h"
 #include "EX_QuickTimeExporter.h"
+#include "ExportDialogsTr.h"
 #include "GUT_ProgressWnd.h"
 #include "PL_FileSpec.h"
 #include "UT_Config.h"
@@ -23,11 +24,6 @@
 namespace
 {
 EX_Export::Application* g_application = nullptr;
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_Export", text);
-}
 
 // The progress window as the exporters see it. Exporters of images advance it once per rendered line, and a
 // modal progress window runs the event loop and repaints at each new value: the window is brought up to
@@ -121,19 +117,22 @@ UT_String EX_Export::CheckYouTube(int total, unsigned fps, std::uint32_t size)
     int const seconds = static_cast<int>(duration + 0.5);
     if (size > EX_ExporterBase::YouTubeMovieSize)
         return UT_FormatMessage(
-            Tr("Your movie file is too large for YouTube. The limit is 1GB in size.  Your "
-               "movie is currently %1 MB.\n[E1082]")
+            ExportDialogsTr::EX_Export::tr(
+                "Your movie file is too large for YouTube. The limit is 1GB in size.  Your "
+                "movie is currently %1 MB.\n[E1082]")
                 .replace(QStringLiteral("%1"), QString::number(size / 1000000u)));
     if (duration > EX_ExporterBase::YouTubeMovieDuration)
         return UT_String(
-            Tr("Your movie is too long for YouTube. The limit is 10 minutes long.  Your movie is "
-               "%1 min, %2 s long.\n[E1083]")
+            ExportDialogsTr::EX_Export::tr(
+                "Your movie is too long for YouTube. The limit is 10 minutes long.  Your movie is "
+                "%1 min, %2 s long.\n[E1083]")
                 .arg(seconds / 60)
                 .arg(seconds % 60));
     if (duration < 5)
         return UT_String(
-            Tr("Your movie is too short for YouTube. The minimum is 5 seconds long.  Your movie is "
-               "%1 seconds long.\n[E1084]")
+            ExportDialogsTr::EX_Export::tr(
+                "Your movie is too short for YouTube. The minimum is 5 seconds long.  Your movie is "
+                "%1 seconds long.\n[E1084]")
                 .arg(seconds));
     return UT_String();
 }
@@ -147,20 +146,25 @@ UT_String EX_Export::CheckFacebook(int total, unsigned fps)
     if (fps <= 5)
     {
         if (duration < 10)
-            return UT_String(Tr("Your movie is too short. At this frame rate it has to be at least 10 frames "
-                                "long.  Your movie is %1 frames long.\n[E1085]")
-                                 .arg(frames));
+            return UT_String(
+                ExportDialogsTr::EX_Export::tr(
+                    "Your movie is too short. At this frame rate it has to be at least 10 frames "
+                    "long.  Your movie is %1 frames long.\n[E1085]")
+                    .arg(frames));
     }
     else if (fps <= 11)
     {
         if (duration < 6)
-            return UT_String(Tr("Your movie is too short. At this frame rate it has to be at least 36 frames "
-                                "long.  Your movie is %1 frames long.\n[E1086]")
-                                 .arg(frames));
+            return UT_String(
+                ExportDialogsTr::EX_Export::tr(
+                    "Your movie is too short. At this frame rate it has to be at least 36 frames "
+                    "long.  Your movie is %1 frames long.\n[E1086]")
+                    .arg(frames));
     }
     else if (duration < (fps <= 23 ? 4 : 2))
-        return UT_String(Tr("Your movie is too short. At this frame rate it has to be at least 48 frames "
-                            "long.  Your movie is %1 frames long.\n[E1087]")
+        return UT_String(ExportDialogsTr::EX_Export::tr(
+                             "Your movie is too short. At this frame rate it has to be at least 48 frames "
+                             "long.  Your movie is %1 frames long.\n[E1087]")
                              .arg(frames));
     return UT_String();
 }
@@ -190,7 +194,7 @@ void EX_Export::ExecuteExport(AS_SceneExportIterator const& iterator, EX_ExportD
     catch (...)
     {
         // The exporter reports what it can of its own failures; anything that still escapes is unknown.
-        UT_ErrorMessage(UT_String(Tr("Unknown error.\n[E1236]")));
+        UT_ErrorMessage(UT_String(ExportDialogsTr::EX_Export::tr("Unknown error.\n[E1236]")));
         prepared = false;
     }
     if (!prepared)
@@ -203,11 +207,11 @@ void EX_Export::ExecuteExport(AS_SceneExportIterator const& iterator, EX_ExportD
 
     auto window = std::make_unique<GUT_ProgressWnd>(parent, nullptr, true);
     auto progress = std::make_unique<PacedProgress>(*window);
-    progress->setCaption(UT_String(Tr("Exporting")));
+    progress->setCaption(UT_String(ExportDialogsTr::EX_Export::tr("Exporting")));
     unsigned const frames = static_cast<unsigned>(std::max(0, total));
     if (flash)
     {
-        progress->SetMsg(UT_String(Tr("Exporting and compositing Images...")));
+        progress->SetMsg(UT_String(ExportDialogsTr::EX_Export::tr("Exporting and compositing Images...")));
         progress->SetRange(0, frames, 1);
     }
     else
@@ -231,7 +235,7 @@ void EX_Export::ExecuteExport(AS_SceneExportIterator const& iterator, EX_ExportD
     catch (...)
     {
         progress->Hide();
-        UT_ErrorMessage(UT_String(Tr("Unknown error.\n[E1236]")));
+        UT_ErrorMessage(UT_String(ExportDialogsTr::EX_Export::tr("Unknown error.\n[E1236]")));
         done = false;
     }
     if (!done)
@@ -244,9 +248,10 @@ void EX_Export::ExecuteExport(AS_SceneExportIterator const& iterator, EX_ExportD
     if (flash && (!reportTarget || reportTarget->empty()))
     {
         progress->Hide();
-        UT_MessageBox(
-            UT_MessageHandler::eInfo, UT_String(Tr("Flash Export Complete")),
-            UT_String(Tr("Your export was successful.\nYou can now open the SWF file in a Flash player.")));
+        UT_MessageBox(UT_MessageHandler::eInfo,
+                      UT_String(ExportDialogsTr::EX_Export::tr("Flash Export Complete")),
+                      UT_String(ExportDialogsTr::EX_Export::tr(
+                          "Your export was successful.\nYou can now open the SWF file in a Flash player.")));
         launchPlayer = false;
     }
     else
@@ -308,15 +313,17 @@ void EX_Export::DoUserExport(CAnimationSetObj* project, VL_DrawingView* view, PL
         dialog->GetIterator(iterator);
         if (iterator.GetTotalNbOfFrames() == 0)
         {
-            UT_InfoMessage(UT_String(Tr("No frame to export.\n[E1081]")));
+            UT_InfoMessage(UT_String(ExportDialogsTr::EX_Export::tr("No frame to export.\n[E1081]")));
             break;
         }
         if (!dialog->FileAccessChecked() && file.TestAccess(false) == 0)
         {
-            UT_String const question =
-                UT_FormatMessage(Tr("%1$S already exists.  Do you want to replace it?"), file.GetName(true));
-            if (UT_MessageBox(UT_MessageHandler::eInfo, UT_String(Tr("Save As")), question,
-                              UT_String(Tr("Yes")), UT_String(Tr("No"))) != 1)
+            UT_String const question = UT_FormatMessage(
+                ExportDialogsTr::EX_Export::tr("%1$S already exists.  Do you want to replace it?"),
+                file.GetName(true));
+            if (UT_MessageBox(UT_MessageHandler::eInfo, UT_String(ExportDialogsTr::EX_Export::tr("Save As")),
+                              question, UT_String(ExportDialogsTr::EX_Export::tr("Yes")),
+                              UT_String(ExportDialogsTr::EX_Export::tr("No"))) != 1)
             {
                 dialog->Show();
                 dialog->SetResult(3);

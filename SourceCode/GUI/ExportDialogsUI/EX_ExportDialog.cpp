@@ -1,6 +1,7 @@
 #include "EX_ExportDialog.h"
 
 #include "EX_ExportDialogInterface.h"
+#include "ExportDialogsTr.h"
 
 #include "AS_CellIterator.h"
 #include "AS_CellIteratorObservable.h"
@@ -20,7 +21,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
@@ -36,11 +36,6 @@ namespace
 {
 char const* const kExport = "Export";
 char const* const kSettingsSection = "ExportSettingsIndex";
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_ExportDialog", text);
-}
 
 UT_String Key(char const* text)
 {
@@ -86,7 +81,7 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
     QDialog* const dialog = GetDialog();
     if (dialog)
     {
-        dialog->setWindowTitle(Tr("Export"));
+        dialog->setWindowTitle(ExportDialogsTr::EX_ExportDialog::tr("Export"));
         auto find = [dialog]<class W>(W*& widget, char const* name)
         { widget = dialog->findChild<W*>(QLatin1String(name)); };
         find(m_browse, "browse");
@@ -114,8 +109,8 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
     if (m_exportSettings)
     {
         m_exportSettings->clear();
-        m_exportSettings->addItem(Tr("Default"), 0);
-        m_exportSettings->addItem(Tr("Custom"), 2);
+        m_exportSettings->addItem(ExportDialogsTr::EX_ExportDialog::tr("Default"), 0);
+        m_exportSettings->addItem(ExportDialogsTr::EX_ExportDialog::tr("Custom"), 2);
     }
     m_rangeGroup = new QButtonGroup(this);
     m_typeGroup = new QButtonGroup(this);
@@ -140,9 +135,9 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
         if (m_fullMovie)
             m_fullMovie->hide();
         if (m_spCurrentScene)
-            m_spCurrentScene->setText(Tr("Timeline"));
+            m_spCurrentScene->setText(ExportDialogsTr::EX_ExportDialog::tr("Timeline"));
         if (m_dmCurrentScene)
-            m_dmCurrentScene->setText(Tr("Exposure Sheet"));
+            m_dmCurrentScene->setText(ExportDialogsTr::EX_ExportDialog::tr("Exposure Sheet"));
     }
 
     if (m_browse)
@@ -171,8 +166,8 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
             for (EX_ExporterBase::FormatInfo const& format : formats)
                 if (format.listed)
                     m_exportFormat->addItem(format.displayName.ToQString());
-        m_exportFormat->addItem(Tr("YouTube"));
-        m_exportFormat->addItem(Tr("Facebook"));
+        m_exportFormat->addItem(ExportDialogsTr::EX_ExportDialog::tr("YouTube"));
+        m_exportFormat->addItem(ExportDialogsTr::EX_ExportDialog::tr("Facebook"));
     }
 
     m_fileSpec.IFileSpec(PR_Preferences::LoadUserPref(Key(kExport), Key("UserPath"), UT_String()));
@@ -320,7 +315,8 @@ bool EX_ExportDialog::FindFormat(UT_SharedPtr<EX_ExporterBase>& exporter,
     if (!m_exportFormat)
         return false;
     QString const text = m_exportFormat->currentText();
-    bool const web = text == Tr("Facebook") || text == Tr("YouTube");
+    bool const web = text == ExportDialogsTr::EX_ExportDialog::tr("Facebook") ||
+                     text == ExportDialogsTr::EX_ExportDialog::tr("YouTube");
     for (auto const& [candidate, formats] : m_formats)
         for (EX_ExporterBase::FormatInfo const& info : formats)
             if (web ? info.formatId == kMovieFormat : info.displayName.ToQString() == text)
@@ -349,7 +345,8 @@ void EX_ExportDialog::setExporter(bool& launchable)
 void EX_ExportDialog::OnExportFormatChange(int)
 {
     QString const text = m_exportFormat ? m_exportFormat->currentText() : QString();
-    bool const web = text == Tr("Facebook") || text == Tr("YouTube");
+    bool const web = text == ExportDialogsTr::EX_ExportDialog::tr("Facebook") ||
+                     text == ExportDialogsTr::EX_ExportDialog::tr("YouTube");
     if (web)
     {
         if (m_launchPlayerBox)
@@ -492,7 +489,8 @@ void EX_ExportDialog::OnBrowse()
     if (mainWindow)
         mainWindow->setEnabled(false);
     QString const answer =
-        QFileDialog::getSaveFileName(nullptr, Tr("Save As"), m_fileSpec.GetFilePath().ToQString(), QString());
+        QFileDialog::getSaveFileName(nullptr, ExportDialogsTr::EX_ExportDialog::tr("Save As"),
+                                     m_fileSpec.GetFilePath().ToQString(), QString());
     if (mainWindow)
         mainWindow->setEnabled(true);
     if (answer.isEmpty())
@@ -544,7 +542,7 @@ void EX_ExportDialog::OnCustomize()
     {
         // A settings window that failed leaves the choice as it was.
         Show();
-        UT_ErrorMessage(UT_String(Tr("Unknown error.\n[E1236]")));
+        UT_ErrorMessage(UT_String(ExportDialogsTr::EX_ExportDialog::tr("Unknown error.\n[E1236]")));
     }
 }
 
@@ -580,7 +578,8 @@ void EX_ExportDialog::Accept()
                        parent.IsFolder() && QFileInfo(parentPath).isDir();
     if (!valid)
     {
-        UT_WarningMessage(UT_String(Tr("Invalid File Name parameter.\n[E1099]")));
+        UT_WarningMessage(
+            UT_String(ExportDialogsTr::EX_ExportDialog::tr("Invalid File Name parameter.\n[E1099]")));
         return;
     }
     // Each accepted pass states the whole choice again: a pass after a declined replacement must not keep
@@ -589,9 +588,9 @@ void EX_ExportDialog::Accept()
     if (m_iTunesCapable && m_exportITunes)
         m_postExportOp |= EX_ExporterBase::PostExportITunes;
     QString const text = m_exportFormat ? m_exportFormat->currentText() : QString();
-    if (text == Tr("Facebook"))
+    if (text == ExportDialogsTr::EX_ExportDialog::tr("Facebook"))
         m_postExportOp |= EX_ExporterBase::PostExportFacebook;
-    else if (text == Tr("YouTube"))
+    else if (text == ExportDialogsTr::EX_ExportDialog::tr("YouTube"))
         m_postExportOp |= EX_ExporterBase::PostExportYouTube;
 
     PR_Preferences::StoreUserPref(Key(kExport), Key("UserPath"), m_fileSpec.GetFilePath());

@@ -14,6 +14,7 @@
 #include "EX_ExportSnapshotDlg.h"
 #include "EX_FlashSettingsDialog.h"
 #include "EX_SnapshotExporter.h"
+#include "ExportDialogsTr.h"
 #include "GR_VectorDrawingObj.h"
 #include "GUT_ProgressWnd.h"
 #include "PDFExport.h"
@@ -40,11 +41,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_Export", text);
-}
-
 void Info(QString const& text)
 {
     UT_MessageBox(UT_MessageHandler::eInfo, UT_String(), UT_String(text));
@@ -96,7 +92,7 @@ void RunWithProgress(EX_ExporterBase& exporter, char const* caption, unsigned ra
                      QWidget* parent, bool* done = nullptr)
 {
     auto progress = std::make_unique<GUT_ProgressWnd>(parent, nullptr, true);
-    progress->setCaption(UT_String(Tr(caption)));
+    progress->setCaption(UT_String(ExportDialogsTr::EX_Export::tr(caption)));
     progress->SetRange(0, range, 1);
     progress->SetPos(0);
     progress->Show();
@@ -151,14 +147,15 @@ void EX_ExportPrint::DoPdfExport(CAnimationSetObj* project, VL_DrawingView*, PL_
     if (!level)
     {
         QApplication::beep();
-        Info(Tr("You must first select a drawing column in the timeline or the XSheet.\n[E1089]"));
+        Info(ExportDialogsTr::EX_Export::tr(
+            "You must first select a drawing column in the timeline or the XSheet.\n[E1089]"));
         return;
     }
     auto* const vector = dynamic_cast<AS_VectorGraphicLevelObj*>(level);
     if (!vector)
     {
         QApplication::beep();
-        Info(Tr("The selected column must be a vector drawing column.\n[E1090]"));
+        Info(ExportDialogsTr::EX_Export::tr("The selected column must be a vector drawing column.\n[E1090]"));
         return;
     }
     AS_DopeSheetDrawingObj* const cell = vector->GetDrawing(cells.GetCurrentFrame());
@@ -166,7 +163,7 @@ void EX_ExportPrint::DoPdfExport(CAnimationSetObj* project, VL_DrawingView*, PL_
     if (!drawing)
     {
         QApplication::beep();
-        Info(Tr("Cell is empty, nothing to export.\n[E1091]"));
+        Info(ExportDialogsTr::EX_Export::tr("Cell is empty, nothing to export.\n[E1091]"));
         return;
     }
     AS_CommonDrawingLevel* const common = vector->GetCommon();
@@ -179,8 +176,9 @@ void EX_ExportPrint::DoPdfExport(CAnimationSetObj* project, VL_DrawingView*, PL_
     for (;;)
     {
         file = remembered;
-        QString const answer = g_saveDialog(nullptr, Tr("Save As"), file.GetFilePath().ToQString(),
-                                            Tr("Adobe PDF files (*.pdf)"));
+        QString const answer =
+            g_saveDialog(nullptr, ExportDialogsTr::EX_Export::tr("Save As"), file.GetFilePath().ToQString(),
+                         ExportDialogsTr::EX_Export::tr("Adobe PDF files (*.pdf)"));
         if (answer.isEmpty())
             return;
         file.IFileSpec(UT_String(answer));
@@ -188,10 +186,12 @@ void EX_ExportPrint::DoPdfExport(CAnimationSetObj* project, VL_DrawingView*, PL_
             file.SetExtension(UT_String("pdf"));
         if (file.TestAccess(false) != 0)
             break;
-        UT_String const question =
-            UT_FormatMessage(Tr("%1$S already exists.  Do you want to replace it?"), file.GetName(true));
-        if (UT_MessageBox(UT_MessageHandler::eWarning, UT_String(Tr("Save As")), question,
-                          UT_String(Tr("Yes")), UT_String(Tr("No"))) == 1)
+        UT_String const question = UT_FormatMessage(
+            ExportDialogsTr::EX_Export::tr("%1$S already exists.  Do you want to replace it?"),
+            file.GetName(true));
+        if (UT_MessageBox(UT_MessageHandler::eWarning, UT_String(ExportDialogsTr::EX_Export::tr("Save As")),
+                          question, UT_String(ExportDialogsTr::EX_Export::tr("Yes")),
+                          UT_String(ExportDialogsTr::EX_Export::tr("No"))) == 1)
             break;
     }
     PR_Preferences::StoreUserPathPref(UT_String("UserFilePath"), UT_String("PDF_Export"), file);
@@ -207,9 +207,10 @@ void EX_ExportPrint::DoPdfExport(CAnimationSetObj* project, VL_DrawingView*, PL_
                   : nullptr)
         exporter.setCameraFrame(SP_CameraFrame::Of(camera, cells.GetCurrentFrame()));
     if (exporter.ExportZVG(drawing, file.GetFilePath().ToQString(), 12.0))
-        Info(Tr("Drawing exported to: ") + file.GetFilePath().ToQString());
+        Info(ExportDialogsTr::EX_Export::tr("Drawing exported to: ") + file.GetFilePath().ToQString());
     else
-        Info(Tr("Export failed, the file might be in use by another application.\n[E1092]"));
+        Info(ExportDialogsTr::EX_Export::tr(
+            "Export failed, the file might be in use by another application.\n[E1092]"));
 }
 
 void EX_ExportPrint::DoSnapshotExport(CAnimationSetObj* project, VL_DrawingView* view, PL_FileSpec& file,
@@ -234,7 +235,7 @@ void EX_ExportPrint::DoSnapshotExport(CAnimationSetObj* project, VL_DrawingView*
     dialog->GetIterator(frames);
     if (frames.GetTotalNbOfFrames() == 0)
     {
-        Info(Tr("No frame to export.\n[E1093]"));
+        Info(ExportDialogsTr::EX_Export::tr("No frame to export.\n[E1093]"));
         return;
     }
     bool prepared = false;
@@ -246,11 +247,12 @@ void EX_ExportPrint::DoSnapshotExport(CAnimationSetObj* project, VL_DrawingView*
     }
     catch (std::exception const&)
     {
-        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(), UT_String(Tr("Unknown error.\n[E1236]")));
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(ExportDialogsTr::EX_Export::tr("Unknown error.\n[E1236]")));
         prepared = false;
     }
     if (prepared)
-        RunWithProgress(*exporter, "Exporting",
+        RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Exporting"),
                         project ? unsigned(std::max(0, project->GetCameraHeight())) : 0u, &report, parent);
 }
 
@@ -269,7 +271,7 @@ void EX_ExportPrint::DoPrinterExport(CAnimationSetObj* project, VL_DrawingView* 
     dialog->GetIterator(frames);
     if (frames.GetTotalNbOfFrames() == 0)
     {
-        Info(Tr("No frame to export.\n[E1094]"));
+        Info(ExportDialogsTr::EX_Export::tr("No frame to export.\n[E1094]"));
         return;
     }
     UT_SharedPtr<EX_ExporterBase> const exporter = dialog->GetExporter();
@@ -299,7 +301,8 @@ void EX_ExportPrint::DoPrinterExport(CAnimationSetObj* project, VL_DrawingView* 
         prepared = false;
     }
     if (prepared)
-        RunWithProgress(*exporter, "Print...", FrameUnits(project, frames), &report, parent);
+        RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Print..."), FrameUnits(project, frames),
+                        &report, parent);
 }
 
 bool FindComicStripExporter(std::vector<UT_SharedPtr<EX_ExporterBase>> const& exporters,
@@ -335,13 +338,14 @@ UT_SharedPtr<EX_ExporterBase> EX_ExportPrint::DoExportToJpg(ExporterList const& 
     if (!file.IsValid())
     {
         file.IFileSpec(PL_FileSpec::kUserDocumentsFolder);
-        file.Add(UT_String(Tr("My comic")));
+        file.Add(UT_String(ExportDialogsTr::EX_Export::tr("My comic")));
     }
     file.SetExtension(info.fileExtension);
     QString answer;
     for (;;)
     {
-        answer = g_saveDialog(parent, Tr("Save As"), file.GetFilePath().ToQString(), QString());
+        answer = g_saveDialog(parent, ExportDialogsTr::EX_Export::tr("Save As"),
+                              file.GetFilePath().ToQString(), QString());
         if (answer.isEmpty())
             return UT_SharedPtr<EX_ExporterBase>();
         PL_FileSpec chosen{UT_String(answer)};
@@ -368,7 +372,7 @@ void EX_ExportPrint::DoJpgExport(CAnimationSetObj* project, VL_DrawingView* view
     frames.InitIterator(project, 0);
     if (frames.GetTotalNbOfFrames() == 0)
     {
-        Info(Tr("No frame to export.\n[E1096]"));
+        Info(ExportDialogsTr::EX_Export::tr("No frame to export.\n[E1096]"));
         return;
     }
     UT_SharedPtr<EX_ExporterBase> const exporter = DoExportToJpg(list, file, parent);
@@ -391,11 +395,12 @@ void EX_ExportPrint::DoJpgExport(CAnimationSetObj* project, VL_DrawingView* view
     if (!prepared)
         return;
     bool done = false;
-    RunWithProgress(*exporter, "Exporting", FrameUnits(project, frames), nullptr, parent, &done);
+    RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Exporting"), FrameUnits(project, frames),
+                    nullptr, parent, &done);
     if (!done)
-        UT_MessageBox(
-            UT_MessageHandler::eWarning, UT_String(),
-            UT_String(Tr("Export failed, the file might be in use by another application.\n[E1097]")));
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(ExportDialogsTr::EX_Export::tr(
+                          "Export failed, the file might be in use by another application.\n[E1097]")));
 }
 
 void EX_ExportPrint::DoDefaultPrinterExport(CAnimationSetObj* project, VL_DrawingView* view,
@@ -407,12 +412,13 @@ void EX_ExportPrint::DoDefaultPrinterExport(CAnimationSetObj* project, VL_Drawin
     frames.InitIterator(project, false, 0, 0, -1);
     if (frames.GetTotalNbOfFrames() == 0)
     {
-        Info(Tr("No frame to export.\n[E1098]"));
+        Info(ExportDialogsTr::EX_Export::tr("No frame to export.\n[E1098]"));
         return;
     }
-    if (UT_MessageBox(UT_MessageHandler::eInfo, UT_String(Tr("Print")),
-                      UT_String(Tr("Do you want to print the current page?")), UT_String(Tr("Yes")),
-                      UT_String(Tr("No"))) != 1)
+    if (UT_MessageBox(UT_MessageHandler::eInfo, UT_String(ExportDialogsTr::EX_Export::tr("Print")),
+                      UT_String(ExportDialogsTr::EX_Export::tr("Do you want to print the current page?")),
+                      UT_String(ExportDialogsTr::EX_Export::tr("Yes")),
+                      UT_String(ExportDialogsTr::EX_Export::tr("No"))) != 1)
         return;
     UT_SharedPtr<EX_ExporterBase> exporter;
     EX_ExporterBase::FormatInfo info;
@@ -432,5 +438,6 @@ void EX_ExportPrint::DoDefaultPrinterExport(CAnimationSetObj* project, VL_Drawin
     {
         return;
     }
-    RunWithProgress(*exporter, "Print...", FrameUnits(project, frames), &report, parent);
+    RunWithProgress(*exporter, QT_TRANSLATE_NOOP("EX_Export", "Print..."), FrameUnits(project, frames),
+                    &report, parent);
 }

@@ -1,6 +1,7 @@
 #include "EX_ExportPrinterDlg.h"
 
 #include "EX_ExportDialogInterface.h"
+#include "ExportDialogsTr.h"
 
 #include "AS_CellIterator.h"
 #include "AS_CellIteratorObservable.h"
@@ -24,7 +25,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
@@ -46,11 +46,6 @@ char const* const EX_ExportPrinterDlg::kSection = "ExportToPrinter";
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_ExportPrinterDlg", text);
-}
-
 int LoadInt(char const* key, int defaultValue)
 {
     return PR_Preferences::LoadUserPref(UT_String(EX_ExportPrinterDlg::kSection), UT_String(key),
@@ -610,7 +605,8 @@ void EX_ExportPrinterDlg::OnBrowse()
     if (mainWindow)
         mainWindow->setEnabled(false);
     QString const answer =
-        QFileDialog::getSaveFileName(nullptr, Tr("Save As"), m_fileSpec.GetFilePath().ToQString(), QString());
+        QFileDialog::getSaveFileName(nullptr, ExportDialogsTr::EX_ExportPrinterDlg::tr("Save As"),
+                                     m_fileSpec.GetFilePath().ToQString(), QString());
     if (mainWindow)
         mainWindow->setEnabled(true);
     if (answer.isEmpty())
@@ -739,8 +735,9 @@ void EX_ExportPrinterDlg::Accept()
         if (!m_fileSpec.IsValid() || m_fileSpec.IsFolder() || !cleanParent.IsFolder() ||
             !QFileInfo(parentPath).isDir())
         {
-            UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
-                          UT_String(Tr("Invalid File Name parameter.\n[E1100]")));
+            UT_MessageBox(
+                UT_MessageHandler::eWarning, UT_String(),
+                UT_String(ExportDialogsTr::EX_ExportPrinterDlg::tr("Invalid File Name parameter.\n[E1100]")));
             return;
         }
         QString const path = m_fileSpec.GetFilePath().ToQString();
@@ -760,17 +757,23 @@ void EX_ExportPrinterDlg::Accept()
         if (m_fileSpec.TestAccess(false) == 0)
         {
             UT_String const name = m_fileSpec.GetName(true);
-            if (UT_MessageBox(UT_MessageHandler::eInfo, UT_String(Tr("Save As")),
-                              UT_FormatMessage(Tr("%1$S already exists.  Do you want to replace it?"), name),
-                              UT_String(Tr("Yes")), UT_String(Tr("No"))) != 1)
+            if (UT_MessageBox(UT_MessageHandler::eInfo,
+                              UT_String(ExportDialogsTr::EX_ExportPrinterDlg::tr("Save As")),
+                              UT_FormatMessage(ExportDialogsTr::EX_ExportPrinterDlg::tr(
+                                                   "%1$S already exists.  Do you want to replace it?"),
+                                               name),
+                              UT_String(ExportDialogsTr::EX_ExportPrinterDlg::tr("Yes")),
+                              UT_String(ExportDialogsTr::EX_ExportPrinterDlg::tr("No"))) != 1)
                 return;
             if (m_fileSpec.Delete() != 0)
             {
-                UT_MessageBox(UT_MessageHandler::eWarning, UT_String(Tr("Save As")),
-                              UT_FormatMessage(Tr("Cannot replace %1$S. The file is read-only or opened in "
-                                                  "another application.\n[E1101]"),
+                UT_MessageBox(UT_MessageHandler::eWarning,
+                              UT_String(ExportDialogsTr::EX_ExportPrinterDlg::tr("Save As")),
+                              UT_FormatMessage(ExportDialogsTr::EX_ExportPrinterDlg::tr(
+                                                   "Cannot replace %1$S. The file is read-only or opened in "
+                                                   "another application.\n[E1101]"),
                                                name),
-                              UT_String(Tr("Ok")));
+                              UT_String(ExportDialogsTr::EX_ExportPrinterDlg::tr("Ok")));
                 return;
             }
         }

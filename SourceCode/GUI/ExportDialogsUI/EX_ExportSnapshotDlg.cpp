@@ -6,12 +6,12 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "EX_SnapshotExporter.h"
+#include "ExportDialogsTr.h"
 #include "ExportDialogsUILogging.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "UT_MessageHandler.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
@@ -22,11 +22,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_ExportSnapshotDlg", text);
-}
-
 char const* const kSection = "ExportSnapshot";
 } // namespace
 
@@ -99,7 +94,8 @@ void EX_ExportSnapshotDlg::OnBrowse()
     if (mainWindow)
         mainWindow->setEnabled(false);
     QString const answer =
-        QFileDialog::getSaveFileName(nullptr, Tr("Save As"), m_fileSpec.GetFilePath().ToQString(), QString());
+        QFileDialog::getSaveFileName(nullptr, ExportDialogsTr::EX_ExportSnapshotDlg::tr("Save As"),
+                                     m_fileSpec.GetFilePath().ToQString(), QString());
     if (mainWindow)
         mainWindow->setEnabled(true);
     if (answer.isEmpty())
@@ -141,6 +137,7 @@ void EX_ExportSnapshotDlg::Accept()
         UI_DialogController::Accept();
         return;
     }
-    UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
-                  UT_String(Tr("Invalid File Name parameter.\n[E1102]")));
+    UT_MessageBox(
+        UT_MessageHandler::eWarning, UT_String(),
+        UT_String(ExportDialogsTr::EX_ExportSnapshotDlg::tr("Invalid File Name parameter.\n[E1102]")));
 }

@@ -5,6 +5,7 @@
 #include "PR_Preferences.h"
 #include "PR_PrefsGUI.h"
 #include "PR_PrefsRend.h"
+#include "PreferencesTr.h"
 #include "RM_CoreResource.h"
 #include "UI_ColorLabel.h"
 #include "UI_HotKeyButton.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleValidator>
 #include <QFileDialog>
@@ -40,12 +40,6 @@
 namespace
 {
 // The translation context of every text of the dialog and its Shortcuts page.
-char const* const kContext = "PR_PreferencesDlg";
-
-QString Translated(char const* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 constexpr int kOpenGLRenderer = 14;
 constexpr int kStartupChoices = 5;
@@ -359,9 +353,12 @@ void PR_PreferencesDlg::LoadGeneralPage()
     {
         m_atStartupCombo->clear();
         m_atStartupCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        for (char const* text : {"Show Start Page", "Load last loaded project", "Show Open Project dialog",
-                                 "Show New Project dialog", "Open new default project"})
-            m_atStartupCombo->addItem(Translated(text));
+        for (char const* text : {QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Show Start Page"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Load last loaded project"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Show Open Project dialog"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Show New Project dialog"),
+                                 QT_TRANSLATE_NOOP("PR_PreferencesDlg", "Open new default project")})
+            m_atStartupCombo->addItem(PreferencesTr::PR_PreferencesDlg::tr(text));
         int const stored = m_preferences->PreferredStartup();
         m_atStartupCombo->setCurrentIndex(stored >= 0 && stored < kStartupChoices ? stored : 0);
     }
@@ -409,8 +406,10 @@ void PR_PreferencesDlg::OnGlobalLibraryBrowseButtonClicked()
     if (m_globalLibraryEdit)
     {
         m_globalLibraryEdit->setText(m_globalLibraryFolder.GetDisplayFilePath(true).ToQString());
-        UT_MessageBox(UT_MessageHandler::eInfo, UT_String(Translated("Zorvane Studio")),
-                      UT_String(Translated("This change will be applied to all new animation sets.")));
+        UT_MessageBox(UT_MessageHandler::eInfo,
+                      UT_String(PreferencesTr::PR_PreferencesDlg::tr("Zorvane Studio")),
+                      UT_String(PreferencesTr::PR_PreferencesDlg::tr(
+                          "This change will be applied to all new animation sets.")));
     }
 }
 
@@ -497,7 +496,8 @@ void PR_PreferencesDlg::OnShortcutChanged()
     if (UI_Accelerators::IsProhibited(typed))
     {
         if (m_currentlyAssignedToTextEdit)
-            m_currentlyAssignedToTextEdit->setPlainText(Translated("Cant map to this key"));
+            m_currentlyAssignedToTextEdit->setPlainText(
+                PreferencesTr::PR_PreferencesDlg::tr("Cant map to this key"));
         return;
     }
     UI_Accelerators::Mode selectedMode = UI_Accelerators::GlobalMode;
@@ -565,15 +565,15 @@ void PR_PreferencesDlg::LoadInterfacePage()
     if (m_timeMeasurementComboBox)
     {
         m_timeMeasurementComboBox->clear();
-        m_timeMeasurementComboBox->addItem(Translated("Frames"));
-        m_timeMeasurementComboBox->addItem(Translated("Feet and Frames"));
+        m_timeMeasurementComboBox->addItem(PreferencesTr::PR_PreferencesDlg::tr("Frames"));
+        m_timeMeasurementComboBox->addItem(PreferencesTr::PR_PreferencesDlg::tr("Feet and Frames"));
         m_timeMeasurementComboBox->setCurrentIndex(m_preferences->m_timeMeasurementUnit - 1);
     }
     if (m_workspaceModeComboBox)
     {
         m_workspaceModeComboBox->clear();
-        m_workspaceModeComboBox->addItem(Translated("Docking Windows"));
-        m_workspaceModeComboBox->addItem(Translated("Floating Windows"));
+        m_workspaceModeComboBox->addItem(PreferencesTr::PR_PreferencesDlg::tr("Docking Windows"));
+        m_workspaceModeComboBox->addItem(PreferencesTr::PR_PreferencesDlg::tr("Floating Windows"));
         m_workspaceModeComboBox->setCurrentIndex(m_preferences->LayoutMode());
     }
 }
@@ -639,10 +639,10 @@ void PR_PreferencesDlg::ShowMaximumResolution()
     int height = 0;
     PR_Preferences::GetMaxBmpResFromSliderValue(m_texturesImagesSlider->value(), width, height);
     if (width == -1 && height == -1)
-        m_maxResolutionLabel->setText(Translated("(Full)"));
+        m_maxResolutionLabel->setText(PreferencesTr::PR_PreferencesDlg::tr("(Full)"));
     else
-        m_maxResolutionLabel->setText(
-            QString::asprintf(Translated("(%dx%d)").toUtf8().constData(), width, height));
+        m_maxResolutionLabel->setText(QString::asprintf(
+            PreferencesTr::PR_PreferencesDlg::tr("(%dx%d)").toUtf8().constData(), width, height));
 }
 
 void PR_PreferencesDlg::LoadDisplayPage()
@@ -700,7 +700,8 @@ void PR_PreferencesDlg::OnFSAAClicked()
     if (!sFirstTime)
         return;
     sFirstTime = false;
-    UT_InfoMessage(UT_String(Translated("This change only takes effect after restarting the application.")));
+    UT_InfoMessage(UT_String(PreferencesTr::PR_PreferencesDlg::tr(
+        "This change only takes effect after restarting the application.")));
 }
 
 void PR_PreferencesDlg::SaveDisplayPage()
@@ -760,9 +761,9 @@ void PR_PreferencesDlg::LoadScenePlanningPage()
     if (m_coordinateUnitsComboBox)
     {
         m_coordinateUnitsComboBox->clear();
-        m_coordinateUnitsComboBox->addItem(Translated("centimeters"));
-        m_coordinateUnitsComboBox->addItem(Translated("inches"));
-        m_coordinateUnitsComboBox->addItem(Translated("fields"));
+        m_coordinateUnitsComboBox->addItem(PreferencesTr::PR_PreferencesDlg::tr("centimeters"));
+        m_coordinateUnitsComboBox->addItem(PreferencesTr::PR_PreferencesDlg::tr("inches"));
+        m_coordinateUnitsComboBox->addItem(PreferencesTr::PR_PreferencesDlg::tr("fields"));
         int const unit = m_preferences->m_coordinateUnit;
         m_coordinateUnitsComboBox->setCurrentIndex(unit == 1 ? 1 : unit == 3 ? 2 : 0);
         OnCoordinateUnitsComboBoxActivated(m_coordinateUnitsComboBox->currentIndex());
@@ -827,7 +828,7 @@ bool PR_PreferencesDlg::ValidateScenePlanningPage()
         return true;
     if (m_tabWidget && m_scenePlanningPage)
         m_tabWidget->setCurrentWidget(m_scenePlanningPage);
-    UT_MessageBox(UT_MessageHandler::eInfo, UT_String(Translated("Invalid input")),
+    UT_MessageBox(UT_MessageHandler::eInfo, UT_String(PreferencesTr::PR_PreferencesDlg::tr("Invalid input")),
                   UT_String(QStringLiteral("The value must remain between -1.0 and 1.0.\n[E1109]")));
     return false;
 }

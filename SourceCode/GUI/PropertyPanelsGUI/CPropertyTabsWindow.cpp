@@ -5,12 +5,12 @@
 #include "CPropertyBar.h"
 #include "FX_Effects.h"
 #include "GUT_PropertyPanel.h"
+#include "PropertyPanelsTr.h"
 #include "RM_CoreResource.h"
 #include "UI_WidgetFactory.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QTabWidget>
@@ -18,11 +18,6 @@
 
 namespace
 {
-QString Translated(char const* text)
-{
-    return QCoreApplication::translate("CPropertyTabsWindow", text);
-}
-
 bool PointSelected()
 {
     int const kind = AS_GlobalCellIteratorObservable.GetSelectionKind();
@@ -33,7 +28,7 @@ bool PointSelected()
 CPropertyTabsWindow::CPropertyTabsWindow(QWidget* parent, char const* name) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QLatin1String(name));
-    setWindowTitle(Translated("Properties"));
+    setWindowTitle(PropertyPanelsTr::CPropertyTabsWindow::tr("Properties"));
     UT_String const icon = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::AppIconSmall);
     setWindowIcon(QIcon(RM_CoreResource::RM_GetResourcePath(icon).ToQString()));
 
@@ -177,7 +172,7 @@ void CPropertyTabsWindow::OnUpdateCellIterator(AS_CellIteratorObserverData const
 
 void CPropertyTabsWindow::AddTab(QWidget* page, char const* label)
 {
-    m_tabs->addTab(page, Translated(label));
+    m_tabs->addTab(page, PropertyPanelsTr::CPropertyTabsWindow::tr(label));
 }
 
 void CPropertyTabsWindow::DisplayTabGroup(int group)
@@ -195,32 +190,32 @@ void CPropertyTabsWindow::DisplayTabGroup(int group)
 
     auto penAndPalette = [this]
     {
-        AddTab(m_pen, "Pen");
-        AddTab(m_palette, "Colour Palette");
+        AddTab(m_pen, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Pen"));
+        AddTab(m_palette, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Colour Palette"));
     };
     switch (group)
     {
     case eDrawingGroup:
-        AddTab(m_bar, "Drawing");
-        AddTab(m_cells, "Cells");
-        AddTab(m_text, "Text");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Drawing"));
+        AddTab(m_cells, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Cells"));
+        AddTab(m_text, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Text"));
         penAndPalette();
         break;
     case eImageGroup:
-        AddTab(m_bar, "Image");
-        AddTab(m_cells, "Cells");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Image"));
+        AddTab(m_cells, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Cells"));
         penAndPalette();
         break;
     case ePegGroup:
-        AddTab(m_bar, "Peg");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Peg"));
         penAndPalette();
         break;
     case eCameraGroup:
-        AddTab(m_bar, "Camera");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Camera"));
         penAndPalette();
         break;
     case eMotionPointGroup:
-        AddTab(m_bar, "Motion Point");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Motion Point"));
         penAndPalette();
         break;
     case eSoundGroup:
@@ -228,25 +223,25 @@ void CPropertyTabsWindow::DisplayTabGroup(int group)
         penAndPalette();
         break;
     case eMediaGroup:
-        AddTab(m_bar, "Media");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Media"));
         penAndPalette();
         break;
     case eDropShadowGroup:
         if (dynamic_cast<FX_DropShadow*>(CPropertyBar::CurrentEffect()))
-            AddTab(m_bar, "Drop Shadow");
+            AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Drop Shadow"));
         penAndPalette();
         break;
     case eColorTransformGroup:
         if (dynamic_cast<FX_ColorTransform*>(CPropertyBar::CurrentEffect()))
-            AddTab(m_bar, "Colour Transform");
+            AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Colour Transform"));
         penAndPalette();
         break;
     case eBoneGroup:
-        AddTab(m_bar, "Bone");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Bone"));
         penAndPalette();
         break;
     case eSkeletonGroup:
-        AddTab(m_bar, "Skeleton");
+        AddTab(m_bar, QT_TRANSLATE_NOOP("CPropertyTabsWindow", "Skeleton"));
         penAndPalette();
         break;
     default:

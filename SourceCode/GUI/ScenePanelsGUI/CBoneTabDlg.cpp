@@ -6,6 +6,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "SP_LevelUtils.h"
+#include "ScenePanelsTr.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -15,11 +16,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return ScenePanels::Tr("CBoneTabDlg", text);
-}
-
 void SetLabel(QWidget* panel, char const* name, QString const& text)
 {
     if (auto* label = panel->findChild<QLabel*>(QLatin1String(name)))
@@ -57,8 +53,10 @@ void CBoneTabDlg::FinishCreate()
     if (m_influence)
     {
         m_influence->clear();
-        m_influence->addItem(Tr("Infinite"), static_cast<int>(GR_Deform::eInfinite));
-        m_influence->addItem(Tr("Elliptical"), static_cast<int>(GR_Deform::eElliptical));
+        m_influence->addItem(ScenePanelsTr::CBoneTabDlg::tr("Infinite"),
+                             static_cast<int>(GR_Deform::eInfinite));
+        m_influence->addItem(ScenePanelsTr::CBoneTabDlg::tr("Elliptical"),
+                             static_cast<int>(GR_Deform::eElliptical));
         connect(m_influence, &QComboBox::currentIndexChanged, this, &CBoneTabDlg::OnInfluenceChanged);
     }
     auto* validator = new QDoubleValidator(0.0, 50.0, 3, this);
@@ -110,7 +108,7 @@ void CBoneTabDlg::Refresh()
     QString name = bone->GetDecoratedLevelName().ToQString();
     if (AS_SPCompositionOrder const* order = AS_GlobalCellIteratorObservable.GetCompOrder())
         if (order->IsNoteLevel(order->GetIdxFromLevelId(bone->GetLevelId())))
-            name = Tr("Annotation") + QStringLiteral("-") + name;
+            name = ScenePanelsTr::CBoneTabDlg::tr("Annotation") + QStringLiteral("-") + name;
     SetLabel(this, "m_elemName", name);
     SetLabel(this, "m_elemStartFrame", QString::number(bone->FirstFrame() + 1));
     SetLabel(this, "m_elemDuration", QString::number(bone->Range()));

@@ -5,19 +5,12 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CFunctionBase.h"
+#include "ScenePanelsTr.h"
 
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-
-namespace
-{
-QString Tr(char const* text)
-{
-    return ScenePanels::Tr("CCameraTabDlg", text);
-}
-} // namespace
 
 CCameraTabDlg::CCameraTabDlg(QWidget* parent, char const* name) : GUT_PropertyPanel(parent, name) {}
 
@@ -81,7 +74,7 @@ void CCameraTabDlg::SetName(QString const& name)
 void CCameraTabDlg::SetResolution(int width, int height)
 {
     if (auto* label = findChild<QLabel*>(QStringLiteral("resolution")))
-        label->setText(Tr("%1 x %2").arg(width).arg(height));
+        label->setText(ScenePanelsTr::CCameraTabDlg::tr("%1 x %2").arg(width).arg(height));
 }
 
 void CCameraTabDlg::Refresh()
@@ -172,5 +165,5 @@ void CCameraTabDlg::OnChangeFOVType(int id)
     if (QLineEdit* fov = m_fields.Edit("staticFOV"))
         fov->setEnabled(wantStatic);
     UpdateData(true);
-    RunFov(wantStatic, UT_String(Tr("Camera Mode")));
+    RunFov(wantStatic, UT_String(ScenePanelsTr::CCameraTabDlg::tr("Camera Mode")));
 }

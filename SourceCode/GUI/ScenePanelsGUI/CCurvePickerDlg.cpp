@@ -1,14 +1,7 @@
 #include "CCurvePickerDlg.h"
+#include "ScenePanelsTr.h"
 
 #include <QCoreApplication>
-
-namespace
-{
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CCurvePickerDlg", text);
-}
-} // namespace
 
 CCurvePickerDlg::CCurvePickerDlg(QWidget* parent, char const* name) : QComboBox(parent)
 {
@@ -19,11 +12,20 @@ CCurvePickerDlg::CCurvePickerDlg(QWidget* parent, char const* name) : QComboBox(
 
 QString CCurvePickerDlg::KindName(enSPFunctionType kind)
 {
-    static char const* const kNames[] = {"None",       "V-Scale",        "H-Scale",    "Rotation",
-                                         "Skewing",    "Velocity-based", "FOV",        "Motion path",
-                                         "Pivot path", "H-Position",     "V-Position", "Length"};
+    static char const* const kNames[] = {QT_TRANSLATE_NOOP("CCurvePickerDlg", "None"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "V-Scale"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "H-Scale"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Rotation"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Skewing"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Velocity-based"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "FOV"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Motion path"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Pivot path"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "H-Position"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "V-Position"),
+                                         QT_TRANSLATE_NOOP("CCurvePickerDlg", "Length")};
     int const index = static_cast<int>(kind);
-    return index >= 0 && index < 12 ? Tr(kNames[index]) : QString();
+    return index >= 0 && index < 12 ? ScenePanelsTr::CCurvePickerDlg::tr(kNames[index]) : QString();
 }
 
 void CCurvePickerDlg::Add(enSPFunctionType kind)

@@ -6,6 +6,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "SP_LevelUtils.h"
+#include "ScenePanelsTr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +16,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return ScenePanels::Tr("CElementTabDlg", text);
-}
-
 void SetLabel(QWidget* panel, char const* name, QString const& text)
 {
     if (auto* label = panel->findChild<QLabel*>(QLatin1String(name)))
@@ -125,7 +121,7 @@ void CElementTabDlg::Refresh()
     QString name = element->GetDecoratedLevelName().ToQString();
     if (AS_SPCompositionOrder const* order = AS_GlobalCellIteratorObservable.GetCompOrder())
         if (order->IsNoteLevel(order->GetIdxFromLevelId(element->GetLevelId())))
-            name = Tr("Annotation") + QStringLiteral("-") + name;
+            name = ScenePanelsTr::CElementTabDlg::tr("Annotation") + QStringLiteral("-") + name;
     SetLabel(this, "elementName", name);
     SetLabel(this, "elementStartFrame", QString::number(element->FirstFrame() + 1));
     SetLabel(this, "elementDuration", QString::number(element->Range()));

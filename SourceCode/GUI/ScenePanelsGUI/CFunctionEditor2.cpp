@@ -16,11 +16,11 @@
 #include "PR_Preferences.h"
 #include "RM_RenderResource.h"
 #include "SUI_FunctionEditorWnd.h"
+#include "ScenePanelsTr.h"
 #include "UT_FormatMessage.h"
 #include "ZVSAppCommandInterface.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,16 +33,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CFunctionEditor2", text);
-}
-
-UT_String TrS(char const* text)
-{
-    return UT_String(Tr(text));
-}
-
 char const* const kSection = "Scene";
 char const* const kSyncFrame = "SyncFrame";
 constexpr double kTwoPi = 6.283185307179586;
@@ -182,7 +172,8 @@ int CFunctionEditor2::CoordinateUnit() const
 
 UT_String CFunctionEditor2::AngleTitle() const
 {
-    return AngleUnit() == 1 ? TrS("Radians") : TrS("Degrees");
+    return AngleUnit() == 1 ? UT_String(ScenePanelsTr::CFunctionEditor2::tr("Radians"))
+                            : UT_String(ScenePanelsTr::CFunctionEditor2::tr("Degrees"));
 }
 
 void CFunctionEditor2::GetPrefCoordinateString(UT_String& name) const
@@ -190,16 +181,16 @@ void CFunctionEditor2::GetPrefCoordinateString(UT_String& name) const
     switch (CoordinateUnit())
     {
     case 0:
-        name = TrS("CM");
+        name = UT_String(ScenePanelsTr::CFunctionEditor2::tr("CM"));
         break;
     case 1:
-        name = TrS("Inch");
+        name = UT_String(ScenePanelsTr::CFunctionEditor2::tr("Inch"));
         break;
     case 2:
-        name = TrS("WU");
+        name = UT_String(ScenePanelsTr::CFunctionEditor2::tr("WU"));
         break;
     default:
-        name = TrS("Fields");
+        name = UT_String(ScenePanelsTr::CFunctionEditor2::tr("Fields"));
         break;
     }
 }
@@ -320,7 +311,7 @@ void CFunctionEditor2::StartInit(enSPFunctionType kind, int notificationKind)
     m_spec.notification.m_level = m_spec.level;
     m_spec.notification.m_scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
     m_spec.pegOffsets = C3DPoint();
-    m_spec.hLabel = TrS("Frames");
+    m_spec.hLabel = UT_String(ScenePanelsTr::CFunctionEditor2::tr("Frames"));
 }
 
 void CFunctionEditor2::SetCurveTypeFlags(bool enabled, bool interpolation, bool spline, bool velocity)
@@ -345,7 +336,7 @@ void CFunctionEditor2::InitForEmpty()
     m_adapter = nullptr;
     m_spec.type = SPFunctionNone;
     m_spec.pegOffsets = C3DPoint();
-    m_spec.hLabel = TrS("Frames");
+    m_spec.hLabel = UT_String(ScenePanelsTr::CFunctionEditor2::tr("Frames"));
     m_spec.vLabel = UT_String();
     m_is1DEditor = false;
     m_hideLockInTime = false;
@@ -376,7 +367,7 @@ void CFunctionEditor2::InitForScaling(bool horizontal)
         SetCurveTypeFlags(true, false, true, true);
     }
     m_adapter = m_spec.adapter;
-    m_spec.vLabel = TrS(" S");
+    m_spec.vLabel = UT_String(ScenePanelsTr::CFunctionEditor2::tr(" S"));
     m_is1DEditor = false;
     m_hideLockInTime = true;
     TakeBackup();
@@ -695,23 +686,27 @@ void CFunctionEditor2::ResetForCurrent(bool resetHorizontal, bool resetVertical)
 
 void CFunctionEditor2::RefreshWindowName()
 {
-    static char const* const kTitles[] = {"Function Editor",
-                                          "Function Editor - Vertical Scale (%S)",
-                                          "Function Editor - Horizontal Scale (%S)",
-                                          "Function Editor - Rotation (%S)",
-                                          "Function Editor - Skewing (%S)",
-                                          "Function Editor - Velocity (%S)",
-                                          "Function Editor - FOV (%S)",
-                                          "1D Editor - Motion Path (%S)",
-                                          "1D Editor - Pivot Point (%S)",
-                                          "Function Editor - Position X  (%S)",
-                                          "Function Editor - Position Y  (%S)",
-                                          "Function Editor - Length  (%S)"};
+    // Marked for the catalogue in the context they are translated in below.
+    static char const* const kTitles[] = {
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Vertical Scale (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Horizontal Scale (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Rotation (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Skewing (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Velocity (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - FOV (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "1D Editor - Motion Path (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "1D Editor - Pivot Point (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Position X  (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Position Y  (%S)"),
+        QT_TRANSLATE_NOOP("CFunctionEditor2", "Function Editor - Length  (%S)")};
     int const kind = static_cast<int>(m_spec.type);
     if (kind <= 0 || kind > 11 || !m_spec.level)
-        m_spec.title = TrS(kTitles[0]);
+        m_spec.title = UT_String(ScenePanelsTr::CFunctionEditor2::tr(kTitles[0]));
     else
-        m_spec.title = UT_FormatMessage(Tr(kTitles[kind]).toUtf8().constData(), m_spec.level->GetLevelName());
+        m_spec.title =
+            UT_FormatMessage(ScenePanelsTr::CFunctionEditor2::tr(kTitles[kind]).toUtf8().constData(),
+                             m_spec.level->GetLevelName());
     setWindowTitle(m_spec.title.ToQString());
 }
 

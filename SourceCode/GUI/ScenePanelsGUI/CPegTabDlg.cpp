@@ -5,6 +5,7 @@
 #include "CAnimationSetObj.h"
 #include "CCatmullCurve.h"
 #include "CDopeSheetObj.h"
+#include "ScenePanelsTr.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -17,11 +18,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return ScenePanels::Tr("CPegTabDlg", text);
-}
-
 void SetLabel(QWidget* panel, char const* name, QString const& text)
 {
     if (auto* label = panel->findChild<QLabel*>(QLatin1String(name)))
@@ -125,8 +121,9 @@ void CPegTabDlg::Refresh()
     m_rotation.SetValue(peg->GetPegStaticRotation(), UT_Angle::eDegrees);
     m_skew.SetValue(peg->GetPegStaticSkewing(), UT_Angle::eDegrees);
     SetLabel(this, "looped",
-             peg->GetLoopFlag() ? Tr("Looped over %1 frames").arg(peg->GetKeyframeRange())
-                                : Tr("Not Looped"));
+             peg->GetLoopFlag()
+                 ? ScenePanelsTr::CPegTabDlg::tr("Looped over %1 frames").arg(peg->GetKeyframeRange())
+                 : ScenePanelsTr::CPegTabDlg::tr("Not Looped"));
     if (m_pivotGroup)
         SetChecked(m_pivotGroup->button(peg->GetPivotAppliesToScaling() ? 1 : 0), true);
     m_scaleNS.SetValue(peg->GetPegStaticScaleNS());

@@ -3,6 +3,7 @@
 #include "GUT_ConfigGUI.h"
 #include "PL_Keyboard.h"
 #include "RM_GuiResource.h"
+#include "ScenePanelsTr.h"
 #include "UT_Config.h"
 #include "UT_LoadString.h"
 
@@ -16,11 +17,6 @@
 
 namespace
 {
-QString Tr(char const* context, char const* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 int LargeIconSize(QWidget const* widget)
 {
     return widget->style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -60,20 +56,24 @@ CReshapeDlg::CReshapeDlg(QWidget* parent) : QToolButton(parent), m_parent(parent
         char const* icon;
     };
     static Preset const kPresets[] = {
-        {eConstant, "Constant", "icons/SceneUILib/ease_constant_on.png"},
-        {eLinear, "Linear", "icons/SceneUILib/ease_linear_on.png"},
-        {eEaseInOut, "Ease In/Out", "icons/SceneUILib/ease_on.png"},
-        {eFastInOut, "Fast In/Out", "icons/SceneUILib/v_ease_on.png"},
-        {eExtremeEaseInOut, "Extreme Ease In/Out", "icons/SceneUILib/x_ease_on.png"},
-        {eExtremeFastInOut, "Extreme Fast In/Out", "icons/SceneUILib/vx_ease_on.png"},
-        {eSlowAcceleration, "Slow Acceleration", "icons/SceneUILib/slow_growth_on.png"},
-        {eSlowDeceleration, "Slow Deceleration", "icons/SceneUILib/fast_growth_on.png"}};
+        {eConstant, QT_TRANSLATE_NOOP("CReshapeDlg", "Constant"), "icons/SceneUILib/ease_constant_on.png"},
+        {eLinear, QT_TRANSLATE_NOOP("CReshapeDlg", "Linear"), "icons/SceneUILib/ease_linear_on.png"},
+        {eEaseInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Ease In/Out"), "icons/SceneUILib/ease_on.png"},
+        {eFastInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Fast In/Out"), "icons/SceneUILib/v_ease_on.png"},
+        {eExtremeEaseInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Extreme Ease In/Out"),
+         "icons/SceneUILib/x_ease_on.png"},
+        {eExtremeFastInOut, QT_TRANSLATE_NOOP("CReshapeDlg", "Extreme Fast In/Out"),
+         "icons/SceneUILib/vx_ease_on.png"},
+        {eSlowAcceleration, QT_TRANSLATE_NOOP("CReshapeDlg", "Slow Acceleration"),
+         "icons/SceneUILib/slow_growth_on.png"},
+        {eSlowDeceleration, QT_TRANSLATE_NOOP("CReshapeDlg", "Slow Deceleration"),
+         "icons/SceneUILib/fast_growth_on.png"}};
     unsigned int const colour = FunctionEditor::ButtonColour();
     for (Preset const& preset : kPresets)
     {
         QAction* action =
             m_menu->addAction(RM_GuiResource::RM_LoadFadeWhiteIconSet(UT_String(preset.icon), colour),
-                              Tr("CReshapeDlg", preset.text));
+                              ScenePanelsTr::CReshapeDlg::tr(preset.text));
         action->setData(preset.value);
         m_actions[preset.value] = action;
     }
@@ -144,13 +144,13 @@ CProjectionDlg::CProjectionDlg(QWidget* parent) : QWidget(parent)
     m_group->setExclusive(true);
     m_nsButton = addButton(eNorthSouth, "icons/SceneUILib/NS_on.png");
     m_nsButton->setWhatsThis(FunctionEditor::HelpText("IDS_WHATSTHIS_F1DE_NS"));
-    m_nsButton->setToolTip(Tr("CProjectionDlg", "Projection North/South"));
+    m_nsButton->setToolTip(ScenePanelsTr::CProjectionDlg::tr("Projection North/South"));
     m_ewButton = addButton(eEastWest, "icons/SceneUILib/EW_on.png");
     m_ewButton->setWhatsThis(FunctionEditor::HelpText("IDS_WHATSTHIS_F1DE_EW"));
-    m_ewButton->setToolTip(Tr("CProjectionDlg", "Projection East/West"));
+    m_ewButton->setToolTip(ScenePanelsTr::CProjectionDlg::tr("Projection East/West"));
     m_fbButton = addButton(eForwardBack, "icons/SceneUILib/FB_on.png");
     m_fbButton->setWhatsThis(FunctionEditor::HelpText("IDS_WHATSTHIS_F1DE_FB"));
-    m_fbButton->setToolTip(Tr("CProjectionDlg", "Projection Front/Back"));
+    m_fbButton->setToolTip(ScenePanelsTr::CProjectionDlg::tr("Projection Front/Back"));
     connect(m_group, &QButtonGroup::idClicked, this, &CProjectionDlg::OnButtonClicked);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -242,22 +242,25 @@ void CToolsDlg::createToolsDlg()
         char const* help;
         Slot slot;
     };
-    static Row const kRows[] = {{Tools::eSelect, "tools/scene/static_transform_tool_on.small.png", true,
-                                 "Select", "IDS_WHATSTHIS_F1DE_SELECT", &CToolsDlg::OnClickedBtnArrow},
-                                {Tools::eGrabber, "tools/grabber_on.png", true, "Grabber",
-                                 "IDS_WHATSTHIS_F1DE_GRABBER", &CToolsDlg::OnClickedBtnGrab},
-                                {Tools::eZoom, "tools/zoom_on.png", true, "Zoom", "IDS_WHATSTHIS_F1DE_ZOOM",
-                                 &CToolsDlg::OnClickedBtnZoom},
-                                {Tools::eGrid, "tools/onion/grid_toggle_on.png", true, "Toggle grid",
-                                 "IDS_WHATSTHIS_F1DE_GRID", &CToolsDlg::OnClickedBtnGrid},
-                                {Tools::eFit, "tools/view/snap_to_camera_on.png", false, "Fit to window",
-                                 "IDS_WHATSTHIS_F1DE_FITWINDOW", &CToolsDlg::OnClickedBtnFit},
-                                {Tools::eAdd, "tools/add_key_on.png", false, "Add",
-                                 "IDS_WHATSTHIS_F1DE_ADDPOINT", &CToolsDlg::OnClickedBtnAdd},
-                                {Tools::eDelete, "tools/remove_key_on.png", false, "Delete",
-                                 "IDS_WHATSTHIS_F1DE_DELETEPOINT", &CToolsDlg::OnClickedBtnDelete},
-                                {Tools::eLockInTime, "tools/lock_on.png", true, "Lock in time",
-                                 "IDS_WHATSTHIS_F1DE_LOCKINTIME", &CToolsDlg::OnClickedBtnLock}};
+    static Row const kRows[] = {
+        {Tools::eSelect, "tools/scene/static_transform_tool_on.small.png", true,
+         QT_TRANSLATE_NOOP("CToolsDlg", "Select"), "IDS_WHATSTHIS_F1DE_SELECT",
+         &CToolsDlg::OnClickedBtnArrow},
+        {Tools::eGrabber, "tools/grabber_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Grabber"),
+         "IDS_WHATSTHIS_F1DE_GRABBER", &CToolsDlg::OnClickedBtnGrab},
+        {Tools::eZoom, "tools/zoom_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Zoom"),
+         "IDS_WHATSTHIS_F1DE_ZOOM", &CToolsDlg::OnClickedBtnZoom},
+        {Tools::eGrid, "tools/onion/grid_toggle_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Toggle grid"),
+         "IDS_WHATSTHIS_F1DE_GRID", &CToolsDlg::OnClickedBtnGrid},
+        {Tools::eFit, "tools/view/snap_to_camera_on.png", false,
+         QT_TRANSLATE_NOOP("CToolsDlg", "Fit to window"), "IDS_WHATSTHIS_F1DE_FITWINDOW",
+         &CToolsDlg::OnClickedBtnFit},
+        {Tools::eAdd, "tools/add_key_on.png", false, QT_TRANSLATE_NOOP("CToolsDlg", "Add"),
+         "IDS_WHATSTHIS_F1DE_ADDPOINT", &CToolsDlg::OnClickedBtnAdd},
+        {Tools::eDelete, "tools/remove_key_on.png", false, QT_TRANSLATE_NOOP("CToolsDlg", "Delete"),
+         "IDS_WHATSTHIS_F1DE_DELETEPOINT", &CToolsDlg::OnClickedBtnDelete},
+        {Tools::eLockInTime, "tools/lock_on.png", true, QT_TRANSLATE_NOOP("CToolsDlg", "Lock in time"),
+         "IDS_WHATSTHIS_F1DE_LOCKINTIME", &CToolsDlg::OnClickedBtnLock}};
     int const size = LargeIconSize(this);
     for (Row const& row : kRows)
     {
@@ -268,7 +271,7 @@ void CToolsDlg::createToolsDlg()
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, row.slot);
         button->setWhatsThis(FunctionEditor::HelpText(row.help));
-        button->setToolTip(Tr("CToolsDlg", row.tip));
+        button->setToolTip(ScenePanelsTr::CToolsDlg::tr(row.tip));
     }
 }
 

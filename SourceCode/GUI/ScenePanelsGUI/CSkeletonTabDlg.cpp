@@ -3,6 +3,7 @@
 #include "AS_SkeletonLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "ScenePanelsTr.h"
 #include "UI_ColorLabel.h"
 #include "VS_RGBA.h"
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return ScenePanels::Tr("CSkeletonTabDlg", text);
-}
-
 void SetChecked(QCheckBox* box, bool checked)
 {
     if (box)
@@ -43,10 +39,10 @@ void CSkeletonTabDlg::FinishCreate()
     if (m_vectorQuality)
     {
         m_vectorQuality->clear();
-        m_vectorQuality->addItem(Tr("Low"), 1);
-        m_vectorQuality->addItem(Tr("Medium"), 4);
-        m_vectorQuality->addItem(Tr("High"), 6);
-        m_vectorQuality->addItem(Tr("Highest"), 7);
+        m_vectorQuality->addItem(ScenePanelsTr::CSkeletonTabDlg::tr("Low"), 1);
+        m_vectorQuality->addItem(ScenePanelsTr::CSkeletonTabDlg::tr("Medium"), 4);
+        m_vectorQuality->addItem(ScenePanelsTr::CSkeletonTabDlg::tr("High"), 6);
+        m_vectorQuality->addItem(ScenePanelsTr::CSkeletonTabDlg::tr("Highest"), 7);
         connect(m_vectorQuality, &QComboBox::activated, this, &CSkeletonTabDlg::OnVectorQualityChanged);
     }
     auto const box = [this](char const* name, bool checked, void (CSkeletonTabDlg::*slot)(bool))

@@ -14,6 +14,7 @@
 #include "PL_Keyboard.h"
 #include "PR_Preferences.h"
 #include "RM_IconResource.h"
+#include "ScenePanelsTr.h"
 #include "UI_Accelerators.h"
 #include "UI_DialogController.h"
 #include "UT_MessageHandler.h"
@@ -31,11 +32,6 @@
 namespace
 {
 using PointCommand = DC_UpdateSplinePointCommand;
-
-QString Tr(char const* text)
-{
-    return ScenePanels::Tr("CSplineTabDlg", text);
-}
 
 char const* const kParameterEdits[] = {"tension", "continuity", "bias"};
 char const* const kParameterSliders[] = {"tensionSlider", "continuitySlider", "biasSlider"};
@@ -508,14 +504,14 @@ bool CSplineTabDlg::IsValidEntry(float value, float minimum, float maximum)
 {
     if (value < minimum)
     {
-        UT_WarningMessage(UT_String(
-            Tr("The minimum value is %S.\n[E1130]").replace(QLatin1String("%S"), QString::number(minimum))));
+        UT_WarningMessage(UT_String(ScenePanelsTr::CSplineTabDlg::tr("The minimum value is %S.\n[E1130]")
+                                        .replace(QLatin1String("%S"), QString::number(minimum))));
         return false;
     }
     if (value > maximum)
     {
-        UT_WarningMessage(UT_String(
-            Tr("The maximum value is %S.\n[E1131]").replace(QLatin1String("%S"), QString::number(maximum))));
+        UT_WarningMessage(UT_String(ScenePanelsTr::CSplineTabDlg::tr("The maximum value is %S.\n[E1131]")
+                                        .replace(QLatin1String("%S"), QString::number(maximum))));
         return false;
     }
     return true;
@@ -587,15 +583,17 @@ void CSplineTabDlg::OnAddControlPoint()
         double const relative = frame - first;
         QString warning;
         if (frame < first)
-            warning = Tr("You must enter a valid frame number.\n[E1125]");
+            warning = ScenePanelsTr::CSplineTabDlg::tr("You must enter a valid frame number.\n[E1125]");
         else if (frame > last)
-            warning = Tr("You must enter a valid frame number.\n[E1126]");
+            warning = ScenePanelsTr::CSplineTabDlg::tr("You must enter a valid frame number.\n[E1126]");
         else if (type == 1 && path->IsKeyPoint(std::floor(relative)))
-            warning = Tr("A key frame already exists at this frame number.\n[E1127]");
+            warning =
+                ScenePanelsTr::CSplineTabDlg::tr("A key frame already exists at this frame number.\n[E1127]");
         else if (type == 1 && frame != std::floor(frame))
-            warning = Tr("The frame number must be an integer.\n[E1128]");
+            warning = ScenePanelsTr::CSplineTabDlg::tr("The frame number must be an integer.\n[E1128]");
         else if (type != 1 && path->IsKeyPoint(relative))
-            warning = Tr("A key frame already exists at this frame number.\n[E1129]");
+            warning =
+                ScenePanelsTr::CSplineTabDlg::tr("A key frame already exists at this frame number.\n[E1129]");
         if (warning.isEmpty())
         {
             double const at = type == 1 ? std::floor(frame) : frame;

@@ -3,8 +3,8 @@
 #include "GUT_LineEdit.h"
 #include "RM_RenderResource.h"
 #include "SUI_FECommon.h"
+#include "ScenePanelsTr.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -14,11 +14,6 @@
 
 namespace
 {
-QString Tr(char const* context, char const* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 // Runs the callback when the edit loses the keyboard focus: the panels commit a changed number then.
 class FocusOutWatcher : public QObject
 {
@@ -105,7 +100,7 @@ C1DValuesDlg::C1DValuesDlg(QWidget* parent) : UI_MultipleDirectionWidgetInterfac
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnMinimumWidth(0, 20);
-    auto* title = new QLabel(Tr("C1DValuesDlg", "Function Values"), this);
+    auto* title = new QLabel(ScenePanelsTr::C1DValuesDlg::tr("Function Values"), this);
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, 0, 0, 1, 2);
     m_frameEdit = new GUT_LineEdit(this, QStringLiteral("frame"));
@@ -190,9 +185,9 @@ void C1DValuesDlg::keyPressEvent(QKeyEvent* event)
 
 CValuesDlg::CValuesDlg(QWidget* parent) : UI_MultipleDirectionWidgetInterface(parent)
 {
-    m_title = new QLabel(Tr("CValuesDlg", "Function Values"), this);
-    m_left = new QLabel(Tr("CValuesDlg", "Left"), this);
-    m_right = new QLabel(Tr("CValuesDlg", "Right"), this);
+    m_title = new QLabel(ScenePanelsTr::CValuesDlg::tr("Function Values"), this);
+    m_left = new QLabel(ScenePanelsTr::CValuesDlg::tr("Left"), this);
+    m_right = new QLabel(ScenePanelsTr::CValuesDlg::tr("Right"), this);
     for (QLabel* label : {m_title, m_left, m_right})
         label->setAlignment(Qt::AlignCenter);
     static char const* const kIcons[kFieldCount] = {

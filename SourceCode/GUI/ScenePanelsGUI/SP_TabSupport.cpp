@@ -14,7 +14,6 @@
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -31,11 +30,6 @@ namespace
 // The text an edit last showed, kept on the edit itself.
 char const* const kShownText = "zvsShownText";
 } // namespace
-
-QString Tr(char const* context, char const* text)
-{
-    return QCoreApplication::translate(context, text);
-}
 
 CAnimationSetObj* ProjectOf(WUI_DocumentInterface* document)
 {

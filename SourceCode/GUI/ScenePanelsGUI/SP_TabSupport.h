@@ -22,8 +22,6 @@ class WUI_DocumentInterface;
 
 namespace ScenePanels
 {
-QString Tr(char const* context, char const* text);
-
 // The document's project, or null.
 CAnimationSetObj* ProjectOf(WUI_DocumentInterface* document);
 // Runs the command through the project's undo manager under the label, for the project's current scene.

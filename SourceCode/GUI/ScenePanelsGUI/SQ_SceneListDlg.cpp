@@ -11,6 +11,7 @@
 #include "RM_GuiResource.h"
 #include "RM_IconResource.h"
 #include "RM_RenderResource.h"
+#include "ScenePanelsTr.h"
 #include "UI_ColorLabel.h"
 #include "UI_DragListBox.h"
 #include "UI_WidgetFactory.h"
@@ -40,11 +41,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("SQ_SceneListDlg", text);
-}
-
 QSize CheckSize()
 {
     return UI_ZorvaneStyle::CheckBoxSizeHint();
@@ -109,7 +105,8 @@ private:
 
 void Warn(QString const& text)
 {
-    UT_MessageBox(1, UT_String(Tr("Error")), UT_String(text), UT_String(""), UT_String(""), UT_String(""));
+    UT_MessageBox(1, UT_String(ScenePanelsTr::SQ_SceneListDlg::tr("Error")), UT_String(text), UT_String(""),
+                  UT_String(""), UT_String(""));
 }
 
 // A colour as the scene commands take it: 0xRRGGBB.
@@ -199,8 +196,8 @@ void SQ_SceneListDlg::FinishCreate()
     if (!m_form)
         return;
     m_form->setFocusPolicy(Qt::StrongFocus);
-    m_form->setWindowTitle(Tr("Scene Manager"));
-    setWindowTitle(Tr("Scene Manager"));
+    m_form->setWindowTitle(ScenePanelsTr::SQ_SceneListDlg::tr("Scene Manager"));
+    setWindowTitle(ScenePanelsTr::SQ_SceneListDlg::tr("Scene Manager"));
     UT_String const icon = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::AppIconSmall);
     setWindowIcon(QIcon(RM_CoreResource::RM_GetResourcePath(icon).ToQString()));
     QPalette colours = m_form->palette();
@@ -369,7 +366,7 @@ QString SQ_SceneListDlg::NewSceneName(CAnimationSetObj const& project)
 {
     for (int n = 2;; ++n)
     {
-        QString const name = Tr("Scene-%1").arg(n);
+        QString const name = ScenePanelsTr::SQ_SceneListDlg::tr("Scene-%1").arg(n);
         if (project.ValidateDopeSheetName(UT_String(name)))
             return name;
     }
@@ -384,7 +381,8 @@ void SQ_SceneListDlg::OnButtonAdd()
     scene.Initialize(m_project->GetNextDopeSheetId(), UT_String(name), m_project->GetMainPaletteList());
     scene.AddDefaultLevelsForNewScene(m_project->GetCameraWidth(), m_project->GetCameraHeight());
     DC_AddSceneCommand command(m_project, 1000000, &scene, this);
-    if (!m_project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Add Scene"))))
+    if (!m_project->GetUndoRedoManager()->ExecuteCommand(
+            &command, UT_String(ScenePanelsTr::SQ_SceneListDlg::tr("Add Scene"))))
         return;
     // Being the originator, the panel is not told of the scene it added.
     if (!m_project->GetDopeSheetOrder().empty())
@@ -404,7 +402,8 @@ void SQ_SceneListDlg::OnButtonErase()
     if (!scene || m_project->GetDopeSheetOrder().size() < 2)
         return;
     DC_DeleteSceneCommand command(m_project, scene->GetDopeSheetId(), true, this);
-    m_project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Delete Scene")));
+    m_project->GetUndoRedoManager()->ExecuteCommand(
+        &command, UT_String(ScenePanelsTr::SQ_SceneListDlg::tr("Delete Scene")));
     int const count = m_sceneList->count();
     if (count > 0)
         m_sceneList->setCurrentRow(std::min(row, count - 1));
@@ -450,7 +449,8 @@ void SQ_SceneListDlg::OnSceneListItemMoved(int from, int to)
     int const x = m_sceneList->horizontalScrollBar()->value();
     int const y = m_sceneList->verticalScrollBar()->value();
     DC_ReorderScene command(m_project, static_cast<unsigned int>(from), static_cast<unsigned int>(to), this);
-    m_project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Reorder Scene")));
+    m_project->GetUndoRedoManager()->ExecuteCommand(
+        &command, UT_String(ScenePanelsTr::SQ_SceneListDlg::tr("Reorder Scene")));
     RefreshContent();
     m_sceneList->horizontalScrollBar()->setValue(x);
     m_sceneList->verticalScrollBar()->setValue(y);
@@ -497,7 +497,8 @@ void SQ_SceneListDlg::ToggleVisibility(CDopeSheetObj* scene)
 {
     if (!m_project || !scene)
         return;
-    QString const label = scene->IsVisible() ? Tr("Hide Scene") : Tr("Show Scene");
+    QString const label = scene->IsVisible() ? ScenePanelsTr::SQ_SceneListDlg::tr("Hide Scene")
+                                             : ScenePanelsTr::SQ_SceneListDlg::tr("Show Scene");
     DC_ToggleSceneVisibility command(m_project, scene->GetDopeSheetId());
     m_project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(label));
 }
@@ -560,7 +561,8 @@ void SQ_SceneListDlg::OnProperties()
         UT_String const name(dialog.GetName());
         if (!ValidateZVSName(name))
         {
-            Warn(Tr("This name contains invalid characters; please choose a different one.\n[E1133]"));
+            Warn(ScenePanelsTr::SQ_SceneListDlg::tr(
+                "This name contains invalid characters; please choose a different one.\n[E1133]"));
             continue;
         }
         if (name == scene->GetName())
@@ -569,7 +571,8 @@ void SQ_SceneListDlg::OnProperties()
             nameChanged = true;
         else
         {
-            Warn(Tr("This name is already used by another scene; please choose a different one.\n[E1134]"));
+            Warn(ScenePanelsTr::SQ_SceneListDlg::tr(
+                "This name is already used by another scene; please choose a different one.\n[E1134]"));
             continue;
         }
         accepted = true;
@@ -579,7 +582,8 @@ void SQ_SceneListDlg::OnProperties()
     {
         DC_ChangeSceneProperties command(m_project, scene->GetDopeSheetId(), UT_String(dialog.GetName()),
                                          ColourWord(dialog.GetBackgroundColor()));
-        m_project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Change Scene Properties")));
+        m_project->GetUndoRedoManager()->ExecuteCommand(
+            &command, UT_String(ScenePanelsTr::SQ_SceneListDlg::tr("Change Scene Properties")));
     }
     m_project->GetDopeSheetNotifProxy()->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eSceneProperties,
                                                          *scene);

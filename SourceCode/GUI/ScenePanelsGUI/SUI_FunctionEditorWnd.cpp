@@ -5,11 +5,11 @@
 #include "CValuesDlg.h"
 #include "GUT_DockWidget.h"
 #include "RM_GuiResource.h"
+#include "ScenePanelsTr.h"
 #include "UT_FormatMessage.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolBar>
@@ -17,11 +17,6 @@
 
 namespace
 {
-QString Tr(char const* context, char const* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 QToolButton* ToggleButton(QStatusBar* bar, char const* icon, QString const& tip)
 {
     auto* button = new QToolButton(bar);
@@ -44,10 +39,10 @@ SU_FctEditorStatusBar::SU_FctEditorStatusBar(QWidget* parent, QCheckBox* syncBox
     SetFrame(0);
     SetValue(0.0);
     m_panelButton = ToggleButton(this, "icons/SceneUILib/toggle_ToolPanel.png",
-                                 Tr("SU_FctEditorStatusBar", "Show/Hide Editing Panel"));
+                                 ScenePanelsTr::SU_FctEditorStatusBar::tr("Show/Hide Editing Panel"));
     connect(m_panelButton, &QToolButton::clicked, this, &SU_FctEditorStatusBar::OnShowHideEditingPanel);
     m_toolBarButton = ToggleButton(this, "icons/SceneUILib/toggle_toolbars.png",
-                                   Tr("SU_FctEditorStatusBar", "Show/Hide Toolbars"));
+                                   ScenePanelsTr::SU_FctEditorStatusBar::tr("Show/Hide Toolbars"));
     connect(m_toolBarButton, &QToolButton::clicked, this, &SU_FctEditorStatusBar::OnShowHideToolBar);
     if (m_syncCheckBox)
         m_syncCheckBox->setMinimumHeight(24);
@@ -63,13 +58,13 @@ SU_FctEditorStatusBar::SU_FctEditorStatusBar(QWidget* parent, QCheckBox* syncBox
 
 void SU_FctEditorStatusBar::SetFrame(int frame)
 {
-    QString const format = Tr("SU_FctEditorStatusBar", "Frames") + QStringLiteral(" : %d");
+    QString const format = ScenePanelsTr::SU_FctEditorStatusBar::tr("Frames") + QStringLiteral(" : %d");
     m_frameLabel->setText(UT_FormatMessage(format.toUtf8().constData(), frame).ToQString());
 }
 
 void SU_FctEditorStatusBar::SetValue(double value)
 {
-    QString const format = Tr("SU_FctEditorStatusBar", "Value") + QStringLiteral(" : %.4f");
+    QString const format = ScenePanelsTr::SU_FctEditorStatusBar::tr("Value") + QStringLiteral(" : %.4f");
     m_valueLabel->setText(UT_FormatMessage(format.toUtf8().constData(), value).ToQString());
 }
 
@@ -107,7 +102,7 @@ SUI_FunctionEditorWnd::SUI_FunctionEditorWnd(CAnimationSetObj* project, SPO_Sett
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FonctionEditorWindow"));
-    setWindowTitle(Tr("SUI_FunctionEditorWnd", "Function Editor"));
+    setWindowTitle(ScenePanelsTr::SUI_FunctionEditorWnd::tr("Function Editor"));
     auto* tools = new CToolsDlg(this);
     auto* curvePicker = new CCurvePickerDlg(this, "curvePicker");
     auto* curveType = new CCurveTypeDlg(CFunctionBase::SPCurveInterpolation, this, "curveType");
@@ -115,9 +110,9 @@ SUI_FunctionEditorWnd::SUI_FunctionEditorWnd(CAnimationSetObj* project, SPO_Sett
     reshape->setPopupMode(QToolButton::MenuButtonPopup);
     auto* projection = new CProjectionDlg(this);
 
-    auto* syncBox = new QCheckBox(Tr("SUI_FunctionEditorWnd", "Sync Current Frame"), this);
+    auto* syncBox = new QCheckBox(ScenePanelsTr::SUI_FunctionEditorWnd::tr("Sync Current Frame"), this);
     syncBox->setObjectName(QStringLiteral("syncFrame"));
-    auto* constantBox = new QCheckBox(Tr("SUI_FunctionEditorWnd", "Constant Segment"), this);
+    auto* constantBox = new QCheckBox(ScenePanelsTr::SUI_FunctionEditorWnd::tr("Constant Segment"), this);
     constantBox->setObjectName(QStringLiteral("constantSegment"));
     auto* values = new CValuesDlg(this);
     auto* values1D = new C1DValuesDlg(this);

@@ -1,9 +1,9 @@
 #include "DT_SoftenEdgeDlg.h"
 
+#include "ShellTr.h"
 #include "UT_MessageHandler.h"
 #include "UT_String.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -14,10 +14,6 @@ constexpr int kMinimum = 1;
 constexpr int kMaximum = 100;
 constexpr int kRecommendedMaximum = 30;
 
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("DT_SoftenEdgeDlg", text);
-}
 } // namespace
 
 DT_SoftenEdgeDlg::DT_SoftenEdgeDlg(QWidget* parent) : UI_DialogController(parent, "Soften Edge Dialog")
@@ -25,7 +21,7 @@ DT_SoftenEdgeDlg::DT_SoftenEdgeDlg(QWidget* parent) : UI_DialogController(parent
     LoadDialog("forms/DT_SoftenEdgeDlg.ui", parent);
     if (QDialog* const dialog = GetDialog())
     {
-        dialog->setWindowTitle(Tr("Feather Edges"));
+        dialog->setWindowTitle(ShellTr::DT_SoftenEdgeDlg::tr("Feather Edges"));
         m_widthEdit = dialog->findChild<QSpinBox*>(QStringLiteral("_widthEdit"));
         m_numEdit = dialog->findChild<QSpinBox*>(QStringLiteral("_numEdit"));
     }
@@ -66,10 +62,11 @@ void DT_SoftenEdgeDlg::Accept()
     if (GetNum() > kRecommendedMaximum)
     {
         int const answer = UT_MessageBox(
-            UT_MessageHandler::eWarning, UT_String(Tr("Feather Edges")),
-            UT_String(Tr("The selected number of steps is higher than the recommended values.  For optimal "
-                         "performance, choose a value between 5 and 30.\nDo you want to continue?")),
-            UT_String(Tr("Yes")), UT_String(Tr("No")));
+            UT_MessageHandler::eWarning, UT_String(ShellTr::DT_SoftenEdgeDlg::tr("Feather Edges")),
+            UT_String(ShellTr::DT_SoftenEdgeDlg::tr(
+                "The selected number of steps is higher than the recommended values.  For optimal "
+                "performance, choose a value between 5 and 30.\nDo you want to continue?")),
+            UT_String(ShellTr::DT_SoftenEdgeDlg::tr("Yes")), UT_String(ShellTr::DT_SoftenEdgeDlg::tr("No")));
         if (answer != 1)
         {
             if (m_numEdit)

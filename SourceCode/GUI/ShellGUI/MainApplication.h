@@ -7,6 +7,7 @@
 // A product derives from it and supplies the document and the other product-specific objects.
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
+#include "DS_LightTableFile.h"
 #include "GUT_MenuHandlerHost.h"
 #include "PL_FileSpec.h"
 #include "RM_GuiResource.h"
@@ -108,6 +109,9 @@ public:
     WUI_DocumentInterface* GetWorkingDoc() const { return m_workingDoc; }
     ZVS_RecentFileList* GetRecentFileList() const override { return m_recentFiles; }
     QWidget* GetMainWindowWidget() const override { return m_mainWindow; }
+    void SaveProjectViewState(PL_FileSpec const& projectFolder) override;
+    // Reads the light table an opened project kept, for the table to take once it is there.
+    void KeepLightTableOf(WUI_DocumentInterface const* document);
     // The template library browser, window 7; null before the workspace builds it.
     QWidget* GetTemplateBrowserPtr() const;
     bool HasTemplateBrowser() const override { return GetTemplateBrowserPtr() != nullptr; }
@@ -588,8 +592,13 @@ public slots:
     void OnPlayForward();
     void OnPlayStop();
     void OnStopPlayback();
+    // What the playback tells the application when it starts and stops. Chosen from a menu they would hide
+    // the status bar's messages with nothing playing, so their items are shown disabled: the Playback menu's
+    // Play and Stop start and stop the playback, which then calls these.
     void OnInteractivePlaybackStart();
     void OnInteractivePlaybackStop();
+    void OnUpdateInteractivePlaybackStart(GUT_CmdUI* cmdUI);
+    void OnUpdateInteractivePlaybackStop(GUT_CmdUI* cmdUI);
     void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
     void OnUpdateSPPlayScene(GUT_CmdUI* cmdUI);
     void OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI);
@@ -607,7 +616,8 @@ public slots:
     void OnUpdatePlayForward(GUT_CmdUI* cmdUI);
     void OnUpdatePlayStop(GUT_CmdUI* cmdUI);
     void OnUpdateStopPlayback(GUT_CmdUI* cmdUI);
-    // Window > Art Library: the art library shows or hides, made the first time it is asked for.
+    // Window > Art Library: the art library shows or hides, made through its row of the panel table the first
+    // time it is asked for.
     void OnShowHideArtLibrary();
     void OnUpdateShowHideArtLibrary(GUT_CmdUI* cmdUI);
 
@@ -684,6 +694,9 @@ private:
     class OnionSkinHost;
     std::unique_ptr<OnionSkinHost> m_onionSkinHost;
     std::unique_ptr<ZVS_OnionSkinCommands> m_onionSkin;
+    // The drawings an opened project had on its light table, handed to the table once the exposure sheet
+    // and the drawing view are there; emptied when a document opens or closes.
+    std::vector<DS_LightTableEntry> m_keptLightTable;
     class NavigationHost;
     std::unique_ptr<NavigationHost> m_navigationHost;
     std::unique_ptr<ZVS_NavigationCommands> m_navigation;

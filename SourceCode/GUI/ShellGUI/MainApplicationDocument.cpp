@@ -123,6 +123,10 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
+    m_keptLightTable.clear();
+    // The arrangement of the windows is kept while they still show it.
+    if (m_layoutManager)
+        m_layoutManager->KeepActualArrangement();
     // The capture dialog observes the project that goes.
     m_imageAcquisition.reset();
     // The colour picker edits colours of the document that goes.
@@ -142,6 +146,18 @@ void MainApplication::OnCloseDocument()
 }
 
 void MainApplication::InitFor(PL_FileSpec const& /*file*/) {}
+
+void MainApplication::KeepLightTableOf(WUI_DocumentInterface const* document)
+{
+    m_keptLightTable.clear();
+    auto const* const project = dynamic_cast<ZVSDocument const*>(document);
+    if (!project || !project->GetProjectFolder().IsValid())
+        return;
+    QString const folder = project->GetProjectFolder().GetFilePath().ToQString();
+    // A damaged file leaves the light table empty, as a project without one has it.
+    if (!DS_LightTableFile::Read(folder, m_keptLightTable))
+        qCWarning(lcShellGUI) << "the light table of" << folder << "cannot be read; it starts empty";
+}
 
 ZVS_NewProjectDlgInterface* MainApplication::CreateNewProjectDlg(QWidget* parent)
 {
@@ -294,6 +310,7 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
             document = CreateDocument(this);
             document->InitDocument(toLoad);
             m_workingDoc = document;
+            KeepLightTableOf(document);
             OnNewDocument();
             if (m_recentFiles)
                 m_recentFiles->Add(toLoad);

@@ -12,6 +12,9 @@
 #include "CInteractivePlaybackControl.h"
 #include "CSceneView.h"
 #include "CScrollDrawView.h"
+#include "DS_DopeSheetViewImpl.h"
+#include "DS_SLTListBox.h"
+#include "DS_StaticLightTableControl.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolManager.h"
 #include "FAN_Style.h"
@@ -520,7 +523,39 @@ void MainApplication::GiveDopeSheetLightTable(bool drawingViewStays)
     auto const* const drawing = drawingViewStays && m_editors && m_editors->m_drawing
                                     ? dynamic_cast<CDrawingView*>(m_editors->m_drawing->GetCanvasView())
                                     : nullptr;
-    sheet->SetLightTableCtrl(drawing ? drawing->GetStaticLightTableControl() : nullptr);
+    DS_StaticLightTableControl* const control = drawing ? drawing->GetStaticLightTableControl() : nullptr;
+    sheet->SetLightTableCtrl(control);
+    if (!control || m_keptLightTable.empty())
+        return;
+    // The opened project's light table, as it was saved; drawings the project no longer has are left out.
+    for (DS_LightTableEntry const& entry : m_keptLightTable)
+    {
+        sheet->Add2Slt(entry.m_key);
+        if (DS_StaticLightTableElement* const element = control->Find(entry.m_key))
+        {
+            element->SetVisible(entry.m_visible);
+            element->SetOverlay(entry.m_overlay);
+        }
+    }
+    m_keptLightTable.clear();
+    control->Refresh_Canvas();
+    if (QWidget* const strip = sheet->GetController() ? sheet->GetController()->GetLightTable() : nullptr)
+        strip->update();
+}
+
+void MainApplication::SaveProjectViewState(PL_FileSpec const& projectFolder)
+{
+    auto const* const drawing = m_editors && m_editors->m_drawing
+                                    ? dynamic_cast<CDrawingView*>(m_editors->m_drawing->GetCanvasView())
+                                    : nullptr;
+    DS_StaticLightTableControl const* const control =
+        drawing ? drawing->GetStaticLightTableControl() : nullptr;
+    if (!control)
+        return;
+    QString const folder = projectFolder.GetFilePath().ToQString();
+    // The project itself is saved; a light table that could not be written is said in the log.
+    if (!DS_LightTableFile::Write(folder, DS_LightTableFile::Entries(*control)))
+        qCWarning(lcShellGUI) << "the light table could not be written into" << folder;
 }
 
 void MainApplication::CloseEditors()

@@ -215,6 +215,18 @@ void MainApplication::OnInteractivePlaybackStop()
     }
 }
 
+void MainApplication::OnUpdateInteractivePlaybackStart(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnUpdateInteractivePlaybackStop(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(false);
+}
+
 void MainApplication::OnUpdatePlayMovie(GUT_CmdUI* cmdUI)
 {
     GetExportCommands().UpdatePreview(cmdUI);

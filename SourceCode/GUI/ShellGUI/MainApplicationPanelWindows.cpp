@@ -125,6 +125,39 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
                           if (auto* const scenes = qobject_cast<SQ_SceneListDlg*>(panel))
                               scenes->SetAnimationSet(document ? document->GetAnimationSet() : nullptr);
                       }));
+    // The art library is no part of the document set-up: Window > Art Library makes it the first time it is
+    // shown, as a tool window of the main window, the tool palettes' kind, which stays above it and goes
+    // with it.
+    table.Add(Row(ZVS_Window::kArtLibraryWindow, "ArtLibraryWindow",
+                  QT_TRANSLATE_NOOP("MainApplication", "Art Library"))
+                  .MadeWhenFirstShown()
+                  .WithCreate(
+                      [](Row const& row, Context const& context) -> QWidget*
+                      {
+                          MainApplication* const application = MainApplication::Instance();
+                          if (!application)
+                              return nullptr;
+                          application->CreateArtLibrary(application->m_artLibrary);
+                          TB_ArtLibrary* const panel = application->m_artLibrary;
+                          if (!panel)
+                              return nullptr;
+                          panel->setParent(context.mainWindow, Qt::Tool);
+                          panel->setWindowTitle(WUI_PanelTable::Title(row));
+                          panel->resize(280, 420);
+                          if (context.mainWindow)
+                          {
+                              QRect const frame = context.mainWindow->frameGeometry();
+                              panel->move(frame.right() - 300, frame.top() + 120);
+                          }
+                          return panel;
+                      })
+                  .WithAttach(
+                      [](QWidget* panel, WUI_DocumentInterface* document)
+                      {
+                          if (auto* const library = qobject_cast<TB_ArtLibrary*>(panel))
+                              library->ConnectToAnimationSet(document ? document->GetAnimationSet()
+                                                                      : nullptr);
+                      }));
 }
 
 void MainApplication::CreatePanelWindows()
@@ -135,7 +168,7 @@ void MainApplication::CreatePanelWindows()
     ZVS_PanelWindows::AddShowHideActions(m_panelTable, m_accelerators, m_menuBar);
     for (WUI_PanelTable::Row const& row : m_panelTable.Rows())
     {
-        if (row.editor || !WUI_PanelTable::BuiltIn(row, docking) || GetPanel(row.id))
+        if (row.editor || row.onDemand || !WUI_PanelTable::BuiltIn(row, docking) || GetPanel(row.id))
             continue;
         QWidget* const panel = row.create ? row.create(row, context)
                                           : ZVS_PanelWindows::LoadPanel(row.form, m_workingDoc, false);
@@ -253,25 +286,25 @@ void MainApplication::OnShowHideArtLibrary()
 {
     if (!m_workingDoc)
         return;
-    if (!m_artLibrary)
+    QWidget* panel = GetPanel(ZVS_Window::kArtLibraryWindow);
+    if (!panel)
     {
-        CreateArtLibrary(m_artLibrary);
-        // A tool window of the main window, as the tool palettes are: it stays above it and goes with it.
-        m_artLibrary->setParent(m_mainWindow, Qt::Tool);
-        m_artLibrary->setWindowTitle(QCoreApplication::translate("MainApplication", "Art Library"));
-        m_artLibrary->resize(280, 420);
-        if (m_mainWindow)
-        {
-            QRect const frame = m_mainWindow->frameGeometry();
-            m_artLibrary->move(frame.right() - 300, frame.top() + 120);
-        }
+        WUI_PanelTable::Row const* const row = m_panelTable.Find(ZVS_Window::kArtLibraryWindow);
+        if (!row || !row->create)
+            return;
+        panel = row->create(*row, WUI_PanelTable::Context{m_mainWindow, m_workingDoc});
+        if (!panel)
+            return;
+        if (row->attach)
+            row->attach(panel, m_workingDoc);
+        m_panels[row->id] = panel;
     }
-    if (m_artLibrary->isVisible())
-        m_artLibrary->hide();
+    if (panel->isVisible())
+        panel->hide();
     else
     {
-        m_artLibrary->show();
-        m_artLibrary->raise();
+        panel->show();
+        panel->raise();
     }
 }
 

@@ -609,6 +609,10 @@ bool ZVSDocument::SaveAnimationSet(bool force)
         }
     }
     m_animationSet->SaveWasSuccessfull();
+    // The views' part of the project is saved with every save, changed or not: a light table changes
+    // nothing the project file holds.
+    if (m_host && m_projectFolder.IsValid())
+        m_host->SaveProjectViewState(m_projectFolder);
     return true;
 }
 

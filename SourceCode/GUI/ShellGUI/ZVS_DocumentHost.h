@@ -4,6 +4,7 @@
 // saved with the project), the main window title and widget, and the recent-file list. The application
 // object implements it; the document finds it as its parent or is handed one.
 
+class PL_FileSpec;
 class QWidget;
 class ZVS_RecentFileList;
 
@@ -22,4 +23,7 @@ public:
     virtual ZVS_RecentFileList* GetRecentFileList() const = 0;
     // Disabled while a file dialog of the document is open; may be null.
     virtual QWidget* GetMainWindowWidget() const = 0;
+    // After the project was saved into its folder: what the views keep of the project (the light table's
+    // drawings) goes beside it. Nothing by default.
+    virtual void SaveProjectViewState(PL_FileSpec const& projectFolder);
 };

@@ -4,10 +4,10 @@
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "RM_RenderResource.h"
+#include "StartUpTr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,11 +20,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("SU_AboutDlg", text);
-}
-
 QString ProductNameForDisplay()
 {
     UT_ConfigCore const* const core = UT_Config<UT_ConfigCore>::GetInstance();
@@ -85,7 +80,7 @@ SU_AboutDlg::SU_AboutDlg(QWidget* parent, char const* name, bool modal, Qt::Wind
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(5);
 
-    setWindowTitle(Tr("About") + QLatin1Char(' ') + ProductNameForDisplay());
+    setWindowTitle(StartUpTr::SU_AboutDlg::tr("About") + QLatin1Char(' ') + ProductNameForDisplay());
 
     UT_ConfigCore const* const core = UT_Config<UT_ConfigCore>::GetInstance();
     QImage const image = RM_RenderResource::RM_LoadImage(
@@ -115,7 +110,7 @@ SU_AboutDlg::SU_AboutDlg(QWidget* parent, char const* name, bool modal, Qt::Wind
     product->setTextFormat(Qt::RichText);
     product->setText(QStringLiteral("<b>") + ProductNameForDisplay().toHtmlEscaped() +
                      QStringLiteral("</b>"));
-    build->setText(Tr("Build ") + GetBuildNumber());
+    build->setText(StartUpTr::SU_AboutDlg::tr("Build ") + GetBuildNumber());
 
     grid->addWidget(userName, 0, 0, Qt::AlignLeft);
     grid->addWidget(product, 0, 1, Qt::AlignRight);
@@ -125,7 +120,8 @@ SU_AboutDlg::SU_AboutDlg(QWidget* parent, char const* name, bool modal, Qt::Wind
     notice->setTextFormat(Qt::RichText);
     notice->setText(
         QStringLiteral("<b>") +
-        Tr("This program is protected by copyright law and international treaties.").toHtmlEscaped() +
+        StartUpTr::SU_AboutDlg::tr("This program is protected by copyright law and international treaties.")
+            .toHtmlEscaped() +
         QStringLiteral("</b>"));
 
     bottom->addWidget(notice);
@@ -140,8 +136,8 @@ SU_AboutDlg::SU_AboutDlg(QWidget* parent, char const* name, bool modal, Qt::Wind
     column->addLayout(bottom);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    creditsButton->setText(Tr("Credits"));
-    closeButton->setText(Tr("&Close").remove(QLatin1Char('&')));
+    creditsButton->setText(StartUpTr::SU_AboutDlg::tr("Credits"));
+    closeButton->setText(StartUpTr::SU_AboutDlg::tr("&Close").remove(QLatin1Char('&')));
     closeButton->setFocus();
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(creditsButton, &QPushButton::clicked, this, &SU_AboutDlg::credits);

@@ -2,6 +2,7 @@
 
 #include "PR_Preferences.h"
 #include "RM_RenderResource.h"
+#include "StartUpTr.h"
 #include "UI_WidgetFactory.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -10,25 +11,14 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QRadioButton>
-
-namespace
-{
-char const* const kTranslationContext = "SU_PageFormatDlg";
-
-QString Translated(char const* text)
-{
-    return QCoreApplication::translate(kTranslationContext, text);
-}
-} // namespace
 
 SU_PageFormatDlg::SU_PageFormatDlg(QWidget* parent) : SU_NewProjectWidgetInterface(parent)
 {
     UT_ConfigCore const* const core = UT_Config<UT_ConfigCore>::GetInstance();
     setWindowTitle((core ? core->BuildProductNameTextForDisplay().ToQString() : QString()) +
-                   QStringLiteral(" - ") + Translated("Page format"));
+                   QStringLiteral(" - ") + StartUpTr::SU_PageFormatDlg::tr("Page format"));
     if (core)
         setWindowIcon(RM_RenderResource::RM_LoadPixmap(
             UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::AppIconSmall)));
@@ -108,7 +98,7 @@ void SU_PageFormatDlg::InitializeContents() {}
 void SU_PageFormatDlg::GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const
 {
     PR_Preferences const* const preferences = PR_Preferences::GetInstance();
-    name = UT_String(Translated("Untitled"));
+    name = UT_String(StartUpTr::SU_PageFormatDlg::tr("Untitled"));
     frameRate = 1;
     auto const orientation = static_cast<UT_PageFormat::eOrientation>(preferences->m_pageOrientation);
     QSize page = UT_PageFormat::sizeForCameraView(

@@ -13,6 +13,7 @@
 #include "TB_LeftTreeCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
+#include "TemplateBrowserTr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_MessageHandler.h"
@@ -20,7 +21,6 @@
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -33,15 +33,12 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("TB_CategoriesSelector", text);
-}
-
 // The question boxes of the library commands: "No" cancels.
 bool Ask(QString const& question)
 {
-    return UT_MessageBox(2, UT_String(), UT_String(question), UT_String(Tr("Yes")), UT_String(Tr("No"))) == 1;
+    return UT_MessageBox(2, UT_String(), UT_String(question),
+                         UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr("Yes")),
+                         UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr("No"))) == 1;
 }
 
 bool BookPictures()
@@ -502,7 +499,7 @@ bool TB_CategoriesSelector::SetParentNameAndSort(TB_Node*, UT_Id const& nodeId)
 void TB_CategoriesSelector::SetParentName(TB_ItemId id)
 {
     // The strip holds library records only.
-    QString caption = Tr("Library - ");
+    QString caption = TemplateBrowserTr::TB_CategoriesSelector::tr("Library - ");
     if (TB_Node const* const node = m_items.At(id).GetNode())
     {
         QStringList names;
@@ -638,15 +635,17 @@ bool TB_CategoriesSelector::OpenLibraryFile(PL_FileSpec const& file)
     TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
     if (manager->IsTemplateLoaded(file))
     {
-        UT_WarningMessage(UT_String(Tr("A template library in this folder is already opened. Choose a "
-                                       "different template library.\n[E1139]")));
+        UT_WarningMessage(UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr(
+            "A template library in this folder is already opened. Choose a "
+            "different template library.\n[E1139]")));
         return false;
     }
     TB_CatalogRootNode* const root = manager->OpenGlobalRootNode(file, true, false, false);
     if (!root)
     {
-        UT_WarningMessage(UT_String(
-            Tr("Cannot open following library:\nPath:\"%1\".\n[E1140]").arg(file.GetFilePath().ToQString())));
+        UT_WarningMessage(UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr(
+                                        "Cannot open following library:\nPath:\"%1\".\n[E1140]")
+                                        .arg(file.GetFilePath().ToQString())));
         return false;
     }
     AddBook(root);
@@ -663,7 +662,9 @@ void TB_CategoriesSelector::OnOpenLibrary()
     for (;;)
     {
         std::vector<PL_FileSpec> const chosen = GUT_FileDialog::GetOpenFileName(
-            false, documents, UT_String(Tr("Template Library(*.zvc)")), window(), "OpenLibrary", UT_String());
+            false, documents,
+            UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr("Template Library(*.zvc)")), window(),
+            "OpenLibrary", UT_String());
         if (chosen.empty() || OpenLibraryFile(chosen.front()))
             return;
     }
@@ -680,8 +681,9 @@ void TB_CategoriesSelector::OnCloseLibrary()
     if (!root)
         return;
     if (root->IsSomethingModified() &&
-        !Ask(Tr("Closing a modified library. Changes done to this library will not be saved.\nDo you want to "
-                "close this library?")))
+        !Ask(TemplateBrowserTr::TB_CategoriesSelector::tr(
+            "Closing a modified library. Changes done to this library will not be saved.\nDo you want to "
+            "close this library?")))
         return;
     LeaveEditedTemplate();
     ClearUndo();
@@ -706,7 +708,7 @@ void TB_CategoriesSelector::OnDeleteLibrary()
     if (!root || root->IsLocked())
         return;
     int const position = selectedItemNdx();
-    if (!Ask(Tr("Are you sure you want to remove the collection?")))
+    if (!Ask(TemplateBrowserTr::TB_CategoriesSelector::tr("Are you sure you want to remove the collection?")))
         return;
     LeaveEditedTemplate();
     ClearUndo();
@@ -742,23 +744,25 @@ void TB_CategoriesSelector::OnLock()
     bool const modified = root->IsSomethingModified();
     if (!locked)
     {
-        if (modified &&
-            !Ask(Tr("Any changes done to this library will not be saved. The original version will "
-                    "be reloaded from the disk.\nDo you want to release all rights to modify this "
-                    "library?")))
+        if (modified && !Ask(TemplateBrowserTr::TB_CategoriesSelector::tr(
+                            "Any changes done to this library will not be saved. The original version will "
+                            "be reloaded from the disk.\nDo you want to release all rights to modify this "
+                            "library?")))
             return;
         ClearUndo();
     }
     if (!root->Lock(!locked))
     {
-        UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1137]")));
+        UT_WarningMessage(UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr(
+            "Cannot obtain write access on this library.\n[E1137]")));
         return;
     }
     // A library read back from disk comes without write access held or given up, so the new state is set on
     // the reloaded copy in every case: else releasing an unchanged library would leave it writable.
     TB_CatalogRootNode* const reloaded = ReloadRoot();
     if (!reloaded || !reloaded->Lock(!locked))
-        UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1138]")));
+        UT_WarningMessage(UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr(
+            "Cannot obtain write access on this library.\n[E1138]")));
 }
 
 TB_CatalogRootNode* TB_CategoriesSelector::ReloadRoot()
@@ -822,7 +826,7 @@ void TB_CategoriesSelector::OnUpdateTbLeftContextDelete(GUT_CmdUI* cmdUI)
 {
     TB_Node* const node = GetSelectedItemElem().GetNode();
     cmdUI->SetEnabled(node && !node->IsLocked() && !node->IsLibraryRoot());
-    cmdUI->SetText(UT_String(Tr("&Delete")));
+    cmdUI->SetText(UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr("&Delete")));
 }
 
 void TB_CategoriesSelector::OnUpdateTbLeftContextNewCatalog(GUT_CmdUI* cmdUI)
@@ -848,7 +852,8 @@ void TB_CategoriesSelector::OnTbLeftContextDelete()
     TB_DeleteNodeCommand command(node, m_right, this, scene);
     UT_Command* const inverse = command.Execute();
     if (inverse && m_set)
-        m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("&Delete")));
+        m_set->GetUndoRedoManager()->AddUndo(
+            inverse, UT_String(TemplateBrowserTr::TB_CategoriesSelector::tr("&Delete")));
     else
         delete inverse;
     NotifyRight();

@@ -33,6 +33,7 @@
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
+#include "TemplateBrowserTr.h"
 #include "UI_DialogController.h"
 #include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
@@ -53,11 +54,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("TB_LeftTreeCtrl", text);
-}
-
 // The icon pairs, selected first: writable global, locked global, local, catalog, project, level, scene.
 char const* const kIconFiles[] = {
     "icons/TemplateBrowserLib/global_open.png",      "icons/TemplateBrowserLib/global_closed.png",
@@ -158,7 +154,7 @@ TB_LeftTreeCtrl::TB_LeftTreeCtrl(TB_ItemCol& items, TB_PreviewCtrl* preview, QWi
     setSelectionMode(QAbstractItemView::SingleSelection);
     setRootIsDecorated(true);
     setColumnCount(1);
-    setHeaderLabels({Tr("Category")});
+    setHeaderLabels({TemplateBrowserTr::TB_LeftTreeCtrl::tr("Category")});
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setHeaderHidden(true);
     setSortingEnabled(false);
@@ -522,7 +518,7 @@ QString TB_LeftTreeCtrl::GetItemText(TB_ItemId id) const
         CDopeSheetObj* const scene = record.GetDopeSheet();
         return scene ? scene->GetName().ToQString() : QString();
     }
-    return Tr("Animation");
+    return TemplateBrowserTr::TB_LeftTreeCtrl::tr("Animation");
 }
 
 int TB_LeftTreeCtrl::IconPairOf(TB_ItemElem const& record)
@@ -584,7 +580,7 @@ bool TB_LeftTreeCtrl::IsItemRenameEnabled(TB_ItemId id) const
 QString TB_LeftTreeCtrl::CaptionOf(TB_ItemId id) const
 {
     TB_ItemElem const& record = m_items.At(id);
-    QString caption = Tr("Library - ");
+    QString caption = TemplateBrowserTr::TB_LeftTreeCtrl::tr("Library - ");
     if (TB_Node* const node = record.GetNode())
     {
         QStringList names;
@@ -594,7 +590,7 @@ QString TB_LeftTreeCtrl::CaptionOf(TB_ItemId id) const
     }
     if (!record.GetAnimationSet())
         return {};
-    caption += Tr("Animation");
+    caption += TemplateBrowserTr::TB_LeftTreeCtrl::tr("Animation");
     if (CDopeSheetObj* const scene = record.GetDopeSheet();
         scene && (record.IsDopeSheet() || record.IsMedia() || record.IsLevel() || record.IsDrawing()))
     {
@@ -711,7 +707,8 @@ void TB_LeftTreeCtrl::OnItemRenamed(QTreeWidgetItem* item, int column)
     };
     if (text.isEmpty())
     {
-        Message(UT_MessageHandler::eError, Tr("Please specify a filename.\n[E1142]"));
+        Message(UT_MessageHandler::eError,
+                TemplateBrowserTr::TB_LeftTreeCtrl::tr("Please specify a filename.\n[E1142]"));
         restore();
         EditName(ours);
         return;
@@ -719,7 +716,8 @@ void TB_LeftTreeCtrl::OnItemRenamed(QTreeWidgetItem* item, int column)
     // A catalog's name becomes a folder-like component of its templates' display names: one plain name.
     if (!ValidateZVSName(UT_String(text)))
     {
-        Message(UT_MessageHandler::eError, Tr("Invalid character : \\ / : * ? < > \" | .\n[E1158]"));
+        Message(UT_MessageHandler::eError,
+                TemplateBrowserTr::TB_LeftTreeCtrl::tr("Invalid character : \\ / : * ? < > \" | .\n[E1158]"));
         restore();
         EditName(ours);
         return;
@@ -727,7 +725,8 @@ void TB_LeftTreeCtrl::OnItemRenamed(QTreeWidgetItem* item, int column)
     if (TB_CatalogNode* const parent = node->GetParentNode();
         parent && parent->IsDuplicateName(UT_String(text)))
     {
-        Message(UT_MessageHandler::eError, Tr("This name is already in use.\n[E1143]"));
+        Message(UT_MessageHandler::eError,
+                TemplateBrowserTr::TB_LeftTreeCtrl::tr("This name is already in use.\n[E1143]"));
         restore();
         EditName(ours);
         return;
@@ -735,7 +734,8 @@ void TB_LeftTreeCtrl::OnItemRenamed(QTreeWidgetItem* item, int column)
     TB_RenameNodeCommand command(node->GetId(), UT_String(text), m_rightIntr, this, CurrentSceneId());
     UT_Command* const inverse = command.Execute();
     if (inverse && m_set)
-        m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("Rename")));
+        m_set->GetUndoRedoManager()->AddUndo(inverse,
+                                             UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Rename")));
     else
         delete inverse;
     restore();
@@ -769,7 +769,8 @@ void TB_LeftTreeCtrl::OnTbLeftContextNewCatalog()
         return;
     }
     QTreeWidgetItem* const target = m_remembered;
-    UT_String const name = catalog->GetUniqName(UT_String(Tr("NewCatalog")));
+    UT_String const name =
+        catalog->GetUniqName(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("NewCatalog")));
     auto model = std::make_unique<TB_CatalogNode>(catalog, name, true);
     UT_Id const modelId = model->GetId();
     {
@@ -778,12 +779,14 @@ void TB_LeftTreeCtrl::OnTbLeftContextNewCatalog()
         TB_NewNodeCommand command(model.get(), m_rightIntr, this, catalog->GetId(), name, CurrentSceneId());
         if (!errors->IsEmpty())
         {
-            Message(UT_MessageHandler::eError, Tr("Cannot create catalog.\n[E1147]"));
+            Message(UT_MessageHandler::eError,
+                    TemplateBrowserTr::TB_LeftTreeCtrl::tr("Cannot create catalog.\n[E1147]"));
             m_remembered = nullptr;
             return;
         }
         if (m_set)
-            m_set->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("New Catalog")));
+            m_set->GetUndoRedoManager()->ExecuteCommand(
+                &command, UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("New Catalog")));
         else
             delete command.Execute();
     }
@@ -809,8 +812,9 @@ void TB_LeftTreeCtrl::OnUpdateTbLeftContextRename(GUT_CmdUI* cmdUI)
     TB_ItemElem const& record = GetSelectedItemElem();
     TB_Node* const node = record.GetNode();
     cmdUI->SetEnabled(node && !node->IsLocked());
-    cmdUI->SetText(
-        UT_String(node && node->IsLibraryRoot() ? Tr("&Rename Library...") : Tr("&Rename Catalog...")));
+    cmdUI->SetText(UT_String(node && node->IsLibraryRoot()
+                                 ? TemplateBrowserTr::TB_LeftTreeCtrl::tr("&Rename Library...")
+                                 : TemplateBrowserTr::TB_LeftTreeCtrl::tr("&Rename Catalog...")));
 }
 
 void TB_LeftTreeCtrl::OnTbLeftContextRename()
@@ -832,7 +836,7 @@ void TB_LeftTreeCtrl::OnUpdateTbLeftContextDelete(GUT_CmdUI* cmdUI)
 {
     TB_Node* const node = GetSelectedItemElem().GetNode();
     cmdUI->SetEnabled(node && !node->IsLocked() && !node->IsLibraryRoot());
-    cmdUI->SetText(UT_String(Tr("&Delete")));
+    cmdUI->SetText(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("&Delete")));
 }
 
 void TB_LeftTreeCtrl::LeaveEditedTemplate()
@@ -860,7 +864,8 @@ void TB_LeftTreeCtrl::OnTbLeftContextDelete()
     TB_DeleteNodeCommand command(node, m_rightIntr, this, CurrentSceneId());
     UT_Command* const inverse = command.Execute();
     if (inverse && m_set)
-        m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("&Delete")));
+        m_set->GetUndoRedoManager()->AddUndo(inverse,
+                                             UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("&Delete")));
     else
         delete inverse;
     NotifyRight();
@@ -883,7 +888,8 @@ DD_DragObject* TB_LeftTreeCtrl::GetDragObject(TB_ItemElem const& record, DD_Drop
     }
     catch (DB_Exception const&)
     {
-        Message(UT_MessageHandler::eError, Tr("The library file is corrupted.\n[E1148]"));
+        Message(UT_MessageHandler::eError,
+                TemplateBrowserTr::TB_LeftTreeCtrl::tr("The library file is corrupted.\n[E1148]"));
         return nullptr;
     }
 }
@@ -906,11 +912,11 @@ void TB_LeftTreeCtrl::startDrag(Qt::DropActions)
     if (undo)
     {
         if (result.m_copy)
-            undo->CloseUndoMark(UT_String(Tr("Copy")));
+            undo->CloseUndoMark(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Copy")));
         else if (result.m_move)
-            undo->CloseUndoMark(UT_String(Tr("Move")));
+            undo->CloseUndoMark(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Move")));
         else if (result.m_link)
-            undo->CloseUndoMark(UT_String(Tr("Link")));
+            undo->CloseUndoMark(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Link")));
         else
             undo->CancelUndoMark();
     }
@@ -1076,12 +1082,13 @@ bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& sou
     {
         if (changed || !sourceNode)
         {
-            Message(UT_MessageHandler::eError, Tr("A template with this name already exist.\n[E1144]"));
+            Message(UT_MessageHandler::eError, TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+                                                   "A template with this name already exist.\n[E1144]"));
             return true;
         }
         TB_MoveNodeCommand command(sourceNode, catalog->GetId(), m_rightIntr, this, CurrentSceneId());
         if (undo)
-            undo->ExecuteCommand(&command, UT_String(Tr("Move")));
+            undo->ExecuteCommand(&command, UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Move")));
         else
             delete command.Execute();
     }
@@ -1094,15 +1101,18 @@ bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& sou
             TB_NewNodeCommand command(object, m_rightIntr, this, catalog->GetId(), unique, CurrentSceneId(),
                                       sourceNode);
             if (!errors->IsEmpty())
-                Message(UT_MessageHandler::eError, Tr("Cannot move to Catalog.\n[E1145]"));
+                Message(UT_MessageHandler::eError,
+                        TemplateBrowserTr::TB_LeftTreeCtrl::tr("Cannot move to Catalog.\n[E1145]"));
             else if (undo)
-                undo->ExecuteCommand(&command, UT_String(Tr("Move to Catalog")));
+                undo->ExecuteCommand(&command,
+                                     UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Move to Catalog")));
             else
                 delete command.Execute();
         }
         catch (std::exception const&)
         {
-            Message(UT_MessageHandler::eError, Tr("Paste now allowed here.\n[E1146]"));
+            Message(UT_MessageHandler::eError,
+                    TemplateBrowserTr::TB_LeftTreeCtrl::tr("Paste now allowed here.\n[E1146]"));
         }
     }
     if (changed && sourceNode)
@@ -1163,7 +1173,8 @@ bool TB_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj& level, CDopeSheetObj& sc
     if (inverse)
     {
         if (m_set)
-            m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("internal")));
+            m_set->GetUndoRedoManager()->AddUndo(
+                inverse, UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("internal")));
         else
             delete inverse;
     }
@@ -1199,7 +1210,8 @@ bool TB_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& objec
     }
     if (!inverse)
         return false;
-    m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("internal drop to dopesheet from library")));
+    m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+                                                      "internal drop to dopesheet from library")));
     return true;
 }
 
@@ -1231,7 +1243,7 @@ void TB_LeftTreeCtrl::updatePaste(GUT_CmdUI* cmdUI)
         cmdUI->SetEnabled(false);
         return;
     }
-    cmdUI->SetText(UT_String(Tr("Paste Template")));
+    cmdUI->SetText(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Paste Template")));
     TB_ItemElem const& record = m_items.At(GetSelectedItemId());
     TB_CatalogNode const* const catalog = record.GetCatalogNode();
     cmdUI->SetEnabled((catalog && !catalog->IsLocked()) || (!record.GetNode() && record.GetAnimationSet() &&
@@ -1282,14 +1294,16 @@ bool TB_LeftTreeCtrl::OpenLibraryFiles(std::vector<PL_FileSpec> const& files)
     TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
     if (manager->IsTemplateLoaded(file))
     {
-        UT_WarningMessage(UT_String(Tr("A template library in this folder is already opened. Choose a "
-                                       "different template library.\n[E1152]")));
+        UT_WarningMessage(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+            "A template library in this folder is already opened. Choose a "
+            "different template library.\n[E1152]")));
         return false;
     }
     TB_CatalogRootNode* const root = manager->OpenGlobalRootNode(file, true, false, false);
     if (!root)
     {
-        UT_WarningMessage(UT_String(file.GetFilePath().ToQString() + Tr(".\n[E1153]")));
+        UT_WarningMessage(
+            UT_String(file.GetFilePath().ToQString() + TemplateBrowserTr::TB_LeftTreeCtrl::tr(".\n[E1153]")));
         return false;
     }
     AddRootCatalog(root, nullptr);
@@ -1302,8 +1316,9 @@ void TB_LeftTreeCtrl::OnOpenLibrary()
 {
     for (;;)
     {
-        QString const chosen = QFileDialog::getOpenFileName(window(), QString(), QDir::homePath(),
-                                                            Tr("Template Library(*.zvc)"));
+        QString const chosen =
+            QFileDialog::getOpenFileName(window(), QString(), QDir::homePath(),
+                                         TemplateBrowserTr::TB_LeftTreeCtrl::tr("Template Library(*.zvc)"));
         std::vector<PL_FileSpec> files;
         if (!chosen.isEmpty())
             files.emplace_back(UT_String(chosen));
@@ -1336,7 +1351,8 @@ public:
                 !QDir(folder.absolutePath()).mkpath(QStringLiteral(".")))
             {
                 UT_WarningMessage(
-                    UT_String(Tr("The folder %1 could not be created.").arg(folder.absoluteFilePath())));
+                    UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("The folder %1 could not be created.")
+                                  .arg(folder.absoluteFilePath())));
                 return;
             }
         }
@@ -1358,7 +1374,8 @@ void TB_LeftTreeCtrl::OnNewLibrary()
 {
     for (;;)
     {
-        QString const chosen = ChooseLibraryFolder(window(), Tr("Create Library"));
+        QString const chosen =
+            ChooseLibraryFolder(window(), TemplateBrowserTr::TB_LeftTreeCtrl::tr("Create Library"));
         PL_FileSpec const folder{UT_String(chosen)};
         if (chosen.isEmpty() || !folder.IsFolder())
             break;
@@ -1370,9 +1387,9 @@ void TB_LeftTreeCtrl::OnNewLibrary()
         TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
         if (manager->IsTemplateLoaded(file))
         {
-            UT_WarningMessage(
-                UT_String(Tr("A template library was already found in the specified folder. Choose "
-                             "a different folder for your new template library.\n[E1151]")));
+            UT_WarningMessage(UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+                "A template library was already found in the specified folder. Choose "
+                "a different folder for your new template library.\n[E1151]")));
             continue;
         }
         if (file.TestAccess(false) == 0)
@@ -1425,8 +1442,10 @@ void TB_LeftTreeCtrl::OnCloseLibrary()
     auto* const root = static_cast<TB_CatalogRootNode*>(node);
     if (root->IsSomethingModified() &&
         UT_MessageBox(2, UT_String(),
-                      UT_String(Tr("The library has changes that are not saved. Close it and lose them?")),
-                      UT_String(Tr("Yes")), UT_String(Tr("No"))) != 1)
+                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+                          "The library has changes that are not saved. Close it and lose them?")),
+                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Yes")),
+                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("No"))) != 1)
         return;
     LeaveEditedTemplate();
     if (m_rightList)
@@ -1456,9 +1475,11 @@ void TB_LeftTreeCtrl::OnDeleteLibrary()
         return;
     auto* const root = static_cast<TB_CatalogRootNode*>(node);
     if (UT_MessageBox(2, UT_String(),
-                      UT_String(Tr("Do you really want to delete the library %1 and its files?")
+                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+                                    "Do you really want to delete the library %1 and its files?")
                                     .arg(root->GetName().ToQString())),
-                      UT_String(Tr("Yes")), UT_String(Tr("No"))) != 1)
+                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Yes")),
+                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("No"))) != 1)
         return;
     LeaveEditedTemplate();
     PL_FileSpec folder;
@@ -1526,22 +1547,26 @@ void TB_LeftTreeCtrl::OnLock()
     if (!locked)
     {
         if (modified && UT_MessageBox(2, UT_String(),
-                                      UT_String(Tr("Releasing write access discards the library's unsaved "
-                                                   "changes. Continue?")),
-                                      UT_String(Tr("Yes")), UT_String(Tr("No"))) != 1)
+                                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+                                          "Releasing write access discards the library's unsaved "
+                                          "changes. Continue?")),
+                                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Yes")),
+                                      UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("No"))) != 1)
             return;
         ClearUndo();
     }
     if (!root->Lock(!locked))
     {
-        UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1149]")));
+        UT_WarningMessage(UT_String(
+            TemplateBrowserTr::TB_LeftTreeCtrl::tr("Cannot obtain write access on this library.\n[E1149]")));
         return;
     }
     // The reloaded copy gets the new state too: read back from disk it holds no write access and has given
     // none up, so releasing an unchanged library would otherwise leave it writable.
     TB_CatalogRootNode* const reloaded = ReloadRoot();
     if (!reloaded || !reloaded->Lock(!locked))
-        UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1150]")));
+        UT_WarningMessage(UT_String(
+            TemplateBrowserTr::TB_LeftTreeCtrl::tr("Cannot obtain write access on this library.\n[E1150]")));
 }
 
 void TB_LeftTreeCtrl::OnUpdateProperty(GUT_CmdUI* cmdUI)
@@ -1556,9 +1581,11 @@ void TB_LeftTreeCtrl::OnProperty()
     if (!root)
         return;
     PL_FileSpec const file = root->GetFileName();
-    QString const path = file.IsValid() ? file.GetFilePath().ToQString() : Tr("Unknown ");
+    QString const path =
+        file.IsValid() ? file.GetFilePath().ToQString() : TemplateBrowserTr::TB_LeftTreeCtrl::tr("Unknown ");
     UT_MessageBox(2, UT_String(),
-                  UT_String(Tr("Library: %1\nFile: %2").arg(root->GetName().ToQString(), path)));
+                  UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Library: %1\nFile: %2")
+                                .arg(root->GetName().ToQString(), path)));
 }
 
 TB_CatalogRootNode* TB_LeftTreeCtrl::ReloadRoot()

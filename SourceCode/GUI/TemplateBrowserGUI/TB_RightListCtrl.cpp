@@ -30,6 +30,7 @@
 #include "TB_PropertyDialog.h"
 #include "TB_Utilities.h"
 #include "TB_ZorvaneTemplate.h"
+#include "TemplateBrowserTr.h"
 #include "UI_DialogController.h"
 #include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
@@ -58,11 +59,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("TB_RightListCtrl", text);
-}
-
 char const* const kIconFiles[9] = {
     "icons/TemplateBrowserLib/small_bitmap.png", "icons/TemplateBrowserLib/small_drawing.png",
     "icons/TemplateBrowserLib/small_error.png",  "icons/TemplateBrowserLib/small_movie.png",
@@ -178,14 +174,17 @@ TB_RightListCtrl::TB_RightListCtrl(TB_ItemCol& items, TB_PreviewCtrl* preview, Q
         int width;
         int alignment;
     } const columns[] = {
-        {"Name", 120, Qt::AlignLeft},     {"Type", 60, Qt::AlignLeft},
-        {"Size", 60, Qt::AlignRight},     {"Last Modified", 100, Qt::AlignHCenter},
-        {"Version", 50, Qt::AlignLeft},   {"Artist Name", 96, Qt::AlignLeft},
-        {"Copyright", 96, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Name"), 120, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Type"), 60, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Size"), 60, Qt::AlignRight},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Last Modified"), 100, Qt::AlignHCenter},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Version"), 50, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Artist Name"), 96, Qt::AlignLeft},
+        {QT_TRANSLATE_NOOP("TB_RightListCtrl", "Copyright"), 96, Qt::AlignLeft},
     };
     for (int i = 0; i < 7; ++i)
     {
-        addColumn(Tr(columns[i].header), columns[i].width);
+        addColumn(TemplateBrowserTr::TB_RightListCtrl::tr(columns[i].header), columns[i].width);
         setColumnAlignment(i, columns[i].alignment);
     }
     if (withPropertyDialog)
@@ -358,7 +357,8 @@ void TB_RightListCtrl::SetItemDetails(TB_RightListCtrlItem* item) const
         return;
     item->setText(1, node->GetFileTypeAsString().ToQString());
     item->setText(2, QString::number(static_cast<unsigned long>(node->GetSize())));
-    item->setText(3, FormatModifTime(ModifTimeOf(node), Tr("dd/MM/yyyy")));
+    item->setText(3,
+                  FormatModifTime(ModifTimeOf(node), TemplateBrowserTr::TB_RightListCtrl::tr("dd/MM/yyyy")));
     auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(node);
     item->setText(4, zvt ? QString::fromStdString(zvt->GetVersion()) : QString());
     item->setText(5, node->GetArtistName().ToQString());
@@ -532,9 +532,11 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
             m_preview->SelectItem(found);
     }
     if (!failed.isEmpty())
-        UT_WarningMessage(
-            UT_FormatMessage(Tr("Could not load these template files: %S.\n[E1154]").toUtf8().constData(),
-                             UT_String(failed.join(QStringLiteral(", ")))));
+        UT_WarningMessage(UT_FormatMessage(
+            TemplateBrowserTr::TB_RightListCtrl::tr("Could not load these template files: %S.\n[E1154]")
+                .toUtf8()
+                .constData(),
+            UT_String(failed.join(QStringLiteral(", ")))));
     triggerUpdate();
     emit GenerateThumbnails();
 }
@@ -701,7 +703,7 @@ void TB_RightListCtrl::OnRefresh()
 
 void TB_RightListCtrl::OnUpdateRefresh(GUT_CmdUI* cmdUI)
 {
-    cmdUI->SetText(UT_String(Tr("Refresh")));
+    cmdUI->SetText(UT_String(TemplateBrowserTr::TB_RightListCtrl::tr("Refresh")));
     cmdUI->SetEnabled(true);
 }
 
@@ -760,7 +762,8 @@ void TB_RightListCtrl::OnTbContextProperties()
                     ? m_set->GetMediaManager()->FindTemplateNode(node->GetLinkSrcId())
                     : nullptr;
             auto* const sourceNode = dynamic_cast<TB_Node*>(source);
-            fields.source = sourceNode ? sourceNode->GetFullDisplayName().ToQString() : Tr("unknown link");
+            fields.source = sourceNode ? sourceNode->GetFullDisplayName().ToQString()
+                                       : TemplateBrowserTr::TB_RightListCtrl::tr("unknown link");
         }
         if (node->GetFileType() == TB_Node::eSoundFile)
             picture = m_icons[kLargeSound];
@@ -813,10 +816,10 @@ void TB_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* renamed, int colum
     QString const current = GetItemText(item);
     if (text == current)
         return;
-    QString const title = Tr("Error Renaming File");
+    QString const title = TemplateBrowserTr::TB_RightListCtrl::tr("Error Renaming File");
     if (text.isEmpty())
     {
-        ErrorBox(1, title, Tr("Please specify a filename.\n[E1156]"));
+        ErrorBox(1, title, TemplateBrowserTr::TB_RightListCtrl::tr("Please specify a filename.\n[E1156]"));
         SetItemText(item);
         EditAgain(item);
         return;
@@ -833,7 +836,9 @@ void TB_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* renamed, int colum
             base = text.left(text.lastIndexOf(QLatin1Char('.')));
         if (!ValidateZVSName(UT_String(base)))
         {
-            ErrorBox(1, title, Tr("Invalid character : \\ / : * ? < > \" | .\n[E1158]"));
+            ErrorBox(1, title,
+                     TemplateBrowserTr::TB_RightListCtrl::tr(
+                         "Invalid character : \\ / : * ? < > \" | .\n[E1158]"));
             SetItemText(item);
             EditAgain(item);
             return;
@@ -841,7 +846,8 @@ void TB_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* renamed, int colum
         if (TB_CatalogNode* const parent = node->GetParentNode();
             parent && parent->IsDuplicateName(UT_String(newName)) && !m_duplicatesAllowed)
         {
-            ErrorBox(1, title, Tr("This name is already in use.\n[E1157]"));
+            ErrorBox(1, title,
+                     TemplateBrowserTr::TB_RightListCtrl::tr("This name is already in use.\n[E1157]"));
             SetItemText(item);
             EditAgain(item);
             return;
@@ -851,7 +857,7 @@ void TB_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* renamed, int colum
                                      scene ? scene->GetDopeSheetId() : AS_DopeSheetId());
         UT_Command* const inverse = command.Execute();
         if (undo && inverse)
-            undo->AddUndo(inverse, UT_String(Tr("Rename")));
+            undo->AddUndo(inverse, UT_String(TemplateBrowserTr::TB_RightListCtrl::tr("Rename")));
         else
             delete inverse;
         SetItemText(item);
@@ -900,7 +906,8 @@ void TB_RightListCtrl::DeleteSelection()
                                      scene ? scene->GetDopeSheetId() : AS_DopeSheetId());
         UT_Command* const inverse = command.Execute();
         if (m_set && inverse)
-            m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("&Delete")));
+            m_set->GetUndoRedoManager()->AddUndo(
+                inverse, UT_String(TemplateBrowserTr::TB_RightListCtrl::tr("&Delete")));
         else
             delete inverse;
     }
@@ -923,15 +930,15 @@ void TB_RightListCtrl::OnImport()
 {
     if (!m_leftPane)
         return;
-    QStringList const chosen =
-        QFileDialog::getOpenFileNames(window(), QString(), QDir::homePath(),
-                                      Tr("Library Files (*.zvt *.png *.jpg *.jpeg *.bmp "
-                                         "*.tif *.tiff *.tga *.gif *.psd *.mov *.avi "
-                                         "*.mp4 *.wav *.aif *.aiff *.mp3)"));
+    QStringList const chosen = QFileDialog::getOpenFileNames(
+        window(), QString(), QDir::homePath(),
+        TemplateBrowserTr::TB_RightListCtrl::tr("Library Files (*.zvt *.png *.jpg *.jpeg *.bmp "
+                                                "*.tif *.tiff *.tga *.gif *.psd *.mov *.avi "
+                                                "*.mp4 *.wav *.aif *.aiff *.mp3)"));
     std::vector<PL_FileSpec> files;
     for (QString const& path : chosen)
         files.emplace_back(UT_String(path));
-    ImportFiles(files, UT_String(Tr("Import")));
+    ImportFiles(files, UT_String(TemplateBrowserTr::TB_RightListCtrl::tr("Import")));
 }
 
 namespace
@@ -991,9 +998,12 @@ bool TB_RightListCtrl::ImportFiles(std::vector<PL_FileSpec> const& files, UT_Str
         }
         if (failed)
         {
-            ErrorBox(0, Tr("Import Error"),
-                     UT_FormatMessage(Tr("Cannot import file %S in library.\n[E1163]").toUtf8().constData(),
-                                      file.GetName(true))
+            ErrorBox(0, TemplateBrowserTr::TB_RightListCtrl::tr("Import Error"),
+                     UT_FormatMessage(
+                         TemplateBrowserTr::TB_RightListCtrl::tr("Cannot import file %S in library.\n[E1163]")
+                             .toUtf8()
+                             .constData(),
+                         file.GetName(true))
                          .ToQString());
             // The files before this one were added: take them back so that the batch leaves nothing.
             undo->RevertUndoMark();
@@ -1005,7 +1015,9 @@ bool TB_RightListCtrl::ImportFiles(std::vector<PL_FileSpec> const& files, UT_Str
     else
         undo->CancelUndoMark();
     if (skippedProtected)
-        ErrorBox(1, Tr("Import Error"), Tr("Could not import some protected SWF files.\n[E1164]"));
+        ErrorBox(
+            1, TemplateBrowserTr::TB_RightListCtrl::tr("Import Error"),
+            TemplateBrowserTr::TB_RightListCtrl::tr("Could not import some protected SWF files.\n[E1164]"));
     return imported;
 }
 
@@ -1103,12 +1115,13 @@ DD_DragObject* TB_RightListCtrl::GetDragObject(TB_ItemElem const& record, DD_Dro
         }
         catch (DB_Exception const& error)
         {
-            ErrorBox(1, Tr("Error"), error.GetMessage().ToQString());
+            ErrorBox(1, TemplateBrowserTr::TB_RightListCtrl::tr("Error"), error.GetMessage().ToQString());
         }
         catch (std::exception const&)
         {
-            ErrorBox(1, Tr("Error"),
-                     Tr("The template file %1 is corrupted.\n[E1162]").arg(node->GetName().ToQString()));
+            ErrorBox(1, TemplateBrowserTr::TB_RightListCtrl::tr("Error"),
+                     TemplateBrowserTr::TB_RightListCtrl::tr("The template file %1 is corrupted.\n[E1162]")
+                         .arg(node->GetName().ToQString()));
         }
         return nullptr;
     }
@@ -1159,11 +1172,11 @@ void TB_RightListCtrl::startDrag(Qt::DropActions)
         if (undo)
         {
             if (result.m_copy)
-                undo->CloseUndoMark(UT_String(Tr("Copy")));
+                undo->CloseUndoMark(UT_String(TemplateBrowserTr::TB_RightListCtrl::tr("Copy")));
             else if (result.m_move)
-                undo->CloseUndoMark(UT_String(Tr("Move")));
+                undo->CloseUndoMark(UT_String(TemplateBrowserTr::TB_RightListCtrl::tr("Move")));
             else if (result.m_link)
-                undo->CloseUndoMark(UT_String(Tr("Link")));
+                undo->CloseUndoMark(UT_String(TemplateBrowserTr::TB_RightListCtrl::tr("Link")));
             else
                 undo->CancelUndoMark();
         }
@@ -1220,7 +1233,8 @@ bool TB_RightListCtrl::DropObject(DD_DropMode const& mode, DD_DragObject& object
                               scene ? scene->GetDopeSheetId() : AS_DopeSheetId(), nullptr);
     if (!errors->IsEmpty())
     {
-        ErrorBox(0, Tr("Error"), Tr("Cannot add to catalog.\n[E1161]"));
+        ErrorBox(0, TemplateBrowserTr::TB_RightListCtrl::tr("Error"),
+                 TemplateBrowserTr::TB_RightListCtrl::tr("Cannot add to catalog.\n[E1161]"));
         return false;
     }
     if (m_set)

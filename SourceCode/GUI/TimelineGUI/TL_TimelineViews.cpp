@@ -572,8 +572,8 @@ bool TL_TracksView::AskForFrame(char const* caption, char const* prompt, int& fr
 void TL_TracksView::ChangeCurrentFrame()
 {
     int frame = 0;
-    if (!AskForFrame(QT_TR_NOOP("Change the Current Frame"), QT_TR_NOOP("Enter the New Current Frame:"),
-                     frame))
+    if (!AskForFrame(QT_TRANSLATE_NOOP("QObject", "Change the Current Frame"),
+                     QT_TRANSLATE_NOOP("QObject", "Enter the New Current Frame:"), frame))
         return;
     m_control.SetCurrentFrame(frame, true);
     m_ruler.SetCurrentFrame(frame, true);
@@ -586,8 +586,8 @@ void TL_TracksView::ChangeCurrentFrame()
 void TL_TracksView::ChangePlaybackStartFrame()
 {
     int frame = 0;
-    if (!AskForFrame(QT_TR_NOOP("Change the Playback Start Frame"), QT_TR_NOOP("Enter the New Start Frame:"),
-                     frame))
+    if (!AskForFrame(QT_TRANSLATE_NOOP("QObject", "Change the Playback Start Frame"),
+                     QT_TRANSLATE_NOOP("QObject", "Enter the New Start Frame:"), frame))
         return;
     m_ruler.SetStartFrameRange(frame);
     if (m_ruler.GetEndFrameRange() < frame)
@@ -601,8 +601,8 @@ void TL_TracksView::ChangePlaybackStartFrame()
 void TL_TracksView::ChangePlaybackEndFrame()
 {
     int frame = 0;
-    if (!AskForFrame(QT_TR_NOOP("Change the Playback End Frame"), QT_TR_NOOP("Enter the New End Frame:"),
-                     frame))
+    if (!AskForFrame(QT_TRANSLATE_NOOP("QObject", "Change the Playback End Frame"),
+                     QT_TRANSLATE_NOOP("QObject", "Enter the New End Frame:"), frame))
         return;
     m_ruler.SetEndFrameRange(frame);
     if (m_ruler.GetStartFrameRange() > frame)

@@ -93,6 +93,11 @@ TL_VelmarLayerList::TL_VelmarLayerList() : m_showSoundWaveforms(UT_String("shows
     BuildMenus();
 }
 
+UT_String TL_VelmarLayerList::Label(char const* text)
+{
+    return UT_String(tr(text));
+}
+
 TL_VelmarLayerList::~TL_VelmarLayerList()
 {
     if (m_set != nullptr)
@@ -260,20 +265,16 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
         TL_Track::SetDefaultBackgroundColor(
             Packed(m_set->GetTimelineSettings()->GetTimelineDefaultBackgroundColor()));
     m_rows.clear();
-    std::vector<TL_Layer*> layers;
-    std::vector<DopeSheetLevelId> ids;
-    bool hiding = false;
-    int hideDepth = 1;
-    bool groupsShown = true;
+    RebuildState state;
     int const n = order->GetSize();
     for (int i = 0; i < n; ++i)
-        RebuildEntry(i, *order, layers, ids, hiding, hideDepth, groupsShown);
+        RebuildEntry(i, *order, state);
     // Entries whose level could not be read leave no layer: their old objects go with the others'.
     for (TL_Layer* layer : m_layers)
-        if (std::find(layers.begin(), layers.end(), layer) == layers.end())
+        if (std::find(state.layers.begin(), state.layers.end(), layer) == state.layers.end())
             delete layer;
-    m_layers = std::move(layers);
-    m_ids = std::move(ids);
+    m_layers = std::move(state.layers);
+    m_ids = std::move(state.ids);
 
     if (!restoreSelection)
     {
@@ -310,113 +311,329 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
     m_markedRefresh = false;
 }
 
-void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::vector<TL_Layer*>& layers,
-                                      std::vector<DopeSheetLevelId>& ids, bool& hiding, int& hideDepth,
-                                      bool& groupsShown)
+// One scene entry as the layer list shows it, read once before its layer is made or refreshed.
+struct TL_VelmarLayerList::Entry
+{
+    AS_DopeSheetLevelObj* level = nullptr;
+    DopeSheetLevelId id;
+    Type::LevelTypes type = Type::LevelTypes();
+    UT_String name;
+    UT_String annotation;
+    int depth = 0;
+    bool collapsed = false;
+    bool note = false;
+    bool sceneVisible = true;
+    bool locked = false;
+    bool excluded = false;
+    bool hasChildren = false;
+    bool hasDrawableChildren = false;
+    int start = 0;
+    int frames = 0;
+    unsigned long bar = 0;
+    bool hasBackground = false;
+    unsigned long background = 0;
+    // The level's own transform timing, when it has one: its first keyframe and keyframe duration.
+    AS_PegLevelBase* peg = nullptr;
+    int firstKey = 0;
+    int keyDuration = 0;
+};
+
+namespace
+{
+
+// Whether the entry has children, and whether one of its direct children holds drawings.
+void ReadChildren(AS_CompositionOrder& order, int i, int depth, bool& hasChildren, bool& hasDrawableChildren)
+{
+    int const n = order.GetSize();
+    hasChildren = false;
+    hasDrawableChildren = false;
+    if (i + 1 >= n || order.GetLevelDepth(i + 1) <= depth)
+        return;
+    hasChildren = true;
+    for (int j = i + 1; j < n && order.GetLevelDepth(j) > depth; ++j)
+    {
+        if (order.GetLevelDepth(j) != depth + 1)
+            continue;
+        AS_DopeSheetLevelObj* child = order.GetLevelPtr(static_cast<unsigned int>(j));
+        int const t = child != nullptr ? child->GetLevelType().GetType() : -1;
+        if (t == Type::eVectorDrawing || t == Type::eBitmapDrawing || t == Type::eMedia || t == Type::ePage)
+        {
+            hasDrawableChildren = true;
+            return;
+        }
+    }
+}
+
+// Whether every direct child of the entry is a parameter group (then an effect row has no expand toggle).
+bool OnlyGroupChildren(AS_CompositionOrder& order, int i, int depth)
+{
+    int const n = order.GetSize();
+    bool onlyGroups = true;
+    for (int j = i + 1; j < n && order.GetLevelDepth(j) > depth; ++j)
+    {
+        if (order.GetLevelDepth(j) != depth + 1)
+            continue;
+        AS_DopeSheetLevelObj* child = order.GetLevelPtr(static_cast<unsigned int>(j));
+        if (child == nullptr || child->GetLevelType().GetType() != Type::eParamGroup)
+            onlyGroups = false;
+    }
+    return onlyGroups;
+}
+
+// The transform keyframe marks of a level shown on a track that may start before or after its first key.
+void MarkKeysFromFirstKey(TL_Track& track, AS_CompositionOrder& order, AS_PegLevelBase* peg, int firstKey)
+{
+    PegCursors cursors(&order, peg);
+    int const t = track.GetStartFrame();
+    int const l = track.GetNumberOfFrames();
+    for (int step = 0; step + firstKey - t < l; ++step)
+    {
+        int c = 0, top = 0, bottom = 0, child = 0;
+        cursors.Step(c, top, bottom, child);
+        int const position = step + firstKey - t;
+        if (position >= 0)
+            track.SetFrameSymbol(position,
+                                 TL_PegLayer::GetKeyFrameSymbol(FT(c), FT(top), FT(bottom), FT(child)));
+    }
+}
+
+// A drawing level's exposure runs: a background box and first, inside and last marks for each run of one
+// drawing, on a track whose first frame is t and length l.
+void MarkExposures(TL_Track& track, AS_DrawingLevelObj& drawing, int start, int frames, int t, int l)
+{
+    int runStart = -1;
+    int runLength = 0;
+    int previous = -2;
+    auto close = [&](int lastFrame)
+    {
+        if (runStart < 0)
+            return;
+        track.AddBackgroundBox(runStart, runLength);
+        int const position = lastFrame - t;
+        if (position >= 0 && position < l)
+            track.SetExposureSymbol(position, TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eLast));
+        runStart = -1;
+        runLength = 0;
+    };
+    for (int f = start; f < start + frames; ++f)
+    {
+        DopeSheetDrawingId const cell = drawing.GetCellDrawingId(f);
+        int const drawingId = cell.IsValid() ? cell.GetId() : -1;
+        int const position = f - t;
+        TL_ExposureSymbol::SymbolType symbol = TL_ExposureSymbol::eNone;
+        if (drawingId == -1)
+        {
+            close(f - 1);
+        }
+        else if (runStart >= 0 && drawingId == previous)
+        {
+            symbol = TL_ExposureSymbol::eInside;
+            ++runLength;
+        }
+        else
+        {
+            close(f - 1);
+            symbol = TL_ExposureSymbol::eFirst;
+            runStart = f;
+            runLength = 1;
+        }
+        if (position >= 0 && position < l)
+            track.SetExposureSymbol(position, TL_ElementLayer::GetExposureSymbol(symbol));
+        previous = drawingId;
+    }
+    close(start + frames - 1);
+}
+
+// A drawing level's track: it spans the exposures and the transform's keys (first key k, duration d), with
+// the exposure runs and the keys marked.
+void ShowDrawingTrack(TL_Track& track, AS_CompositionOrder& order, AS_DrawingLevelObj* drawing,
+                      AS_PegLevelBase* peg, int start, int frames, int k, int d)
+{
+    int t = 0;
+    int l = 0;
+    if (d > 0 && frames >= 1)
+    {
+        t = std::min(k, start);
+        l = std::max(k + d, start + frames) - t;
+    }
+    else if (d > 0)
+    {
+        t = k;
+        l = d;
+    }
+    else if (frames >= 1)
+    {
+        t = start;
+        l = frames;
+    }
+    track.SetStartFrame(t, false);
+    track.SetNumberOfFrames(l, false);
+    track.SetExposureStartFrame(start);
+    track.SetExposureNumberOfFrames(frames);
+    if (drawing != nullptr)
+        MarkExposures(track, *drawing, start, frames, t, l);
+    if (d > 0 && peg != nullptr)
+        MarkKeysFromFirstKey(track, order, peg, k);
+}
+
+// A peg's keyframe marks, one a frame.
+void MarkPegKeys(TL_Track& track, AS_CompositionOrder& order, AS_PegLevelBase* peg, int frames)
+{
+    PegCursors cursors(&order, peg);
+    for (int step = 0; step < frames; ++step)
+    {
+        int c = 0, top = 0, bottom = 0, child = 0;
+        cursors.Step(c, top, bottom, child);
+        track.SetFrameSymbol(step, TL_PegLayer::GetKeyFrameSymbol(FT(c), FT(top), FT(bottom), FT(child)));
+    }
+}
+
+// A skeleton's keyframe marks: its transform's, with a child bone's key standing for a child key.
+void MarkSkeletonKeys(TL_Track& track, AS_CompositionOrder& order, AS_DopeSheetLevelObj* level,
+                      AS_PegLevelBase* peg, int frames)
+{
+    PegCursors cursors(&order, peg);
+    TL_FrameTypeChildBoneCursor bones(&order, level);
+    for (int step = 0; step < frames; ++step)
+    {
+        int c = 0, top = 0, bottom = 0, childPeg = 0;
+        cursors.Step(c, top, bottom, childPeg);
+        int const childBone = bones.NextSymbol();
+        int const child = childBone != 0 ? childBone : childPeg;
+        track.SetFrameSymbol(step,
+                             TL_SkeletonLayer::GetKeyFrameSymbol(FT(c), FT(top), FT(bottom), FT(child)));
+    }
+}
+
+// A bone's keyframe marks: position at the centre, rotation at the top, length at the bottom.
+void MarkBoneKeys(TL_Track& track, AS_CompositionOrder& order, AS_BoneLevelObj& bone, int frames)
+{
+    TL_FrameTypeCursor2D x(bone.GetPositionX(), 0);
+    TL_FrameTypeCursor2D y(bone.GetPositionY(), 0);
+    TL_FrameTypeCursor2D length(bone.GetLength(), 0);
+    TL_FrameTypeCursor2D rotation(bone.GetRotationAngle(), 0);
+    TL_FrameTypeChildBoneCursor bones(&order, &bone);
+    for (int step = 0; step < frames; ++step)
+    {
+        int const px = x.NextSymbol();
+        int const py = y.NextSymbol();
+        int const top = rotation.NextSymbol();
+        int const bottom = length.NextSymbol();
+        int const child = bones.NextSymbol();
+        track.SetFrameSymbol(
+            step, TL_PegLayer::GetKeyFrameSymbol(FT(std::max(px, py)), FT(top), FT(bottom), FT(child)));
+    }
+}
+
+} // namespace
+
+void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, RebuildState& state)
 {
     AS_DopeSheetLevelObj* level = order.GetLevelPtr(static_cast<unsigned int>(i));
     if (level == nullptr)
         return;
-    int const n = order.GetSize();
-    int const depth = order.GetLevelDepth(i);
-    bool const collapsed = order.IsCollapsed(i);
-    bool const note = order.IsNoteLevel(i);
-    bool const sceneVisible = order.IsSceneVisible(i);
-    bool const locked = level->IsScenePlanningLocked();
-    bool const excluded = !order.IsConsidered(i);
-    UT_String name = level->GetDecoratedLevelName();
-    if (note)
-        name = UT_String(QCoreApplication::translate("TL_VelmarLayerList", "Annotation")) + UT_String("-") +
-               name;
-    bool hasChildren = false;
-    bool hasDrawableChildren = false;
-    if (i + 1 < n && order.GetLevelDepth(i + 1) > depth)
-    {
-        hasChildren = true;
-        for (int j = i + 1; j < n && order.GetLevelDepth(j) > depth; ++j)
-        {
-            if (order.GetLevelDepth(j) != depth + 1)
-                continue;
-            AS_DopeSheetLevelObj* child = order.GetLevelPtr(static_cast<unsigned int>(j));
-            int const t = child != nullptr ? child->GetLevelType().GetType() : -1;
-            if (t == Type::eVectorDrawing || t == Type::eBitmapDrawing || t == Type::eMedia ||
-                t == Type::ePage)
-            {
-                hasDrawableChildren = true;
-                break;
-            }
-        }
-    }
-    DopeSheetLevelId const id = order.GetLevelId(i);
-    int const existing = FindInternalLayerIndexFromLevelId(id);
-    int const frames = level->Range();
-    int const start = frames != 0 ? level->FirstFrame() : 0;
-    UT_String const annotation = level->GetAnnotation();
-    Type::LevelTypes const type = level->GetLevelType().GetType();
-    unsigned long bar = 0;
-    bool hasBackground = false;
-    unsigned long background = 0;
-    if (PR_UserColorSettings* settings = m_set != nullptr ? m_set->GetTimelineSettings() : nullptr)
-    {
-        PR_UserColorSettings::LevelColumn const column{id, level->GetLevelType()};
-        bar = Packed(settings->GetSettingForLevelObj(column));
-        hasBackground = settings->HasBackgroundColorForLevelObj(column);
-        if (hasBackground)
-            background = Packed(settings->GetBackgroundColorForLevelObj(column));
-    }
-    if (type == Type::eBone)
-    {
-        if (AS_DopeSheetLevelObj* skeleton =
-                SP_Utils::getFirstParentOfType(&order, level, Type(Type::eSkeleton), Type(-1), true))
-            bar = SkeletonColour(skeleton);
-    }
-    else if (type == Type::eSkeleton)
-    {
-        bar = SkeletonColour(level);
-    }
-
+    Entry const entry = ReadEntry(i, order, *level);
+    int const existing = FindInternalLayerIndexFromLevelId(entry.id);
     TL_Layer* layer = existing != -1 ? m_layers[static_cast<std::size_t>(existing)] : nullptr;
     if (layer != nullptr)
-    {
-        layer->SetName(name);
-        layer->SetDepth(depth);
-        layer->SetVisibility(sceneVisible);
-        layer->SetHasChildsAndCollapsed(hasChildren, collapsed, hasDrawableChildren, true);
-        layer->SetAnnotation(annotation);
-        layer->SetExcluded(excluded);
-        layer->SetLock(locked);
-        layer->SetNote(note);
-        TL_Track& track = layer->GetTrack();
-        track.SetStartFrame(start, true);
-        track.SetNumberOfFrames(frames, true);
-        track.SetBarColor(bar);
-        if (hasBackground)
-            track.SetBackgroundColor(background);
-        else
-            track.ResetBackgroundColor();
-    }
+        RefreshKeptLayer(*layer, entry);
     bool effectWithoutToggle = false;
-    auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
-    int const d = peg != nullptr ? peg->GetKeyframeDuration() : 0;
-    int const k = peg != nullptr ? peg->GetFirstKeyframe() : 0;
-    auto keySymbolsFromFirstKey = [&](TL_Layer& target)
-    {
-        TL_Track& track = target.GetTrack();
-        PegCursors cursors(&order, peg);
-        int const t = track.GetStartFrame();
-        int const l = track.GetNumberOfFrames();
-        for (int step = 0; step + k - t < l; ++step)
-        {
-            int c = 0, top = 0, bottom = 0, child = 0;
-            cursors.Step(c, top, bottom, child);
-            int const position = step + k - t;
-            if (position >= 0)
-                track.SetFrameSymbol(position,
-                                     TL_PegLayer::GetKeyFrameSymbol(FT(c), FT(top), FT(bottom), FT(child)));
-        }
-    };
+    layer = LayerForEntry(i, order, entry, layer, state.groupsShown, effectWithoutToggle);
+    if (effectWithoutToggle)
+        layer->SetHasChildsAndCollapsed(false, entry.collapsed, false, false);
+    else
+        layer->SetHasChildsAndCollapsed(entry.hasChildren, entry.collapsed, entry.hasDrawableChildren, true);
+    layer->SetNote(entry.note);
+    PlaceRow(i, order, entry, layer, state);
+}
 
-    switch (type)
+TL_VelmarLayerList::Entry TL_VelmarLayerList::ReadEntry(int i, AS_CompositionOrder& order,
+                                                        AS_DopeSheetLevelObj& level) const
+{
+    Entry entry;
+    entry.level = &level;
+    entry.depth = order.GetLevelDepth(i);
+    entry.collapsed = order.IsCollapsed(i);
+    entry.note = order.IsNoteLevel(i);
+    entry.sceneVisible = order.IsSceneVisible(i);
+    entry.locked = level.IsScenePlanningLocked();
+    entry.excluded = !order.IsConsidered(i);
+    entry.name = level.GetDecoratedLevelName();
+    if (entry.note)
+        entry.name = UT_String(QCoreApplication::translate("TL_VelmarLayerList", "Annotation")) +
+                     UT_String("-") + entry.name;
+    ReadChildren(order, i, entry.depth, entry.hasChildren, entry.hasDrawableChildren);
+    entry.id = order.GetLevelId(i);
+    entry.frames = level.Range();
+    entry.start = entry.frames != 0 ? level.FirstFrame() : 0;
+    entry.annotation = level.GetAnnotation();
+    entry.type = level.GetLevelType().GetType();
+    if (PR_UserColorSettings* settings = m_set != nullptr ? m_set->GetTimelineSettings() : nullptr)
+    {
+        PR_UserColorSettings::LevelColumn const column{entry.id, level.GetLevelType()};
+        entry.bar = Packed(settings->GetSettingForLevelObj(column));
+        entry.hasBackground = settings->HasBackgroundColorForLevelObj(column);
+        if (entry.hasBackground)
+            entry.background = Packed(settings->GetBackgroundColorForLevelObj(column));
+    }
+    // Bones and skeletons take the skeleton's colour.
+    if (entry.type == Type::eBone)
+    {
+        if (AS_DopeSheetLevelObj* skeleton =
+                SP_Utils::getFirstParentOfType(&order, &level, Type(Type::eSkeleton), Type(-1), true))
+            entry.bar = SkeletonColour(skeleton);
+    }
+    else if (entry.type == Type::eSkeleton)
+    {
+        entry.bar = SkeletonColour(&level);
+    }
+    entry.peg = dynamic_cast<AS_PegLevelBase*>(&level);
+    entry.keyDuration = entry.peg != nullptr ? entry.peg->GetKeyframeDuration() : 0;
+    entry.firstKey = entry.peg != nullptr ? entry.peg->GetFirstKeyframe() : 0;
+    return entry;
+}
+
+void TL_VelmarLayerList::RefreshKeptLayer(TL_Layer& layer, Entry const& entry)
+{
+    layer.SetName(entry.name);
+    layer.SetDepth(entry.depth);
+    layer.SetVisibility(entry.sceneVisible);
+    layer.SetHasChildsAndCollapsed(entry.hasChildren, entry.collapsed, entry.hasDrawableChildren, true);
+    layer.SetAnnotation(entry.annotation);
+    layer.SetExcluded(entry.excluded);
+    layer.SetLock(entry.locked);
+    layer.SetNote(entry.note);
+    TL_Track& track = layer.GetTrack();
+    track.SetStartFrame(entry.start, true);
+    track.SetNumberOfFrames(entry.frames, true);
+    track.SetBarColor(entry.bar);
+    if (entry.hasBackground)
+        track.SetBackgroundColor(entry.background);
+    else
+        track.ResetBackgroundColor();
+}
+
+TL_Layer* TL_VelmarLayerList::LayerForEntry(int i, AS_CompositionOrder& order, Entry const& entry,
+                                            TL_Layer* layer, bool& groupsShown, bool& effectWithoutToggle)
+{
+    AS_DopeSheetLevelObj* const level = entry.level;
+    UT_String const& name = entry.name;
+    int const depth = entry.depth;
+    bool const sceneVisible = entry.sceneVisible;
+    bool const hasChildren = entry.hasChildren;
+    bool const collapsed = entry.collapsed;
+    int const start = entry.start;
+    int const frames = entry.frames;
+    unsigned long const bar = entry.bar;
+    bool const hasBackground = entry.hasBackground;
+    unsigned long const background = entry.background;
+    UT_String const& annotation = entry.annotation;
+    bool const excluded = entry.excluded;
+    bool const locked = entry.locked;
+    AS_PegLevelBase* const peg = entry.peg;
+    int const d = entry.keyDuration;
+    int const k = entry.firstKey;
+    switch (entry.type)
     {
     case Type::eVectorDrawing:
     case Type::eBitmapDrawing:
@@ -426,76 +643,8 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
         if (layer == nullptr)
             layer = new TL_ElementLayer(nullptr, drawing, name, depth, sceneVisible, hasChildren, collapsed,
                                         true, start, frames, bar, hasBackground, background, excluded,
-                                        type == Type::eBitmapDrawing, locked, annotation);
-        int t = 0;
-        int l = 0;
-        if (d > 0 && frames >= 1)
-        {
-            t = std::min(k, start);
-            l = std::max(k + d, start + frames) - t;
-        }
-        else if (d > 0)
-        {
-            t = k;
-            l = d;
-        }
-        else if (frames >= 1)
-        {
-            t = start;
-            l = frames;
-        }
-        TL_Track& track = layer->GetTrack();
-        track.SetStartFrame(t, false);
-        track.SetNumberOfFrames(l, false);
-        track.SetExposureStartFrame(start);
-        track.SetExposureNumberOfFrames(frames);
-        if (drawing != nullptr)
-        {
-            int runStart = -1;
-            int runLength = 0;
-            int previous = -2;
-            auto close = [&](int lastFrame)
-            {
-                if (runStart < 0)
-                    return;
-                track.AddBackgroundBox(runStart, runLength);
-                int const position = lastFrame - t;
-                if (position >= 0 && position < l)
-                    track.SetExposureSymbol(position,
-                                            TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eLast));
-                runStart = -1;
-                runLength = 0;
-            };
-            for (int f = start; f < start + frames; ++f)
-            {
-                DopeSheetDrawingId const cell = drawing->GetCellDrawingId(f);
-                int const drawingId = cell.IsValid() ? cell.GetId() : -1;
-                int const position = f - t;
-                TL_ExposureSymbol::SymbolType symbol = TL_ExposureSymbol::eNone;
-                if (drawingId == -1)
-                {
-                    close(f - 1);
-                }
-                else if (runStart >= 0 && drawingId == previous)
-                {
-                    symbol = TL_ExposureSymbol::eInside;
-                    ++runLength;
-                }
-                else
-                {
-                    close(f - 1);
-                    symbol = TL_ExposureSymbol::eFirst;
-                    runStart = f;
-                    runLength = 1;
-                }
-                if (position >= 0 && position < l)
-                    track.SetExposureSymbol(position, TL_ElementLayer::GetExposureSymbol(symbol));
-                previous = drawingId;
-            }
-            close(start + frames - 1);
-        }
-        if (d > 0 && peg != nullptr)
-            keySymbolsFromFirstKey(*layer);
+                                        entry.type == Type::eBitmapDrawing, locked, annotation);
+        ShowDrawingTrack(layer->GetTrack(), order, drawing, peg, start, frames, k, d);
         break;
     }
     case Type::eSound:
@@ -513,16 +662,7 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
                                     frames, bar, hasBackground, background, annotation, excluded, locked, d,
                                     this);
         if (peg != nullptr)
-        {
-            PegCursors cursors(&order, peg);
-            for (int step = 0; step < frames; ++step)
-            {
-                int c = 0, top = 0, bottom = 0, child = 0;
-                cursors.Step(c, top, bottom, child);
-                layer->GetTrack().SetFrameSymbol(
-                    step, TL_PegLayer::GetKeyFrameSymbol(FT(c), FT(top), FT(bottom), FT(child)));
-            }
-        }
+            MarkPegKeys(layer->GetTrack(), order, peg, frames);
         break;
     }
     case Type::eCamera:
@@ -554,7 +694,7 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
         track.SetNumberOfFrames(l, true);
         track.AddBackgroundBox(start, frames);
         if (peg != nullptr)
-            keySymbolsFromFirstKey(*layer);
+            MarkKeysFromFirstKey(track, order, peg, k);
         break;
     }
     case Type::eEffect:
@@ -580,18 +720,7 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
             effectLayer->SetIncludeChildGroups(include);
         groupsShown = include;
         if (!include)
-        {
-            bool onlyGroups = true;
-            for (int j = i + 1; j < n && order.GetLevelDepth(j) > depth; ++j)
-            {
-                if (order.GetLevelDepth(j) != depth + 1)
-                    continue;
-                AS_DopeSheetLevelObj* child = order.GetLevelPtr(static_cast<unsigned int>(j));
-                if (child == nullptr || child->GetLevelType().GetType() != Type::eParamGroup)
-                    onlyGroups = false;
-            }
-            effectWithoutToggle = onlyGroups;
-        }
+            effectWithoutToggle = OnlyGroupChildren(order, i, depth);
         break;
     }
     case Type::eParamGroup:
@@ -599,6 +728,7 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
         auto* group = dynamic_cast<AS_ParamGroupLevel*>(level);
         if (layer == nullptr)
         {
+            int const n = order.GetSize();
             bool const nextIsGroup =
                 i + 1 < n && order.GetLevelPtr(static_cast<unsigned int>(i + 1)) != nullptr &&
                 order.GetLevelPtr(static_cast<unsigned int>(i + 1))->GetLevelType().GetType() ==
@@ -619,19 +749,7 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
                                          start, frames, bar, hasBackground, background, annotation, excluded,
                                          locked, d, this);
         if (peg != nullptr)
-        {
-            PegCursors cursors(&order, peg);
-            TL_FrameTypeChildBoneCursor bones(&order, level);
-            for (int step = 0; step < frames; ++step)
-            {
-                int c = 0, top = 0, bottom = 0, childPeg = 0;
-                cursors.Step(c, top, bottom, childPeg);
-                int const childBone = bones.NextSymbol();
-                int const child = childBone != 0 ? childBone : childPeg;
-                layer->GetTrack().SetFrameSymbol(
-                    step, TL_SkeletonLayer::GetKeyFrameSymbol(FT(c), FT(top), FT(bottom), FT(child)));
-            }
-        }
+            MarkSkeletonKeys(layer->GetTrack(), order, level, peg, frames);
         break;
     }
     case Type::eBone:
@@ -645,24 +763,7 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
                                      frames, bar, hasBackground, background, annotation, excluded, locked,
                                      boneDuration, this);
         if (bone != nullptr)
-        {
-            TL_FrameTypeCursor2D x(bone->GetPositionX(), 0);
-            TL_FrameTypeCursor2D y(bone->GetPositionY(), 0);
-            TL_FrameTypeCursor2D length(bone->GetLength(), 0);
-            TL_FrameTypeCursor2D rotation(bone->GetRotationAngle(), 0);
-            TL_FrameTypeChildBoneCursor bones(&order, level);
-            for (int step = 0; step < frames; ++step)
-            {
-                int const px = x.NextSymbol();
-                int const py = y.NextSymbol();
-                int const top = rotation.NextSymbol();
-                int const bottom = length.NextSymbol();
-                int const child = bones.NextSymbol();
-                layer->GetTrack().SetFrameSymbol(
-                    step,
-                    TL_PegLayer::GetKeyFrameSymbol(FT(std::max(px, py)), FT(top), FT(bottom), FT(child)));
-            }
-        }
+            MarkBoneKeys(layer->GetTrack(), order, *bone, frames);
         break;
     }
     default:
@@ -673,32 +774,34 @@ void TL_VelmarLayerList::RebuildEntry(int i, AS_CompositionOrder& order, std::ve
                                         locked, annotation);
         break;
     }
-    if (effectWithoutToggle)
-        layer->SetHasChildsAndCollapsed(false, collapsed, false, false);
-    else
-        layer->SetHasChildsAndCollapsed(hasChildren, collapsed, hasDrawableChildren, true);
-    layer->SetNote(note);
+    return layer;
+}
 
+void TL_VelmarLayerList::PlaceRow(int i, AS_CompositionOrder& order, Entry const& entry, TL_Layer* layer,
+                                  RebuildState& state)
+{
+    // Entries under a collapsed parent, and parameter groups an effect does not show, have no row; a hidden
+    // group hides its own children too.
     bool hasRow = true;
-    if (hiding && depth > hideDepth)
+    if (state.hiding && entry.depth > state.hideDepth)
     {
         hasRow = false;
     }
-    else if (type == Type::eParamGroup && !groupsShown)
+    else if (entry.type == Type::eParamGroup && !state.groupsShown)
     {
         hasRow = false;
-        hiding = true;
-        hideDepth = depth;
+        state.hiding = true;
+        state.hideDepth = entry.depth;
     }
     else
     {
-        m_rows.push_back(static_cast<int>(layers.size()));
-        hideDepth = depth;
-        hiding = collapsed;
+        m_rows.push_back(static_cast<int>(state.layers.size()));
+        state.hideDepth = entry.depth;
+        state.hiding = entry.collapsed;
     }
     order.SetTimelineVisible(i, hasRow);
-    layers.push_back(layer);
-    ids.push_back(id);
+    state.layers.push_back(layer);
+    state.ids.push_back(entry.id);
 }
 
 // --- model notifications ---

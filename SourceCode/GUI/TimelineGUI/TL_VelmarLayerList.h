@@ -51,6 +51,10 @@ public:
     TL_VelmarLayerList();
     ~TL_VelmarLayerList() override;
 
+    // An undo label or message of the list: the text (marked with QT_TR_NOOP) translated in the list's
+    // context.
+    static UT_String Label(char const* text);
+
     // Null unbinds.
     void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator,
                           SPO_SettingsMgr* settings);
@@ -426,8 +430,27 @@ private:
     // One level of the kind under the translated base name (the untranslated "1" for a note level), made
     // unique in the scene.
     void AddNamedElement(char const* baseName, int type, bool note, int length);
-    void RebuildEntry(int i, AS_CompositionOrder& order, std::vector<TL_Layer*>& layers,
-                      std::vector<DopeSheetLevelId>& ids, bool& hiding, int& hideDepth, bool& groupsShown);
+    // What a rebuild carries from one scene entry to the next: the layers and level ids in scene order,
+    // whether the entries that follow are hidden under a collapsed row or a hidden group (and below which
+    // depth), and whether the last effect shows its parameter groups.
+    struct RebuildState
+    {
+        std::vector<TL_Layer*> layers;
+        std::vector<DopeSheetLevelId> ids;
+        bool hiding = false;
+        int hideDepth = 1;
+        bool groupsShown = true;
+    };
+    struct Entry;
+    // Makes or refreshes the layer of the scene entry i and gives it its row.
+    void RebuildEntry(int i, AS_CompositionOrder& order, RebuildState& state);
+    Entry ReadEntry(int i, AS_CompositionOrder& order, AS_DopeSheetLevelObj& level) const;
+    static void RefreshKeptLayer(TL_Layer& layer, Entry const& entry);
+    // The entry's layer (the kept one, or a new one of its kind) with its kind's track and marks.
+    TL_Layer* LayerForEntry(int i, AS_CompositionOrder& order, Entry const& entry, TL_Layer* layer,
+                            bool& groupsShown, bool& effectWithoutToggle);
+    void PlaceRow(int i, AS_CompositionOrder& order, Entry const& entry, TL_Layer* layer,
+                  RebuildState& state);
     // Tells the other observers of the global cell iterator, the list itself being skipped.
     void TellCellIteratorObservers(AS_CellIteratorObserverData::State state, bool asNotifying);
     // Makes one layer the selection alone, whole and current, and tells everyone.

@@ -32,11 +32,6 @@
 
 namespace
 {
-UT_String Label(char const* text)
-{
-    return UT_String(TL_VelmarLayerList::tr(text));
-}
-
 AS_COVisIdx All(int index)
 {
     return AS_COVisIdx(AS_COVisIdx::eAllGroup, index);
@@ -45,8 +40,9 @@ AS_COVisIdx All(int index)
 UT_String DeleteCellLabel()
 {
     UT_ConfigStrings* const strings = UT_Config<UT_ConfigStrings>::GetInstance();
-    return strings != nullptr ? strings->GetTranslatedConfigString(UT_ConfigStrings::DeleteCell)
-                              : Label(QT_TR_NOOP("&Delete Cell"));
+    return strings != nullptr
+               ? strings->GetTranslatedConfigString(UT_ConfigStrings::DeleteCell)
+               : TL_VelmarLayerList::Label(QT_TRANSLATE_NOOP("TL_VelmarLayerList", "&Delete Cell"));
 }
 } // namespace
 

@@ -19,14 +19,6 @@
 #include <QApplication>
 #include <QPixmap>
 
-namespace
-{
-UT_String Label(char const* text)
-{
-    return UT_String(TL_VelmarLayerList::tr(text));
-}
-} // namespace
-
 void TL_VelmarLayerList::FileImport()
 {
     CDopeSheetObj* scene = EditedScene();

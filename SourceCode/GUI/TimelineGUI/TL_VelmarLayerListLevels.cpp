@@ -26,11 +26,6 @@
 
 namespace
 {
-UT_String Label(char const* text)
-{
-    return UT_String(TL_VelmarLayerList::tr(text));
-}
-
 AS_COVisIdx All(int index)
 {
     return AS_COVisIdx(AS_COVisIdx::eAllGroup, index);
@@ -507,7 +502,7 @@ bool RefusedInTemplateMode(CAnimationSetObj const* set, char const* message)
 {
     if (set == nullptr || !set->IsCurrDSaTemplate())
         return false;
-    UT_WarningMessage(Label(message));
+    UT_WarningMessage(TL_VelmarLayerList::Label(message));
     return true;
 }
 } // namespace

@@ -27,11 +27,6 @@
 
 namespace
 {
-UT_String Label(char const* text)
-{
-    return UT_String(TL_VelmarLayerList::tr(text));
-}
-
 AS_COVisIdx All(int index)
 {
     return AS_COVisIdx(AS_COVisIdx::eAllGroup, index);

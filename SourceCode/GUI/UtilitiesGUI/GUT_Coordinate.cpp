@@ -3,16 +3,11 @@
 #include "GUT_Angle.h"
 #include "UT_MessageHandler.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <cmath>
 
 namespace
 {
-QString Word(char const* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 bool IsFieldUnit(UT_Coordinate::Units unit)
 {
     return unit == UT_Coordinate::eFieldsEastWest || unit == UT_Coordinate::eFieldsNorthSouth ||
@@ -22,9 +17,9 @@ bool IsFieldUnit(UT_Coordinate::Units unit)
 
 GUT_Coordinate::GUT_Coordinate()
 {
-    m_unitNames[eCentimeters] = UT_String(Word("cm"));
-    m_unitNames[eInches] = UT_String(Word("in"));
-    m_unitNames[eWorldUnits] = UT_String(Word("wu"));
+    m_unitNames[eCentimeters] = UT_String(QObject::tr("cm"));
+    m_unitNames[eInches] = UT_String(QObject::tr("in"));
+    m_unitNames[eWorldUnits] = UT_String(QObject::tr("wu"));
 }
 
 bool GUT_Coordinate::IsUnit(UT_String const& unitText, Units unit, bool& negative)
@@ -34,15 +29,15 @@ bool GUT_Coordinate::IsUnit(UT_String const& unitText, Units unit, bool& negativ
     switch (unit)
     {
     case eCentimeters:
-        return GUT_Angle::MatchesUnitWord(unitText, Word("CM"));
+        return GUT_Angle::MatchesUnitWord(unitText, QObject::tr("CM"));
     case eInches:
-        return GUT_Angle::MatchesUnitWord(unitText, Word("IN"));
+        return GUT_Angle::MatchesUnitWord(unitText, QObject::tr("IN"));
     case eWorldUnits:
-        return typed.size() == 2 && typed.contains(Word("WU"));
+        return typed.size() == 2 && typed.contains(QObject::tr("WU"));
     case eFieldsEastWest:
     case eFieldsNorthSouth:
     {
-        QString const keyword = Word(unit == eFieldsEastWest ? "EW" : "NS");
+        QString const keyword = QObject::tr(unit == eFieldsEastWest ? "EW" : "NS");
         if (typed.size() != 1 || keyword.size() < 2 || !keyword.contains(typed[0]))
             return false;
         negative = typed[0] == keyword[1];
@@ -50,7 +45,7 @@ bool GUT_Coordinate::IsUnit(UT_String const& unitText, Units unit, bool& negativ
     }
     case eFieldsForwardBack:
     {
-        QString const keyword = Word("FB");
+        QString const keyword = QObject::tr("FB");
         if (typed.isEmpty() || typed.size() > 2 || keyword.size() < 2 || !keyword.contains(typed[0]))
             return false;
         if (typed.size() == 1)
@@ -89,7 +84,7 @@ GUT_NumericalData& GUT_Coordinate::InputValue(UT_String const& text)
         }
         if (!found)
         {
-            UT_WarningMessage(UT_String(Word("Unknown Format.\n[E1102]")));
+            UT_WarningMessage(UT_String(QObject::tr("Unknown Format.\n[E1102]")));
             return *this;
         }
     }
@@ -114,7 +109,7 @@ UT_String GUT_Coordinate::OutputValue(bool withUnit) const
     if (shown != 0.0 && std::fabs(shown) < 0.01)
         shown = shown < 0.0 ? -0.01 : 0.01;
     return FormatFloatValue(std::fabs(shown)) + UT_String(" ") +
-           UT_String(Word(negative ? negativeLetters[axis] : positive[axis]));
+           UT_String(QObject::tr(negative ? negativeLetters[axis] : positive[axis]));
 }
 
 UT_String GUT_Coordinate::GetUnitString() const

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -273,6 +274,12 @@ void UI_WindowState::LoadSplitterSizes(WindowInfo_t const& info, QWidget* widget
         }
         if (sizes.isEmpty())
             continue;
+        // Sizes read back from the preferences may be anything: a pane is at most this wide, and no
+        // narrower than nothing, the placeholder aside.
+        constexpr int kLargestPane = 1 << 16;
+        for (int& size : sizes)
+            if (size != -1)
+                size = std::clamp(size, 0, kLargestPane);
         if (sizes.last() == -1)
         {
             // "-1 last" asks for the splitter's whole extent in the first placeholder.

@@ -26,6 +26,7 @@
 
 char const* const WUI_LayoutManagerInterface::kUserPositionSection = "UserPosition/";
 char const* const WUI_LayoutManagerInterface::kMainWindowPosKey = "mainWindowPos";
+char const* const WUI_LayoutManagerInterface::kKeptArrangementKey = "currentLayout";
 
 namespace
 {
@@ -131,6 +132,14 @@ bool WUI_LayoutManagerInterface::Init(QMainWindow* mainWindow, UT_String const& 
     else
         m_currentLayout =
             wantDocking ? WUI_Layout::DefaultDockingLayout() : WUI_Layout::DefaultFloatingLayout();
+    // The start layout as the user left it at the end of the last run, when that is the layout starting now.
+    if (!IsEditingLayouts())
+    {
+        WUI_Layout const kept = GetKeptArrangement();
+        if (kept.IsValid() && kept.GetID() == m_currentLayout.GetID() &&
+            kept.GetLayoutMode() == m_currentLayout.GetLayoutMode())
+            m_currentLayout = kept;
+    }
 
     RestoreMainWindowState();
     SetupAppForIdleState();
@@ -164,6 +173,26 @@ void WUI_LayoutManagerInterface::ClosingApplication()
     SetupAppForIdleState();
     SavePresetLayoutInPref(m_userLayouts);
     m_updatesSuspended = true;
+}
+
+void WUI_LayoutManagerInterface::KeepActualArrangement()
+{
+    // Nothing is shown to keep before a layout was applied; a full-screen arrangement is not the one the
+    // next document opens in.
+    if (m_updatesSuspended || !m_currentLayout.IsValid() || m_fullScreen)
+        return;
+    if (m_toolsHidden)
+    {
+        OnShowFloatingTools();
+        SettleEvents(kSettleEventsMs);
+    }
+    SaveActualWindowsState(m_currentLayout);
+}
+
+WUI_Layout WUI_LayoutManagerInterface::GetKeptArrangement()
+{
+    QByteArray const bytes = ReadBinaryPreference(kKeptArrangementKey);
+    return bytes.isEmpty() ? WUI_Layout(-1) : WUI_Layout::FromBytes(bytes);
 }
 
 bool WUI_LayoutManagerInterface::IsSystemLayout(int id) const
@@ -316,6 +345,9 @@ void WUI_LayoutManagerInterface::SavePresetLayoutInPref(LayoutList const& list)
     for (WUI_Layout const& layout : list)
         WriteBinaryPreference(UserPositionKey(index++).toLatin1().constData(), layout.ToBytes());
     WriteBinaryPreference("fullScreenDock", PerModeLayout(WUI_Layout::kFullScreenDocking).ToBytes());
+    // Layouts being edited as presets start from the defaults again; the user's own arrangement is kept.
+    if (!IsEditingLayouts() && m_currentLayout.IsValid() && !m_currentLayout.IsFullScreenMode())
+        WriteBinaryPreference(kKeptArrangementKey, m_currentLayout.ToBytes());
     UserSettings::EndBatch();
     // While the presets are edited, the layouts made are exported as a preset file (into the working folder)
     // to be placed among the resources.

@@ -36,6 +36,14 @@ public:
     bool Init(QMainWindow* mainWindow, UT_String const& presetFile, WUI_Layout::LayoutMode_t mode);
     // The document closes: leave full screen, show the tools, store the user's layouts, suspend updates.
     void ClosingApplication();
+    // The windows are about to go with the document: the current layout takes the arrangement they show (the
+    // main window's docks, which panels are shown and their sizes, the splitters inside the panels), so that
+    // the next document, in this run or the next, opens as the user left this one. The stored user layouts
+    // change only through the Workspaces commands.
+    void KeepActualArrangement();
+    // The current layout as the user left it, read back at the next start; an invalid layout when none is
+    // kept or its record is damaged.
+    static WUI_Layout GetKeptArrangement();
 
     WUI_Layout const& currentLayout() const { return m_currentLayout; }
     bool IsDockingMode() const { return m_currentLayout.IsDockingMode(); }
@@ -130,6 +138,7 @@ public:
     // Where the main window's geometry is kept between runs.
     static char const* const kUserPositionSection;
     static char const* const kMainWindowPosKey;
+    static char const* const kKeptArrangementKey;
 
 signals:
     void windowActivated(WUI_Window::WindowID id);

@@ -32,6 +32,12 @@ WUI_PanelTable::Row& WUI_PanelTable::Row::AsEditor()
     return *this;
 }
 
+WUI_PanelTable::Row& WUI_PanelTable::Row::MadeWhenFirstShown()
+{
+    onDemand = true;
+    return *this;
+}
+
 WUI_PanelTable::Row& WUI_PanelTable::Row::WithCreate(Create maker)
 {
     create = std::move(maker);

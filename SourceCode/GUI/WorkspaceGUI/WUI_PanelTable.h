@@ -53,6 +53,7 @@ public:
         Row& WithWorkspaces(Workspaces where);
         Row& WithType(WUI_Window::WindowType_t windowType);
         Row& AsEditor();
+        Row& MadeWhenFirstShown();
         Row& WithCreate(Create maker);
         Row& WithAttach(Attach attacher);
         Row& WithDefinition(WUI_Window::WindowDef const& windowDefinition);
@@ -71,6 +72,9 @@ public:
         // An editor window shows one of the document's editor environments; the editors make and own its
         // widget, and the windows follow the environments as they move between editor windows.
         bool editor = false;
+        // Made the first time its Window-menu action shows it, not with the document's other panels, and
+        // kept out of the workspace's windows: the default layout does not know it.
+        bool onDemand = false;
         Create create;
         Attach attach;
         // Size hints and dock area of an id the fixed window table lacks.

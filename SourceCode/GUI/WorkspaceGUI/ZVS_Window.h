@@ -25,7 +25,9 @@ public:
         kCellsWindow = 13,
         kPenWindow = 14,
         kColorWindow = 15,
-        kPropertyTabsWindow = 16
+        kPropertyTabsWindow = 16,
+        // A panel the shell makes when it is first shown, outside the workspace's stored layouts.
+        kArtLibraryWindow = 17
     };
 
     ZVS_Window(UT_String const& name, UT_String const& title, QWidget* widget, WindowType_t type, WindowID id)

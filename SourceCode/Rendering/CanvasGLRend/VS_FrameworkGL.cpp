@@ -7,10 +7,17 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSurfaceFormat>
 
 #include <memory>
+
+// Qt's global share context: every top-level window's OpenGL context shares its objects with the one set
+// here when that window's context is made.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
 namespace
 {
@@ -48,11 +55,39 @@ QSurfaceFormat VS_FrameworkGL::Format()
 
 void VS_FrameworkGL::PrepareApplication()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: with it the application object makes the shared context at once, which
+    // loads the whole OpenGL driver (a software one is tens of megabytes) while only the start page shows.
+    // MakeSharedContext makes it when the first view's widget is made instead.
     QSurfaceFormat format = Format();
     // Keep the options (a debug context, say) the caller asked for.
     format.setOptions(QSurfaceFormat::defaultFormat().options());
     QSurfaceFormat::setDefaultFormat(format);
+}
+
+bool VS_FrameworkGL::MakeSharedContext()
+{
+    if (QOpenGLContext* const shared = qt_gl_global_share_context())
+        return shared->isValid();
+    auto* const application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return false;
+    // Owned by the application, so that it goes while the platform that made it is still there.
+    auto* const shared = new QOpenGLContext(application);
+    shared->setFormat(QSurfaceFormat::defaultFormat());
+    if (!shared->create())
+    {
+        qCWarning(lcCanvasGLRend) << "VS_FrameworkGL: the shared OpenGL context could not be made";
+        delete shared;
+        return false;
+    }
+    qt_gl_set_global_share_context(shared);
+    QObject::connect(shared, &QObject::destroyed,
+                     [shared]
+                     {
+                         if (qt_gl_global_share_context() == shared)
+                             qt_gl_set_global_share_context(nullptr);
+                     });
+    return true;
 }
 
 VS_FrameworkGL::~VS_FrameworkGL() = default;

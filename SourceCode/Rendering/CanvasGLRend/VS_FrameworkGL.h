@@ -16,9 +16,12 @@ public:
     // The format of every GL widget: OpenGL 2.1 compatibility, 8 bits a colour channel with alpha, a 24-bit
     // depth and an 8-bit stencil buffer (eight nested stencil levels).
     static QSurfaceFormat Format();
-    // Before the application object is made: contexts share their objects, and the framework's format is the
-    // default one.
+    // Before the application object is made: the framework's format becomes the default one.
     static void PrepareApplication();
+    // The context every window's OpenGL context shares its objects with (Qt's global share context), made on
+    // the first call with the application object in place, before the first GL widget's window makes its own
+    // context. False where none can be made.
+    static bool MakeSharedContext();
 
     ~VS_FrameworkGL() override;
 

@@ -9,6 +9,8 @@
 
 ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
 {
+    // The views' contexts share their objects through the shared context, made with the first of them.
+    VS_FrameworkGL::MakeSharedContext();
     QSurfaceFormat format = VS_FrameworkGL::Format();
     format.setOptions(QSurfaceFormat::defaultFormat().options());
     setFormat(format);

@@ -2,6 +2,7 @@
 
 #include "EX_FlashSettingsDialogIntrf.h"
 #include "EX_HTMLExport.h"
+#include "ExportSrvTr.h"
 
 #include "AS_CellIterator.h"
 #include "CAnimationSetObj.h"
@@ -12,19 +13,12 @@
 #include "UT_MessageHandler.h"
 #include "UT_Progress.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_FlashExporter", text);
-}
-
 UT_String const kSection("Export");
 
 bool Cancelled(UT_Progress* progress)
@@ -39,7 +33,7 @@ void EX_FlashExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const
 {
     FormatInfo info;
     info.formatId = FlashFormat;
-    info.displayName = UT_String(Tr("Flash Movie"));
+    info.displayName = UT_String(ExportSrvTr::EX_FlashExporter::tr("Flash Movie"));
     info.fileExtension = UT_String("swf");
     info.listed = true;
     info.hasSettingsWindow = true;
@@ -114,7 +108,7 @@ UT_String EX_FlashExporter::BuildSizeReport(FL_SizeReporter const& source)
 {
     FL_SizeReporter reporter(source);
     QString report = reporter.GetHeader().ToQString();
-    report += Tr("\r\nDetailed size report:    (bytes)\r\n");
+    report += ExportSrvTr::EX_FlashExporter::tr("\r\nDetailed size report:    (bytes)\r\n");
     reporter.SortItems();
     for (auto item = reporter.BeginItems(); item != reporter.EndItems(); ++item)
     {

@@ -1,11 +1,11 @@
 #include "EX_MovieSettingsDialog.h"
 
 #include "EX_ExportComponents.h"
+#include "ExportSrvTr.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,11 +19,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_MovieSettingsDialog", text);
-}
-
 EX_MovieSettingsDialog::Runner& CurrentRunner()
 {
     static EX_MovieSettingsDialog::Runner runner;
@@ -39,28 +34,29 @@ EX_MovieSettingsDialog::EX_MovieSettingsDialog(OSType format, EX_MovieSettings c
     : QDialog(parent), m_format(format), m_settings(settings)
 {
     setObjectName("MovieSettingsDialog");
-    setWindowTitle(Tr("Movie Settings"));
+    setWindowTitle(ExportSrvTr::EX_MovieSettingsDialog::tr("Movie Settings"));
     auto* layout = new QHBoxLayout;
     auto* controls = new QVBoxLayout;
 
-    auto* video = new QGroupBox(Tr("Video"));
+    auto* video = new QGroupBox(ExportSrvTr::EX_MovieSettingsDialog::tr("Video"));
     auto* videoForm = new QFormLayout(video);
     m_codec = new QComboBox;
     m_codec->setObjectName("codec");
     for (EX_MovieSettings::Codec const& codec : EX_MovieSettings::CodecsFor(format))
-        m_codec->addItem(Tr(codec.name), QVariant::fromValue(static_cast<uint>(codec.type)));
+        m_codec->addItem(ExportSrvTr::EX_MovieSettingsDialog::tr(codec.name),
+                         QVariant::fromValue(static_cast<uint>(codec.type)));
     int const codecAt = m_codec->findData(QVariant::fromValue(static_cast<uint>(settings.codecType)));
     m_codec->setCurrentIndex(codecAt >= 0 ? codecAt : 0);
-    videoForm->addRow(Tr("Compression type:"), m_codec);
+    videoForm->addRow(ExportSrvTr::EX_MovieSettingsDialog::tr("Compression type:"), m_codec);
 
     m_depth = new QComboBox;
     m_depth->setObjectName("depth");
-    m_depth->addItem(Tr("Best Depth"), 0);
-    m_depth->addItem(Tr("Millions of Colors"), 24);
-    m_depth->addItem(Tr("Millions of Colors+"), 32);
+    m_depth->addItem(ExportSrvTr::EX_MovieSettingsDialog::tr("Best Depth"), 0);
+    m_depth->addItem(ExportSrvTr::EX_MovieSettingsDialog::tr("Millions of Colors"), 24);
+    m_depth->addItem(ExportSrvTr::EX_MovieSettingsDialog::tr("Millions of Colors+"), 32);
     int const depthAt = m_depth->findData(settings.depth);
     m_depth->setCurrentIndex(depthAt >= 0 ? depthAt : 1);
-    videoForm->addRow(Tr("Depth:"), m_depth);
+    videoForm->addRow(ExportSrvTr::EX_MovieSettingsDialog::tr("Depth:"), m_depth);
 
     m_quality = new QSlider(Qt::Horizontal);
     m_quality->setObjectName("quality");
@@ -68,23 +64,23 @@ EX_MovieSettingsDialog::EX_MovieSettingsDialog(OSType format, EX_MovieSettings c
     m_quality->setPageStep(1);
     m_quality->setTickPosition(QSlider::TicksBelow);
     m_quality->setValue(static_cast<int>(std::min<std::uint32_t>(settings.quality, 0x400) / kQualityStep));
-    videoForm->addRow(Tr("Quality:"), m_quality);
+    videoForm->addRow(ExportSrvTr::EX_MovieSettingsDialog::tr("Quality:"), m_quality);
 
     m_frameRate = new QSpinBox;
     m_frameRate->setObjectName("frameRate");
     m_frameRate->setRange(1, 120);
     m_frameRate->setValue(settings.frameRate);
-    videoForm->addRow(Tr("Frames per second:"), m_frameRate);
+    videoForm->addRow(ExportSrvTr::EX_MovieSettingsDialog::tr("Frames per second:"), m_frameRate);
 
     auto* keyRow = new QHBoxLayout;
-    m_keyFrames = new QCheckBox(Tr("Key frame every"));
+    m_keyFrames = new QCheckBox(ExportSrvTr::EX_MovieSettingsDialog::tr("Key frame every"));
     m_keyFrames->setObjectName("keyFrames");
     m_keyFrames->setChecked(settings.keyFrameRate > 0);
     m_keyFrameRate = new QSpinBox;
     m_keyFrameRate->setObjectName("keyFrameRate");
     m_keyFrameRate->setRange(1, 100000);
     m_keyFrameRate->setValue(settings.keyFrameRate > 0 ? settings.keyFrameRate : 2 * settings.frameRate);
-    m_keyFrameRate->setSuffix(Tr(" frames"));
+    m_keyFrameRate->setSuffix(ExportSrvTr::EX_MovieSettingsDialog::tr(" frames"));
     keyRow->addWidget(m_keyFrames);
     keyRow->addWidget(m_keyFrameRate);
     videoForm->addRow(keyRow);
@@ -101,30 +97,33 @@ EX_MovieSettingsDialog::EX_MovieSettingsDialog(OSType format, EX_MovieSettings c
     sizeRow->addWidget(m_width);
     sizeRow->addWidget(new QLabel(QStringLiteral("\u00d7")));
     sizeRow->addWidget(m_height);
-    videoForm->addRow(Tr("Size:"), sizeRow);
+    videoForm->addRow(ExportSrvTr::EX_MovieSettingsDialog::tr("Size:"), sizeRow);
     controls->addWidget(video);
 
-    auto* sound = new QGroupBox(Tr("Sound"));
+    auto* sound = new QGroupBox(ExportSrvTr::EX_MovieSettingsDialog::tr("Sound"));
     auto* soundForm = new QFormLayout(sound);
-    m_sound = new QCheckBox(Tr("Export sound"));
+    m_sound = new QCheckBox(ExportSrvTr::EX_MovieSettingsDialog::tr("Export sound"));
     m_sound->setObjectName("sound");
     m_sound->setChecked(settings.soundOn);
     soundForm->addRow(m_sound);
     m_soundRate = new QComboBox;
     m_soundRate->setObjectName("soundRate");
     for (int rate : {22050, 32000, 44100, 48000})
-        m_soundRate->addItem(Tr("%1 kHz").arg(rate / 1000.0, 0, 'f', rate % 1000 ? 3 : 0), rate);
+        m_soundRate->addItem(
+            ExportSrvTr::EX_MovieSettingsDialog::tr("%1 kHz").arg(rate / 1000.0, 0, 'f', rate % 1000 ? 3 : 0),
+            rate);
     if (m_soundRate->findData(settings.soundRate) < 0)
-        m_soundRate->addItem(Tr("%1 Hz").arg(settings.soundRate), settings.soundRate);
+        m_soundRate->addItem(ExportSrvTr::EX_MovieSettingsDialog::tr("%1 Hz").arg(settings.soundRate),
+                             settings.soundRate);
     int const rateAt = m_soundRate->findData(settings.soundRate);
     m_soundRate->setCurrentIndex(rateAt >= 0 ? rateAt : 2);
-    soundForm->addRow(Tr("Rate:"), m_soundRate);
+    soundForm->addRow(ExportSrvTr::EX_MovieSettingsDialog::tr("Rate:"), m_soundRate);
     m_soundChannels = new QComboBox;
     m_soundChannels->setObjectName("soundChannels");
-    m_soundChannels->addItem(Tr("Mono"), 1);
-    m_soundChannels->addItem(Tr("Stereo"), 2);
+    m_soundChannels->addItem(ExportSrvTr::EX_MovieSettingsDialog::tr("Mono"), 1);
+    m_soundChannels->addItem(ExportSrvTr::EX_MovieSettingsDialog::tr("Stereo"), 2);
     m_soundChannels->setCurrentIndex(settings.soundChannels == 1 ? 0 : 1);
-    soundForm->addRow(Tr("Channels:"), m_soundChannels);
+    soundForm->addRow(ExportSrvTr::EX_MovieSettingsDialog::tr("Channels:"), m_soundChannels);
     sound->setVisible(settings.hasSound);
     controls->addWidget(sound);
 

@@ -2,6 +2,7 @@
 
 #include "CAnimationSetObj.h"
 #include "ExportSrvLogging.h"
+#include "ExportSrvTr.h"
 #include "QT_Exception.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -9,7 +10,6 @@
 #include "UT_MessageHandler.h"
 #include "UT_Progress.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -26,11 +26,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_PrinterExporter", text);
-}
-
 // A rectangle of the size of r centred on (cx, cy).
 QRectF CentredOn(QRectF const& r, double cx, double cy)
 {
@@ -70,7 +65,7 @@ void EX_PrinterExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const
 {
     FormatInfo info;
     info.formatId = PrinterFormat;
-    info.displayName = UT_String(Tr("Print..."));
+    info.displayName = UT_String(ExportSrvTr::EX_PrinterExporter::tr("Print..."));
     formats.push_back(info);
 }
 
@@ -208,11 +203,11 @@ bool EX_PrinterExporter::DoExport(UT_Progress* progress, UT_String* report, int 
     }
     catch (QT_Exception const&)
     {
-        UT_MessageBox(
-            UT_MessageHandler::eWarning, UT_String(),
-            UT_String(Tr("Adobe Flash playback must be enabled in the QuickTime preferences for the "
-                         "preview to work. Please refer to the readme file for more "
-                         "information.\n[E1234]")));
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(ExportSrvTr::EX_PrinterExporter::tr(
+                          "Adobe Flash playback must be enabled in the QuickTime preferences for the "
+                          "preview to work. Please refer to the readme file for more "
+                          "information.\n[E1234]")));
         return false;
     }
     catch (std::exception const&)
@@ -271,10 +266,12 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     {
         UT_ConfigCore const* config = UT_Config<UT_ConfigCore>::GetInstance();
         UT_String const product = config ? config->BuildProductNameTextForDisplay() : UT_String();
-        UT_String const title = product + UT_String(" - ") + UT_String(Tr("Double-sided printing"));
+        UT_String const title = product + UT_String(" - ") +
+                                UT_String(ExportSrvTr::EX_PrinterExporter::tr("Double-sided printing"));
         UT_String const text = UT_FormatMessage(
-            Tr("Printing aborted! \nThere was an error. \nThe selected printing device (%S) may "
-               "be invalid or unsupported.\n[E1235]"),
+            ExportSrvTr::EX_PrinterExporter::tr(
+                "Printing aborted! \nThere was an error. \nThe selected printing device (%S) may "
+                "be invalid or unsupported.\n[E1235]"),
             UT_String(printer.printerName()));
         UT_MessageBox(UT_MessageHandler::eError, title, text);
         return false;

@@ -3,6 +3,7 @@
 #include "EX_HTMLExport.h"
 #include "EX_MovieSettings.h"
 #include "ExportSrvLogging.h"
+#include "ExportSrvTr.h"
 
 #include "AS_SceneExportIterator.h"
 #include "CAnimationSetObj.h"
@@ -22,7 +23,6 @@
 #include "UT_Progress.h"
 #include "iTunesUtils.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 
@@ -46,11 +46,6 @@ constexpr OSType kMpeg4 = MMX_FourCC("M4V ");
 constexpr OSType kCinepak = MMX_FourCC("cvid");
 constexpr OSType kSourcesResource = MMX_FourCC("src#");
 constexpr std::int32_t kNilPointer = QT_Exception::kNilPointer;
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_QuickTimeExporter", text);
-}
 
 void Check(int error)
 {
@@ -282,7 +277,7 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
     }
     catch (...)
     {
-        Warn(Tr("Unknown error.\n[E1236]"));
+        Warn(ExportSrvTr::EX_QuickTimeExporter::tr("Unknown error.\n[E1236]"));
         return false;
     }
 }
@@ -367,7 +362,7 @@ bool EX_QuickTimeExporter::configureExport(unsigned long format, PL_FileSpec con
     {
         // The customise button runs this from the dialog: nothing may leave it.
         result = false;
-        Warn(Tr("Unknown error.\n[E1236]"));
+        Warn(ExportSrvTr::EX_QuickTimeExporter::tr("Unknown error.\n[E1236]"));
     }
     CloseExportComponent();
     return result;
@@ -587,7 +582,7 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String*, int const
 {
     if (!m_component)
     {
-        Warn(Tr("Unknown error.\n[E1236]"));
+        Warn(ExportSrvTr::EX_QuickTimeExporter::tr("Unknown error.\n[E1236]"));
         return false;
     }
     // Only a file is replaced: a folder of that name, or a file that cannot go, stays as it is. A link of
@@ -596,7 +591,8 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String*, int const
     bool const link = existing.isSymLink();
     if ((link || existing.exists()) && ((!link && !existing.isFile()) || m_file.Delete() != 0))
     {
-        Warn(Tr("Export failed, the file might be in use by another application.\n[E1088]"));
+        Warn(ExportSrvTr::EX_QuickTimeExporter::tr(
+            "Export failed, the file might be in use by another application.\n[E1088]"));
         return false;
     }
     try
@@ -609,12 +605,12 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String*, int const
     {
         // A cancelled export is no failure: the component left no file and nothing is said.
         if (error.GetCode() != userCanceledErr)
-            Warn(Tr("Unknown error.\n[E1236]"));
+            Warn(ExportSrvTr::EX_QuickTimeExporter::tr("Unknown error.\n[E1236]"));
         return false;
     }
     catch (...)
     {
-        Warn(Tr("Unknown error.\n[E1236]"));
+        Warn(ExportSrvTr::EX_QuickTimeExporter::tr("Unknown error.\n[E1236]"));
         return false;
     }
     if (PR_Preferences::LoadUserPref(UT_String("Export"), UT_String("exportHTML"), 1) != 0)
@@ -631,17 +627,18 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String*, int const
             if (progress)
                 progress->Show();
             iTunesUtils::SendToItunes(m_file);
-            UT_MessageBox(
-                UT_MessageHandler::eInfo, UT_String(),
-                UT_String(Tr("Your animation has been successfully saved to your iTunes library.  Use "
-                             "iTunes to copy the animation to your iPod.")));
+            UT_MessageBox(UT_MessageHandler::eInfo, UT_String(),
+                          UT_String(ExportSrvTr::EX_QuickTimeExporter::tr(
+                              "Your animation has been successfully saved to your iTunes library.  Use "
+                              "iTunes to copy the animation to your iPod.")));
             return true;
         }
         UT_ConfigStrings* strings = UT_Config<UT_ConfigStrings>::GetInstance();
         UT_String const text =
             strings ? strings->GetTranslatedConfigString(UT_ConfigStrings::ITunesNotFound) : UT_String();
         UT_MessageBox(
-            UT_MessageHandler::eInfo, UT_String(Tr("Unable to locate iTunes")),
+            UT_MessageHandler::eInfo,
+            UT_String(ExportSrvTr::EX_QuickTimeExporter::tr("Unable to locate iTunes")),
             UT_FormatMessage(text, UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ApplicationName)));
         return false;
     }

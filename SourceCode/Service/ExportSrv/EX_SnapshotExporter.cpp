@@ -1,6 +1,7 @@
 #include "EX_SnapshotExporter.h"
 
 #include "EX_QuickTimeExporter.h"
+#include "ExportSrvTr.h"
 
 #include "CAnimationSetObj.h"
 #include "ExportSrvLogging.h"
@@ -12,7 +13,6 @@
 #include "UT_LoadString.h"
 #include "UT_MessageHandler.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -26,11 +26,6 @@ namespace
 constexpr OSType kVideo = MMX_FourCC("vide");
 constexpr OSType kImages = MMX_FourCC("grex");
 constexpr OSType kSourcesResource = MMX_FourCC("src#");
-
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("EX_SnapshotExporter", text);
-}
 
 void Check(int error)
 {
@@ -218,8 +213,9 @@ bool EX_SnapshotExporter::DoExport(UT_Progress* progress, UT_String*, int const&
             extension = QStringLiteral("png");
         else if (!IsImageFileName(m_file))
         {
-            UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
-                          UT_String(Tr("Invalid File Name parameter.\n[E1102]")));
+            UT_MessageBox(
+                UT_MessageHandler::eWarning, UT_String(),
+                UT_String(ExportSrvTr::EX_SnapshotExporter::tr("Invalid File Name parameter.\n[E1102]")));
             return false;
         }
         // The image-sequence component numbers its files after the name it is given ("frame0001.png"), so
@@ -252,10 +248,10 @@ bool EX_SnapshotExporter::DoExport(UT_Progress* progress, UT_String*, int const&
     }
     catch (QT_Exception const&)
     {
-        UT_MessageBox(
-            UT_MessageHandler::eWarning, UT_String(),
-            UT_String(Tr("Adobe Flash playback must be enabled in the QuickTime preferences for the "
-                         "preview to work. Please refer to the readme file for more information.")));
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(ExportSrvTr::EX_SnapshotExporter::tr(
+                          "Adobe Flash playback must be enabled in the QuickTime preferences for the "
+                          "preview to work. Please refer to the readme file for more information.")));
         return false;
     }
     catch (std::exception const&)

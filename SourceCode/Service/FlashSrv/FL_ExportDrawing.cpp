@@ -430,29 +430,8 @@ std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short c
         path.Clear();
     };
     auto place = [sx, sy](GR_Point2d const& q) { return GR_Point2d(q.x * sx, q.y * sy); };
-    for (auto e = begin; outline && e != end; ++e)
-    {
-        using Element = FontManager::OutlineElement;
-        switch (e->kind)
-        {
-        case Element::MoveTo:
-            flush();
-            path.Append(place(e->points[0]), true);
-            break;
-        case Element::LineTo:
-            path.Append(place(e->points[0]), true);
-            break;
-        case Element::QuadTo:
-            path.Append(place(e->points[0]), false);
-            path.Append(place(e->points[1]), true);
-            break;
-        case Element::CubicTo:
-            path.Append(place(e->points[0]), false);
-            path.Append(place(e->points[1]), false);
-            path.Append(place(e->points[2]), true);
-            break;
-        }
-    }
+    if (outline)
+        FontManager::AppendOutline(begin, end, path, place, flush);
     flush();
     ClosePen(*sub, pen);
     return glyph;

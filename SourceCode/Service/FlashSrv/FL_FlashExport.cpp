@@ -31,18 +31,13 @@
 #include "flaFrame.h"
 #include "flaMovie.h"
 
-#include <QCoreApplication>
+#include <QObject>
 
 #include <cmath>
 #include <new>
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 // Field coordinates (y up, 5000 across) to the movie's normalised ones (x from 0 to 1, y down).
 VS_Matrix FieldMatrix(double aspect)
 {
@@ -518,8 +513,8 @@ bool FL_FlashExport::ExportLoopEndFrame(AS_CellIterator const& iterator, FL_Info
         return false;
     if (!AdvanceProgressBar(true))
         return false;
-    frame.m_costCode =
-        m_reporter->AddItem(UT_FormatMessage(Tr("Frame # %d"), static_cast<int>(i + 1)), m_sceneCostCode);
+    frame.m_costCode = m_reporter->AddItem(
+        UT_FormatMessage(QObject::tr("Frame # %d"), static_cast<int>(i + 1)), m_sceneCostCode);
     return true;
 }
 
@@ -923,7 +918,8 @@ bool FL_FlashExport::EndExport(PL_FileSpec const& file)
     {
         m_movie.reset();
         m_compress = false;
-        UT_WarningMessage(UT_String(Tr("Unable to generate full movie: No enough memory.\n[E1181]")));
+        UT_WarningMessage(
+            UT_String(QObject::tr("Unable to generate full movie: No enough memory.\n[E1181]")));
         return false;
     }
     if (!written)
@@ -932,15 +928,16 @@ bool FL_FlashExport::EndExport(PL_FileSpec const& file)
         // byte is on the disk.
         m_movie.reset();
         m_compress = false;
-        UT_WarningMessage(UT_FormatMessage(Tr("Unable to save file %S.\n[E1048]"), file.GetFilePath()));
+        UT_WarningMessage(
+            UT_FormatMessage(QObject::tr("Unable to save file %S.\n[E1048]"), file.GetFilePath()));
         return false;
     }
     int const rate = m_movie->GetFrameRate();
-    m_reporter->AddHeader(UT_FormatMessage(Tr("Export report for %1$S\nTotal size: %2$d bytes\nCamera size: "
-                                              "%3$d x %4$d pixels\nFrame rate: %5$d fps"),
-                                           file.GetFilePath(),
-                                           static_cast<int>(m_reporter->GetTotalSize() / 8),
-                                           static_cast<int>(m_width), static_cast<int>(m_height), rate));
+    m_reporter->AddHeader(
+        UT_FormatMessage(QObject::tr("Export report for %1$S\nTotal size: %2$d bytes\nCamera size: "
+                                     "%3$d x %4$d pixels\nFrame rate: %5$d fps"),
+                         file.GetFilePath(), static_cast<int>(m_reporter->GetTotalSize() / 8),
+                         static_cast<int>(m_width), static_cast<int>(m_height), rate));
     m_movie.reset();
     return true;
 }

@@ -12,7 +12,7 @@
 #include "VL_View.h"
 #include "flaMovie.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QString>
 
 #include <cmath>
@@ -20,11 +20,6 @@
 
 namespace
 {
-QString TrImport(char const* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 // The reader's progress (0 to 1) on the first 800 of the import's 1000 steps.
 class ProgressAdapter : public flaMovie::Progress
 {
@@ -149,11 +144,11 @@ float FL_FlashImport::ImportScale(double aspect, SP_CameraFrame const& frame)
 UT_String FL_FlashImport::UnsupportedMessage(flaUnsupported const& unsupported, bool pegsFailed)
 {
     QString const limit =
-        TrImport("\nLimit exceeded: could not create all pegs required to import this movie correctly. "
-                 "The movie will be imported only partially");
+        QObject::tr("\nLimit exceeded: could not create all pegs required to import this movie correctly. "
+                    "The movie will be imported only partially");
     if (unsupported.GetUnsupportedElementCount() == 0)
         return pegsFailed ? UT_String(limit.mid(1)) : UT_String();
-    QString text = TrImport("The following features in the swf file are not supported:") + "\n" +
+    QString text = QObject::tr("The following features in the swf file are not supported:") + "\n" +
                    UnsupportedLines(unsupported).ToQString();
     if (pegsFailed)
         text += limit;
@@ -166,7 +161,7 @@ UT_String FL_FlashImport::UnsupportedLines(flaUnsupported const& unsupported)
     for (auto it = unsupported.GetUnsupportedElementBegin(); it != unsupported.GetUnsupportedElementEnd();
          ++it)
         if (char const* line = UnsupportedLine(*it))
-            text += TrImport(line) + "\n";
+            text += QObject::tr(line) + "\n";
     return UT_String(text);
 }
 

@@ -124,14 +124,14 @@ FL_FlashImportCommand::~FL_FlashImportCommand() = default;
 
 UT_String FL_FlashImportCommand::NothingToImportText(UT_String const& fileName, UT_String const& leftOut)
 {
-    auto tr = [](char const* text) { return UT_String(QCoreApplication::translate("QObject", text)); };
     UT_String text = fileName.empty()
-                         ? tr("This Flash movie holds nothing that can be imported.")
-                         : UT_FormatMessage(tr("The file %S is a Flash movie, but it holds nothing that "
-                                               "can be imported."),
+                         ? UT_String(QObject::tr("This Flash movie holds nothing that can be imported."))
+                         : UT_FormatMessage(UT_String(QObject::tr(
+                                                "The file %S is a Flash movie, but it holds nothing that "
+                                                "can be imported.")),
                                             fileName);
     if (!leftOut.empty())
-        text += UT_String("\n") + tr("It holds:") + UT_String("\n") + leftOut;
+        text += UT_String("\n") + UT_String(QObject::tr("It holds:")) + UT_String("\n") + leftOut;
     return text;
 }
 

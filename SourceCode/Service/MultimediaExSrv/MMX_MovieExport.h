@@ -18,6 +18,7 @@
 #include "QT_Handle.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class PL_FileSpec;

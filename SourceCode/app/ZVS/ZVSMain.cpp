@@ -4,7 +4,6 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CM_PaletteListCmd.h"
-#include "CScrollDrawView.h"
 #include "ColorGUIRegistration.h"
 #include "DD_CreateMediaDragObjImpl.h"
 #include "DS_PanelRegistration.h"
@@ -94,12 +93,11 @@ int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& 
         ZVSRegisterConfigurations();
         ZVSInstallServices();
         FAN_Localizer::Register(new WUI_Localizer);
-        // The editors' OpenGL widgets share one set of objects, which Qt arranges only before the
-        // application object exists.
+        // The editors' OpenGL widgets take the framework's format. Whether the platform has OpenGL at all is
+        // asked when the first editor window is made (CScrollDrawView::UseOpenGL), not here: asking loads
+        // the OpenGL driver, which the start page does not need.
         VS_FrameworkGL::PrepareApplication();
         ZVSApplication application(argc, argv);
-        // Editor windows draw through OpenGL; where the platform has none they get plain canvas widgets.
-        CScrollDrawView::s_useOpenGL = CScrollDrawView::OpenGLAvailable();
         QCoreApplication::setOrganizationName(QStringLiteral("Zorvane Animation"));
         QCoreApplication::setOrganizationDomain(QStringLiteral("zorvane.com"));
         QCoreApplication::setApplicationName(

@@ -107,6 +107,37 @@ public:
     using Outline = std::vector<OutlineElement>;
     using OutlineIterator = Outline::const_iterator;
 
+    // Walks an outline into a Bezier path, each point placed by `place`: a move-to first calls `flush` (which
+    // takes the contour so far and clears the path), then starts the next contour; the controls of
+    // quadratic and cubic pieces go in as off-curve points. The last contour stays in the path.
+    template <class Path, class Place, class Flush>
+    static void AppendOutline(OutlineIterator begin, OutlineIterator end, Path& path, Place const& place,
+                              Flush const& flush)
+    {
+        for (auto e = begin; e != end; ++e)
+        {
+            switch (e->kind)
+            {
+            case OutlineElement::MoveTo:
+                flush();
+                path.Append(place(e->points[0]), true);
+                break;
+            case OutlineElement::LineTo:
+                path.Append(place(e->points[0]), true);
+                break;
+            case OutlineElement::QuadTo:
+                path.Append(place(e->points[0]), false);
+                path.Append(place(e->points[1]), true);
+                break;
+            case OutlineElement::CubicTo:
+                path.Append(place(e->points[0]), false);
+                path.Append(place(e->points[1]), false);
+                path.Append(place(e->points[2]), true);
+                break;
+            }
+        }
+    }
+
     // The families (name, style mask) in index order. The list lives as long as the program.
     static int getAvailableFonts(FontList const*& fonts);
     // Appends a family that the machine may lack (a project's font) with the given style mask and answers

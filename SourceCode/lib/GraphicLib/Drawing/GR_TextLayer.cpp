@@ -986,29 +986,7 @@ GR_VectorDrawingObj* GR_TextLayer::BuildDrawing(unsigned int from, unsigned int 
             }
             path.Clear();
         };
-        for (auto e = begin; e != end; ++e)
-        {
-            using Element = FontManager::OutlineElement;
-            switch (e->kind)
-            {
-            case Element::MoveTo:
-                flush();
-                path.Append(place(e->points[0]), true);
-                break;
-            case Element::LineTo:
-                path.Append(place(e->points[0]), true);
-                break;
-            case Element::QuadTo:
-                path.Append(place(e->points[0]), false);
-                path.Append(place(e->points[1]), true);
-                break;
-            case Element::CubicTo:
-                path.Append(place(e->points[0]), false);
-                path.Append(place(e->points[1]), false);
-                path.Append(place(e->points[2]), true);
-                break;
-            }
-        }
+        FontManager::AppendOutline(begin, end, path, place, flush);
         flush();
         glyphBoxes.push_back(glyphBox);
     }
