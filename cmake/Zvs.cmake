@@ -1,4 +1,6 @@
 # Project-wide helpers for library, test and benchmark targets.
+
+include(${CMAKE_CURRENT_LIST_DIR}/ZvsUnityAlone.cmake)
 #
 # Our model libraries register their persistent types from static objects. A
 # static archive would let the linker drop an object file whose only purpose is
@@ -42,23 +44,40 @@ function(zvs_precompile target kind)
     target_link_libraries(${pch} PRIVATE Qt6::Core Qt6::Gui)
     if(kind STREQUAL "Test")
       target_link_libraries(${pch} PRIVATE GTest::gtest)
+      # Made as the test programs' files are compiled (zvs_add_test): unoptimised code does not define
+      # __OPTIMIZE__, and a header precompiled where it was defined would not fit.
+      if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+        target_compile_options(${pch} PRIVATE -O0)
+      endif()
     endif()
     target_precompile_headers(${pch} PRIVATE ${ARGN})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
-# zvs_add_library(Name [UNITY] [OWN_PCH] SOURCES a.cpp ... [DEPENDS lib ...])
-# UNITY compiles the sources in batches of eight (ZVS_UNITY_LIBRARIES): each file alone spends most of its time
-# on the same headers. A batch is one translation unit, so the names a file keeps to itself (anonymous
-# namespace, file-scope static) and the macros it defines must not clash with those of the other files.
+# zvs_add_library(Name [OWN_PCH] SOURCES a.cpp ... [DEPENDS lib ...])
+# The sources compile in batches of eight (ZVS_UNITY_LIBRARIES): each file alone spends most of its time on the
+# same headers: batched, a clean build (CI) compiles the libraries in about 70% of the time. A batch is one
+# translation unit, so the names a file keeps to itself (anonymous namespace, file-scope static) and the macros
+# it defines must not clash with those of the other files of its library; a file that shares such a name with
+# another compiles alone (ZvsUnityAlone.cmake lists them). A batch sees its files as headers, so a class holding
+# a type of a file's anonymous namespace would warn about linkage it never shares: that one warning is off for
+# the batches. (UNITY, which the libraries once named to take part, is still accepted.)
 # OWN_PCH precompiles the headers for this library alone: for a library whose dependencies add compile flags
 # the shared header was not made with (-pthread defines _REENTRANT), which the compiler would then refuse.
 function(zvs_add_library name)
   cmake_parse_arguments(ARG "UNITY;OWN_PCH" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  if(ARG_UNITY AND ZVS_UNITY_LIBRARIES)
+  if(ZVS_UNITY_LIBRARIES)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    foreach(src IN LISTS ARG_SOURCES)
+      get_filename_component(abs "${src}" ABSOLUTE)
+      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${abs}")
+      if(rel IN_LIST ZVS_UNITY_ALONE)
+        set_property(SOURCE "${src}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
   endif()
   set_target_properties(${name} PROPERTIES ZVS_INTERNAL TRUE)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -92,16 +111,17 @@ function(zvs_add_test lib)
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
   zvs_precompile(${exe} Test ${ZVS_TEST_PCH_HEADERS})
   # A test program's own files run once per test, while the code they test keeps the libraries'
-  # optimisation: at -O1 they compile in about 60% of the time that -O2 takes.
+  # optimisation: unoptimised they compile in about 80% of the time that -O1 takes (60% of -O2's), and
+  # what runs long in a test runs in the libraries.
   if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
-    target_compile_options(${exe} PRIVATE -O1)
+    target_compile_options(${exe} PRIVATE -O0)
   endif()
-  # Test files are compiled in batches: each one alone spends most of its time on
-  # the same headers. A batch sees the files as headers, so fixtures holding
-  # types of a file's anonymous namespace would warn about linkage they never
-  # share; the option silences that one warning for tests only.
+  # Test files are compiled in batches of sixteen: each one alone spends most of its time on
+  # the same headers (sixteen to a batch compile in about 90% of the time that eight take).
+  # A batch sees the files as headers, so fixtures holding types of a file's anonymous
+  # namespace would warn about linkage they never share; the option silences that one warning.
   if(ZVS_UNITY_TESTS)
-    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
   endif()
   # The two folders are absolute paths, so only the files that name them get
@@ -115,10 +135,33 @@ function(zvs_add_test lib)
                    ZVS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" ZVS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     endif()
   endforeach()
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  if(ZVS_TEST_PER_CASE)
+    gtest_discover_tests(${exe}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  else()
+    zvs_add_test_suites(${exe})
+  endif()
+endfunction()
+
+# One CTest entry per test suite of a test program (ZvsAddTestSuites.cmake says why), listed when the program
+# is linked, as gtest_discover_tests does for its entries per case.
+function(zvs_add_test_suites exe)
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake")
+  add_custom_command(
+    TARGET ${exe} POST_BUILD
+    BYPRODUCTS "${tests_file}"
+    COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${exe}>"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_ENVIRONMENT=QT_QPA_PLATFORM=offscreen"
+            -D "CTEST_FILE=${tests_file}" -D "DISCOVERY_TIMEOUT=60"
+            -P "${PROJECT_SOURCE_DIR}/cmake/ZvsAddTestSuites.cmake"
+    VERBATIM)
+  file(WRITE "${include_file}"
+       "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+       "  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # zvs_add_bench(Library SOURCES a.cpp ... [DEPENDS extra ...])

@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -62,6 +64,45 @@ void LeaveQuitMessageOpen();
 // Runs `step` on the event loop as soon as `ready` holds, checking again after every pass of the loop; a
 // test that waits for a state never relies on a fixed delay.
 void When(std::function<bool()> ready, std::function<void()> step);
+
+// A journey of steps, each run once the state it waits for holds; the stage names the step waited for.
+class Journey
+{
+public:
+    void Then(std::string name, std::function<bool()> ready, std::function<void()> act)
+    {
+        m_steps.push_back({std::move(name), std::move(ready), std::move(act)});
+    }
+    void Start() { Next(0); }
+    std::string const& Stage() const { return m_stage; }
+    bool Done() const { return m_done; }
+
+private:
+    struct Step
+    {
+        std::string name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void Next(std::size_t index)
+    {
+        if (index == m_steps.size())
+        {
+            m_done = true;
+            return;
+        }
+        m_stage = m_steps[index].name;
+        When(m_steps[index].ready,
+             [this, index]
+             {
+                 m_steps[index].act();
+                 Next(index + 1);
+             });
+    }
+    std::vector<Step> m_steps;
+    std::string m_stage = "not started";
+    bool m_done = false;
+};
 
 // The shortcut the user presses for quitting.
 void PressQuit(ZVSApplication& application);

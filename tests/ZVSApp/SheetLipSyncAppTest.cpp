@@ -171,45 +171,6 @@ AS_SoundLevel* AddSoundElement(CAnimationSetObj& project, CDopeSheetObj& scene)
     return level;
 }
 
-// A journey of steps, each run once the state it waits for holds; the stage names the step waited for.
-class Journey
-{
-public:
-    void Then(std::string name, std::function<bool()> ready, std::function<void()> act)
-    {
-        m_steps.push_back({std::move(name), std::move(ready), std::move(act)});
-    }
-    void Start() { Next(0); }
-    std::string const& Stage() const { return m_stage; }
-    bool Done() const { return m_done; }
-
-private:
-    struct Step
-    {
-        std::string name;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    void Next(std::size_t index)
-    {
-        if (index == m_steps.size())
-        {
-            m_done = true;
-            return;
-        }
-        m_stage = m_steps[index].name;
-        When(m_steps[index].ready,
-             [this, index]
-             {
-                 m_steps[index].act();
-                 Next(index + 1);
-             });
-    }
-    std::vector<Step> m_steps;
-    std::string m_stage = "not started";
-    bool m_done = false;
-};
-
 } // namespace
 
 TEST(SheetLipSyncOnTheDisplay, ImportTheSpokenSoundShowItsMouthsAndMapThemOntoDrawings)
