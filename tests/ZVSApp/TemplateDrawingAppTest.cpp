@@ -17,6 +17,7 @@
 #include "DT_Selection.h"
 #include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
+#include "LibraryAppSupport.h"
 #include "MainApplication.h"
 #include "ScopedTempRoot.h"
 #include "TB_CatalogRootNode.h"
@@ -178,26 +179,6 @@ QRect Marked(QImage const& picture)
     return box;
 }
 
-// The list menu's command for the large icons, once the menu is open.
-QAction* IconsCommand()
-{
-    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || !menu->isVisible())
-        return nullptr;
-    for (QAction* const action : menu->actions())
-        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Icons"))
-            return action;
-    return nullptr;
-}
-
-std::vector<std::string> Children(TB_CatalogNode const* catalog)
-{
-    std::vector<std::string> names;
-    if (catalog)
-        for (auto it = catalog->Begin(); it != catalog->End(); ++it)
-            names.push_back((*it)->GetName().utf8());
-    return names;
-}
 } // namespace
 
 TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)

@@ -1,0 +1,37 @@
+#pragma once
+// What the library browser's app tests look for in the running window.
+
+#include "TB_CatalogNode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <string>
+#include <vector>
+
+namespace app_test
+{
+
+// The list menu's command for the large icons, once the menu is open.
+inline QAction* IconsCommand()
+{
+    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return nullptr;
+    for (QAction* const action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Icons"))
+            return action;
+    return nullptr;
+}
+
+// The names of a catalog's templates and catalogs, in the catalog's order.
+inline std::vector<std::string> Children(TB_CatalogNode const* catalog)
+{
+    std::vector<std::string> names;
+    if (catalog)
+        for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+            names.push_back((*it)->GetName().utf8());
+    return names;
+}
+
+} // namespace app_test
