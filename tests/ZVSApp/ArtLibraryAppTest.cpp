@@ -40,6 +40,8 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -185,11 +187,22 @@ void PacedDrag(test_support::ZvsXInput& input, QObject* context, QPoint from, QP
     timer->start(30);
 }
 
+// The Art Library item of the Window menu as the user sees it: the menu fills itself as it opens.
 QAction* WindowMenuItem(ZVSApplication& application)
 {
-    for (QAction* action : application.GetMainWindow()->findChildren<QAction*>())
-        if (action->objectName() == QStringLiteral("ArtLibraryWindowShowHide"))
-            return action;
+    QMenuBar* const bar = application.GetMainWindow()->findChild<QMenuBar*>();
+    if (!bar)
+        return nullptr;
+    for (QAction* const title : bar->actions())
+    {
+        QMenu* const menu = title->menu();
+        if (!menu || title->text().remove(QLatin1Char('&')) != QStringLiteral("Window"))
+            continue;
+        emit menu->aboutToShow();
+        for (QAction* const action : menu->actions())
+            if (action->objectName() == QStringLiteral("ArtLibraryWindowShowHide") && action->isVisible())
+                return action;
+    }
     return nullptr;
 }
 } // namespace

@@ -401,11 +401,13 @@ void WUI_LayoutManagerInterface::AddShowHideWindowsActions(QMenu* menu)
     }
     if (!m_panelTable)
         return;
-    // A panel the configured order predates still gets its item.
+    // A panel the configured order predates still gets its item; so does one made only when first shown,
+    // which has no window until its item asks for it.
     bool separated = false;
     for (WUI_PanelTable::Row const& row : m_panelTable->Rows())
     {
-        if (std::find(order.begin(), order.end(), row.id) != order.end() || !GetWindow(row.id))
+        if (std::find(order.begin(), order.end(), row.id) != order.end() ||
+            (!row.onDemand && !GetWindow(row.id)))
             continue;
         if (!separated)
             menu->addSeparator();
