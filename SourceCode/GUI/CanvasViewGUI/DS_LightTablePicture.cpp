@@ -96,6 +96,14 @@ bool DS_LightTablePicture::Prepare(int width, int height)
     QOpenGLFunctions_2_1* const gl = CurrentGL();
     if (!gl)
         return false;
+    // The kept view has the old size too: it is made again at the new size when it is next needed.
+    if (m_keptFramebuffer != 0)
+    {
+        CurrentFunctions()->glDeleteFramebuffers(1, &m_keptFramebuffer);
+        gl->glDeleteTextures(1, &m_keptColour);
+        m_keptFramebuffer = m_keptColour = 0;
+    }
+    m_keptValid = false;
     GLint boundFramebuffer = 0;
     GLint boundTexture = 0;
     GLint boundRenderbuffer = 0;
