@@ -201,16 +201,17 @@ TEST(WindowMenu, DockingWorkspaceOpensAndClosesEachPanelAndEditorWindow)
     Seen const seen = RunInWorkspace(0);
     // The four editors, the function editor, the exposure sheet, the timeline, the library, the properties
     // bar, text, colour palette, cells, pen, the scene manager and the extra row; the property tabs window is
-    // the floating workspaces'.
+    // the floating workspaces'. The art library is listed too, though it is made only when first chosen.
     ExpectEachToggles(seen, {2, 3, 4, 5, 9, 6, 10, 7, 11, 12, 15, 13, 14, 8, kExtraId}, 3);
     EXPECT_FALSE(seen.rows.at(16).registered);
-    EXPECT_EQ(seen.items, (std::multiset<std::string>{
-                              "DrawingViewWindowShowHide", "CameraViewWindowShowHide",
-                              "TopViewWindowShowHide", "SideViewWindowShowHide", "DopeSheetWindowShowHide",
-                              "TimeLineWindowShowHide", "ElementPropertiesWindowShowHide",
-                              "FontWindowShowHide", "ColorWindowShowHide", "CellsWindowShowHide",
-                              "PenWindowShowHide", "ExtraPanelWindowShowHide", "SceneListWindowShowHide",
-                              "TemplateBrowserWindowShowHide", "FonctionEditorWindowShowHide"}));
+    EXPECT_EQ(
+        seen.items,
+        (std::multiset<std::string>{
+            "DrawingViewWindowShowHide", "CameraViewWindowShowHide", "TopViewWindowShowHide",
+            "SideViewWindowShowHide", "DopeSheetWindowShowHide", "TimeLineWindowShowHide",
+            "ElementPropertiesWindowShowHide", "FontWindowShowHide", "ColorWindowShowHide",
+            "CellsWindowShowHide", "PenWindowShowHide", "ExtraPanelWindowShowHide", "SceneListWindowShowHide",
+            "TemplateBrowserWindowShowHide", "FonctionEditorWindowShowHide", "ArtLibraryWindowShowHide"}));
     EXPECT_TRUE(seen.extraBuilt);
     EXPECT_TRUE(seen.extraAttached);
     EXPECT_TRUE(seen.extraDetached);
@@ -224,11 +225,12 @@ TEST(WindowMenu, FloatingWorkspaceOpensAndClosesEachWindowItBuilds)
     for (int const id : {11, 12, 14})
         EXPECT_FALSE(seen.rows.at(id).registered) << id;
     EXPECT_EQ(seen.items,
-              (std::multiset<std::string>{
-                  "DrawingViewWindowShowHide", "CameraViewWindowShowHide", "TopViewWindowShowHide",
-                  "SideViewWindowShowHide", "DopeSheetWindowShowHide", "TimeLineWindowShowHide",
-                  "ElementPropertiesWindowShowHide", "ExtraPanelWindowShowHide", "SceneListWindowShowHide",
-                  "TemplateBrowserWindowShowHide", "FonctionEditorWindowShowHide"}));
+              (std::multiset<std::string>{"DrawingViewWindowShowHide", "CameraViewWindowShowHide",
+                                          "TopViewWindowShowHide", "SideViewWindowShowHide",
+                                          "DopeSheetWindowShowHide", "TimeLineWindowShowHide",
+                                          "ElementPropertiesWindowShowHide", "ExtraPanelWindowShowHide",
+                                          "SceneListWindowShowHide", "TemplateBrowserWindowShowHide",
+                                          "FonctionEditorWindowShowHide", "ArtLibraryWindowShowHide"}));
     EXPECT_TRUE(seen.extraGone);
 }
 
