@@ -16,6 +16,9 @@ constexpr unsigned int kMagic = 0x544C565Au;
 constexpr unsigned int kFormVersion = 1;
 // A key as the project's version stores it (scene, level, drawing, id, reserved word), then the two flags.
 constexpr unsigned long long kEntryBytes = 4 + 4 + 4 + 8 + 4 + 1 + 1;
+// The key's layout depends on the store's version: this file keeps the one it was made with, so that a later
+// project version does not change how an existing "lighttable.dat" reads.
+constexpr int kKeyStoreVersion = 68;
 // A table holds a few dozen drawings; a file far larger than any table is not one.
 constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 } // namespace
@@ -40,6 +43,7 @@ QByteArray Encode(std::vector<DS_LightTableEntry> const& entries)
 {
     DB_MemFile memory;
     CPersistentStore store(&memory, true);
+    store.SetFileVersion(kKeyStoreVersion);
     store << kMagic << kFormVersion << static_cast<unsigned int>(entries.size());
     for (DS_LightTableEntry const& entry : entries)
         store << entry.m_key << entry.m_visible << static_cast<unsigned char>(entry.m_overlay != 0 ? 1 : 0);
@@ -59,6 +63,7 @@ bool Decode(QByteArray const& bytes, std::vector<DS_LightTableEntry>& entries)
     try
     {
         CPersistentStore store(&memory, true);
+        store.SetFileVersion(kKeyStoreVersion);
         unsigned int magic = 0;
         unsigned int version = 0;
         store >> magic >> version;
