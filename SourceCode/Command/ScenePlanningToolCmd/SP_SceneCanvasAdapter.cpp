@@ -260,13 +260,7 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
             }
             bool const current = entry.m_level == currentLevel;
             if (current)
-            {
-                m_currentLevelDepthClipping = need;
-                m_currentLevelMatrix = entry.m_matrix;
-                m_currentLevelParentMatrix = entry.m_pegMatrix;
-                m_currentLevelEntry = entry;
-                m_currentLevelFound = true;
-            }
+                RememberCurrentLevel(entry, need);
             // Selected levels come after the others, highlighted and on top of them; during playback there
             // is no highlighted pass, and they are drawn here like the others rather than not at all.
             if (playback || !AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
@@ -379,16 +373,19 @@ void SP_SceneCanvasAdapter::DrawClipEffectLevel(CGraphicOps& graphics, AS_DopeSh
             continue;
         bool const current = member.m_level == currentLevel;
         if (current)
-        {
-            m_currentLevelDepthClipping = member.NeedDepthClipping();
-            m_currentLevelMatrix = member.m_matrix;
-            m_currentLevelParentMatrix = member.m_pegMatrix;
-            m_currentLevelEntry = member;
-            m_currentLevelFound = true;
-        }
+            RememberCurrentLevel(member, member.NeedDepthClipping());
         DrawLevel(graphics, renderer, member, current);
     }
     canvas->RestoreGraphicState();
+}
+
+void SP_SceneCanvasAdapter::RememberCurrentLevel(LevelInfo const& entry, bool depthClipping)
+{
+    m_currentLevelDepthClipping = depthClipping;
+    m_currentLevelMatrix = entry.m_matrix;
+    m_currentLevelParentMatrix = entry.m_pegMatrix;
+    m_currentLevelEntry = entry;
+    m_currentLevelFound = true;
 }
 
 void SP_SceneCanvasAdapter::DrawLevel(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer,

@@ -55,6 +55,8 @@ private:
                        VS_Matrix const& matrix, AS_DopeSheetRenderData const* data);
     // The members of an effect group, each as its own level type.
     void DrawClipEffectLevel(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer, LevelInfo const& entry);
+    // Keeps where the current level is drawn this frame, for the tools and the last picking pass.
+    void RememberCurrentLevel(LevelInfo const& entry, bool depthClipping);
     // The outline of an element's rectangle in the top and side views, tinted when selected or highlighted,
     // and the element's pickable while picking.
     void DrawElementRect(CGraphicOps& graphics, AS_BaseLevelElement* element, bool selected, bool highlighted,
