@@ -3,7 +3,7 @@
 // same settings (rendered once beforehand, as 24 pictures each held 10 frames). "ratio" = our time / the
 // bare loop's time; the sources add rendering, the goal is at most 1.1. "cpu_ms" is the CPU time of every
 // thread of the process over the run and "cpu_ratio" their ratio: on a core that other programs share, the
-// time the run waited for the core counts in neither.
+// time the run waited for the core counts in neither. BM_RendersAlone times the rendering on its own.
 
 #include "AS_BitmapLevelObj.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -142,6 +142,27 @@ void BM_SourcesAndComponent(benchmark::State& state)
     }
 }
 
+// The part of our export that the bare loop does not do: the 24 pictures rendered as the video source
+// renders them (a new canvas, renderer and exporter, each picture once), nothing converted or encoded.
+void BM_RendersAlone(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    for (auto _ : state)
+    {
+        double const cpu = ProcessCpu();
+        auto const start = std::chrono::steady_clock::now();
+        MMX_QuickTimeCanvas canvas;
+        canvas.Create(kWidth, kHeight, 32);
+        SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+        MMX_BitmapExporter exporter(&renderer, &canvas, scene.scenes, nullptr);
+        for (int f = 0; f < kFrames; f += kHold)
+            if (exporter.RenderFrame(f, nullptr) != 0)
+                state.SkipWithError("render failed");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["cpu_ms"] = (ProcessCpu() - cpu) * 1e3;
+    }
+}
+
 // The 24 pictures as the sources render them, in the canvas's own bytes.
 std::vector<std::vector<unsigned char>> RenderedPictures(int& rowBytes, AVPixelFormat& format)
 {
@@ -238,4 +259,5 @@ void BM_BareFfmpeg(benchmark::State& state)
 
 BENCHMARK(BM_SourcesAndComponent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_BareFfmpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_RendersAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 } // namespace
