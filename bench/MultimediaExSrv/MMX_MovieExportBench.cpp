@@ -158,7 +158,8 @@ void BM_RendersAlone(benchmark::State& state)
         for (int f = 0; f < kFrames; f += kHold)
             if (exporter.RenderFrame(f, nullptr) != 0)
                 state.SkipWithError("render failed");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.counters["cpu_ms"] = (ProcessCpu() - cpu) * 1e3;
     }
 }

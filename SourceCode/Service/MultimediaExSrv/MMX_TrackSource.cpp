@@ -326,7 +326,8 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
                 bool const written = (kept && cache.ShareBitmap(at, static_cast<unsigned>(m_canvasFrame))) ||
                                      cache.SetBitmap(at, PixelsOf(*m_canvas));
                 if (!written)
-                    qCWarning(lcMultimediaExSrv) << "Error! Cached bitmap for export was not written in file.";
+                    qCWarning(lcMultimediaExSrv)
+                        << "Error! Cached bitmap for export was not written in file.";
             }
         }
     }
