@@ -1,7 +1,9 @@
 // 240 frames of a 1280 × 720 scene exported as an Animation (qtrle) movie through the video source and the
 // export component, beside a bare FFmpeg loop that converts, encodes and muxes the very same frames with the
 // same settings (rendered once beforehand, as 24 pictures each held 10 frames). "ratio" = our time / the
-// bare loop's time; the sources add rendering and the frame cache, the goal is at most 1.1.
+// bare loop's time; the sources add rendering, the goal is at most 1.1. "cpu_ms" is the CPU time of every
+// thread of the process over the run and "cpu_ratio" their ratio: on a core that other programs share, the
+// time the run waited for the core counts in neither. BM_RendersAlone times the rendering on its own.
 
 #include "AS_BitmapLevelObj.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -36,6 +38,7 @@ extern "C"
 }
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -48,6 +51,15 @@ constexpr int kHold = 10;
 
 double gOurs = 0.0;
 double gBare = 0.0;
+double gOursCpu = 0.0;
+
+// The CPU time of all the process's threads, in seconds.
+double ProcessCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 class Scene
 {
@@ -112,6 +124,7 @@ void BM_SourcesAndComponent(benchmark::State& state)
     Scene& scene = TheScene();
     for (auto _ : state)
     {
+        double const cpu = ProcessCpu();
         auto const start = std::chrono::steady_clock::now();
         ComponentInstance component = OpenMovieExportComponent(MMX_FourCC("MooV"));
         MMX_VideoTrackSource video(component, kWidth, kHeight, 24, scene.scenes, nullptr);
@@ -123,7 +136,31 @@ void BM_SourcesAndComponent(benchmark::State& state)
         if (error)
             state.SkipWithError("export failed");
         gOurs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gOursCpu = ProcessCpu() - cpu;
         state.SetIterationTime(gOurs);
+        state.counters["cpu_ms"] = gOursCpu * 1e3;
+    }
+}
+
+// The part of our export that the bare loop does not do: the 24 pictures rendered as the video source
+// renders them (a new canvas, renderer and exporter, each picture once), nothing converted or encoded.
+void BM_RendersAlone(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    for (auto _ : state)
+    {
+        double const cpu = ProcessCpu();
+        auto const start = std::chrono::steady_clock::now();
+        MMX_QuickTimeCanvas canvas;
+        canvas.Create(kWidth, kHeight, 32);
+        SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+        MMX_BitmapExporter exporter(&renderer, &canvas, scene.scenes, nullptr);
+        for (int f = 0; f < kFrames; f += kHold)
+            if (exporter.RenderFrame(f, nullptr) != 0)
+                state.SkipWithError("render failed");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["cpu_ms"] = (ProcessCpu() - cpu) * 1e3;
     }
 }
 
@@ -155,6 +192,7 @@ void BM_BareFfmpeg(benchmark::State& state)
     std::string const path = "file:" + Target("bare.mov").toStdString();
     for (auto _ : state)
     {
+        double const cpu = ProcessCpu();
         auto const start = std::chrono::steady_clock::now();
         AVFormatContext* out = nullptr;
         avformat_alloc_output_context2(&out, nullptr, "mov", nullptr);
@@ -210,12 +248,17 @@ void BM_BareFfmpeg(benchmark::State& state)
         avcodec_free_context(&codec);
         avformat_free_context(out);
         gBare = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double const bareCpu = ProcessCpu() - cpu;
         state.SetIterationTime(gBare);
+        state.counters["cpu_ms"] = bareCpu * 1e3;
         if (gOurs > 0.0)
             state.counters["ratio"] = gOurs / gBare;
+        if (gOursCpu > 0.0)
+            state.counters["cpu_ratio"] = gOursCpu / bareCpu;
     }
 }
 
 BENCHMARK(BM_SourcesAndComponent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_BareFfmpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_RendersAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 } // namespace

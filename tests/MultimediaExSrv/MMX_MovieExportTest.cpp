@@ -42,6 +42,7 @@
 #include "UT_Progress.h"
 #include "VL_View.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -1244,8 +1245,8 @@ TEST_F(HeldPicturesTest, AnAnimationMovieOfHeldPicturesHasEveryFrameAsItsOwnRend
     EXPECT_EQ(lines(digests), lines(reference.readAll()));
     EXPECT_TRUE(DecodedPictures(file) == EachRenderedAlone());
 
-    // A second pass gets each frame's own bytes from the cache, the held frames' too, and a frame asked
-    // twice in a row its own bytes again (the canvas holds another frame's).
+    // A pass after the export gets each frame's own bytes, the held frames' too, and a frame asked twice in
+    // a row its own bytes again.
     for (int f : {2, 6, 6, 7, 8, 15})
     {
         MovieExportGetDataParams params;
@@ -1255,6 +1256,77 @@ TEST_F(HeldPicturesTest, AnAnimationMovieOfHeldPicturesHasEveryFrameAsItsOwnRend
         ASSERT_EQ(params.dataSize, static_cast<long>(alone.size()));
         EXPECT_EQ(std::memcmp(params.dataPtr, alone.data(), alone.size()), 0) << "frame " << f;
     }
+}
+
+// The frame caches' files there are now, in the cache folder and the folders under it.
+int FrameCacheFiles()
+{
+    int files = 0;
+    QDirIterator found(UT_Cache::GetGeneralCacheFolder().ToQString(), {"*.bit"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext())
+    {
+        found.next();
+        ++files;
+    }
+    return files;
+}
+
+int g_singlePassRequests = 0;
+int g_mostCacheFiles = 0;
+
+// The video source's answers, with what the component said of each request and the cache files seen.
+int GetDataWatchingTheCache(void* source, MovieExportGetDataParams* params)
+{
+    if (params->requestFlags & kMMX_RequestSinglePass)
+        ++g_singlePassRequests;
+    int const answer = MMX_TrackSource::GetDataProc(source, params);
+    g_mostCacheFiles = std::max(g_mostCacheFiles, FrameCacheFiles());
+    return answer;
+}
+
+TEST_F(HeldPicturesTest, TheComponentsSinglePassWritesNoFrameCacheWhileAPassThatMayComeBackKeepsOne)
+{
+    g_singlePassRequests = 0;
+    g_mostCacheFiles = 0;
+    ASSERT_EQ(FrameCacheFiles(), 0);
+    AS_SceneExportIterator scenes = Scenes();
+    Component component(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+    ASSERT_EQ(MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                       &MMX_TrackSource::GetPropertyProc, &GetDataWatchingTheCache, &video),
+              0);
+    ASSERT_EQ(MovieExportFromProceduresToDataRef(component.instance,
+                                                 PL_FileSpec(UT_String(m_folder.Path("once.mov")))),
+              0);
+    // Each of the 16 frames asked once, as the single pass it is: no frame went to a file.
+    EXPECT_EQ(g_singlePassRequests, 16);
+    EXPECT_EQ(g_mostCacheFiles, 0);
+    EXPECT_EQ(video.GetCache(), nullptr);
+    EXPECT_EQ(video.GetRenderedFrames(), 6);
+
+    // A requester that says nothing may come back: its frames are kept, and a frame asked again (with
+    // another between, so that the canvas holds another picture) comes from the cache unrendered.
+    std::vector<unsigned char> first;
+    for (int f : {2, 9, 2})
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&video, &params), 0);
+        auto const* bytes = static_cast<unsigned char const*>(params.dataPtr);
+        if (first.empty())
+            first.assign(bytes, bytes + params.dataSize);
+        else if (f == 2)
+        {
+            ASSERT_EQ(params.dataSize, static_cast<long>(first.size()));
+            EXPECT_EQ(std::memcmp(bytes, first.data(), first.size()), 0);
+            EXPECT_NE(params.dataPtr, video.GetCanvas()->GetPixMap()->constBits());
+        }
+    }
+    EXPECT_EQ(video.GetRenderedFrames(), 8);
+    ASSERT_NE(video.GetCache(), nullptr);
+    EXPECT_TRUE(video.GetCache()->HasBitmap(2));
+    EXPECT_EQ(FrameCacheFiles(), 1);
 }
 
 int g_repeats = 0;

@@ -934,6 +934,8 @@ private:
             MovieExportGetDataParams params;
             params.trackID = track.source.id;
             params.requestedTime = track.next;
+            // Times only ever move on: no sample is asked for twice.
+            params.requestFlags = kMMX_RequestSinglePass;
             int const answer = track.source.getData(track.source.refCon, &params);
             if (answer == kEndOfData)
             {

@@ -92,11 +92,17 @@ struct MovieExportGetDataParams
     long actualSampleCount = 0;
     std::int64_t durationPerSample = 0;
     long sampleFlags = 0;
+    // What the requester tells of its requests (kMMX_Request... flags); 0 from one that tells nothing.
+    long requestFlags = 0;
 };
 
 // A sample flag of this program's sources: the sample's bytes are exactly those of the track's last sample
 // (a held picture), so that the component may use again what it made of them rather than convert them anew.
 constexpr long kMMX_SampleRepeatsLast = 0x40000000;
+
+// A request flag of this program's component: it asks for each time once, in order, in a single pass, and
+// never comes back for a sample, so that a source need keep nothing for a later pass.
+constexpr long kMMX_RequestSinglePass = 0x1;
 
 using MovieExportGetPropertyProc = int (*)(void* refCon, long trackID, OSType property, void* value);
 using MovieExportGetDataProc = int (*)(void* refCon, MovieExportGetDataParams* params);

@@ -289,7 +289,9 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
             cached = m_cache->GetBitmap(static_cast<unsigned>(frame));
         if (!cached)
         {
-            MMX_CachedBitmap& cache = Cache(static_cast<unsigned long>(description->dataSize));
+            // The cache serves a requester that may come back for a frame; for one that asks for each
+            // frame once it would be written and never read, and none is made.
+            bool const keep = frame >= 0 && !(params->requestFlags & kMMX_RequestSinglePass);
             // Held drawings make runs of frames that show the same picture: it is rendered once.
             std::vector<void const*> key;
             bool const keyed = frame >= 0 && m_bitmapExporter->GetContentKey(frame, key);
@@ -317,12 +319,16 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
                 m_canvasKeyed = keyed;
                 m_canvasFrame = frame;
             }
-            auto const at = static_cast<unsigned>(frame);
-            bool const written =
-                frame >= 0 && ((kept && cache.ShareBitmap(at, static_cast<unsigned>(m_canvasFrame))) ||
-                               cache.SetBitmap(at, PixelsOf(*m_canvas)));
-            if (frame >= 0 && !written)
-                qCWarning(lcMultimediaExSrv) << "Error! Cached bitmap for export was not written in file.";
+            if (keep)
+            {
+                MMX_CachedBitmap& cache = Cache(static_cast<unsigned long>(description->dataSize));
+                auto const at = static_cast<unsigned>(frame);
+                bool const written = (kept && cache.ShareBitmap(at, static_cast<unsigned>(m_canvasFrame))) ||
+                                     cache.SetBitmap(at, PixelsOf(*m_canvas));
+                if (!written)
+                    qCWarning(lcMultimediaExSrv)
+                        << "Error! Cached bitmap for export was not written in file.";
+            }
         }
     }
     if (cached && m_progress)

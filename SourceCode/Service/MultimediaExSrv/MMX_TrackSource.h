@@ -1,7 +1,8 @@
 #pragma once
 // The data sources of movie export: the export component asks them for their track's properties (duration,
 // size, compression settings) and for the sample at a time. MMX_VideoTrackSource renders the exported
-// scenes frame by frame and keeps each frame in a cache file for a second encoding pass;
+// scenes frame by frame and keeps each frame in a cache file for a second encoding pass (not for a
+// requester that says it makes a single pass, as the program's own component does);
 // MMX_PanningVideoTrackSource pans a window across a strip of all frames laid side by side;
 // MMX_AudioTrackSource delivers the mixed sound track.
 
