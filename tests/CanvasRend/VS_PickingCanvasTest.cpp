@@ -269,4 +269,24 @@ TEST(VS_PickingCanvasSizeTest, ASizeOfHeightZeroKeepsTheBufferAndItsBounds)
     EXPECT_EQ(canvas.GetPixel(7, 7), VS_RGBA(0, 0, 0, 0));
 }
 
+TEST(VS_PickingCanvasSizeTest, PixelsAreMadeAtTheFirstDrawOrReadOfASize)
+{
+    // A view's canvas takes every size the view goes through; only a pick needs the pixels of one.
+    VS_PickingCanvas canvas(1516, 735, false);
+    EXPECT_FALSE(canvas.HoldsPixels());
+    canvas.Create(1182, 544, 32);
+    EXPECT_FALSE(canvas.HoldsPixels());
+    // Read before any draw: the pixels of the size, all 0, as a canvas made with them at once would give.
+    EXPECT_EQ(canvas.GetPixel(1181, 543), VS_RGBA(0, 0, 0, 0));
+    EXPECT_TRUE(canvas.HoldsPixels());
+    EXPECT_EQ(canvas.GetPixel(1182, 0), VS_RGBA(0, 0, 0, 255)) << "outside the size";
+
+    canvas.Create(20, 10, 32);
+    EXPECT_FALSE(canvas.HoldsPixels()) << "a new size lets the old pixels go";
+    ASSERT_TRUE(canvas.BeginDraw(false, false, false));
+    EXPECT_TRUE(canvas.HoldsPixels());
+    EXPECT_EQ(canvas.GetPixel(19, 9), VS_RGBA(0, 0, 0, 0));
+    // (The fixture's canvases draw into pixels made this way.)
+}
+
 } // namespace vs_picking_canvas_test

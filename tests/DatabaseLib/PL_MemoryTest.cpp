@@ -5,7 +5,9 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <random>
@@ -143,5 +145,50 @@ TEST(PL_SmallBlocksTest, ARequestTheSystemCannotMeetFails)
     EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
     std::set_new_handler(previous);
     EXPECT_EQ(asked, 1);
+}
+// Bytes of the process's memory that are resident now.
+std::size_t Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0;
+    std::size_t pages = 0;
+    statm >> size >> pages;
+    return pages * 4096;
+}
+
+TEST(PL_ReturnFreedMemoryTest, TheFreedPagesTheHeapKeptGoBackAndTheBlocksStillInUseStay)
+{
+    // Sanitizers keep their own heap, which this does not reach.
+    if (!PL_SmallBlocks::Enabled())
+        GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    PL_SetMemoryPolicy();
+    // 48 blocks of 1 MB, each in the heap under the policy, then all freed but every eighth, so that the freed
+    // memory lies between blocks in use and not only at the heap's end.
+    std::size_t const kBlock = 1u << 20;
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 48; ++i)
+    {
+        auto* const block = static_cast<unsigned char*>(std::malloc(kBlock));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, i + 1, kBlock);
+        blocks.push_back(block);
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (i % 8 != 0)
+        {
+            std::free(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    std::size_t const kept = Resident();
+    EXPECT_TRUE(PL_ReturnFreedMemory());
+    std::size_t const after = Resident();
+    // 42 MB were freed; most of it goes back.
+    EXPECT_LT(after + (32u << 20), kept) << "resident " << kept << " then " << after;
+    for (std::size_t i = 0; i < blocks.size(); i += 8)
+    {
+        EXPECT_EQ(blocks[i][0], static_cast<unsigned char>(i + 1));
+        EXPECT_EQ(blocks[i][kBlock - 1], static_cast<unsigned char>(i + 1));
+        std::free(blocks[i]);
+    }
 }
 } // namespace

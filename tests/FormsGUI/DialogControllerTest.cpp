@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
@@ -123,6 +124,25 @@ TEST(UI_WidgetFactory, StandardFieldsBecomeTheProgramsOwn)
     EXPECT_EQ(top->findChild<QLineEdit*>(QStringLiteral("m_Name"))->toolTip(),
               QStringLiteral("NameFieldHelp"));
     EXPECT_TRUE(combo->toolTip().isEmpty());
+}
+
+TEST(UI_WidgetFactory, LoadsNoDesignerPlugInAndLeavesTheLibraryPaths)
+{
+    QStringList const before = QCoreApplication::libraryPaths();
+    ASSERT_FALSE(before.isEmpty());
+    UI_WidgetFactory factory;
+    // Qt's loader would load each plug-in of the paths' "designer" folders (Qt Quick's among them); the forms
+    // name none of their widgets.
+    EXPECT_TRUE(factory.pluginPaths().isEmpty()) << factory.pluginPaths().join(u' ').toStdString();
+    EXPECT_EQ(QCoreApplication::libraryPaths(), before);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/designer/"));
+    // The standard widgets are still the loader's own to make.
+    QFile file(QStringLiteral(ZVS_FORMS_TEST_DATA "/entry_dialog.ui"));
+    std::unique_ptr<QWidget> const top(factory.load(&file));
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top->findChild<QGroupBox*>(QStringLiteral("m_Group")));
 }
 
 TEST(UI_WidgetFactory, UnreadableFormGivesNoWidget)

@@ -1,5 +1,7 @@
 #include "UT_StringTable.h"
 
+#include "RM_CoreResource.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -131,6 +133,41 @@ TEST(UT_StringTable, LoadsFilesAndRefusesMissingOnes)
     EXPECT_FALSE(table.Load(UT_String(dir.filePath("missing.strings")), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(table.Size(), 0u);
+}
+
+TEST(UT_StringTable, FindRemembersWhereATableIsUntilTheCacheIsFlushedOrTheFolderChanges)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    auto write = [](QString const& path, QByteArray const& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    RM_CoreResource::SetResourceFolder(UT_String(first.path()));
+    UT_StringTable::FlushCache();
+    EXPECT_EQ(UT_StringTable::Find(UT_String("Late")), nullptr);
+    // Every command's texts are looked up at start-up, most in tables that are not there: where a name is
+    // not found is remembered as well as where it is.
+    write(first.filePath("Late.strings"), "\"A\" = \"late\";");
+    EXPECT_EQ(UT_StringTable::Find(UT_String("Late")), nullptr);
+    UT_StringTable::FlushCache();
+    std::shared_ptr<UT_StringTable const> const found = UT_StringTable::Find(UT_String("Late"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Text(*found, "A"), UT_String("late"));
+
+    // Another resource folder is another place.
+    write(second.filePath("Late.strings"), "\"A\" = \"second\";");
+    RM_CoreResource::SetResourceFolder(UT_String(second.path()));
+    std::shared_ptr<UT_StringTable const> const other = UT_StringTable::Find(UT_String("Late"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(Text(*other, "A"), UT_String("second"));
+    RM_CoreResource::SetResourceFolder(UT_String(first.path()));
+    EXPECT_EQ(UT_StringTable::Find(UT_String("Late")), found);
+
+    RM_CoreResource::SetResourceFolder(UT_String());
+    UT_StringTable::FlushCache();
 }
 
 } // namespace ut_string_table_test

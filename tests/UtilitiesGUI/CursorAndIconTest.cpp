@@ -100,6 +100,26 @@ TEST(RM_IconResource, VariantsFollowTheBaseName)
     EXPECT_TRUE(RM_RenderResource::RM_LoadPixmap(UT_String("nothing.png")).isNull());
 }
 
+TEST(RM_IconResource, APlainSetReadsEachFileOnceForBothStates)
+{
+    QTemporaryDir dir;
+    ResourceFolder folder(dir.path());
+    Solid(32, 32, qRgb(255, 0, 0)).save(dir.path() + "/pen.png");
+    Solid(32, 32, qRgb(0, 0, 255)).save(dir.path() + "/pen_hover.png");
+    Solid(32, 32, qRgb(7, 7, 7)).save(dir.path() + "/pen_disabled.png");
+    QIcon const plain = RM_IconResource::RM_LoadIconSet(UT_String("pen.png"));
+    for (QIcon::Mode const mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled})
+    {
+        QPixmap const on = plain.pixmap(QSize(32, 32), mode, QIcon::On);
+        QPixmap const off = plain.pixmap(QSize(32, 32), mode, QIcon::Off);
+        ASSERT_FALSE(on.isNull()) << mode;
+        // The same pixels, not two copies of the file's picture.
+        EXPECT_EQ(on.cacheKey(), off.cacheKey()) << mode;
+        EXPECT_EQ(on.toImage(), off.toImage()) << mode;
+    }
+    EXPECT_EQ(plain.pixmap(QSize(32, 32), QIcon::Disabled, QIcon::On).toImage().pixel(5, 5), qRgb(7, 7, 7));
+}
+
 TEST(UI_CarbonToolBar, IconImagesAreCutScaledOrDarkened)
 {
     // Wider than 32 only: cut, not scaled.

@@ -1,7 +1,8 @@
 // On a display with OpenGL the program installs its rendering framework at start-up, so a new document's
 // editor windows get canvases that draw, not blank widgets. The OpenGL driver itself (Mesa's software one
 // here, tens of megabytes) loads only with the first editor window: until then no context exists, and the
-// editors' contexts share their objects through the shared context made with the first of them. The check
+// editors' contexts share their objects through the shared context made with the first of them. Only the
+// editors shown make contexts: each costs the driver's memory. The check
 // runs the whole program again on the test's own X server (Mesa), as a user's desktop would run it.
 #include "AppTestSupport.h"
 #include "CScrollDrawView.h"
@@ -57,6 +58,8 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
     bool sharedBeforeEditors = true;
     int canvasesWithContext = 0;
     int sharingCanvases = 0;
+    int shownCanvases = 0;
+    int hiddenCanvasesWithContext = 0;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -76,18 +79,23 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
                          glCanvases += dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
                          pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
                      }
+                     QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
+                     for (CScrollDrawView* const editor : application.GetEditors())
+                         if (auto* const gl = qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()))
+                         {
+                             shownCanvases += gl->isVisible();
+                             if (!gl->context())
+                                 continue;
+                             ++canvasesWithContext;
+                             sharingCanvases += shared && gl->context()->shareGroup() == shared->shareGroup();
+                             // An editor in a panel not shown makes no context of the driver, though the
+                             // layout put it in a window.
+                             hiddenCanvasesWithContext += !gl->isVisible();
+                         }
+                     // (A grab makes the context of a widget that has none.)
                      if (auto* const gl = qobject_cast<QOpenGLWidget*>(
                              application.GetEditors().front()->GetCanvasWidget()))
                          drawn = gl->grabFramebuffer();
-                     QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
-                     for (CScrollDrawView* const editor : application.GetEditors())
-                         if (auto* const gl = qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget());
-                             gl && gl->context())
-                         {
-                             // A hidden editor's widget has made no context yet.
-                             ++canvasesWithContext;
-                             sharingCanvases += shared && gl->context()->shareGroup() == shared->shareGroup();
-                         }
                      PressQuit(application);
                  });
         });
@@ -98,7 +106,10 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
     EXPECT_EQ(pickingCanvases, 4);
     EXPECT_TRUE(driverBeforeEditors.isEmpty()) << driverBeforeEditors.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(sharedBeforeEditors);
-    EXPECT_GE(canvasesWithContext, 1);
+    EXPECT_GE(shownCanvases, 1);
+    EXPECT_LT(shownCanvases, 4) << "the default layout hides some editors";
+    EXPECT_EQ(canvasesWithContext, shownCanvases);
+    EXPECT_EQ(hiddenCanvasesWithContext, 0);
     EXPECT_EQ(sharingCanvases, canvasesWithContext);
     ASSERT_FALSE(drawn.isNull());
     std::set<QRgb> colours;

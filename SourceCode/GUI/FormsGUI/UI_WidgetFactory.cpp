@@ -14,6 +14,7 @@
 #include "UI_OKCancelButtons.h"
 #include "WUComboBox.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIODevice>
@@ -81,7 +82,52 @@ std::map<QString, Builtin> const& Builtins()
 }
 } // namespace
 
-UI_WidgetFactory::UI_WidgetFactory(UI_Accelerators const* registry) : m_registry(registry) {}
+namespace
+{
+// Qt's form loader loads every Designer plug-in of the library paths when it is made (one of them brings the
+// whole of Qt Quick into the process, at every start); the program's forms name no plug-in's widget. The
+// paths are hidden from it while it is made (on the GUI thread) and given back at once.
+struct HiddenLibraryPaths
+{
+    QStringList paths;
+    bool hidden = false;
+};
+
+HiddenLibraryPaths& Hidden()
+{
+    static HiddenLibraryPaths hidden;
+    return hidden;
+}
+
+// The form loader's parent, none; hides the library paths first.
+QObject* HideLibraryPaths()
+{
+    HiddenLibraryPaths& hidden = Hidden();
+    if (QCoreApplication::instance() && !hidden.hidden)
+    {
+        hidden.paths = QCoreApplication::libraryPaths();
+        hidden.hidden = true;
+        QCoreApplication::setLibraryPaths(QStringList());
+    }
+    return nullptr;
+}
+
+void GiveBackLibraryPaths()
+{
+    HiddenLibraryPaths& hidden = Hidden();
+    if (!hidden.hidden)
+        return;
+    hidden.hidden = false;
+    QCoreApplication::setLibraryPaths(hidden.paths);
+    hidden.paths.clear();
+}
+} // namespace
+
+UI_WidgetFactory::UI_WidgetFactory(UI_Accelerators const* registry)
+    : QUiLoader(HideLibraryPaths()), m_registry(registry)
+{
+    GiveBackLibraryPaths();
+}
 
 UI_WidgetFactory::~UI_WidgetFactory() = default;
 

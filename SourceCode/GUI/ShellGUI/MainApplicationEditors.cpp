@@ -24,6 +24,7 @@
 #include "GUT_ConfigGUI.h"
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
+#include "PL_Memory.h"
 #include "PR_Preferences.h"
 #include "RM_GuiResource.h"
 #include "SP_ScenePlanningToolManager.h"
@@ -42,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -154,6 +156,12 @@ struct MainApplication::Editors : public CInteractivePlaybackHost
 // ---- Set-up
 // --------------------------------------------------------------------------------------------------------
 
+namespace
+{
+// How long after a document's set-up its windows have shown their first pictures.
+constexpr int kSettleBeforeTrim = 1000;
+} // namespace
+
 void MainApplication::OnNewDocument()
 {
     if (!m_workingDoc)
@@ -236,6 +244,10 @@ void MainApplication::OnNewDocument()
     Say("Build Menus");
     BuildMenus();
     Say("Done new document");
+    // The set-up has freed much more than it keeps (windows built and placed again, the first pictures of
+    // every window, the start page's): once the windows have drawn, the heap gives those pages back rather
+    // than keeping them for blocks that may never come.
+    QTimer::singleShot(kSettleBeforeTrim, this, [] { PL_ReturnFreedMemory(); });
 }
 
 void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTools,

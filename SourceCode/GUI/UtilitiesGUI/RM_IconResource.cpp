@@ -23,14 +23,19 @@ void RM_IconResource::AddToIconSet_priv(QIcon& icon, UT_String const& name, QIco
 QIcon RM_IconResource::RM_LoadIconSet(UT_String const& name)
 {
     QIcon icon;
-    UT_String const hover = VariantName(name, "_hover");
-    UT_String const disabled = VariantName(name, "_disabled");
-    AddToIconSet_priv(icon, name, QIcon::Normal, QIcon::On);
-    AddToIconSet_priv(icon, name, QIcon::Normal, QIcon::Off);
-    AddToIconSet_priv(icon, hover, QIcon::Active, QIcon::On);
-    AddToIconSet_priv(icon, hover, QIcon::Active, QIcon::Off);
-    AddToIconSet_priv(icon, disabled, QIcon::Disabled, QIcon::On);
-    AddToIconSet_priv(icon, disabled, QIcon::Disabled, QIcon::Off);
+    // One file serves a look's checked and unchecked states: it is read once and both share its pixels.
+    auto addBothStates = [&icon](UT_String const& file, QIcon::Mode mode)
+    {
+        QImage const image = RM_RenderResource::RM_LoadImage(file);
+        if (image.isNull())
+            return;
+        QPixmap const pixmap = QPixmap::fromImage(image);
+        icon.addPixmap(pixmap, mode, QIcon::On);
+        icon.addPixmap(pixmap, mode, QIcon::Off);
+    };
+    addBothStates(name, QIcon::Normal);
+    addBothStates(VariantName(name, "_hover"), QIcon::Active);
+    addBothStates(VariantName(name, "_disabled"), QIcon::Disabled);
     return icon;
 }
 

@@ -2,6 +2,7 @@
 
 #include "VS_FrameworkGL.h"
 
+#include <QEvent>
 #include <QOpenGLFunctions_2_1>
 #include <QtGlobal>
 
@@ -20,6 +21,17 @@ ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
 }
 
 ZVSCanvasGL::~ZVSCanvasGL() = default;
+
+bool ZVSCanvasGL::event(QEvent* event)
+{
+    // Put in another window, Qt's widget makes its context and framebuffer object at once, unless the widget
+    // itself was hidden, even while the window is not shown; it makes them anyway when the widget is shown.
+    // One still without a context that is not shown makes none yet (one that has a context lets Qt make it
+    // anew for the new window, as before).
+    if (event->type() == QEvent::WindowChangeInternal && !context() && !isVisible())
+        return QWidget::event(event);
+    return QOpenGLWidget::event(event);
+}
 
 void ZVSCanvasGL::resizeGL(int, int)
 {

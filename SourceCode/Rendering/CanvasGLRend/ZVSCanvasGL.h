@@ -3,6 +3,8 @@
 // with every other view. Its framebuffer object keeps its content between pictures (a canvas may draw into it
 // outside painting, "front buffer" style, without clearing), and showing a picture is an update of the
 // widget. A view binds its canvas to it (VS_CanvasGLQt::Create) and may paint from its paint handler.
+// The context and the framebuffer object are made when the widget is first shown, not when it is put in a
+// window that is not shown: an editor in a hidden panel costs no context of the OpenGL driver.
 
 #include <QOpenGLWidget>
 
@@ -23,6 +25,7 @@ public:
     unsigned FramebufferGeneration() const { return m_generation; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintGL() override;
     void resizeGL(int width, int height) override;
 

@@ -53,19 +53,39 @@ bool VS_PickingCanvas::Create(unsigned width, unsigned height, unsigned)
     m_viewport.Translate(w / 2.0f, h / 2.0f, 0.0f);
     if (height != 0)
     {
+        // The pixels of the new size are made when first drawn or read: a view resized many times, or never
+        // picked in, does not hold (and clear) a picture of its size for nothing.
         m_colorLock = nullptr;
-        m_colorBuffer =
-            std::make_unique<BM_PixelMap<BM_PixelRgba32>>(width, height, BM_Bitmap::OwnerPersData(0x101));
-        m_colorBuffer->GetRef(m_colorLock, false);
-        m_colorData = m_colorLock.IsNull() ? nullptr : m_colorLock->GetData();
+        m_colorBuffer.reset();
+        m_colorData = nullptr;
+        m_bufferWidth = width;
+        m_bufferHeight = height;
+        m_bufferWanted = true;
     }
     UpdateWorldToPixel();
     ResetEdges();
     return true;
 }
 
+void VS_PickingCanvas::MakeBuffer()
+{
+    if (!m_bufferWanted)
+        return;
+    m_bufferWanted = false;
+    m_colorBuffer = std::make_unique<BM_PixelMap<BM_PixelRgba32>>(m_bufferWidth, m_bufferHeight,
+                                                                  BM_Bitmap::OwnerPersData(0x101));
+    m_colorBuffer->GetRef(m_colorLock, false);
+    m_colorData = m_colorLock.IsNull() ? nullptr : m_colorLock->GetData();
+}
+
+bool VS_PickingCanvas::HoldsPixels() const
+{
+    return m_colorBuffer != nullptr;
+}
+
 unsigned char* VS_PickingCanvas::Row(unsigned y)
 {
+    MakeBuffer();
     if (!m_colorData || !m_colorBuffer || y >= m_colorBuffer->GetHeight())
         return nullptr;
     return m_colorData + static_cast<std::size_t>(y) * m_colorBuffer->GetStride();
@@ -74,6 +94,7 @@ unsigned char* VS_PickingCanvas::Row(unsigned y)
 bool VS_PickingCanvas::BeginDraw(bool, bool clear, bool)
 {
     ++m_drawCounter;
+    MakeBuffer();
     if (clear && m_colorData && m_colorBuffer)
         std::memset(m_colorData, 0, m_colorBuffer->GetPixelDataSize());
     return true;

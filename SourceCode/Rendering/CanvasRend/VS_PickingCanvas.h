@@ -22,6 +22,8 @@ public:
     ~VS_PickingCanvas() override;
 
     bool Create(unsigned width, unsigned height, unsigned depth) override;
+    // Whether the canvas holds its pixels now: they are made at the first draw or read after a new size.
+    bool HoldsPixels() const;
     bool BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack) override;
     void EndDraw(bool) override {}
     void ClearDepthBuffer() override {}
@@ -88,7 +90,13 @@ private:
     void UpdateWorldToPixel();
     unsigned char* Row(unsigned y);
 
+    // Makes the pixels of the size last asked for, all 0, if they are not there yet.
+    void MakeBuffer();
+
     std::unique_ptr<BM_PixelMap<BM_PixelRgba32>> m_colorBuffer;
+    unsigned m_bufferWidth = 0;
+    unsigned m_bufferHeight = 0;
+    bool m_bufferWanted = false;
     BM_Bitmap::BufferRef m_colorLock;
     // The locked buffers' bytes, taken once: the lock keeps them in place.
     unsigned char* m_colorData = nullptr;

@@ -17,6 +17,15 @@ void PL_SetMemoryPolicy()
 #endif
 }
 
+bool PL_ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    return malloc_trim(0) != 0;
+#else
+    return false;
+#endif
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
 #define PL_MEMORY_SANITIZED 1

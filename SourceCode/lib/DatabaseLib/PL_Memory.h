@@ -10,6 +10,12 @@
 // for the next blocks. Called once, at start-up, before the program's threads start.
 void PL_SetMemoryPolicy();
 
+// Gives back to the system the pages of the heap that hold only freed blocks, once, where the heap would
+// otherwise keep them (the policy above keeps up to 128 MB). For the end of a burst whose memory is not
+// wanted again soon: the set-up of a document's windows frees tens of megabytes of first pictures and
+// windows rebuilt on the way. Returns whether anything went back.
+bool PL_ReturnFreedMemory();
+
 // The program also makes and deletes its model in runs of thousands of small objects: a drawing read for a
 // thumbnail, its strokes, joints and regions, a scene deleted again. The C library keeps only a few freed
 // blocks of each size at hand for its thread and sorts the rest back into its heap, to take them out again a

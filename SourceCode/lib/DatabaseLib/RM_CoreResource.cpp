@@ -55,10 +55,16 @@ bool IsFolder(QString const& path)
 
 QString ExecutablePath()
 {
-    std::error_code error;
-    std::filesystem::path const self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && self.is_absolute())
-        return QString::fromStdString(self.string());
+    // The running program does not move: read once, as every resource lookup starts from it (the start-up
+    // looks up thousands of icons and texts). An answer only the application object can give waits for it.
+    static QString const fromSystem = []
+    {
+        std::error_code error;
+        std::filesystem::path const self = std::filesystem::read_symlink("/proc/self/exe", error);
+        return !error && self.is_absolute() ? QString::fromStdString(self.string()) : QString();
+    }();
+    if (!fromSystem.isEmpty())
+        return fromSystem;
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
     return QString();
@@ -66,6 +72,13 @@ QString ExecutablePath()
 
 QString ExecutableFolder()
 {
+    static QString const folder = []
+    {
+        QString const executable = ExecutablePath();
+        return executable.isEmpty() ? QString() : QFileInfo(executable).absolutePath();
+    }();
+    if (!folder.isEmpty())
+        return folder;
     QString const executable = ExecutablePath();
     return executable.isEmpty() ? QString() : QFileInfo(executable).absolutePath();
 }
@@ -82,16 +95,22 @@ QString ResourceFolder()
     if (fromEnvironment.startsWith(QLatin1Char('/')) && IsFolder(fromEnvironment))
         return WithoutTrailingSlash(QDir::cleanPath(fromEnvironment));
 
-    QString const executableFolder = ExecutableFolder();
-    QString const beside = executableFolder + QStringLiteral("/Resources");
-    if (IsFolder(beside))
-        return beside;
-    QString const installed = QDir::cleanPath(executableFolder + QStringLiteral("/../") +
-                                              QLatin1String(kInstalledShare) + QStringLiteral("/Resources"));
-    if (IsFolder(installed))
-        return installed;
+    // The folder found beside the program or where it is installed stays where it is while the program runs.
+    static QString const found = []
+    {
+        QString const executableFolder = ExecutableFolder();
+        QString const beside = executableFolder + QStringLiteral("/Resources");
+        if (IsFolder(beside))
+            return beside;
+        QString const installed =
+            QDir::cleanPath(executableFolder + QStringLiteral("/../") + QLatin1String(kInstalledShare) +
+                            QStringLiteral("/Resources"));
+        return IsFolder(installed) ? installed : QString();
+    }();
+    if (!found.isEmpty())
+        return found;
     // Nothing there: every lookup below it will simply find nothing.
-    return beside;
+    return ExecutableFolder() + QStringLiteral("/Resources");
 }
 
 QStringList PreferredLanguageTags()

@@ -245,7 +245,20 @@ struct Cache
     std::mutex mutex;
     // By resolved path; a null entry remembers a file that could not be read.
     std::map<UT_String, std::shared_ptr<UT_StringTable const>> tables;
+    // Where each name was found (empty: nowhere), by resource folder, localisations and name: every text of
+    // every command is looked up in two tables at start-up, and each look-up in the folders asks the file
+    // system several times.
+    std::map<UT_String, UT_String> paths;
 };
+
+// The key of a name's place: the resource folder and the localisations it was looked up in, and the name.
+UT_String PlaceKey(UT_String const& file)
+{
+    UT_String key = RM_CoreResource::RM_GetResourceFolderPath();
+    for (UT_String const& localization : RM_CoreResource::RM_GetPreferredLocalizations())
+        key = key + UT_String("\n") + localization;
+    return key + UT_String("\n") + file;
+}
 
 Cache& TheCache()
 {
@@ -316,10 +329,28 @@ bool UT_StringTable::Lookup(UT_String const& key, UT_String& text) const
 
 std::shared_ptr<UT_StringTable const> UT_StringTable::Find(UT_String const& name)
 {
-    UT_String const path = RM_CoreResource::RM_GetResourcePath(name + UT_String(".strings"));
+    UT_String const file = name + UT_String(".strings");
+    UT_String const key = PlaceKey(file);
+    Cache& cache = TheCache();
+    UT_String path;
+    bool placed = false;
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto const known = cache.paths.find(key);
+        if (known != cache.paths.end())
+        {
+            path = known->second;
+            placed = true;
+        }
+    }
+    if (!placed)
+    {
+        path = RM_CoreResource::RM_GetResourcePath(file);
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        cache.paths[key] = path;
+    }
     if (path.empty())
         return nullptr;
-    Cache& cache = TheCache();
     {
         std::lock_guard<std::mutex> lock(cache.mutex);
         auto const found = cache.tables.find(path);
@@ -343,4 +374,5 @@ void UT_StringTable::FlushCache()
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     cache.tables.clear();
+    cache.paths.clear();
 }

@@ -35,9 +35,12 @@ public:
     std::size_t Size() const { return m_entries.size(); }
 
     // The table of that name in the resource folder, loaded once; null when
-    // there is no such file or it cannot be read.
+    // there is no such file or it cannot be read. Where a name was found, or
+    // that it was not, is remembered for the resource folder and the
+    // localisations of the look-up.
     static std::shared_ptr<UT_StringTable const> Find(UT_String const& name);
-    // Forgets the loaded tables, so that the next Find reads the files again.
+    // Forgets the loaded tables and where they were found, so that the next
+    // Find looks for the files and reads them again.
     static void FlushCache();
 
 private:
