@@ -26,6 +26,7 @@
 #include "PR_Preferences.h"
 #include "UT_Rect.h"
 #include "VS_CanvasGLQt.h"
+#include "VS_CanvasObjManager.h"
 #include "VS_Matrix.h"
 #include "ZVSCanvasGL.h"
 
@@ -480,6 +481,11 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
         GR_Layer* const lines = drawing.GetLayerAt(drawing.GetLayerCount() - 1);
         AddStroke(*lines, {GR_Point2d(x, 1000.0), GR_Point2d(x + 30.0, 1040.0), GR_Point2d(x + 60.0, 1000.0)},
                   false, GR_LineStyle(GR_LineStyle::Thick, ink, 6.0f, true));
+        // What an edit in the drawing view does besides: the drawing tools drop the layer's built geometry,
+        // so that the next draw builds it again from the strokes, the new one included (kept, the frame
+        // would show the layer as it was), and the command leaves the layer's topology up to date.
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(lines->GetCanvasObjId());
+        lines->UpdateTopology();
         drawing.UpdateModificationFlags();
         ++edits;
     };

@@ -340,7 +340,7 @@ TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
         {"the translucent square edited: the others are kept apart", edit(second), 2, 2 + 1 + 2},
         {"edited again", edit(second), 0, 1},
         {"and again", edit(second), 0, 1},
-        {"one frame unedited", [] {}, 0, 1},
+        {"one frame unedited: the view it left is copied back", [] {}, 0, 0},
         {"a second: all are one picture again", [] {}, 1, 6},
         {"unedited", [] {}, 0, 0},
         {"the line, on top, edited: nothing is over it", edit(third), 1, 4 + 1},

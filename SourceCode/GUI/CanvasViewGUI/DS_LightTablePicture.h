@@ -19,6 +19,13 @@ class QOpenGLContext;
 class DS_LightTablePicture
 {
 public:
+    // A rectangle of the viewport, in pixels from its lower left corner; empty when x0 >= x1 or y0 >= y1.
+    struct Span
+    {
+        int x0, y0, x1, y1;
+        bool IsEmpty() const { return x0 >= x1 || y0 >= y1; }
+    };
+
     DS_LightTablePicture() = default;
     DS_LightTablePicture(DS_LightTablePicture const&) = delete;
     DS_LightTablePicture& operator=(DS_LightTablePicture const&) = delete;
@@ -42,13 +49,18 @@ public:
     // The side in pixels of the tiles compared with what lay under the kept view.
     static constexpr int kTile = 64;
 
-private:
-    // A rectangle of the viewport, in pixels from its lower left corner.
-    struct Span
-    {
-        int x0, y0, x1, y1;
-    };
+    // Whether Show would show the kept picture as it is for this key, in the current context and viewport.
+    bool Holds(std::vector<std::uint64_t> const& key) const;
+    // Shows the kept picture of this key within the box alone, the box first grown to take in every tile
+    // whose pixels under the picture changed since it was last composed (blended there, and kept; the rest
+    // comes from the kept view). False, nothing drawn, when the picture is not kept for this key or has no
+    // kept view to compare the pixels under it with.
+    bool ShowWithin(std::vector<std::uint64_t> const& key, Span& box);
+    // Blends the kept picture of this key over the view within the box alone, its kept view left as it is
+    // (what lies under it elsewhere is still what it was composed over); false when it is not kept.
+    bool ComposeWithin(std::vector<std::uint64_t> const& key, Span const& box);
 
+private:
     bool Prepare(int width, int height);
     bool Build(std::function<void()> const& draw);
     void Compose(std::vector<Span> const& spans) const;
