@@ -458,8 +458,9 @@ BENCHMARK(BM_LightTableDrawnAgainAfterAChange)->Unit(benchmark::kMillisecond);
 
 // A frame after an edit of a drawing on the light table (a short line added to the fourth drawing, as a user
 // draws in one drawing): the edited drawing is drawn alone between the kept pictures of those under and over
-// it, made at its first edit (not timed). drawnAgain counts the drawings drawn a frame. The edit itself is
-// not timed.
+// it, made at its first edit (not timed), and only in the box the edit changed, the view round it copied back
+// from the frame before. drawnAgain counts the drawings drawn a frame, boxed the share of frames drawn again
+// only in a box, redrawnShare the share of the view the last frame drew again. The edit itself is not timed.
 void BM_LightTableAfterAnEdit(benchmark::State& state)
 {
     View* const view = TheView();
@@ -492,6 +493,7 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
     edit();
     DrawFrame(*view, table.control);
     unsigned const before = table.control.GetUnderlayDrawingDraws();
+    unsigned const boxedBefore = table.control.GetUnderlayBoxedFrames();
     long frames = 0;
     for (auto _ : state)
     {
@@ -503,6 +505,10 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
     }
     state.counters["drawnAgain"] =
         static_cast<double>(table.control.GetUnderlayDrawingDraws() - before) / static_cast<double>(frames);
+    state.counters["boxed"] = static_cast<double>(table.control.GetUnderlayBoxedFrames() - boxedBefore) /
+                              static_cast<double>(frames);
+    state.counters["redrawnShare"] =
+        static_cast<double>(table.control.GetUnderlayRedrawnArea()) / (double(kWidth) * kHeight);
 }
 BENCHMARK(BM_LightTableAfterAnEdit)->Unit(benchmark::kMillisecond);
 

@@ -368,8 +368,7 @@ TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
 // (the view round the box copied back from the frame before), whatever the edit: a line added, moved,
 // recoloured, drawn across a painted region (which splits it) or erased, a region painted, and also while
 // something under the light table changed elsewhere, whose tiles the box then takes in. A change of the
-// drawing's layers, or an edit of the bottom drawing, draws the whole view; every frame is the same pixels as
-// the drawings drawn directly.
+// drawing's layers draws the whole view; every frame is the same pixels as the drawings drawn directly.
 TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
 {
     QOpenGLFunctions* const gl = widget->context()->functions();
@@ -489,7 +488,9 @@ TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
         {"and again: nothing is over it", addLine(third, 40, 60), {}, true, 40 * 30},
         {"the bottom drawing edited: one picture", addLine(first, -90, -70), {}, false, all},
         {"edited again: drawn apart", addLine(first, -60, -70), {}, false, all},
-        {"and again: nothing is under it to compare with", addLine(first, 40, -70), {}, false, all},
+        {"and again: nothing is under it", addLine(first, 40, -70), {}, true, 40 * 30},
+        {"and again, a box drawn under the light table meanwhile", addLine(first, 60, -70), underBox, true,
+         192 * 150},
     };
     for (Case const& c : cases)
     {

@@ -36,6 +36,7 @@ DS_LightTablePicture::~DS_LightTablePicture()
 void DS_LightTablePicture::Release()
 {
     m_keptValid = false;
+    m_underKept = false;
     m_under.clear();
     m_under.shrink_to_fit();
     m_reading.clear();
@@ -525,26 +526,18 @@ bool DS_LightTablePicture::ComposeWithin(std::vector<std::uint64_t> const& key, 
     return true;
 }
 
-bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Span& box)
+bool DS_LightTablePicture::ReadView(int const viewport[4])
 {
-    if (!Holds(key) || !m_keptValid || m_keptFramebuffer == 0)
-        return false;
     QOpenGLContext* const context = QOpenGLContext::currentContext();
     QOpenGLFunctions_2_1* const gl = CurrentGL();
     QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
-    if (!gl || !extra)
+    if (!gl || !extra || viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 || viewport[3] <= 0)
         return false;
     GLint drawBound = 0;
     GLint samples = 1;
     gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
     gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     if (drawBound == 0 || samples != 0)
-        return false;
-    int const x = m_viewport[0];
-    int const y = m_viewport[1];
-    int const width = m_viewport[2];
-    int const height = m_viewport[3];
-    if (m_under.size() != 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;
     GLint readBound = 0;
     gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
@@ -563,24 +556,90 @@ bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Spa
     gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    m_reading.resize(m_under.size());
-    gl->glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_reading.data());
+    m_reading.resize(4 * static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]));
+    gl->glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE,
+                     m_reading.data());
     gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
     gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
+    return true;
+}
 
-    // Every tile whose pixels under the picture changed is in the box, so that outside it the view the
-    // picture last made still stands for this one.
-    std::vector<Span> same;
-    std::vector<Span> changed;
+void DS_LightTablePicture::GrowByChangedTiles(Span& box, std::vector<Span>& same,
+                                              std::vector<Span>& changed) const
+{
     SortTiles(same, changed);
     for (Span const& span : changed)
         box = box.IsEmpty() ? span
                             : Span{std::min(box.x0, span.x0), std::min(box.y0, span.y0),
                                    std::max(box.x1, span.x1), std::max(box.y1, span.y1)};
-    box = Span{std::max(0, box.x0), std::max(0, box.y0), std::min(width, box.x1), std::min(height, box.y1)};
+    box = Span{std::max(0, box.x0), std::max(0, box.y0), std::min(m_viewport[2], box.x1),
+               std::min(m_viewport[3], box.y1)};
     if (box.IsEmpty())
         box = Span{0, 0, 0, 0};
+}
+
+bool DS_LightTablePicture::KeepUnder()
+{
+    m_underKept = false;
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!ReadView(viewport))
+        return false;
+    m_context = QOpenGLContext::currentContext();
+    std::copy(viewport, viewport + 4, m_viewport);
+    m_under.swap(m_reading);
+    m_underKept = true;
+    return true;
+}
+
+bool DS_LightTablePicture::ChangedUnder(Span& box)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl || !m_underKept || m_context != QOpenGLContext::currentContext())
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!std::equal(viewport, viewport + 4, m_viewport) || !ReadView(viewport) ||
+        m_reading.size() != m_under.size())
+        return false;
+    std::vector<Span> same;
+    std::vector<Span> changed;
+    GrowByChangedTiles(box, same, changed);
+    m_under.swap(m_reading);
+    return true;
+}
+
+bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Span& box)
+{
+    if (!Holds(key) || !m_keptValid || m_keptFramebuffer == 0)
+        return false;
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    if (!gl || !extra || !ReadView(m_viewport) || m_reading.size() != m_under.size())
+        return false;
+    int const x = m_viewport[0];
+    int const y = m_viewport[1];
+    GLint drawBound = 0;
+    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    GLint readBound = 0;
+    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    GLint readBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+
+    // Every tile whose pixels under the picture changed is in the box, so that outside it the view the
+    // picture last made still stands for this one.
+    std::vector<Span> same;
+    std::vector<Span> changed;
+    GrowByChangedTiles(box, same, changed);
     std::vector<Span> kept;
     for (Span const& span : same)
     {

@@ -56,6 +56,12 @@ public:
     // comes from the kept view). False, nothing drawn, when the picture is not kept for this key or has no
     // kept view to compare the pixels under it with.
     bool ShowWithin(std::vector<std::uint64_t> const& key, Span& box);
+    // Without a picture: keeps the view's pixels as they are now (what lies under a light table with nothing
+    // under its edited drawing), and later grows the box to take in every tile where they changed since, the
+    // pixels then kept instead. False when the view cannot be read exactly, or (ChangedUnder) when nothing
+    // was kept for this context and viewport.
+    bool KeepUnder();
+    bool ChangedUnder(Span& box);
     // Blends the kept picture of this key over the view within the box alone, its kept view left as it is
     // (what lies under it elsewhere is still what it was composed over); false when it is not kept.
     bool ComposeWithin(std::vector<std::uint64_t> const& key, Span const& box);
@@ -71,6 +77,12 @@ private:
     // otherwise the picture blended over them, the result then kept.
     void ComposeOrCopy();
     bool PrepareKept(int width, int height);
+    // Reads the viewport's pixels into m_reading, from a framebuffer object of one sample (where a copy back
+    // is exact); false, nothing read, otherwise.
+    bool ReadView(int const viewport[4]);
+    // Grows the box by every tile of m_reading that differs from m_under, clipped to the viewport; the tiles
+    // that did not are the same ones.
+    void GrowByChangedTiles(Span& box, std::vector<Span>& same, std::vector<Span>& changed) const;
     void Release();
 
     QPointer<QOpenGLContext> m_context;
@@ -87,6 +99,8 @@ private:
     std::vector<unsigned char> m_under;
     std::vector<unsigned char> m_reading;
     bool m_keptValid = false;
+    // m_under holds the view as KeepUnder read it, in the viewport m_viewport.
+    bool m_underKept = false;
     long m_copiedArea = 0;
     long m_blendedArea = 0;
     std::vector<std::uint64_t> m_key;

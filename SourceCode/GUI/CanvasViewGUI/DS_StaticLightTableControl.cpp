@@ -89,7 +89,8 @@ DS_StaticLightTableControl::DS_StaticLightTableControl()
       m_underlayPicture(std::make_unique<DS_LightTablePicture>()),
       m_belowPicture(std::make_unique<DS_LightTablePicture>()),
       m_abovePicture(std::make_unique<DS_LightTablePicture>()),
-      m_keptView(std::make_unique<DS_LightTableKeptView>())
+      m_keptView(std::make_unique<DS_LightTableKeptView>()),
+      m_underView(std::make_unique<DS_LightTablePicture>())
 {
     m_thumbnailCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
 }
@@ -468,6 +469,7 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
         m_belowPicture = std::make_unique<DS_LightTablePicture>();
         m_abovePicture = std::make_unique<DS_LightTablePicture>();
         m_keptView = std::make_unique<DS_LightTableKeptView>();
+        m_underView = std::make_unique<DS_LightTablePicture>();
         m_keptFootprint.Clear();
     }
     m_splitPicture = split;
@@ -486,7 +488,8 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
         std::vector<std::uint64_t> viewKey = keyOf(3, 0, shown.size());
         viewKey[common + 1 + (kPerDrawing + 1) * at + kPerDrawing] = 0;
         viewKey.push_back(at);
-        if (at > 0 && DrawEditBox(ops, shown[at], below, at + 1 < shown.size() ? &above : nullptr, viewKey))
+        if (DrawEditBox(ops, shown[at], at > 0 ? &below : nullptr, at + 1 < shown.size() ? &above : nullptr,
+                        viewKey))
             done = true;
         else
         {
@@ -494,17 +497,19 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
             done = at == 0 || m_belowPicture->Show(below, drawOf(0, at));
             if (done)
             {
+                // The view the next edit's box is drawn into is kept when the drawing has a footprint and
+                // the pictures serve; with nothing under the drawing, the pixels under it are kept first.
+                AS_DopeSheetDrawingObj* const drawing = Resolve(shown[at]);
+                bool keep = drawing && m_keptFootprint.Read(drawing->GetDrawingObj());
+                if (keep && at == 0)
+                    keep = m_underView->KeepUnder();
                 DrawElement(ops, shown[at]);
                 // Once anything is drawn, the rest follows whatever happens.
                 bool const aboveShown =
                     at + 1 >= shown.size() || m_abovePicture->Show(above, drawOf(at + 1, shown.size()));
                 if (!aboveShown)
                     drawOf(at + 1, shown.size())();
-                // The view the next edit's box is drawn into, when the pictures serve and the drawing has
-                // a footprint.
-                AS_DopeSheetDrawingObj* const drawing = Resolve(shown[at]);
-                if (at > 0 && aboveShown && drawing && m_keptFootprint.Read(drawing->GetDrawingObj()) &&
-                    m_keptView->Keep())
+                if (keep && aboveShown && m_keptView->Keep())
                     m_keptViewKey = viewKey;
                 GLint viewport[4] = {};
                 if (QOpenGLContext* const context = QOpenGLContext::currentContext())
@@ -526,7 +531,7 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
 }
 
 bool DS_StaticLightTableControl::DrawEditBox(CGraphicOps& ops, AS_DrawingKey const& edited,
-                                             std::vector<std::uint64_t> const& below,
+                                             std::vector<std::uint64_t> const* below,
                                              std::vector<std::uint64_t> const* above,
                                              std::vector<std::uint64_t> const& viewKey)
 {
@@ -534,7 +539,7 @@ bool DS_StaticLightTableControl::DrawEditBox(CGraphicOps& ops, AS_DrawingKey con
     AS_DopeSheetDrawingObj* const drawing = Resolve(edited);
     // A bent or flattened drawing is not drawn where its items lie.
     if (!context || !drawing || ops.m_deformation || ops.m_flatten || !m_keptView->IsKept() ||
-        m_keptViewKey != viewKey || !m_belowPicture->Holds(below) ||
+        m_keptViewKey != viewKey || (below && !m_belowPicture->Holds(*below)) ||
         (above && !m_abovePicture->Holds(*above)))
         return false;
     DS_LightTableFootprint now;
@@ -569,7 +574,7 @@ bool DS_StaticLightTableControl::DrawEditBox(CGraphicOps& ops, AS_DrawingKey con
             box = DS_LightTablePicture::Span{0, 0, 0, 0};
     }
     // The pixels under the light table: where they changed, the box takes them in.
-    if (!m_belowPicture->ShowWithin(below, box))
+    if (below ? !m_belowPicture->ShowWithin(*below, box) : !m_underView->ChangedUnder(box))
         return false;
     m_keptView->CopyBackAround(box);
     if (!box.IsEmpty())

@@ -139,7 +139,8 @@ private:
     bool DrawUnderlayPicture(CGraphicOps& ops);
     // The frame of a drawing drawn apart after its edit, drawn again only in the box the edit changed; false,
     // nothing drawn, when the kept view cannot serve it.
-    bool DrawEditBox(CGraphicOps& ops, AS_DrawingKey const& edited, std::vector<std::uint64_t> const& below,
+    // below is null for the bottom drawing, whose pixels under it are compared by m_underView.
+    bool DrawEditBox(CGraphicOps& ops, AS_DrawingKey const& edited, std::vector<std::uint64_t> const* below,
                      std::vector<std::uint64_t> const* above, std::vector<std::uint64_t> const& viewKey);
 
     Elements m_elements;
@@ -155,6 +156,8 @@ private:
     // The view the split pictures and the drawing between them made, what it was made of but that drawing,
     // and that drawing's footprint then.
     std::unique_ptr<DS_LightTableKeptView> m_keptView;
+    // The pixels under the light table when nothing is under the edited drawing.
+    std::unique_ptr<DS_LightTablePicture> m_underView;
     std::vector<std::uint64_t> m_keptViewKey;
     DS_LightTableFootprint m_keptFootprint;
     unsigned m_boxedFrames = 0;
