@@ -395,6 +395,7 @@ TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
     GR_Layer* const squareLayer = second->GetLayerAt(0);
     ASSERT_NE(squareLayer, nullptr);
     GR_VectorStroke* line = nullptr;
+    GR_VectorStroke* early = nullptr;
     auto const addLine = [&](GR_VectorDrawingObj* drawing, double x, double y)
     {
         return [&, drawing, x, y]
@@ -442,7 +443,15 @@ TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
          {},
          false,
          all},
-        {"a line added", addLine(second, -90, 30), {}, true, 40 * 30},
+        {"a line added",
+         [&]
+         {
+             addLine(second, -90, 30)();
+             early = line;
+         },
+         {},
+         true,
+         40 * 30},
         {"another, elsewhere", addLine(second, 60, -60), {}, true, 40 * 30},
         {"the last line moved",
          [&]
@@ -468,6 +477,18 @@ TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
          {},
          true,
          90 * 90},
+        // The lines after it in the layer are drawn in the same order still: only the two lines' box is drawn
+        // again.
+        {"the first line added, amid the others, erased and drawn again at the end",
+         [&]
+         {
+             ASSERT_TRUE(squareLayer->EraseStroke(early));
+             early = nullptr;
+             addLine(second, -90, 30)();
+         },
+         {},
+         true,
+         40 * 30},
         // The box takes in the tiles of the box under the light table too.
         {"a box drawn under the light table meanwhile", addLine(second, -90, -60), underBox, true, 192 * 150},
         {"the box under it still there", addLine(second, -60, -60), underBox, true, 40 * 30},

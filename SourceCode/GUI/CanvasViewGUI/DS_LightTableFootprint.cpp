@@ -211,10 +211,43 @@ void DS_LightTableFootprint::AddChanged(std::vector<Item> const& before, std::ve
     std::size_t tail = 0;
     while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
         ++tail;
-    for (std::size_t i = head; i + tail < before.size(); ++i)
-        box.Add(before[i].box);
-    for (std::size_t i = head; i + tail < after.size(); ++i)
-        box.Add(after[i].box);
+    std::size_t const was = before.size() - head - tail;
+    std::size_t const is = after.size() - head - tail;
+    // Between the items alike at both ends, those of a longest sequence common to both lists are drawn in the
+    // same order before and after: at a pixel that no other item reaches, the same items are drawn in the
+    // same order. The others' boxes are the change. Lists too long to match are taken whole.
+    constexpr std::size_t kMostMatched = 1u << 16;
+    std::vector<bool> keptBefore(was, false);
+    std::vector<bool> keptAfter(is, false);
+    if (was > 0 && is > 0 && was * is <= kMostMatched)
+    {
+        // lengths[i][j]: the longest common sequence of the middles' items from i and from j on.
+        std::vector<std::uint16_t> lengths((was + 1) * (is + 1), 0);
+        auto const at = [&](std::size_t i, std::size_t j) -> std::uint16_t&
+        { return lengths[i * (is + 1) + j]; };
+        for (std::size_t i = was; i-- > 0;)
+            for (std::size_t j = is; j-- > 0;)
+                at(i, j) = before[head + i] == after[head + j] ? std::uint16_t(at(i + 1, j + 1) + 1)
+                                                               : std::max(at(i + 1, j), at(i, j + 1));
+        for (std::size_t i = 0, j = 0; i < was && j < is;)
+        {
+            if (before[head + i] == after[head + j])
+            {
+                keptBefore[i++] = true;
+                keptAfter[j++] = true;
+            }
+            else if (at(i + 1, j) >= at(i, j + 1))
+                ++i;
+            else
+                ++j;
+        }
+    }
+    for (std::size_t i = 0; i < was; ++i)
+        if (!keptBefore[i])
+            box.Add(before[head + i].box);
+    for (std::size_t j = 0; j < is; ++j)
+        if (!keptAfter[j])
+            box.Add(after[head + j].box);
 }
 
 bool DS_LightTableFootprint::ChangedBox(DS_LightTableFootprint const& before,
