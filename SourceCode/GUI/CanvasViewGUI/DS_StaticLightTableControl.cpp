@@ -557,14 +557,19 @@ bool DS_StaticLightTableControl::DrawEditBox(CGraphicOps& ops, AS_DrawingKey con
         ops.ModelToDevice(changed, device);
         if (device.IsEmpty())
             return false;
-        // Device pixels run down from the window's top left corner, the viewport's up from its lower left;
-        // a margin takes in the smoothed edges.
+        // Device pixels run down from the window's top left corner, the viewport's up from its lower left,
+        // and may be fewer than the viewport's (a screen of more pixels a point); a margin takes in the
+        // smoothed edges.
         UT_Rect const& window = ops.GetWindowCoord();
+        if (window.Width() <= 0 || window.Height() <= 0)
+            return false;
+        double const across = double(viewport[2]) / window.Width();
+        double const down = double(viewport[3]) / window.Height();
         constexpr double kMargin = 4.0;
-        double const left = std::floor(device.GetMin().x - window.left - kMargin);
-        double const right = std::ceil(device.GetMax().x - window.left + kMargin);
-        double const top = std::floor(device.GetMin().y - window.top - kMargin);
-        double const bottom = std::ceil(device.GetMax().y - window.top + kMargin);
+        double const left = std::floor((device.GetMin().x - window.left) * across - kMargin);
+        double const right = std::ceil((device.GetMax().x - window.left) * across + kMargin);
+        double const top = std::floor((device.GetMin().y - window.top) * down - kMargin);
+        double const bottom = std::ceil((device.GetMax().y - window.top) * down + kMargin);
         double const height = viewport[3];
         auto const clamp = [](double value, int most)
         { return int(std::max(0.0, std::min(double(most), value))); };
