@@ -104,8 +104,9 @@ bool DS_LightTableKeptView::Keep(Span const* box)
     extra->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
     extra->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     extra->glGetIntegerv(GL_VIEWPORT, viewport);
+    // A box is kept only over a whole view kept before: otherwise all of the view is.
     if (box && !IsKept())
-        box = nullptr, m_kept = false;
+        box = nullptr;
     if (!box)
         m_kept = false;
     if (drawBound == 0 || samples != 0 || viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 ||

@@ -20,8 +20,8 @@ public:
     ~DS_LightTableKeptView();
 
     // Keeps the view's pixels within the box (of the viewport, from its lower left corner), or all of them;
-    // a box is kept only over a whole view kept before in the same context and viewport. False, and nothing
-    // kept any more, when it cannot.
+    // a box is kept only over a whole view kept before in the same context and viewport (without one, all of
+    // the view is kept). False, and nothing kept any more, when it cannot.
     bool Keep(Span const* box = nullptr);
     // Whether a whole view is kept for the current context and viewport.
     bool IsKept() const;

@@ -6,7 +6,9 @@
 // Composing it is a blend of every pixel of the view, which a software rasteriser pays for in full: the view
 // as it was once composed is kept too, with what lay under it, so that when the same picture is shown over
 // the same pixels again (a still light table over a cleared view), that view is copied back instead, and
-// where only some of those pixels changed (an edit of a drawing under it), only their tiles are blended.
+// where only some of those pixels changed (an edit of a drawing under it), only their tiles are blended. It
+// can also be shown within a box alone (what an edit of a drawing over or under it changed), the box grown to
+// the tiles whose pixels under it changed, so that the rest of the view can come from a view kept elsewhere.
 
 #include <QPointer>
 
