@@ -23,9 +23,11 @@
 #include "GR_Layer.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "PR_Preferences.h"
 #include "UT_Rect.h"
 #include "VS_CanvasGLQt.h"
+#include "VS_CanvasObjManager.h"
 #include "VS_Matrix.h"
 #include "ZVSCanvasGL.h"
 
@@ -106,7 +108,8 @@ DrawingShapes ShapesOf(int drawing)
     return shapes;
 }
 
-void AddStroke(GR_Layer& layer, std::vector<GR_Point2d> const& points, bool closed, GR_LineStyle const& style)
+GR_VectorStroke* AddStroke(GR_Layer& layer, std::vector<GR_Point2d> const& points, bool closed,
+                           GR_LineStyle const& style)
 {
     GR_BezierPath2d path;
     for (GR_Point2d const& point : points)
@@ -116,7 +119,7 @@ void AddStroke(GR_Layer& layer, std::vector<GR_Point2d> const& points, bool clos
     GR_StrokeData data;
     data.SetPath(path);
     data.SetLineStyle(style);
-    layer.InsertStroke(data);
+    return layer.InsertStroke(data);
 }
 
 // The shapes as strokes of a vector drawing: the squares' sides unlined and their insides painted in one
@@ -457,8 +460,9 @@ BENCHMARK(BM_LightTableDrawnAgainAfterAChange)->Unit(benchmark::kMillisecond);
 
 // A frame after an edit of a drawing on the light table (a short line added to the fourth drawing, as a user
 // draws in one drawing): the edited drawing is drawn alone between the kept pictures of those under and over
-// it, made at its first edit (not timed). drawnAgain counts the drawings drawn a frame. The edit itself is
-// not timed.
+// it, made at its first edit (not timed), and only in the box the edit changed, the view round it copied back
+// from the frame before. drawnAgain counts the drawings drawn a frame, boxed the share of frames drawn again
+// only in a box, redrawnShare the share of the view the last frame drew again. The edit itself is not timed.
 void BM_LightTableAfterAnEdit(benchmark::State& state)
 {
     View* const view = TheView();
@@ -473,19 +477,33 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
                                  ->GetOrAddColor(table.scene->GetDopeSheetId(), CM_Rgba(20, 20, 120, 255))
                                  .front();
     GR_VectorDrawingObj& drawing = *table.drawings[kDrawings / 2 - 1];
-    long edits = 0;
+    // The lines added along the top, 40 at most: each edit past the 40th erases the one added 40 edits before
+    // in its place, so that the drawing (whose layer each frame builds again) stays the same size however
+    // many frames run.
+    static std::vector<GR_VectorStroke*> added(40, nullptr);
+    static long edits = 0;
     auto const edit = [&]
     {
-        double const x = -1500.0 + double(edits % 40) * 70.0;
+        std::size_t const slot = static_cast<std::size_t>(edits % 40);
+        double const x = -1500.0 + double(slot) * 70.0;
         GR_Layer* const lines = drawing.GetLayerAt(drawing.GetLayerCount() - 1);
-        AddStroke(*lines, {GR_Point2d(x, 1000.0), GR_Point2d(x + 30.0, 1040.0), GR_Point2d(x + 60.0, 1000.0)},
-                  false, GR_LineStyle(GR_LineStyle::Thick, ink, 6.0f, true));
+        if (added[slot])
+            lines->EraseStroke(added[slot]);
+        added[slot] = AddStroke(
+            *lines, {GR_Point2d(x, 1000.0), GR_Point2d(x + 30.0, 1040.0), GR_Point2d(x + 60.0, 1000.0)},
+            false, GR_LineStyle(GR_LineStyle::Thick, ink, 6.0f, true));
+        // What an edit in the drawing view does besides: the drawing tools drop the layer's built geometry,
+        // so that the next draw builds it again from the strokes, the new one included (kept, the frame
+        // would show the layer as it was), and the command leaves the layer's topology up to date.
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(lines->GetCanvasObjId());
+        lines->UpdateTopology();
         drawing.UpdateModificationFlags();
         ++edits;
     };
     edit();
     DrawFrame(*view, table.control);
     unsigned const before = table.control.GetUnderlayDrawingDraws();
+    unsigned const boxedBefore = table.control.GetUnderlayBoxedFrames();
     long frames = 0;
     for (auto _ : state)
     {
@@ -497,6 +515,10 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
     }
     state.counters["drawnAgain"] =
         static_cast<double>(table.control.GetUnderlayDrawingDraws() - before) / static_cast<double>(frames);
+    state.counters["boxed"] = static_cast<double>(table.control.GetUnderlayBoxedFrames() - boxedBefore) /
+                              static_cast<double>(frames);
+    state.counters["redrawnShare"] =
+        static_cast<double>(table.control.GetUnderlayRedrawnArea()) / (double(kWidth) * kHeight);
 }
 BENCHMARK(BM_LightTableAfterAnEdit)->Unit(benchmark::kMillisecond);
 

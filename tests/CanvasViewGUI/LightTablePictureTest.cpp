@@ -23,9 +23,11 @@
 #include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorModel.h"
+#include "GR_VectorStroke.h"
 #include "PR_Preferences.h"
 #include "UT_Rect.h"
 #include "VS_CanvasGLQt.h"
+#include "VS_CanvasObjManager.h"
 #include "VS_FrameworkGL.h"
 #include "ZVSCanvasGL.h"
 #include "ZvsXvfb.h"
@@ -340,7 +342,7 @@ TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
         {"the translucent square edited: the others are kept apart", edit(second), 2, 2 + 1 + 2},
         {"edited again", edit(second), 0, 1},
         {"and again", edit(second), 0, 1},
-        {"one frame unedited", [] {}, 0, 1},
+        {"one frame unedited: the view it left is copied back", [] {}, 0, 0},
         {"a second: all are one picture again", [] {}, 1, 6},
         {"unedited", [] {}, 0, 0},
         {"the line, on top, edited: nothing is over it", edit(third), 1, 4 + 1},
@@ -359,6 +361,171 @@ TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
         EXPECT_EQ(control.GetUnderlayDrawingDraws() - draws, c.draws) << c.what;
         ASSERT_FALSE(kept.empty()) << c.what;
         EXPECT_LE(LargestDifference(kept, Frame(true)), 1) << c.what;
+    }
+}
+
+// While a drawing is drawn apart, each further edit of it draws it again only in the box the edit changed
+// (the view round the box copied back from the frame before), whatever the edit: a line added, moved,
+// recoloured, drawn across a painted region (which splits it) or erased, a region painted, and also while
+// something under the light table changed elsewhere, whose tiles the box then takes in. A change of the
+// drawing's layers draws the whole view; every frame is the same pixels as the drawings drawn directly.
+TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
+{
+    QOpenGLFunctions* const gl = widget->context()->functions();
+    auto* const second =
+        dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(keys[1].m_drawing)->GetDrawingObj());
+    auto* const third =
+        dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(keys[2].m_drawing)->GetDrawingObj());
+    auto* const first =
+        dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(keys[0].m_drawing)->GetDrawingObj());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(first, nullptr);
+    CM_ColorId_t const ink = project->GetMainPaletteList()
+                                 ->GetOrAddColor(scene->GetDopeSheetId(), CM_Rgba(10, 90, 20, 255))
+                                 .front();
+    // Edits as the drawing tools make them: the layer's built geometry dropped, its topology brought up to
+    // date, the drawing's stamp renewed.
+    auto const edited = [](GR_VectorDrawingObj* drawing, GR_Layer* layer)
+    {
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(layer->GetCanvasObjId());
+        layer->UpdateTopology();
+        drawing->UpdateModificationFlags();
+    };
+    GR_Layer* const squareLayer = second->GetLayerAt(0);
+    ASSERT_NE(squareLayer, nullptr);
+    GR_VectorStroke* line = nullptr;
+    GR_VectorStroke* early = nullptr;
+    auto const addLine = [&](GR_VectorDrawingObj* drawing, double x, double y)
+    {
+        return [&, drawing, x, y]
+        {
+            GR_Layer* const layer = drawing->GetLayerAt(drawing->GetLayerCount() - 1);
+            AddStroke(*layer, {GR_Point2d(x, y), GR_Point2d(x + 8, y + 6), GR_Point2d(x + 16, y)},
+                      GR_LineStyle(GR_LineStyle::Thick, ink, 1.5f, true));
+            line = layer->GetStrokes().empty() ? nullptr : *std::prev(layer->GetStrokes().end());
+            edited(drawing, layer);
+        };
+    };
+    auto const paintSquare = [&](UT_SharedPtr<GR_Color> const& colour)
+    {
+        return [&, colour]
+        {
+            for (GR_Contour* contour = squareLayer->GetContourBegin(); contour;
+                 contour = squareLayer->GetNextContour(contour, false))
+                if (!contour->IsOutlineContour())
+                    contour->SetInsideColor(colour);
+            edited(second, squareLayer);
+        };
+    };
+    auto const underBox = [gl]
+    {
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(150, 100, 30, 30);
+        gl->glClearColor(0.9f, 0.5f, 0.1f, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        gl->glDisable(GL_SCISSOR_TEST);
+    };
+    struct Case
+    {
+        char const* what;
+        std::function<void()> change;
+        std::function<void()> under;
+        // Whether only a box is drawn again, and the most pixels it may hold.
+        bool boxed;
+        long most;
+    };
+    long const all = long(kWidth) * kHeight;
+    Case const cases[] = {
+        {"the first draw", [] {}, {}, false, all},
+        {"the translucent square's layer edited: it is drawn apart",
+         addLine(second, -90, 50),
+         {},
+         false,
+         all},
+        {"a line added",
+         [&]
+         {
+             addLine(second, -90, 30)();
+             early = line;
+         },
+         {},
+         true,
+         40 * 30},
+        {"another, elsewhere", addLine(second, 60, -60), {}, true, 40 * 30},
+        {"the last line moved",
+         [&]
+         {
+             GR_BezierPath2d path;
+             path.Append(GR_Point2d(70, 40), true);
+             path.Append(GR_Point2d(85, 50), true);
+             line->SetPath(path);
+             edited(second, squareLayer);
+         },
+         {},
+         true,
+         40 * 130},
+        {"the square painted red", paintSquare(GR_Color::CreateWith(red)), {}, true, 90 * 90},
+        {"a line across the square, splitting its region", addLine(second, -45, 10), {}, true, 90 * 90},
+        {"the line across erased",
+         [&]
+         {
+             ASSERT_TRUE(squareLayer->EraseStroke(line));
+             line = nullptr;
+             edited(second, squareLayer);
+         },
+         {},
+         true,
+         90 * 90},
+        // The lines after it in the layer are drawn in the same order still: only the two lines' box is drawn
+        // again.
+        {"the first line added, amid the others, erased and drawn again at the end",
+         [&]
+         {
+             ASSERT_TRUE(squareLayer->EraseStroke(early));
+             early = nullptr;
+             addLine(second, -90, 30)();
+         },
+         {},
+         true,
+         40 * 30},
+        // The box takes in the tiles of the box under the light table too.
+        {"a box drawn under the light table meanwhile", addLine(second, -90, -60), underBox, true, 192 * 150},
+        {"the box under it still there", addLine(second, -60, -60), underBox, true, 40 * 30},
+        {"a layer added: all of it drawn again",
+         [&]
+         {
+             PaintSquare(*second, 60, 20, 10, red);
+             second->UpdateModificationFlags();
+         },
+         {},
+         false,
+         all},
+        // Painted only through its region, the new square loses its paint when the layer's topology is built
+        // again: the box takes in the square too.
+        {"and the new layer edited", addLine(second, 20, -60), {}, true, 70 * 110},
+        {"the line on top edited: all are one picture again", addLine(third, -90, 60), {}, false, all},
+        {"edited again: drawn apart", addLine(third, -60, 60), {}, false, all},
+        {"and again: nothing is over it", addLine(third, 40, 60), {}, true, 40 * 30},
+        {"the bottom drawing edited: one picture", addLine(first, -90, -70), {}, false, all},
+        {"edited again: drawn apart", addLine(first, -60, -70), {}, false, all},
+        {"and again: nothing is under it", addLine(first, 40, -70), {}, true, 40 * 30},
+        {"and again, a box drawn under the light table meanwhile", addLine(first, 60, -70), underBox, true,
+         192 * 150},
+    };
+    for (Case const& c : cases)
+    {
+        c.change();
+        unsigned const boxed = control.GetUnderlayBoxedFrames();
+        std::vector<unsigned char> const kept = Frame(false, c.under);
+        ASSERT_FALSE(kept.empty()) << c.what;
+        EXPECT_EQ(control.GetUnderlayBoxedFrames() - boxed, c.boxed ? 1u : 0u) << c.what;
+        if (c.boxed)
+        {
+            EXPECT_GT(control.GetUnderlayRedrawnArea(), 0) << c.what;
+            EXPECT_LE(control.GetUnderlayRedrawnArea(), c.most) << c.what;
+        }
+        EXPECT_LE(LargestDifference(kept, Frame(true, c.under)), 1) << c.what;
     }
 }
 
@@ -440,7 +607,7 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureTest.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 4 tests"), std::string::npos) << run.output;
 }
 
 } // namespace light_table_picture_test

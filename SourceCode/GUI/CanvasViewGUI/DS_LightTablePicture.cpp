@@ -36,6 +36,7 @@ DS_LightTablePicture::~DS_LightTablePicture()
 void DS_LightTablePicture::Release()
 {
     m_keptValid = false;
+    m_underKept = false;
     m_under.clear();
     m_under.shrink_to_fit();
     m_reading.clear();
@@ -376,15 +377,24 @@ void DS_LightTablePicture::SortTiles(std::vector<Span>& same, std::vector<Span>&
     for (int y0 = 0; y0 < height; y0 += kTile)
     {
         int const y1 = std::min(height, y0 + kTile);
-        for (int tile = 0; tile < across; ++tile)
+        // Rows are compared whole, which streams through memory far faster than a tile's width at a time;
+        // only a row that differs is looked at tile by tile.
+        std::fill(differs.begin(), differs.end(), false);
+        for (int row = y0; row < y1; ++row)
         {
-            std::size_t const from = 4 * static_cast<std::size_t>(tile * kTile);
-            std::size_t const length = 4 * static_cast<std::size_t>(std::min(kTile, width - tile * kTile));
-            bool differ = false;
-            for (int row = y0; row < y1 && !differ; ++row)
-                differ =
-                    std::memcmp(&m_under[row * stride + from], &m_reading[row * stride + from], length) != 0;
-            differs[static_cast<std::size_t>(tile)] = differ;
+            std::size_t const start = static_cast<std::size_t>(row) * stride;
+            if (std::memcmp(&m_under[start], &m_reading[start], stride) == 0)
+                continue;
+            for (int tile = 0; tile < across; ++tile)
+            {
+                if (differs[static_cast<std::size_t>(tile)])
+                    continue;
+                std::size_t const from = start + 4 * static_cast<std::size_t>(tile * kTile);
+                std::size_t const length =
+                    4 * static_cast<std::size_t>(std::min(kTile, width - tile * kTile));
+                differs[static_cast<std::size_t>(tile)] =
+                    std::memcmp(&m_under[from], &m_reading[from], length) != 0;
+            }
         }
         for (int tile = 0; tile < across;)
         {
@@ -490,4 +500,188 @@ void DS_LightTablePicture::ComposeOrCopy()
     m_blendedArea = changed;
     extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
     gl->glReadBuffer(static_cast<GLenum>(readBuffer));
+}
+
+bool DS_LightTablePicture::Holds(std::vector<std::uint64_t> const& key) const
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl || !m_valid || m_context != QOpenGLContext::currentContext() || m_key != key)
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    return std::equal(viewport, viewport + 4, m_viewport);
+}
+
+bool DS_LightTablePicture::ComposeWithin(std::vector<std::uint64_t> const& key, Span const& box)
+{
+    if (!Holds(key))
+        return false;
+    if (!box.IsEmpty())
+    {
+        Compose({box});
+        ++m_blends;
+    }
+    m_copiedArea = 0;
+    m_blendedArea = long(std::max(0, box.x1 - box.x0)) * long(std::max(0, box.y1 - box.y0));
+    return true;
+}
+
+bool DS_LightTablePicture::ReadView(int const viewport[4])
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    if (!gl || !extra || viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 || viewport[3] <= 0)
+        return false;
+    GLint drawBound = 0;
+    GLint samples = 1;
+    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (drawBound == 0 || samples != 0)
+        return false;
+    GLint readBound = 0;
+    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    GLint readBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    GLint packAlignment = 4;
+    GLint packRowLength = 0;
+    GLint packBuffer = 0;
+    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+    gl->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    m_reading.resize(4 * static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]));
+    gl->glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE,
+                     m_reading.data());
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
+    return true;
+}
+
+void DS_LightTablePicture::GrowByChangedTiles(Span& box, std::vector<Span>& same,
+                                              std::vector<Span>& changed) const
+{
+    SortTiles(same, changed);
+    for (Span const& span : changed)
+        box = box.IsEmpty() ? span
+                            : Span{std::min(box.x0, span.x0), std::min(box.y0, span.y0),
+                                   std::max(box.x1, span.x1), std::max(box.y1, span.y1)};
+    box = Span{std::max(0, box.x0), std::max(0, box.y0), std::min(m_viewport[2], box.x1),
+               std::min(m_viewport[3], box.y1)};
+    if (box.IsEmpty())
+        box = Span{0, 0, 0, 0};
+}
+
+bool DS_LightTablePicture::KeepUnder()
+{
+    m_underKept = false;
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!ReadView(viewport))
+        return false;
+    m_context = QOpenGLContext::currentContext();
+    std::copy(viewport, viewport + 4, m_viewport);
+    m_under.swap(m_reading);
+    m_underKept = true;
+    return true;
+}
+
+bool DS_LightTablePicture::ChangedUnder(Span& box)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl || !m_underKept || m_context != QOpenGLContext::currentContext())
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!std::equal(viewport, viewport + 4, m_viewport) || !ReadView(viewport) ||
+        m_reading.size() != m_under.size())
+        return false;
+    std::vector<Span> same;
+    std::vector<Span> changed;
+    GrowByChangedTiles(box, same, changed);
+    m_under.swap(m_reading);
+    return true;
+}
+
+bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Span& box)
+{
+    if (!Holds(key) || !m_keptValid || m_keptFramebuffer == 0)
+        return false;
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    if (!gl || !extra || !ReadView(m_viewport) || m_reading.size() != m_under.size())
+        return false;
+    int const x = m_viewport[0];
+    int const y = m_viewport[1];
+    GLint drawBound = 0;
+    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    GLint readBound = 0;
+    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    GLint readBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
+    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+
+    // Every tile whose pixels under the picture changed is in the box, so that outside it the view the
+    // picture last made still stands for this one.
+    std::vector<Span> same;
+    std::vector<Span> changed;
+    GrowByChangedTiles(box, same, changed);
+    std::vector<Span> kept;
+    for (Span const& span : same)
+    {
+        Span const inside{std::max(span.x0, box.x0), std::max(span.y0, box.y0), std::min(span.x1, box.x1),
+                          std::min(span.y1, box.y1)};
+        if (!inside.IsEmpty())
+            kept.push_back(inside);
+    }
+    auto const blit = [&](std::vector<Span> const& spans)
+    {
+        for (Span const& span : spans)
+            extra->glBlitFramebuffer(x + span.x0, y + span.y0, x + span.x1, y + span.y1, x + span.x0,
+                                     y + span.y0, x + span.x1, y + span.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    long blended = 0;
+    for (Span const& span : changed)
+        blended += long(span.x1 - span.x0) * long(span.y1 - span.y0);
+    long copied = 0;
+    for (Span const& span : kept)
+        copied += long(span.x1 - span.x0) * long(span.y1 - span.y0);
+    if (!kept.empty())
+    {
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
+        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+        blit(kept);
+        ++m_copies;
+    }
+    if (!changed.empty())
+    {
+        Compose(changed);
+        ++m_blends;
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
+        blit(changed);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    }
+    // What lay under the picture now, everywhere: the kept view holds the picture composed over it.
+    m_under.swap(m_reading);
+    m_copiedArea = copied;
+    m_blendedArea = blended;
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
+    return true;
 }

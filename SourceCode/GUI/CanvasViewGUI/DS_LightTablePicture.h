@@ -6,7 +6,9 @@
 // Composing it is a blend of every pixel of the view, which a software rasteriser pays for in full: the view
 // as it was once composed is kept too, with what lay under it, so that when the same picture is shown over
 // the same pixels again (a still light table over a cleared view), that view is copied back instead, and
-// where only some of those pixels changed (an edit of a drawing under it), only their tiles are blended.
+// where only some of those pixels changed (an edit of a drawing under it), only their tiles are blended. It
+// can also be shown within a box alone (what an edit of a drawing over or under it changed), the box grown to
+// the tiles whose pixels under it changed, so that the rest of the view can come from a view kept elsewhere.
 
 #include <QPointer>
 
@@ -19,6 +21,13 @@ class QOpenGLContext;
 class DS_LightTablePicture
 {
 public:
+    // A rectangle of the viewport, in pixels from its lower left corner; empty when x0 >= x1 or y0 >= y1.
+    struct Span
+    {
+        int x0, y0, x1, y1;
+        bool IsEmpty() const { return x0 >= x1 || y0 >= y1; }
+    };
+
     DS_LightTablePicture() = default;
     DS_LightTablePicture(DS_LightTablePicture const&) = delete;
     DS_LightTablePicture& operator=(DS_LightTablePicture const&) = delete;
@@ -42,13 +51,24 @@ public:
     // The side in pixels of the tiles compared with what lay under the kept view.
     static constexpr int kTile = 64;
 
-private:
-    // A rectangle of the viewport, in pixels from its lower left corner.
-    struct Span
-    {
-        int x0, y0, x1, y1;
-    };
+    // Whether Show would show the kept picture as it is for this key, in the current context and viewport.
+    bool Holds(std::vector<std::uint64_t> const& key) const;
+    // Shows the kept picture of this key within the box alone, the box first grown to take in every tile
+    // whose pixels under the picture changed since it was last composed (blended there, and kept; the rest
+    // comes from the kept view). False, nothing drawn, when the picture is not kept for this key or has no
+    // kept view to compare the pixels under it with.
+    bool ShowWithin(std::vector<std::uint64_t> const& key, Span& box);
+    // Without a picture: keeps the view's pixels as they are now (what lies under a light table with nothing
+    // under its edited drawing), and later grows the box to take in every tile where they changed since, the
+    // pixels then kept instead. False when the view cannot be read exactly, or (ChangedUnder) when nothing
+    // was kept for this context and viewport.
+    bool KeepUnder();
+    bool ChangedUnder(Span& box);
+    // Blends the kept picture of this key over the view within the box alone, its kept view left as it is
+    // (what lies under it elsewhere is still what it was composed over); false when it is not kept.
+    bool ComposeWithin(std::vector<std::uint64_t> const& key, Span const& box);
 
+private:
     bool Prepare(int width, int height);
     bool Build(std::function<void()> const& draw);
     void Compose(std::vector<Span> const& spans) const;
@@ -59,6 +79,12 @@ private:
     // otherwise the picture blended over them, the result then kept.
     void ComposeOrCopy();
     bool PrepareKept(int width, int height);
+    // Reads the viewport's pixels into m_reading, from a framebuffer object of one sample (where a copy back
+    // is exact); false, nothing read, otherwise.
+    bool ReadView(int const viewport[4]);
+    // Grows the box by every tile of m_reading that differs from m_under, clipped to the viewport; the tiles
+    // that did not are the same ones.
+    void GrowByChangedTiles(Span& box, std::vector<Span>& same, std::vector<Span>& changed) const;
     void Release();
 
     QPointer<QOpenGLContext> m_context;
@@ -75,6 +101,8 @@ private:
     std::vector<unsigned char> m_under;
     std::vector<unsigned char> m_reading;
     bool m_keptValid = false;
+    // m_under holds the view as KeepUnder read it, in the viewport m_viewport.
+    bool m_underKept = false;
     long m_copiedArea = 0;
     long m_blendedArea = 0;
     std::vector<std::uint64_t> m_key;

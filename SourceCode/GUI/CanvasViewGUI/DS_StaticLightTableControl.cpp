@@ -7,6 +7,7 @@
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
+#include "DS_LightTableKeptView.h"
 #include "DS_LightTablePicture.h"
 #include "GR_DrawingObj.h"
 #include "GR_DrawingObjDecorator.h"
@@ -18,6 +19,10 @@
 #include "VS_RGBA.h"
 #include "VS_RenderUtil.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -83,7 +88,9 @@ DS_StaticLightTableControl::DS_StaticLightTableControl()
       m_thumbnailRenderer(std::make_unique<SR_BitMapRenderer>(false, false, false, false, true, true, false)),
       m_underlayPicture(std::make_unique<DS_LightTablePicture>()),
       m_belowPicture(std::make_unique<DS_LightTablePicture>()),
-      m_abovePicture(std::make_unique<DS_LightTablePicture>())
+      m_abovePicture(std::make_unique<DS_LightTablePicture>()),
+      m_keptView(std::make_unique<DS_LightTableKeptView>()),
+      m_underView(std::make_unique<DS_LightTablePicture>())
 {
     m_thumbnailCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
 }
@@ -104,6 +111,7 @@ void DS_StaticLightTableControl::InvalidateUnderlayPicture()
     m_underlayPicture->Invalidate();
     m_belowPicture->Invalidate();
     m_abovePicture->Invalidate();
+    m_keptView->Invalidate();
     m_pictureValid = false;
 }
 
@@ -460,6 +468,9 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
         m_retiredCopies += m_belowPicture->GetCopies() + m_abovePicture->GetCopies();
         m_belowPicture = std::make_unique<DS_LightTablePicture>();
         m_abovePicture = std::make_unique<DS_LightTablePicture>();
+        m_keptView = std::make_unique<DS_LightTableKeptView>();
+        m_underView = std::make_unique<DS_LightTablePicture>();
+        m_keptFootprint.Clear();
     }
     m_splitPicture = split;
 
@@ -471,17 +482,43 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
     if (split)
     {
         std::size_t const at = m_splitAt;
-        done = at == 0 || m_belowPicture->Show(keyOf(1, 0, at), drawOf(0, at));
-        if (done)
-        {
-            DrawElement(ops, shown[at]);
-            // Once anything is drawn, the rest follows whatever happens.
-            if (at + 1 < shown.size() &&
-                !m_abovePicture->Show(keyOf(2, at + 1, shown.size()), drawOf(at + 1, shown.size())))
-                drawOf(at + 1, shown.size())();
-        }
+        std::vector<std::uint64_t> const below = keyOf(1, 0, at);
+        std::vector<std::uint64_t> const above = keyOf(2, at + 1, shown.size());
+        // What the kept view was made of but the edited drawing's content: its footprint tells that.
+        std::vector<std::uint64_t> viewKey = keyOf(3, 0, shown.size());
+        viewKey[common + 1 + (kPerDrawing + 1) * at + kPerDrawing] = 0;
+        viewKey.push_back(at);
+        if (DrawEditBox(ops, shown[at], at > 0 ? &below : nullptr, at + 1 < shown.size() ? &above : nullptr,
+                        viewKey))
+            done = true;
         else
-            m_splitPicture = false;
+        {
+            m_keptView->Invalidate();
+            done = at == 0 || m_belowPicture->Show(below, drawOf(0, at));
+            if (done)
+            {
+                // The view the next edit's box is drawn into is kept when the drawing has a footprint and
+                // the pictures serve; with nothing under the drawing, the pixels under it are kept first.
+                AS_DopeSheetDrawingObj* const drawing = Resolve(shown[at]);
+                bool keep = drawing && m_keptFootprint.Read(drawing->GetDrawingObj());
+                if (keep && at == 0)
+                    keep = m_underView->KeepUnder();
+                DrawElement(ops, shown[at]);
+                // Once anything is drawn, the rest follows whatever happens.
+                bool const aboveShown =
+                    at + 1 >= shown.size() || m_abovePicture->Show(above, drawOf(at + 1, shown.size()));
+                if (!aboveShown)
+                    drawOf(at + 1, shown.size())();
+                if (keep && aboveShown && m_keptView->Keep())
+                    m_keptViewKey = viewKey;
+                GLint viewport[4] = {};
+                if (QOpenGLContext* const context = QOpenGLContext::currentContext())
+                    context->functions()->glGetIntegerv(GL_VIEWPORT, viewport);
+                m_redrawnArea = long(viewport[2]) * long(viewport[3]);
+            }
+            else
+                m_splitPicture = false;
+        }
     }
     else
         done = m_underlayPicture->Show(keyOf(0, 0, shown.size()), drawOf(0, shown.size()));
@@ -491,6 +528,77 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
     m_pictureShape = std::move(shape);
     m_pictureStamps = std::move(stamps);
     return done;
+}
+
+bool DS_StaticLightTableControl::DrawEditBox(CGraphicOps& ops, AS_DrawingKey const& edited,
+                                             std::vector<std::uint64_t> const* below,
+                                             std::vector<std::uint64_t> const* above,
+                                             std::vector<std::uint64_t> const& viewKey)
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    AS_DopeSheetDrawingObj* const drawing = Resolve(edited);
+    // A bent or flattened drawing is not drawn where its items lie.
+    if (!context || !drawing || ops.m_deformation || ops.m_flatten || !m_keptView->IsKept() ||
+        m_keptViewKey != viewKey || (below && !m_belowPicture->Holds(*below)) ||
+        (above && !m_abovePicture->Holds(*above)))
+        return false;
+    DS_LightTableFootprint now;
+    GR_Box2d changed;
+    if (!now.Read(drawing->GetDrawingObj(), &m_keptFootprint) ||
+        !DS_LightTableFootprint::ChangedBox(m_keptFootprint, now, changed))
+        return false;
+    QOpenGLFunctions* const gl = context->functions();
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    DS_LightTablePicture::Span box{0, 0, 0, 0};
+    if (!changed.IsEmpty())
+    {
+        GR_Box2d device;
+        ops.ModelToDevice(changed, device);
+        if (device.IsEmpty())
+            return false;
+        // Device pixels run down from the window's top left corner, the viewport's up from its lower left,
+        // and may be fewer than the viewport's (a screen of more pixels a point); a margin takes in the
+        // smoothed edges.
+        UT_Rect const& window = ops.GetWindowCoord();
+        if (window.Width() <= 0 || window.Height() <= 0)
+            return false;
+        double const across = double(viewport[2]) / window.Width();
+        double const down = double(viewport[3]) / window.Height();
+        constexpr double kMargin = 4.0;
+        double const left = std::floor((device.GetMin().x - window.left) * across - kMargin);
+        double const right = std::ceil((device.GetMax().x - window.left) * across + kMargin);
+        double const top = std::floor((device.GetMin().y - window.top) * down - kMargin);
+        double const bottom = std::ceil((device.GetMax().y - window.top) * down + kMargin);
+        double const height = viewport[3];
+        auto const clamp = [](double value, int most)
+        { return int(std::max(0.0, std::min(double(most), value))); };
+        box = DS_LightTablePicture::Span{clamp(left, viewport[2]), clamp(height - bottom, viewport[3]),
+                                         clamp(right, viewport[2]), clamp(height - top, viewport[3])};
+        if (box.IsEmpty())
+            box = DS_LightTablePicture::Span{0, 0, 0, 0};
+    }
+    // The pixels under the light table: where they changed, the box takes them in.
+    if (below ? !m_belowPicture->ShowWithin(*below, box) : !m_underView->ChangedUnder(box))
+        return false;
+    m_keptView->CopyBackAround(box);
+    if (!box.IsEmpty())
+    {
+        GLint scissor[4] = {};
+        gl->glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(viewport[0] + box.x0, viewport[1] + box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        DrawElement(ops, edited);
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        if (above)
+            m_abovePicture->ComposeWithin(*above, box);
+        m_keptView->Keep(&box);
+    }
+    m_keptFootprint = std::move(now);
+    ++m_boxedFrames;
+    m_redrawnArea = long(box.x1 - box.x0) * long(box.y1 - box.y0);
+    return true;
 }
 
 void DS_StaticLightTableControl::InternalDraw(CGraphicOps& ops, unsigned int overlay)

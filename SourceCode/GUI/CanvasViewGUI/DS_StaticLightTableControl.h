@@ -5,6 +5,7 @@
 // dropped instead of being drawn from freed memory. The exposure sheet's light-table list is the only editor.
 
 #include "AS_DrawingKey.h"
+#include "DS_LightTableFootprint.h"
 #include "UT_String.h"
 
 #include <QPixmap>
@@ -21,6 +22,7 @@ class CGraphicOps;
 class CM_PaletteList;
 class SR_BitMapCanvasQImage;
 class SR_BitMapRenderer;
+class DS_LightTableKeptView;
 class DS_LightTablePicture;
 
 class DS_StaticLightTableElement
@@ -119,6 +121,12 @@ public:
     // copied back instead, over the same pixels as then (tests and benchmarks).
     unsigned GetUnderlayPictureBlends() const;
     unsigned GetUnderlayPictureCopies() const;
+    // While one drawing is drawn apart, the view the light table left is kept too: after a further edit of
+    // that drawing only the box the edit changed (with the tiles where the pixels under the light table
+    // changed) is drawn again, and the rest copied back. How many frames were drawn so, and how many pixels
+    // the last frame drew again (the whole view when it drew all of it) (tests and benchmarks).
+    unsigned GetUnderlayBoxedFrames() const { return m_boxedFrames; }
+    long GetUnderlayRedrawnArea() const { return m_redrawnArea; }
 
 private:
     void MakeThumbnail(DS_StaticLightTableElement& element, AS_DopeSheetDrawingObj* drawing);
@@ -129,6 +137,11 @@ private:
     void DrawElements(CGraphicOps& ops, unsigned int overlay, std::vector<AS_DrawingKey>& gone);
     // The underlays through the kept picture; false when it cannot serve this draw.
     bool DrawUnderlayPicture(CGraphicOps& ops);
+    // The frame of a drawing drawn apart after its edit, drawn again only in the box the edit changed; false,
+    // nothing drawn, when the kept view cannot serve it.
+    // below is null for the bottom drawing, whose pixels under it are compared by m_underView.
+    bool DrawEditBox(CGraphicOps& ops, AS_DrawingKey const& edited, std::vector<std::uint64_t> const* below,
+                     std::vector<std::uint64_t> const* above, std::vector<std::uint64_t> const& viewKey);
 
     Elements m_elements;
     CCanvas* m_canvas = nullptr;
@@ -140,6 +153,15 @@ private:
     // While one drawing is drawn apart: the pictures of those under and over it.
     std::unique_ptr<DS_LightTablePicture> m_belowPicture;
     std::unique_ptr<DS_LightTablePicture> m_abovePicture;
+    // The view the split pictures and the drawing between them made, what it was made of but that drawing,
+    // and that drawing's footprint then.
+    std::unique_ptr<DS_LightTableKeptView> m_keptView;
+    // The pixels under the light table when nothing is under the edited drawing.
+    std::unique_ptr<DS_LightTablePicture> m_underView;
+    std::vector<std::uint64_t> m_keptViewKey;
+    DS_LightTableFootprint m_keptFootprint;
+    unsigned m_boxedFrames = 0;
+    long m_redrawnArea = 0;
     // What the pictures were made of: the view's and the drawings' part of their keys, and the stamps.
     std::vector<std::uint64_t> m_pictureShape;
     std::vector<std::uint64_t> m_pictureStamps;
