@@ -586,10 +586,13 @@ bool DS_StaticLightTableControl::DrawEditBox(CGraphicOps& ops, AS_DrawingKey con
     {
         GLint scissor[4] = {};
         gl->glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        // The view may already clip to a box of its own: it gets its clipping back as it was.
+        GLboolean const scissored = gl->glIsEnabled(GL_SCISSOR_TEST);
         gl->glEnable(GL_SCISSOR_TEST);
         gl->glScissor(viewport[0] + box.x0, viewport[1] + box.y0, box.x1 - box.x0, box.y1 - box.y0);
         DrawElement(ops, edited);
-        gl->glDisable(GL_SCISSOR_TEST);
+        if (!scissored)
+            gl->glDisable(GL_SCISSOR_TEST);
         gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
         if (above)
             m_abovePicture->ComposeWithin(*above, box);
