@@ -5,6 +5,7 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
@@ -130,7 +131,59 @@ void ErrorBox(int kind, QString const& title, QString const& text)
 {
     UT_MessageBox(kind, UT_String(title), UT_String(text));
 }
+
+// How many templates' contents the list keeps for drawing their thumbnails again.
+constexpr std::size_t kReadTemplatesKept = 32;
+
+// What a template's content is read from: the bytes the node holds (replaced, never changed), or, when it
+// holds none, its file as it stands on disk now. None when the node has neither.
+struct TemplateBytes
+{
+    UT_Id node;
+    std::shared_ptr<TB_TemplateNode::Bytes const> bytes;
+    QString file;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    qint64 size = -1;
+    bool operator==(TemplateBytes const&) const = default;
+};
+
+std::optional<TemplateBytes> TemplateBytesOf(TB_ZorvaneTemplate const& node)
+{
+    if (node.HasFailToLoad())
+        return std::nullopt;
+    TemplateBytes source;
+    source.node = node.GetId();
+    source.bytes = node.ShareContents();
+    if (source.bytes)
+        return source;
+    QFileInfo const file(node.GetFileName().GetFilePath().ToQString());
+    if (!file.isFile())
+        return std::nullopt;
+    source.file = file.absoluteFilePath();
+    source.modified = file.lastModified().toMSecsSinceEpoch();
+    source.changed = file.metadataChangeTime().toMSecsSinceEpoch();
+    source.size = file.size();
+    return source;
+}
+
+// A content that shows other templates draws what they hold when it is drawn: it cannot be kept for a
+// template that did not change.
+bool ShowsOtherMedia(AS_MediaObj const& media)
+{
+    CDopeSheetObj const* const scene = media.GetDopeSheet();
+    return !scene ||
+           std::any_of(scene->GetLevelList().begin(), scene->GetLevelList().end(),
+                       [](auto const& element)
+                       { return dynamic_cast<AS_MediaLinkLevelObj*>(element.GetLevel()) != nullptr; });
+}
 } // namespace
+
+struct TB_RightListCtrl::ReadTemplate
+{
+    TemplateBytes source;
+    std::unique_ptr<AS_MediaObj> content;
+};
 
 TB_RightListCtrlItem::TB_RightListCtrlItem(TB_RightListCtrl* list, TB_ItemId id)
     : UI_MultipleListViewItem(list), m_list(list), m_id(id)
@@ -237,6 +290,14 @@ void TB_RightListCtrl::ConnectDropReceiver()
 {
     if (QWidget* const port = viewport())
         ConnectTo(DD_QtComponent(port));
+}
+
+void TB_RightListCtrl::ConnectToAnimationSet(CAnimationSetObj* set)
+{
+    // Contents read under another project are read again under this one.
+    if (set != m_set)
+        m_readTemplates.clear();
+    m_set = set;
 }
 
 void TB_RightListCtrl::SetLeftPane(TB_LeftTreeCtrlIntr* pane)
@@ -596,6 +657,8 @@ void TB_RightListCtrl::RefreshForAdd(UT_Id const& parentId, TB_Node* node)
 void TB_RightListCtrl::RefreshForRemove(UT_Id const& parentId, UT_Id const& removedId, TB_Node* node)
 {
     RemoveFromPixmapCache(node);
+    std::erase_if(m_readTemplates,
+                  [&removedId](ReadTemplate const& read) { return read.source.node == removedId; });
     TB_ItemId const parent = m_items.Find(parentId);
     if (!parent || !m_items.Find(removedId))
         return;
@@ -1287,6 +1350,33 @@ PL_FileSpec TB_RightListCtrl::ThumbnailFileOf(TB_Node const* node)
     return png;
 }
 
+AS_MediaObj* TB_RightListCtrl::ThumbnailContentOf(TB_ZorvaneTemplate& node,
+                                                  std::unique_ptr<AS_MediaObj>& unkept)
+{
+    std::optional<TemplateBytes> const source = TemplateBytesOf(node);
+    if (source)
+        for (auto it = m_readTemplates.begin(); it != m_readTemplates.end(); ++it)
+            if (it->source == *source)
+            {
+                std::rotate(m_readTemplates.begin(), it, it + 1);
+                return m_readTemplates.front().content.get();
+            }
+    ++m_templateReads;
+    std::unique_ptr<AS_MediaObj> content(m_set->GetMediaManager()->CreateMediaObjPtr(node, 0));
+    content->LoadFirstTime();
+    if (!source || !content->IsLoaded() || ShowsOtherMedia(*content))
+    {
+        unkept = std::move(content);
+        return unkept.get();
+    }
+    // Kept, it may outlive the node: nothing of it refers back.
+    content->SetTemplateNode(nullptr);
+    if (m_readTemplates.size() >= kReadTemplatesKept)
+        m_readTemplates.pop_back();
+    m_readTemplates.insert(m_readTemplates.begin(), ReadTemplate{*source, std::move(content)});
+    return m_readTemplates.front().content.get();
+}
+
 bool TB_RightListCtrl::RenderTemplateThumbnail(TB_Node* node, bool force)
 {
     if (mode() != LargeIcons && !force)
@@ -1295,27 +1385,23 @@ bool TB_RightListCtrl::RenderTemplateThumbnail(TB_Node* node, bool force)
     if (!zvt)
         return false;
     AS_MediaObj* media = zvt->GetMediaObj(false, false);
-    AS_MediaObj* temporary = nullptr;
+    std::unique_ptr<AS_MediaObj> unkept;
+    // A content read for thumbnails only is drawn, never edited: its layers keep nothing of what they
+    // build for an edit.
+    std::optional<GR_TopologyEngine::DrawOnceScope> drawOnce;
     if (!media && m_set && m_set->GetMediaManager())
-        media = temporary = m_set->GetMediaManager()->CreateMediaObjPtr(*zvt, 0);
+    {
+        drawOnce.emplace();
+        media = ThumbnailContentOf(*zvt, unkept);
+    }
     if (!media)
         return false;
     QColor const back = Background();
     m_renderer->FreeTextureMemory();
     ++m_renders;
-    bool done = false;
-    {
-        // The temporary media's drawings are drawn once and deleted: what their layers build is for this
-        // picture only, never for an edit.
-        std::optional<GR_TopologyEngine::DrawOnceScope> drawOnce;
-        if (temporary)
-            drawOnce.emplace();
-        done = VS_RenderUtil::RenderMediaAsSceneOrDrawing(
-            m_canvas.get(), VS_RGBA(back.red(), back.green(), back.blue(), 255), m_renderer.get(),
-            *m_frameRenderer, media, 0, true, true);
-    }
-    delete temporary;
-    return done;
+    return VS_RenderUtil::RenderMediaAsSceneOrDrawing(
+        m_canvas.get(), VS_RGBA(back.red(), back.green(), back.blue(), 255), m_renderer.get(),
+        *m_frameRenderer, media, 0, true, true);
 }
 
 bool TB_RightListCtrl::RenderDrawingThumbnail(AS_DopeSheetDrawingObj* drawing, CDopeSheetObj* scene,
