@@ -14,6 +14,7 @@
 #include "DD_DragObject.h"
 #include "EventWait.h"
 #include "GR_Layer.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <iterator>
 #include <memory>
@@ -541,6 +543,72 @@ TEST_F(ListTest, AThumbnailDrawnOnceIsThePictureOfTheTemplatesKeptContent)
             EXPECT_NE(drawing->GetLayerAt(i)->GetKeptTopology(), nullptr) << "layer " << i;
     }
     CAnimationSetObj::s_pAS = previous;
+}
+
+// A template drawn again while its bytes are the ones it was drawn from is not read again, nor are its
+// regions found again, whatever was drawn in between: the picture is the one it was. New bytes, in the node
+// or in its file on disk, are read and show what the template holds now.
+TEST_F(ListTest, ATemplateDrawnAgainUnchangedIsNotReadAgainAndAChangedOneIs)
+{
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    QColor const red(200, 60, 40);
+    QColor const blue(50, 80, 190);
+    TB_ZorvaneTemplate* const walk = AddTemplate(m_root, QStringLiteral("Walk"), 1, red);
+    TB_ZorvaneTemplate* const hop = AddTemplate(m_root, QStringLiteral("Hop"), 1, blue);
+    std::unique_ptr<TB_TemplateNode::Bytes> const redBytes = walk->CloneFileBuffer();
+    std::unique_ptr<TB_TemplateNode::Bytes> const blueBytes = hop->CloneFileBuffer();
+    ASSERT_TRUE(redBytes && blueBytes);
+    auto draw = [&](TB_ZorvaneTemplate* node)
+    {
+        EXPECT_TRUE(m_list->RenderTemplateThumbnail(node, true)) << node->GetName().utf8();
+        return m_list->CanvasImage();
+    };
+    auto centre = [](QImage const& image) { return image.pixelColor(40, 40); };
+
+    // Bytes held by the node, as a template not saved yet holds them.
+    QImage const first = draw(walk);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(first), red));
+    int reads = m_list->TemplateReadCount();
+    std::uint64_t builds = GR_TopologyEngine::GetBuildCount();
+    EXPECT_EQ(draw(walk), first);
+    EXPECT_EQ(GR_TopologyEngine::GetBuildCount(), builds) << "walk's regions are not found again";
+    QImage const hopped = draw(hop);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(hopped), blue));
+    builds = GR_TopologyEngine::GetBuildCount();
+    EXPECT_EQ(draw(walk), first);
+    EXPECT_EQ(draw(hop), hopped);
+    EXPECT_EQ(GR_TopologyEngine::GetBuildCount(), builds);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1) << "hop is read once, walk not again";
+
+    walk->UpdateDataStore(*blueBytes);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(draw(walk)), blue));
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
+
+    // Saved, the templates hold no bytes: they are read from their files, once while a file stays as it is.
+    ASSERT_TRUE(Save());
+    ASSERT_FALSE(walk->HasContents());
+    reads = m_list->TemplateReadCount();
+    QImage const saved = draw(walk);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(saved), blue));
+    EXPECT_EQ(draw(walk), saved);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1);
+
+    // The file written anew on disk, as another program may write it.
+    QString const path = walk->GetFileName().GetFilePath().ToQString();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(reinterpret_cast<char const*>(redBytes->data()), qint64(redBytes->size())),
+                  qint64(redBytes->size()));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    }
+    QImage const rewritten = draw(walk);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(rewritten), red));
+    EXPECT_EQ(rewritten, first);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
+    EXPECT_EQ(draw(walk), first);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
 }
 
 TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)
