@@ -611,6 +611,23 @@ TEST_F(ListTest, ATemplateDrawnAgainUnchangedIsNotReadAgainAndAChangedOneIs)
     EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
 }
 
+// What the list keeps to draw templates again is bounded: after many other templates, the first one drawn
+// is read again, and the one drawn last is not.
+TEST_F(ListTest, OnlyTheTemplatesDrawnLastAreDrawnAgainWithoutBeingRead)
+{
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    std::vector<TB_ZorvaneTemplate*> made;
+    for (int n = 0; n < 80; ++n)
+        made.push_back(AddTemplate(m_root, QStringLiteral("Pose %1").arg(n), 1));
+    for (TB_ZorvaneTemplate* const node : made)
+        ASSERT_TRUE(m_list->RenderTemplateThumbnail(node, true));
+    int const reads = m_list->TemplateReadCount();
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(made.back(), true));
+    EXPECT_EQ(m_list->TemplateReadCount(), reads);
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(made.front(), true));
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1);
+}
+
 TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)
 {
     struct Fixture

@@ -132,8 +132,10 @@ void ErrorBox(int kind, QString const& title, QString const& text)
     UT_MessageBox(kind, UT_String(title), UT_String(text));
 }
 
-// How many templates' contents the list keeps for drawing their thumbnails again.
+// How many templates' contents the list keeps for drawing their thumbnails again, and how many of their
+// bytes at most: a content read takes some seven times the bytes it was read from.
 constexpr std::size_t kReadTemplatesKept = 32;
+constexpr qint64 kReadTemplateBytesKept = qint64(2) << 20;
 
 // What a template's content is read from: the bytes the node holds (replaced, never changed), or, when it
 // holds none, its file as it stands on disk now. None when the node has neither.
@@ -146,6 +148,7 @@ struct TemplateBytes
     qint64 changed = 0;
     qint64 size = -1;
     bool operator==(TemplateBytes const&) const = default;
+    qint64 Weight() const { return bytes ? qint64(bytes->size()) : size; }
 };
 
 std::optional<TemplateBytes> TemplateBytesOf(TB_ZorvaneTemplate const& node)
@@ -1364,16 +1367,24 @@ AS_MediaObj* TB_RightListCtrl::ThumbnailContentOf(TB_ZorvaneTemplate& node,
     ++m_templateReads;
     std::unique_ptr<AS_MediaObj> content(m_set->GetMediaManager()->CreateMediaObjPtr(node, 0));
     content->LoadFirstTime();
-    if (!source || !content->IsLoaded() || ShowsOtherMedia(*content))
+    if (!source || source->Weight() > kReadTemplateBytesKept || !content->IsLoaded() ||
+        ShowsOtherMedia(*content))
     {
         unkept = std::move(content);
         return unkept.get();
     }
-    // Kept, it may outlive the node: nothing of it refers back.
+    // Kept, it may outlive the node: nothing of it refers back. What was read before from the node's
+    // earlier bytes is of no more use.
     content->SetTemplateNode(nullptr);
-    if (m_readTemplates.size() >= kReadTemplatesKept)
-        m_readTemplates.pop_back();
+    std::erase_if(m_readTemplates,
+                  [&source](ReadTemplate const& read) { return read.source.node == source->node; });
     m_readTemplates.insert(m_readTemplates.begin(), ReadTemplate{*source, std::move(content)});
+    qint64 weight = 0;
+    std::size_t kept = 0;
+    while (kept < m_readTemplates.size() && kept < kReadTemplatesKept &&
+           weight + m_readTemplates[kept].source.Weight() <= kReadTemplateBytesKept)
+        weight += m_readTemplates[kept++].source.Weight();
+    m_readTemplates.erase(m_readTemplates.begin() + std::ptrdiff_t(kept), m_readTemplates.end());
     return m_readTemplates.front().content.get();
 }
 
