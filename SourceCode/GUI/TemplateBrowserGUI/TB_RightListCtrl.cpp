@@ -1364,6 +1364,9 @@ AS_MediaObj* TB_RightListCtrl::ThumbnailContentOf(TB_ZorvaneTemplate& node,
                 std::rotate(m_readTemplates.begin(), it, it + 1);
                 return m_readTemplates.front().content.get();
             }
+    // What was read before from the node's earlier bytes is of no more use.
+    std::erase_if(m_readTemplates,
+                  [&node](ReadTemplate const& read) { return read.source.node == node.GetId(); });
     ++m_templateReads;
     std::unique_ptr<AS_MediaObj> content(m_set->GetMediaManager()->CreateMediaObjPtr(node, 0));
     content->LoadFirstTime();
@@ -1373,11 +1376,8 @@ AS_MediaObj* TB_RightListCtrl::ThumbnailContentOf(TB_ZorvaneTemplate& node,
         unkept = std::move(content);
         return unkept.get();
     }
-    // Kept, it may outlive the node: nothing of it refers back. What was read before from the node's
-    // earlier bytes is of no more use.
+    // Kept, it may outlive the node: nothing of it refers back.
     content->SetTemplateNode(nullptr);
-    std::erase_if(m_readTemplates,
-                  [&source](ReadTemplate const& read) { return read.source.node == source->node; });
     m_readTemplates.insert(m_readTemplates.begin(), ReadTemplate{*source, std::move(content)});
     qint64 weight = 0;
     std::size_t kept = 0;
