@@ -1,11 +1,12 @@
 #include "TB_RightListCtrl.h"
 
+#include "AS_CellIterator.h"
 #include "AS_CommonDrawingLevel.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
-#include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
@@ -170,15 +171,17 @@ std::optional<TemplateBytes> TemplateBytesOf(TB_ZorvaneTemplate const& node)
     return source;
 }
 
-// A content that shows other templates draws what they hold when it is drawn: it cannot be kept for a
-// template that did not change.
-bool ShowsOtherMedia(AS_MediaObj const& media)
+// Whether the content's thumbnail is the drawing of its one visible drawing level, which drawing it again
+// leaves as it is. A scene is drawn through its default camera, which the drawing adds to it, and may show
+// other templates, which may have changed since: such a content is read for each picture.
+bool IsDrawnAsOneDrawing(AS_MediaObj const& media)
 {
-    CDopeSheetObj const* const scene = media.GetDopeSheet();
-    return !scene ||
-           std::any_of(scene->GetLevelList().begin(), scene->GetLevelList().end(),
-                       [](auto const& element)
-                       { return dynamic_cast<AS_MediaLinkLevelObj*>(element.GetLevel()) != nullptr; });
+    AS_CellIterator iterator;
+    if (!media.GetCellIterator(iterator) || !iterator.GetCompOrder())
+        return false;
+    AS_SPCompositionOrder const* const order = iterator.GetCompOrder();
+    return order->GetVisibleSize(AS_COVisIdx::eAllGroup) == 1 &&
+           dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(AS_COVisIdx::eAllGroup, 0)) != nullptr;
 }
 } // namespace
 
@@ -1371,7 +1374,7 @@ AS_MediaObj* TB_RightListCtrl::ThumbnailContentOf(TB_ZorvaneTemplate& node,
     std::unique_ptr<AS_MediaObj> content(m_set->GetMediaManager()->CreateMediaObjPtr(node, 0));
     content->LoadFirstTime();
     if (!source || source->Weight() > kReadTemplateBytesKept || !content->IsLoaded() ||
-        ShowsOtherMedia(*content))
+        !IsDrawnAsOneDrawing(*content))
     {
         unkept = std::move(content);
         return unkept.get();
