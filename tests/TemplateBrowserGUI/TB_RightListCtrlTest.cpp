@@ -611,6 +611,26 @@ TEST_F(ListTest, ATemplateDrawnAgainUnchangedIsNotReadAgainAndAChangedOneIs)
     EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
 }
 
+// A template shown as a scene (here one of two levels) is drawn through a camera that drawing it adds to
+// the scene: it is read for each thumbnail, and each is the picture the first one was.
+TEST_F(ListTest, ATemplateOfTwoLevelsIsReadForEachThumbnail)
+{
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    QColor const fill(200, 60, 40);
+    TB_ZorvaneTemplate* const pair = AddTwoLevelTemplate(m_root, QStringLiteral("Pair"), fill);
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(pair, true));
+    QImage const first = m_list->CanvasImage();
+    int filled = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            filled += tb_gui_test::NearColour(first.pixelColor(x, y), fill) ? 1 : 0;
+    EXPECT_GT(filled, 0);
+    int const reads = m_list->TemplateReadCount();
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(pair, true));
+    EXPECT_EQ(m_list->CanvasImage(), first);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1);
+}
+
 // What the list keeps to draw templates again is bounded: after many other templates, the first one drawn
 // is read again, and the one drawn last is not.
 TEST_F(ListTest, OnlyTheTemplatesDrawnLastAreDrawnAgainWithoutBeingRead)
