@@ -611,6 +611,48 @@ TEST_F(ListTest, ATemplateDrawnAgainUnchangedIsNotReadAgainAndAChangedOneIs)
     EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
 }
 
+// A library read again from disk, as the Refresh of a locked library reads it, lists new nodes of the same
+// templates and renders their thumbnails again: from the contents read before, since their files did not
+// change, and to the same pictures.
+TEST_F(ListTest, ALibraryReadAgainDrawsItsUnchangedTemplatesWithoutReadingThem)
+{
+    QColor const colours[] = {QColor(200, 60, 40), QColor(40, 140, 60), QColor(50, 80, 190)};
+    QStringList const names = {QStringLiteral("Bounce"), QStringLiteral("Run"), QStringLiteral("Walk")};
+    for (int i = 0; i < 3; ++i)
+        AddTemplate(m_root, names[i], 1, colours[i]);
+    ASSERT_TRUE(Save());
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    m_list->show();
+    auto pictures = [&](TB_CatalogNode* catalog)
+    {
+        std::vector<QImage> images;
+        for (QString const& name : names)
+        {
+            TB_Node* const node = catalog->Find(UT_String("Root/") + UT_String(name) + UT_String(".zvt"));
+            images.push_back(node ? m_list->GetItemPixmaps(node, true).toImage() : QImage());
+        }
+        return images;
+    };
+    Show(m_root);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !m_list->IsGeneratingThumbnails() && m_list->RenderCount() >= 3; }));
+    std::vector<QImage> const before = pictures(m_root);
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_FALSE(before[std::size_t(i)].isNull()) << names[i].toStdString();
+        EXPECT_TRUE(tb_gui_test::NearColour(before[std::size_t(i)].pixelColor(40, 40), colours[i]));
+    }
+    int const reads = m_list->TemplateReadCount();
+    int const renders = m_list->RenderCount();
+
+    TB_CatalogRootNode* const again = m_tree->ReloadRoot();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !m_list->IsGeneratingThumbnails() && m_list->RenderCount() >= renders + 3; }));
+    EXPECT_EQ(pictures(again), before);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads);
+}
+
 // A template shown as a scene (here one of two levels) is drawn through a camera that drawing it adds to
 // the scene: it is read for each thumbnail, and each is the picture the first one was.
 TEST_F(ListTest, ATemplateOfTwoLevelsIsReadForEachThumbnail)
