@@ -4,7 +4,10 @@
 //
 // Then the pictures: the 80 x 80 thumbnail of a template of 200 strokes, rendered as the icon view renders
 // it, and one 320 x 240 frame of the same template in the preview, beside QPainter filling the template's
-// regions, flattened to polygons, into a QImage of the same size and at the same place in the picture.
+// regions, flattened to polygons, into a QImage of the same size and at the same place in the picture. The
+// thumbnail twice: drawn again unchanged (as the properties dialog, or a library opened again, asks for it),
+// from the content the list read before; and drawn with new bytes each time (as a catalog's thumbnails are
+// first drawn, or one after its template changed), read and its regions found every time.
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -494,7 +497,8 @@ void PaintReference(benchmark::State& state, QSize const& size, std::vector<QPai
 }
 
 // The mean time of one thumbnail in the last run of ours and of the reference; whichever runs later reports
-// "ratio" = ours / the reference.
+// "ratio" = ours / the reference. The thumbnail of new bytes reports its own ratio when the reference ran
+// before it.
 double gThumbnailSeconds = 0.0;
 double gPlainThumbnailSeconds = 0.0;
 
@@ -551,6 +555,47 @@ void BM_PlainThumbnail(benchmark::State& state)
     ReportThumbnailRatio(state, start, gPlainThumbnailSeconds);
 }
 BENCHMARK(BM_PlainThumbnail)->Unit(benchmark::kMillisecond);
+
+void BM_TemplateThumbnailOfNewBytes(benchmark::State& state)
+{
+    Pictures& pictures = SharedPictures();
+    TB_ItemCol items;
+    TB_RightListCtrl list(items, nullptr, nullptr, nullptr, false, false);
+    list.ConnectToAnimationSet(pictures.project.get());
+    list.setMode(UI_MultipleListView::LargeIcons);
+    std::unique_ptr<TB_TemplateNode::Bytes> const bytes = pictures.node->CloneFileBuffer();
+    if (!bytes)
+    {
+        state.SkipWithError("the template has no bytes");
+        return;
+    }
+    TB_ZorvaneTemplate node(pictures.root, UT_String("Changed.zvt"), UT_String("Artist"), UT_String("Studio"),
+                            pictures.node->GetVersion(), *bytes);
+    if (!list.RenderTemplateThumbnail(&node, true) || !ShowsAnything(list.CanvasImage()))
+    {
+        state.SkipWithError("the thumbnail shows no regions");
+        return;
+    }
+    int const reads = list.TemplateReadCount();
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        node.UpdateDataStore(*bytes);
+        state.ResumeTiming();
+        auto const start = std::chrono::steady_clock::now();
+        bool const done = list.RenderTemplateThumbnail(&node, true);
+        QPixmap const picture = QPixmap::fromImage(list.CanvasImage());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(done);
+        benchmark::DoNotOptimize(picture.cacheKey());
+    }
+    if (list.TemplateReadCount() - reads != static_cast<int>(state.iterations()))
+        state.SkipWithError("the template was not read for every thumbnail");
+    if (state.iterations() > 0 && gPlainThumbnailSeconds > 0.0)
+        state.counters["ratio"] = seconds / static_cast<double>(state.iterations()) / gPlainThumbnailSeconds;
+}
+BENCHMARK(BM_TemplateThumbnailOfNewBytes)->Unit(benchmark::kMillisecond);
 
 // The preview sized so that its picture is 320 x 240 (a 4:3 camera), showing the template.
 struct Preview

@@ -80,22 +80,31 @@ void PaintSquare(GR_VectorDrawingObj& drawing, double x0, double y0, double x1, 
     }
 }
 // The drag payload of the level, as the exposure sheet drags all its cells.
-std::unique_ptr<DD_DragObject> DragOfLevel(AS_VectorGraphicLevelObj& level, QString const& name,
-                                           AS_DopeSheetId const& id)
+std::unique_ptr<DD_DragObject> DragOfLevels(std::vector<AS_VectorGraphicLevelObj*> const& dragged,
+                                            QString const& name, AS_DopeSheetId const& id)
 {
     auto* descriptors = new DD_DragLevelDescriptorList;
     auto* levels = new DD_DragLevelList(UT_String(name), id);
-    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
-    descriptor->AddSequence(0, level.GetCellCount());
-    descriptors->AddObjectDescriptor(descriptor, true);
-    DD_DrawingLevelDrop drop(level);
-    DB_RegisterObjList registers;
-    auto* dragged = new DD_DragLevel;
-    dragged->SetProperties(drop.CreateLevelProperties(), true);
-    dragged->AddSequence(
-        0, drop.CreateSequence(0, level.GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
-    levels->AddLevel(dragged, true);
+    for (AS_VectorGraphicLevelObj* const level : dragged)
+    {
+        auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
+        descriptor->AddSequence(0, level->GetCellCount());
+        descriptors->AddObjectDescriptor(descriptor, true);
+        DD_DrawingLevelDrop drop(*level);
+        DB_RegisterObjList registers;
+        auto* one = new DD_DragLevel;
+        one->SetProperties(drop.CreateLevelProperties(), true);
+        one->AddSequence(
+            0, drop.CreateSequence(0, level->GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
+        levels->AddLevel(one, true);
+    }
     return std::make_unique<DD_DragObject>(levels, descriptors, nullptr);
+}
+
+std::unique_ptr<DD_DragObject> DragOfLevel(AS_VectorGraphicLevelObj& level, QString const& name,
+                                           AS_DopeSheetId const& id)
+{
+    return DragOfLevels({&level}, name, id);
 }
 
 // Fifty squares with bulging sides, each side one cubic stroke filled on its inner side, and in each an
@@ -352,6 +361,37 @@ TB_ZorvaneTemplate* BrowserTest::AddTemplate(TB_CatalogNode* catalog, QString co
                                              QColor const& fill)
 {
     std::unique_ptr<DD_DragObject> const drag = LevelDrag(name, frames, fill);
+    auto* const node = new TB_ZorvaneTemplate(catalog, UT_String(name + QStringLiteral(".zvt")), *drag);
+    catalog->AddChild(node);
+    return node;
+}
+
+TB_ZorvaneTemplate* BrowserTest::AddTwoLevelTemplate(TB_CatalogNode* catalog, QString const& name,
+                                                     QColor const& fill)
+{
+    ScratchScene scratch;
+    CM_ColorId_t const colour =
+        scratch.palettes
+            ->GetOrAddColor(scratch.id, CM_Rgba(static_cast<unsigned char>(fill.red()),
+                                                static_cast<unsigned char>(fill.green()),
+                                                static_cast<unsigned char>(fill.blue()), 255))
+            .front();
+    std::vector<AS_VectorGraphicLevelObj*> levels;
+    for (int n = 0; n < 2; ++n)
+    {
+        auto* level = static_cast<AS_VectorGraphicLevelObj*>(AS_VectorGraphicLevelObj::BuildLevel(
+            UT_String(name + QString::number(n + 1)), scratch.scene->GetNextLevelId()));
+        scratch.scene->AddLevel(level, false);
+        level->CreateCells(0, false, 1);
+        auto* drawing = new GR_VectorDrawingObj;
+        double const side = 100 + 150 * n;
+        PaintSquare(*drawing, -side, -side, side, side, colour);
+        AS_DopeSheetDrawingObj* const made = level->CreateDopeSheetDrawingObj(UT_String("1"));
+        made->SetDrawingObj(drawing);
+        level->SetCellDrawingId(made->GetDrawingId(), 0);
+        levels.push_back(level);
+    }
+    std::unique_ptr<DD_DragObject> const drag = DragOfLevels(levels, name, scratch.id);
     auto* const node = new TB_ZorvaneTemplate(catalog, UT_String(name + QStringLiteral(".zvt")), *drag);
     catalog->AddChild(node);
     return node;

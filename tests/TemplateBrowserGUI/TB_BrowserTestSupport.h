@@ -34,6 +34,10 @@ protected:
     // with a palette colour of that value (the first colour of a default palette when none is given).
     static TB_ZorvaneTemplate* AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames = 3,
                                            QColor const& fill = QColor());
+    // A template of two vector levels "name1" and "name2", each exposing one cell: a square filled with
+    // `fill`, the second level's larger.
+    static TB_ZorvaneTemplate* AddTwoLevelTemplate(TB_CatalogNode* catalog, QString const& name,
+                                                   QColor const& fill);
     // A new node of `catalog` read from the file the library saved `saved` to, as a library opened again
     // reads it; null when that file cannot be read.
     static TB_ZorvaneTemplate* ReadBack(TB_CatalogNode* catalog, TB_ZorvaneTemplate const& saved);

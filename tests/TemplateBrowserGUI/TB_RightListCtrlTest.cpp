@@ -14,6 +14,7 @@
 #include "DD_DragObject.h"
 #include "EventWait.h"
 #include "GR_Layer.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <iterator>
 #include <memory>
@@ -541,6 +543,151 @@ TEST_F(ListTest, AThumbnailDrawnOnceIsThePictureOfTheTemplatesKeptContent)
             EXPECT_NE(drawing->GetLayerAt(i)->GetKeptTopology(), nullptr) << "layer " << i;
     }
     CAnimationSetObj::s_pAS = previous;
+}
+
+// A template drawn again while its bytes are the ones it was drawn from is not read again, nor are its
+// regions found again, whatever was drawn in between: the picture is the one it was. New bytes, in the node
+// or in its file on disk, are read and show what the template holds now.
+TEST_F(ListTest, ATemplateDrawnAgainUnchangedIsNotReadAgainAndAChangedOneIs)
+{
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    QColor const red(200, 60, 40);
+    QColor const blue(50, 80, 190);
+    TB_ZorvaneTemplate* const walk = AddTemplate(m_root, QStringLiteral("Walk"), 1, red);
+    TB_ZorvaneTemplate* const hop = AddTemplate(m_root, QStringLiteral("Hop"), 1, blue);
+    std::unique_ptr<TB_TemplateNode::Bytes> const redBytes = walk->CloneFileBuffer();
+    std::unique_ptr<TB_TemplateNode::Bytes> const blueBytes = hop->CloneFileBuffer();
+    ASSERT_TRUE(redBytes && blueBytes);
+    auto draw = [&](TB_ZorvaneTemplate* node)
+    {
+        EXPECT_TRUE(m_list->RenderTemplateThumbnail(node, true)) << node->GetName().utf8();
+        return m_list->CanvasImage();
+    };
+    auto centre = [](QImage const& image) { return image.pixelColor(40, 40); };
+
+    // Bytes held by the node, as a template not saved yet holds them.
+    QImage const first = draw(walk);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(first), red));
+    int reads = m_list->TemplateReadCount();
+    std::uint64_t builds = GR_TopologyEngine::GetBuildCount();
+    EXPECT_EQ(draw(walk), first);
+    EXPECT_EQ(GR_TopologyEngine::GetBuildCount(), builds) << "walk's regions are not found again";
+    QImage const hopped = draw(hop);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(hopped), blue));
+    builds = GR_TopologyEngine::GetBuildCount();
+    EXPECT_EQ(draw(walk), first);
+    EXPECT_EQ(draw(hop), hopped);
+    EXPECT_EQ(GR_TopologyEngine::GetBuildCount(), builds);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1) << "hop is read once, walk not again";
+
+    walk->UpdateDataStore(*blueBytes);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(draw(walk)), blue));
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
+
+    // Saved, the templates hold no bytes: they are read from their files, once while a file stays as it is.
+    ASSERT_TRUE(Save());
+    ASSERT_FALSE(walk->HasContents());
+    reads = m_list->TemplateReadCount();
+    QImage const saved = draw(walk);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(saved), blue));
+    EXPECT_EQ(draw(walk), saved);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1);
+
+    // The file written anew on disk, as another program may write it.
+    QString const path = walk->GetFileName().GetFilePath().ToQString();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(reinterpret_cast<char const*>(redBytes->data()), qint64(redBytes->size())),
+                  qint64(redBytes->size()));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    }
+    QImage const rewritten = draw(walk);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(rewritten), red));
+    EXPECT_EQ(rewritten, first);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
+    EXPECT_EQ(draw(walk), first);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 2);
+}
+
+// A library read again from disk, as the Refresh of a locked library reads it, lists new nodes of the same
+// templates and renders their thumbnails again: from the contents read before, since their files did not
+// change, and to the same pictures.
+TEST_F(ListTest, ALibraryReadAgainDrawsItsUnchangedTemplatesWithoutReadingThem)
+{
+    QColor const colours[] = {QColor(200, 60, 40), QColor(40, 140, 60), QColor(50, 80, 190)};
+    QStringList const names = {QStringLiteral("Bounce"), QStringLiteral("Run"), QStringLiteral("Walk")};
+    for (int i = 0; i < 3; ++i)
+        AddTemplate(m_root, names[i], 1, colours[i]);
+    ASSERT_TRUE(Save());
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    m_list->show();
+    auto pictures = [&](TB_CatalogNode* catalog)
+    {
+        std::vector<QImage> images;
+        for (QString const& name : names)
+        {
+            TB_Node* const node = catalog->Find(UT_String("Root/") + UT_String(name) + UT_String(".zvt"));
+            images.push_back(node ? m_list->GetItemPixmaps(node, true).toImage() : QImage());
+        }
+        return images;
+    };
+    Show(m_root);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !m_list->IsGeneratingThumbnails() && m_list->RenderCount() >= 3; }));
+    std::vector<QImage> const before = pictures(m_root);
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_FALSE(before[std::size_t(i)].isNull()) << names[i].toStdString();
+        EXPECT_TRUE(tb_gui_test::NearColour(before[std::size_t(i)].pixelColor(40, 40), colours[i]));
+    }
+    int const reads = m_list->TemplateReadCount();
+    int const renders = m_list->RenderCount();
+
+    TB_CatalogRootNode* const again = m_tree->ReloadRoot();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !m_list->IsGeneratingThumbnails() && m_list->RenderCount() >= renders + 3; }));
+    EXPECT_EQ(pictures(again), before);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads);
+}
+
+// A template shown as a scene (here one of two levels) is drawn through a camera that drawing it adds to
+// the scene: it is read for each thumbnail, and each is the picture the first one was.
+TEST_F(ListTest, ATemplateOfTwoLevelsIsReadForEachThumbnail)
+{
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    QColor const fill(200, 60, 40);
+    TB_ZorvaneTemplate* const pair = AddTwoLevelTemplate(m_root, QStringLiteral("Pair"), fill);
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(pair, true));
+    QImage const first = m_list->CanvasImage();
+    int filled = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            filled += tb_gui_test::NearColour(first.pixelColor(x, y), fill) ? 1 : 0;
+    EXPECT_GT(filled, 0);
+    int const reads = m_list->TemplateReadCount();
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(pair, true));
+    EXPECT_EQ(m_list->CanvasImage(), first);
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1);
+}
+
+// What the list keeps to draw templates again is bounded: after many other templates, the first one drawn
+// is read again, and the one drawn last is not.
+TEST_F(ListTest, OnlyTheTemplatesDrawnLastAreDrawnAgainWithoutBeingRead)
+{
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    std::vector<TB_ZorvaneTemplate*> made;
+    for (int n = 0; n < 80; ++n)
+        made.push_back(AddTemplate(m_root, QStringLiteral("Pose %1").arg(n), 1));
+    for (TB_ZorvaneTemplate* const node : made)
+        ASSERT_TRUE(m_list->RenderTemplateThumbnail(node, true));
+    int const reads = m_list->TemplateReadCount();
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(made.back(), true));
+    EXPECT_EQ(m_list->TemplateReadCount(), reads);
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(made.front(), true));
+    EXPECT_EQ(m_list->TemplateReadCount(), reads + 1);
 }
 
 TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)

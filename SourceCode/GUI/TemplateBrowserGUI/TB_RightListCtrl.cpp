@@ -1,6 +1,8 @@
 #include "TB_RightListCtrl.h"
 
+#include "AS_CellIterator.h"
 #include "AS_CommonDrawingLevel.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetNotif.h"
@@ -130,7 +132,64 @@ void ErrorBox(int kind, QString const& title, QString const& text)
 {
     UT_MessageBox(kind, UT_String(title), UT_String(text));
 }
+
+// How many templates' contents the list keeps for drawing their thumbnails again, and how many of their
+// bytes at most: a content read takes some seven times the bytes it was read from.
+constexpr std::size_t kReadTemplatesKept = 32;
+constexpr qint64 kReadTemplateBytesKept = qint64(2) << 20;
+
+// What a template's content is read from: the bytes the node holds (replaced, never changed), or, when it
+// holds none, its file as it stands on disk now. None when the node has neither.
+struct TemplateBytes
+{
+    UT_Id node;
+    std::shared_ptr<TB_TemplateNode::Bytes const> bytes;
+    QString file;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    qint64 size = -1;
+    bool operator==(TemplateBytes const&) const = default;
+    qint64 Weight() const { return bytes ? qint64(bytes->size()) : size; }
+};
+
+std::optional<TemplateBytes> TemplateBytesOf(TB_ZorvaneTemplate const& node)
+{
+    if (node.HasFailToLoad())
+        return std::nullopt;
+    TemplateBytes source;
+    source.node = node.GetId();
+    source.bytes = node.ShareContents();
+    if (source.bytes)
+        return source;
+    QFileInfo const file(node.GetFileName().GetFilePath().ToQString());
+    if (!file.isFile())
+        return std::nullopt;
+    source.file = file.absoluteFilePath();
+    source.modified = file.lastModified().toMSecsSinceEpoch();
+    source.changed = file.metadataChangeTime().toMSecsSinceEpoch();
+    source.size = file.size();
+    return source;
+}
+
+// Whether the content's thumbnail is the drawing of its one visible drawing level, which drawing it again
+// leaves as it is. A scene is drawn through its default camera, which the drawing adds to it, and may show
+// other templates, which may have changed since: such a content is read for each picture.
+bool IsDrawnAsOneDrawing(AS_MediaObj const& media)
+{
+    AS_CellIterator iterator;
+    if (!media.GetCellIterator(iterator) || !iterator.GetCompOrder())
+        return false;
+    AS_SPCompositionOrder const* const order = iterator.GetCompOrder();
+    return order->GetVisibleSize(AS_COVisIdx::eAllGroup) == 1 &&
+           dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(AS_COVisIdx::eAllGroup, 0)) != nullptr;
+}
 } // namespace
+
+struct TB_RightListCtrl::ReadTemplate
+{
+    TemplateBytes source;
+    std::unique_ptr<AS_MediaObj> content;
+};
 
 TB_RightListCtrlItem::TB_RightListCtrlItem(TB_RightListCtrl* list, TB_ItemId id)
     : UI_MultipleListViewItem(list), m_list(list), m_id(id)
@@ -237,6 +296,14 @@ void TB_RightListCtrl::ConnectDropReceiver()
 {
     if (QWidget* const port = viewport())
         ConnectTo(DD_QtComponent(port));
+}
+
+void TB_RightListCtrl::ConnectToAnimationSet(CAnimationSetObj* set)
+{
+    // Contents read under another project are read again under this one.
+    if (set != m_set)
+        m_readTemplates.clear();
+    m_set = set;
 }
 
 void TB_RightListCtrl::SetLeftPane(TB_LeftTreeCtrlIntr* pane)
@@ -596,6 +663,8 @@ void TB_RightListCtrl::RefreshForAdd(UT_Id const& parentId, TB_Node* node)
 void TB_RightListCtrl::RefreshForRemove(UT_Id const& parentId, UT_Id const& removedId, TB_Node* node)
 {
     RemoveFromPixmapCache(node);
+    std::erase_if(m_readTemplates,
+                  [&removedId](ReadTemplate const& read) { return read.source.node == removedId; });
     TB_ItemId const parent = m_items.Find(parentId);
     if (!parent || !m_items.Find(removedId))
         return;
@@ -1287,6 +1356,41 @@ PL_FileSpec TB_RightListCtrl::ThumbnailFileOf(TB_Node const* node)
     return png;
 }
 
+AS_MediaObj* TB_RightListCtrl::ThumbnailContentOf(TB_ZorvaneTemplate& node,
+                                                  std::unique_ptr<AS_MediaObj>& unkept)
+{
+    std::optional<TemplateBytes> const source = TemplateBytesOf(node);
+    if (source)
+        for (auto it = m_readTemplates.begin(); it != m_readTemplates.end(); ++it)
+            if (it->source == *source)
+            {
+                std::rotate(m_readTemplates.begin(), it, it + 1);
+                return m_readTemplates.front().content.get();
+            }
+    // What was read before from the node's earlier bytes is of no more use.
+    std::erase_if(m_readTemplates,
+                  [&node](ReadTemplate const& read) { return read.source.node == node.GetId(); });
+    ++m_templateReads;
+    std::unique_ptr<AS_MediaObj> content(m_set->GetMediaManager()->CreateMediaObjPtr(node, 0));
+    content->LoadFirstTime();
+    if (!source || source->Weight() > kReadTemplateBytesKept || !content->IsLoaded() ||
+        !IsDrawnAsOneDrawing(*content))
+    {
+        unkept = std::move(content);
+        return unkept.get();
+    }
+    // Kept, it may outlive the node: nothing of it refers back.
+    content->SetTemplateNode(nullptr);
+    m_readTemplates.insert(m_readTemplates.begin(), ReadTemplate{*source, std::move(content)});
+    qint64 weight = 0;
+    std::size_t kept = 0;
+    while (kept < m_readTemplates.size() && kept < kReadTemplatesKept &&
+           weight + m_readTemplates[kept].source.Weight() <= kReadTemplateBytesKept)
+        weight += m_readTemplates[kept++].source.Weight();
+    m_readTemplates.erase(m_readTemplates.begin() + std::ptrdiff_t(kept), m_readTemplates.end());
+    return m_readTemplates.front().content.get();
+}
+
 bool TB_RightListCtrl::RenderTemplateThumbnail(TB_Node* node, bool force)
 {
     if (mode() != LargeIcons && !force)
@@ -1295,27 +1399,23 @@ bool TB_RightListCtrl::RenderTemplateThumbnail(TB_Node* node, bool force)
     if (!zvt)
         return false;
     AS_MediaObj* media = zvt->GetMediaObj(false, false);
-    AS_MediaObj* temporary = nullptr;
+    std::unique_ptr<AS_MediaObj> unkept;
+    // A content read for thumbnails only is drawn, never edited: its layers keep nothing of what they
+    // build for an edit.
+    std::optional<GR_TopologyEngine::DrawOnceScope> drawOnce;
     if (!media && m_set && m_set->GetMediaManager())
-        media = temporary = m_set->GetMediaManager()->CreateMediaObjPtr(*zvt, 0);
+    {
+        drawOnce.emplace();
+        media = ThumbnailContentOf(*zvt, unkept);
+    }
     if (!media)
         return false;
     QColor const back = Background();
     m_renderer->FreeTextureMemory();
     ++m_renders;
-    bool done = false;
-    {
-        // The temporary media's drawings are drawn once and deleted: what their layers build is for this
-        // picture only, never for an edit.
-        std::optional<GR_TopologyEngine::DrawOnceScope> drawOnce;
-        if (temporary)
-            drawOnce.emplace();
-        done = VS_RenderUtil::RenderMediaAsSceneOrDrawing(
-            m_canvas.get(), VS_RGBA(back.red(), back.green(), back.blue(), 255), m_renderer.get(),
-            *m_frameRenderer, media, 0, true, true);
-    }
-    delete temporary;
-    return done;
+    return VS_RenderUtil::RenderMediaAsSceneOrDrawing(
+        m_canvas.get(), VS_RGBA(back.red(), back.green(), back.blue(), 255), m_renderer.get(),
+        *m_frameRenderer, media, 0, true, true);
 }
 
 bool TB_RightListCtrl::RenderDrawingThumbnail(AS_DopeSheetDrawingObj* drawing, CDopeSheetObj* scene,

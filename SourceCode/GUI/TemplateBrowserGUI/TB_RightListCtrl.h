@@ -18,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class AS_MediaObj;
 class GR_RendererAdaptor;
 class GUT_CmdUI;
 class QMenu;
@@ -28,6 +30,7 @@ class SR_BitMapRenderer;
 class TB_PreviewCtrl;
 class TB_PropertyDialog;
 class TB_RightListCtrl;
+class TB_ZorvaneTemplate;
 class VS_FrameRenderer;
 class AS_DopeSheetDrawingObj;
 
@@ -84,7 +87,7 @@ public:
 
     void SetLeftPane(TB_LeftTreeCtrlIntr* pane);
     TB_LeftTreeCtrlIntr* GetLeftPane() const { return m_leftPane; }
-    void ConnectToAnimationSet(CAnimationSetObj* set) { m_set = set; }
+    void ConnectToAnimationSet(CAnimationSetObj* set);
     CAnimationSetObj* GetAnimationSet() const { return m_set; }
     TB_ItemCol& Items() const { return m_items; }
     TB_ItemId GetItemId(UI_MultipleListViewItem const* item) const;
@@ -144,6 +147,9 @@ public:
     int ThumbnailsToDo() const { return m_pending; }
     int ThumbnailsDone() const { return m_progress; }
     int RenderCount() const { return m_renders; }
+    // How many times a template's content was read to draw its thumbnail: a template drawn again unchanged
+    // is drawn from what was read before.
+    int TemplateReadCount() const { return m_templateReads; }
     QImage CanvasImage() const;
     TB_PropertyDialog* GetPropertyDialog() const { return m_propertyDialog; }
 
@@ -199,6 +205,10 @@ private:
     void SeeFolderOf(TB_ItemElem const& catalog);
     // The stored thumbnails of the items listed while another mode showed, looked up all together.
     void LookUpPendingThumbnails();
+    // The content to draw a template's thumbnail from, for a template the project holds no media of: what
+    // was read for it before when its bytes are still those, else read now. A content that cannot be kept
+    // is handed over in `unkept`, for this picture only.
+    AS_MediaObj* ThumbnailContentOf(TB_ZorvaneTemplate& node, std::unique_ptr<AS_MediaObj>& unkept);
 
     TB_ItemCol& m_items;
     TB_PreviewCtrl* m_preview;                 // not owned
@@ -227,6 +237,12 @@ private:
     int m_pending = 0;
     int m_progress = 0;
     int m_renders = 0;
+    int m_templateReads = 0;
+    // The contents of the templates drawn last, most recent first, each with what identifies the bytes it
+    // was read from (the node's file as it stands on disk, or the node's own bytes, which are replaced and
+    // never changed). Read only to be drawn: nothing edits them, and none refers back to its node.
+    struct ReadTemplate;
+    std::vector<ReadTemplate> m_readTemplates;
     // Keyed by the thumbnail's path for library nodes and by the drawing's GUID for drawings.
     std::map<QString, QPixmap> m_pixmapCache;
     // While the list is refilled: the template folder of the shown library, found to be a folder once, and
