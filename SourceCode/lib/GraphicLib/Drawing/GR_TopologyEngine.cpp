@@ -1909,8 +1909,8 @@ void FindCuts(GR_GeometricHashTable const& table, std::vector<GR_VectorStroke*> 
         near.clear();
         {
             // Every stroke marked in a cell of the stroke's box, not only along its path: the cells a curve
-            // marks depend on the grid, the cells of its box hold every stroke that reaches into it. They come
-            // with their repeats, sorted once: a set built stroke by stroke cost as much as the crossings.
+            // marks depend on the grid, the cells of its box hold every stroke that reaches into it. They
+            // come with their repeats and are sorted once, which costs less than a set built node by node.
             GR_Box2d box = a->GetBox();
             table.RangeQuery(box.Enlarge(kSearchSlack), near);
             std::sort(near.begin(), near.end());
