@@ -28,6 +28,7 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "PL_Keyboard.h"
 #include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
 #include "ZVSCanvasGL.h"
@@ -98,8 +99,11 @@ GR_Layer* TopLayer(GR_VectorDrawingObj const& drawing)
 
 void Message(Session& session, DT_ToolManager::DrawingViewToolMessage kind, UT_Point const& point)
 {
-    // Picking draws into the view's OpenGL context, as the view's own input handling has it current.
+    // Picking draws into the view's OpenGL context, as the view's own input handling has it current; the
+    // keys held are the ones the mouse event reports (none), as the view hands them to the tools, so that
+    // nothing asks the display for them.
     session.widget->makeCurrent();
+    PL_Keyboard::OneReading const reading{Qt::KeyboardModifiers()};
     float pressure = kind == DT_ToolManager::eButtonUp ? 0.0f : 1.0f;
     session.tools->HandleToolMessage(kind, PL_Keyboard::Flags(), &point, &pressure, 1, PL_Window());
 }

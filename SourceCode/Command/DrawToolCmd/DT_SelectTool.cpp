@@ -558,20 +558,28 @@ std::vector<GR_Box2d> DT_SelectTool::ChangedBoxes(DT_DrawingSelection const& sel
     {
         if (!entry.first)
             continue;
-        GR_Box2d const before = DrawnBox(*entry.first);
-        if (before.IsEmpty())
-            continue;
-        // The paths' box is what the matrix takes: taking the drawn box would carry the lines' reach along
-        // and widen it again, and every extra unit of the box is more of the drawing under it drawn again.
+        // The drawn box (each path's box widened by its line's reach, as DrawnBox has it) and, in the same
+        // walk, the paths' box, which is what the matrix takes: taking the drawn box would carry the lines'
+        // reach along and widen it again, and every extra unit of the box is more of the drawing under it
+        // drawn again.
+        GR_Box2d before;
         GR_Box2d paths;
         double thickness = 0.0;
         for (GR_VectorStroke const* const stroke : entry.first->GetStrokes())
         {
             if (stroke->GetBezierPath().IsEmpty())
                 continue;
-            paths.Add(stroke->GetBox());
-            thickness = std::max(thickness, std::fabs(double(stroke->GetLineStyle().GetThickness())));
+            GR_Box2d const box = stroke->GetBox();
+            paths.Add(box);
+            double const reach = std::fabs(double(stroke->GetLineStyle().GetThickness()));
+            thickness = std::max(thickness, reach);
+            GR_Box2d drawn = box;
+            if (reach > 0.0)
+                drawn.Enlarge(reach);
+            before.Add(drawn);
         }
+        if (before.IsEmpty())
+            continue;
         GR_Box2d after;
         after.AddClosed(matrix.Transform(paths.GetMin()));
         after.AddClosed(matrix.Transform(paths.GetMax()));

@@ -1887,10 +1887,13 @@ int RankOf(Origins const& origin, GR_VectorStroke* s)
 using Cuts = std::unordered_map<GR_VectorStroke*, std::vector<Cut>>;
 
 // The crossings of the batch strokes (usable ones, in layer order) with themselves and with the strokes the
-// table holds, as cuts of both strokes. A batch stroke meets a later one from the later one.
+// table holds, as cuts of both strokes. A batch stroke meets a later one from the later one. nearOf, when
+// given, receives for each batch stroke in turn the strokes of the table looked at for it: every stroke
+// reaching into its box, so every one with an end at one of its ends.
 void FindCuts(GR_GeometricHashTable const& table, std::vector<GR_VectorStroke*> const& batchInOrder,
-              Origins const& origin, Cuts& cuts)
+              Origins const& origin, Cuts& cuts, std::vector<std::vector<GR_VectorStroke*>>* nearOf = nullptr)
 {
+    std::vector<GR_VectorStroke*> near;
     for (GR_VectorStroke* a : batchInOrder)
     {
         int const rankA = RankOf(origin, a);
@@ -1903,13 +1906,18 @@ void FindCuts(GR_GeometricHashTable const& table, std::vector<GR_VectorStroke*> 
             cuts[a].push_back(Cut{c.first.ratio, p});
             cuts[a].push_back(Cut{c.second.ratio, p});
         }
-        std::set<GR_VectorStroke*> near;
+        near.clear();
         {
             // Every stroke marked in a cell of the stroke's box, not only along its path: the cells a curve
-            // marks depend on the grid, the cells of its box hold every stroke that reaches into it.
+            // marks depend on the grid, the cells of its box hold every stroke that reaches into it. They
+            // come with their repeats and are sorted once, which costs less than a set built node by node.
             GR_Box2d box = a->GetBox();
             table.RangeQuery(box.Enlarge(kSearchSlack), near);
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
         }
+        if (nearOf)
+            nearOf->push_back(near);
         GR_Box2d const boxA = a->GetBox();
         for (GR_VectorStroke* b : near)
         {
@@ -3822,24 +3830,24 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
 
     // Nothing to cut: a stroke the batch made visible again may still cross one it never was split at.
     Cuts cuts;
-    FindCuts(*topology.table, batchInOrder, origin, cuts);
+    std::vector<std::vector<GR_VectorStroke*>> nearOf;
+    nearOf.reserve(batchInOrder.size());
+    FindCuts(*topology.table, batchInOrder, origin, cuts, &nearOf);
     for (auto& [s, pathCuts] : cuts)
         if (!Pieces(s->GetBezierPath(), pathCuts).empty())
             return false;
     // Nothing repeated: the last end of batch left no two strokes on one path, and the paths are the same.
-    for (GR_VectorStroke* s : batchInOrder)
+    // A stroke on the same path has its ends within a grid step of this one's, inside its box: the strokes
+    // the search for crossings looked at hold it.
+    for (std::size_t i = 0; i < batchInOrder.size(); ++i)
     {
+        GR_VectorStroke* const s = batchInOrder[i];
         GridKey const head = KeyOf(s->Head());
         GridKey const tail = KeyOf(s->Tail());
-        GR_Box2d box;
-        box.AddClosed(s->Head());
-        box.Enlarge(2.0 * kRoundStep);
-        std::set<GR_VectorStroke*> near;
-        NearBox(*topology.table, box, near);
         // Most strokes share their ends with no other: the reversed path is made only for one that does.
         GR_BezierPath2d reversed;
         bool reversedMade = false;
-        for (GR_VectorStroke* other : near)
+        for (GR_VectorStroke* other : nearOf[i])
         {
             if (other == s || !IsUsable(other))
                 continue;
