@@ -34,7 +34,17 @@ struct IntPoint
     {
         double const t = v < 0 ? static_cast<double>(v) * s - 0.5 : static_cast<double>(v) * s + 0.5;
         // Kept where a 5-bit width field can still describe it.
-        return static_cast<int>(flaStableTrunc(std::clamp(t, -1073741823.0, 1073741823.0)));
+        constexpr double kLimit = 1073741823.0;
+        if (!(t >= -kLimit && t <= kLimit))
+            return static_cast<int>(flaStableTrunc(std::clamp(t, -kLimit, kLimit)));
+        // flaStableTrunc within the limits, where a cut to int is exact: this runs for every point written.
+        int whole = static_cast<int>(t);
+        double const fraction = t - static_cast<double>(whole);
+        if (fraction > 1.0 - 1e-3)
+            ++whole;
+        else if (fraction < -(1.0 - 1e-3))
+            --whole;
+        return whole;
     }
     bool operator==(IntPoint const& o) const { return x == o.x && y == o.y; }
 };
