@@ -75,7 +75,7 @@ public:
     // Bit-mode fields written as one: `value` holds them side by side, the first in the highest bits, `bits`
     // wide in all (1 to 56). Each field is reported as UBits reports it, in order, so that the bytes and the
     // size report are those of the fields written one by one.
-    void UFields(std::uint64_t value, int bits, std::initializer_list<int> widths)
+    [[gnu::always_inline]] void UFields(std::uint64_t value, int bits, std::initializer_list<int> widths)
     {
         if (SizeCallback* const callback = m_callback)
         {
