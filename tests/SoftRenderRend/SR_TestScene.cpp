@@ -90,16 +90,9 @@ public:
         m_line.CalcCoverage(line, &sampling);
         if (!line.IsTouched())
             return;
-        for (int x = std::max(line.GetFirst(), 0); x <= std::min(line.GetLast(), m_width - 1); ++x)
-        {
-            if (line[x].IsEmpty())
-                continue;
-            SR_SamplingMask mask = line[x];
-            if (m_colour.a >= 1.0f)
-                sampling.AddNoAlpha(x, mask, m_colour);
-            else
-                sampling.AddWithAlpha(x, mask, m_colour);
-        }
+        // The line touches only pixels it gives a sub-sample; they take the colour in one pass.
+        sampling.AddLine(line, std::max(line.GetFirst(), 0), std::min(line.GetLast(), m_width - 1), m_colour,
+                         m_colour.a < 1.0f);
     }
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override
     {
