@@ -250,6 +250,50 @@ bool MakeEmptyIfBare(SR_SamplingMask& m)
     return m.IsEmpty();
 }
 
+// out = a, then Intersect(b), without the copy: the whole-mask copy's stores split the bits differently from
+// the bit operations' loads, which then wait for the stores to reach the cache. Bits that the result's kind
+// does not use are left as they are.
+inline void SetIntersection(SR_SamplingMask& out, SR_SamplingMask const& a, SR_SamplingMask const& b)
+{
+    SR_SamplingMask const* bits = nullptr; // the result's bits when one mask gives them whole
+    SR_SamplingMask::Kind kind;
+    if (a.m_kind == SR_SamplingMask::eEmpty || b.m_kind == SR_SamplingMask::eEmpty)
+        kind = SR_SamplingMask::eEmpty;
+    else if (a.m_kind == SR_SamplingMask::eFull)
+    {
+        kind = b.m_kind;
+        bits = &b;
+    }
+    else if (b.m_kind == SR_SamplingMask::eFull)
+    {
+        kind = SR_SamplingMask::ePartial;
+        bits = &a;
+    }
+    else
+    {
+        kind = SR_SamplingMask::ePartial;
+#if defined(__SSE2__)
+        using namespace sr_detail;
+        StoreBits(out.m_bits, _mm_and_si128(LoadBits(a.m_bits), LoadBits(b.m_bits)));
+        StoreBits(out.m_bits + 4, _mm_and_si128(LoadBits(a.m_bits + 4), LoadBits(b.m_bits + 4)));
+#else
+        for (int i = 0; i < 8; ++i)
+            out.m_bits[i] = a.m_bits[i] & b.m_bits[i];
+#endif
+    }
+    out.m_kind = kind;
+    if (bits && kind == SR_SamplingMask::ePartial && bits != &out)
+    {
+#if defined(__SSE2__)
+        using namespace sr_detail;
+        StoreBits(out.m_bits, LoadBits(bits->m_bits));
+        StoreBits(out.m_bits + 4, LoadBits(bits->m_bits + 4));
+#else
+        std::memcpy(out.m_bits, bits->m_bits, sizeof(out.m_bits));
+#endif
+    }
+}
+
 // front over back: front + (1 - front alpha) x back, on all four components.
 SR_Colour Over(SR_Colour const& front, SR_Colour const& back)
 {
@@ -268,8 +312,8 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, SR_Colour const& c,
         lastVisited = f;
         SR_TransparencySubPixel* const successor = f->m_next;
         // The part of the new colour behind this fragment; a record only when there is one.
-        SR_SamplingMask behind = m;
-        behind.Intersect(f->m_mask);
+        SR_SamplingMask behind;
+        SetIntersection(behind, m, f->m_mask);
         if (!MakeEmptyIfBare(behind))
         {
             SR_TransparencySubPixel* const n = pool.Allocate(behind, f->m_colour);
@@ -678,8 +722,8 @@ void SR_Sampling::AddOpaqueThroughFragments(int x, SR_SamplingMask& m, SR_Colour
         }
         if (MakeEmptyIfBare(m))
             return;
-        SR_SamplingMask t = f->m_mask;
-        t.Intersect(m);
+        SR_SamplingMask t;
+        SetIntersection(t, f->m_mask, m);
         float const keep = 1.0f - f->m_colour.a;
         SR_Colour const composite(f->m_colour.b + keep * c.b, f->m_colour.g + keep * c.g,
                                   f->m_colour.r + keep * c.r, 1.0f);
