@@ -62,6 +62,7 @@ public:
         m_polygon.Prepare(m_height, m_width, options);
     }
     bool GetRows(int& first, int& last) const override { return RowsOf(m_polygon, first, last); }
+    void Prefetch(int row) const override { m_polygon.Prefetch(row); }
 
 private:
     SR_Polygon m_polygon;
@@ -103,6 +104,7 @@ public:
         m_line.Prepare(m_height, m_width, options);
     }
     bool GetRows(int& first, int& last) const override { return RowsOf(m_line, first, last); }
+    void Prefetch(int) const override { m_line.GetRows().Prefetch(); }
 
 private:
     SR_PolyLine m_line;

@@ -99,9 +99,13 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
     for (std::size_t a = 0; a < m_active.size(); ++a)
     {
         Active& active = m_active[a];
-        // The pieces lie all over the heap: their first touch waits on memory unless asked for ahead.
-        if (a + 4 < m_active.size())
-            __builtin_prefetch(m_active[a + 4].m_piece);
+        // The pieces lie all over the heap: their first touch waits on memory unless asked for ahead, and so
+        // do the tables a whole layer reads, which the layer asks for once it is at hand itself.
+        if (a + 8 < m_active.size())
+            __builtin_prefetch(m_active[a + 8].m_piece);
+        if (a + 4 < m_active.size() && m_active[a + 4].m_shade == &ShadeWholeLayer &&
+            m_active[a + 4].m_nextRow <= row)
+            static_cast<SR_Layer const*>(m_active[a + 4].m_piece)->Prefetch(row);
         if (active.m_nextRow > row)
             continue;
         if (active.m_layer != layer)

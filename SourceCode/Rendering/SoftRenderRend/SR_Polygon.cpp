@@ -938,6 +938,15 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
         builder.edges.pop_back();
 }
 
+void SR_Polygon::Prefetch(int row) const
+{
+#if defined(__GNUC__)
+    if (m_scanLines)
+        if (SR_ScanLine const* const line = m_scanLines->Line(row))
+            __builtin_prefetch(line);
+#endif
+}
+
 void SR_Polygon::Shade(SR_Sampling& sampling)
 {
     if (!m_scanLines || !m_shader)
