@@ -117,8 +117,9 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
         }
         active.m_shade(active.m_piece, sampling);
         shaded = true;
+        // A whole layer's piece is the layer: no look-up in the list of all layers.
         if (active.m_shade == &ShadeWholeLayer)
-            active.m_nextRow = m_layers[active.m_layer]->GetNextRow(row);
+            active.m_nextRow = static_cast<SR_Layer const*>(active.m_piece)->GetNextRow(row);
     }
 }
 
