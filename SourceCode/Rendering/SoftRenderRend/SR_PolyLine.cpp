@@ -75,9 +75,9 @@ struct CrossingPairs
     __m128i m_use[4];
 };
 
-// False when some sub-row meets more than two edges.
+// False when some sub-row meets more than two edges. Inline into its users: the pairs then stay in registers.
 template <class Edge>
-bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop, float subColumns,
+[[gnu::always_inline]] inline bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop, float subColumns,
                        CrossingPairs& pairs)
 {
     // Sub-row k samples at rowTop + (k + 1/2) / 16.
@@ -246,7 +246,7 @@ inline int MostOf8(__m128i v)
 // An outline's spans in a row, as OutlineSpans; m_lastPixel is -1 when it has none there. False when some
 // sub-row meets more than two of its edges. Pixels must fit 16-bit lanes.
 template <class Edge>
-bool FindOutlineSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns,
+[[gnu::always_inline]] inline bool FindOutlineSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns,
                       OutlineSpans& spans)
 {
     CrossingPairs pairs;
