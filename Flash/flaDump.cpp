@@ -123,6 +123,13 @@ void flaDump::FixData(int position, char const* value, int width, int bits, bool
 
 void flaDump::FixU32(unsigned int position, std::uint32_t value)
 {
+    // The common patch of a length inside the image with no bits pending: its bytes, little-endian, in place.
+    if (m_bitCount == 0 && static_cast<std::size_t>(position) + 4 <= m_end)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_image[position + static_cast<unsigned int>(i)] = static_cast<unsigned char>(value >> (8 * i));
+        return;
+    }
     FixData(static_cast<int>(position), reinterpret_cast<char const*>(&value), 32, 32, false);
 }
 

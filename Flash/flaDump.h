@@ -39,20 +39,21 @@ public:
     }
     void PadLastByte() { WriteZeroToAlignBlock(); }
 
-    void DataU8(unsigned char value)
+    // Inline, as the bit fields are: every record writes its bytes through these.
+    [[gnu::always_inline]] void DataU8(unsigned char value)
     {
         Report(8);
         WriteZeroToAlignBlock();
         PutBits(value, 8);
     }
-    void DataU16(unsigned short value)
+    [[gnu::always_inline]] void DataU16(unsigned short value)
     {
         Report(16);
         WriteZeroToAlignBlock();
         PutBits(value & 0xFFu, 8);
         PutBits(value >> 8, 8);
     }
-    void DataU32(unsigned long value)
+    [[gnu::always_inline]] void DataU32(unsigned long value)
     {
         Report(32);
         WriteZeroToAlignBlock();
