@@ -853,9 +853,10 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c)
     m.SetTransparancy(c.a);
     if (m.IsEmpty())
         return;
-    float w = m.IsFull() ? 1.0f : static_cast<float>(m.Area()) / 256.0f;
-    if (w <= 0.0f)
+    int const area = m.IsFull() ? 256 : m.Area();
+    if (area <= 0)
         return;
+    float w = m.IsFull() ? 1.0f : static_cast<float>(area) / 256.0f;
     // The surviving sub-samples carry the straight colour at full opacity.
     w /= c.a;
     sub.m_colour.b += w * c.b;
