@@ -650,7 +650,8 @@ bool SR_Sampling::Full() const
 
 [[gnu::always_inline]] inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
-    if (m_listsActive)
+    // A pixel without fragments takes the colour as without lists: the walk would find none.
+    if (m_listsActive && m_heads[static_cast<std::size_t>(x)])
     {
         AddOpaqueThroughFragments(x, m, c);
         return;
