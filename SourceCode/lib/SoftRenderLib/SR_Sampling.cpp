@@ -685,7 +685,16 @@ inline void SR_Sampling::AddWithAlphaHere(int x, SR_SamplingMask& m, SR_Colour c
     m.ClipWith(sub.m_mask);
     if (!m_flattenActive)
     {
-        if (c.a < 1.0f)
+        if (c.a < 1.0f && m_transparencyList && m_pool && m_listsActive)
+        {
+            // AddTransparent once the row's lists are active, inline: the pixel is touched already.
+            SR_TransparencySubPixel*& head = m_heads[static_cast<std::size_t>(x)];
+            if (!head)
+                head = m_pool->Allocate(m, c);
+            else
+                head->ClipAndAdd(m, c, *m_pool);
+        }
+        else if (c.a < 1.0f)
             AddTransparent(x, m, c);
         else
             AddOpaqueHere(x, m, c);
