@@ -5,7 +5,7 @@
 #include "UT_String.h"
 #include "flaRead.h"
 
-#include <bit>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +69,13 @@ void flaDump::PadPartialByte()
     m_bitCount = 0;
 }
 
+void flaDump::MakeRoom(std::size_t size)
+{
+    // Up to the room already held when that is enough, else at least twice it: appending stays linear.
+    std::size_t const held = m_image.capacity();
+    m_image.resize(held >= size ? held : std::max({size, 2 * held, std::size_t{4096}}));
+}
+
 void flaDump::DataU64(char const* value, int, bool)
 {
     for (int i = 0; i < 8; ++i)
@@ -88,10 +95,12 @@ void flaDump::ChunkDump(void const* data, unsigned int length)
         return;
     WriteZeroToAlignBlock();
     if (m_image.size() < static_cast<std::size_t>(m_position) + length)
-        m_image.resize(static_cast<std::size_t>(m_position) + length, 0);
+        MakeRoom(static_cast<std::size_t>(m_position) + length);
     if (length != 0)
         std::memcpy(m_image.data() + m_position, data, length);
     m_position += length;
+    if (m_position > m_end)
+        m_end = m_position;
     if (m_callback)
         m_callback->ReportBits(m_currentCostCode, length * 8u);
 }
@@ -114,6 +123,13 @@ void flaDump::FixData(int position, char const* value, int width, int bits, bool
 
 void flaDump::FixU32(unsigned int position, std::uint32_t value)
 {
+    // The common patch of a length inside the image with no bits pending: its bytes, little-endian, in place.
+    if (m_bitCount == 0 && static_cast<std::size_t>(position) + 4 <= m_end)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_image[position + static_cast<unsigned int>(i)] = static_cast<unsigned char>(value >> (8 * i));
+        return;
+    }
     FixData(static_cast<int>(position), reinterpret_cast<char const*>(&value), 32, 32, false);
 }
 
@@ -122,39 +138,31 @@ void flaDump::FixU16(unsigned int position, std::uint16_t value)
     FixData(static_cast<int>(position), reinterpret_cast<char const*>(&value), 16, 16, false);
 }
 
-unsigned char flaDump::GetBitNumber(int value)
-{
-    if (value < 0)
-        return 0;
-    if (value == 0)
-        return 1;
-    return static_cast<unsigned char>(std::bit_width(static_cast<unsigned int>(value)));
-}
-
 std::vector<unsigned char> flaDump::FileBytes(bool& compress) const
 {
-    if (compress && m_image.size() > 8)
+    std::vector<unsigned char> const& image = GetImage();
+    if (compress && image.size() > 8)
     {
-        uLong const body = static_cast<uLong>(m_image.size() - 8);
+        uLong const body = static_cast<uLong>(image.size() - 8);
         // The room zlib is given: body + 0.1 % + 12, in single precision; a body that does not fit (or does
         // not shrink) is stored plain.
         uLong const capacity =
             static_cast<uLong>(static_cast<float>(body) + static_cast<float>(body) * 0.001f + 12.0f);
         std::vector<unsigned char> out(8 + capacity);
         uLongf packed = capacity;
-        if (::compress(out.data() + 8, &packed, m_image.data() + 8, body) == Z_OK && packed < body)
+        if (::compress(out.data() + 8, &packed, image.data() + 8, body) == Z_OK && packed < body)
         {
             out.resize(8 + packed);
             out[0] = 'C';
             out[1] = 'W';
             out[2] = 'S';
-            out[3] = static_cast<signed char>(m_image[3]) > 5 ? m_image[3] : 6;
-            std::memcpy(out.data() + 4, m_image.data() + 4, 4);
+            out[3] = static_cast<signed char>(image[3]) > 5 ? image[3] : 6;
+            std::memcpy(out.data() + 4, image.data() + 4, 4);
             return out;
         }
     }
     compress = false;
-    return m_image;
+    return image;
 }
 
 bool flaDump::WriteFileOnDisk(PL_FileSpec const& file, bool& compress)

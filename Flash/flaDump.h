@@ -3,7 +3,9 @@
 // appends to in SWF's mixed bit and byte encoding (bit fields most significant bit first, multi-byte values
 // little-endian), with back-patching of lengths known only afterwards and an optional per-bit size report.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,20 +39,21 @@ public:
     }
     void PadLastByte() { WriteZeroToAlignBlock(); }
 
-    void DataU8(unsigned char value)
+    // Inline, as the bit fields are: every record writes its bytes through these.
+    [[gnu::always_inline]] void DataU8(unsigned char value)
     {
         Report(8);
         WriteZeroToAlignBlock();
         PutBits(value, 8);
     }
-    void DataU16(unsigned short value)
+    [[gnu::always_inline]] void DataU16(unsigned short value)
     {
         Report(16);
         WriteZeroToAlignBlock();
         PutBits(value & 0xFFu, 8);
         PutBits(value >> 8, 8);
     }
-    void DataU32(unsigned long value)
+    [[gnu::always_inline]] void DataU32(unsigned long value)
     {
         Report(32);
         WriteZeroToAlignBlock();
@@ -73,11 +76,14 @@ public:
     // Bit-mode fields written as one: `value` holds them side by side, the first in the highest bits, `bits`
     // wide in all (1 to 56). Each field is reported as UBits reports it, in order, so that the bytes and the
     // size report are those of the fields written one by one.
-    void UFields(std::uint64_t value, int bits, std::initializer_list<int> widths)
+    [[gnu::always_inline]] void UFields(std::uint64_t value, int bits, std::initializer_list<int> widths)
     {
-        if (m_callback)
+        if (SizeCallback* const callback = m_callback)
+        {
+            unsigned int const costCode = m_currentCostCode;
             for (int width : widths)
-                m_callback->ReportBits(m_currentCostCode, static_cast<unsigned int>(width));
+                callback->ReportBits(costCode, static_cast<unsigned int>(width));
+        }
         PutBits(value, bits);
     }
     void StringPrint(std::string const& text);
@@ -90,11 +96,23 @@ public:
 
     unsigned int GetCurrentPosition() const { return m_position; }
     int GetPixelWidth() const { return m_pixelWidth; }
-    std::vector<unsigned char> const& GetImage() const { return m_image; }
+    std::vector<unsigned char> const& GetImage() const
+    {
+        if (m_image.size() != m_end)
+            m_image.resize(m_end);
+        return m_image;
+    }
 
     // The field width a magnitude needs: 1 for 0, the number of significant bits of a positive value (at
     // most 31), 0 for a negative one. Writers add one bit for the sign.
-    static unsigned char GetBitNumber(int value);
+    static unsigned char GetBitNumber(int value)
+    {
+        if (value < 0)
+            return 0;
+        if (value == 0)
+            return 1;
+        return static_cast<unsigned char>(std::bit_width(static_cast<unsigned int>(value)));
+    }
     // Peg-side mode 2, the only one in use, keeps the coordinates as they are.
     void TransformCoordFromPegSide(int&, int&) const {}
 
@@ -117,27 +135,50 @@ private:
     void PadPartialByte();
     // Inline: every field of every record passes here.
     // Up to 56 bits: with at most 7 pending the accumulator holds them all.
-    void PutBits(std::uint64_t bits, int count)
+    [[gnu::always_inline]] void PutBits(std::uint64_t bits, int count)
     {
-        // The pending bits sit at the bottom of a 64-bit accumulator; whole bytes leave from its top.
-        m_acc = (m_acc << count) | bits;
-        m_bitCount += count;
-        while (m_bitCount >= 8)
+        // The pending bits sit at the bottom of a 64-bit accumulator; whole bytes leave from its top. Worked
+        // on in locals: a byte stored through the image could alias the members.
+        std::uint64_t const acc = (m_acc << count) | bits;
+        int const pending = m_bitCount + count;
+        m_acc = acc;
+        m_bitCount = pending & 7;
+        if (pending >= 8)
+            StoreBytes(acc >> (pending & 7), pending >> 3);
+    }
+    // The low `count` bytes of value (1 to 7), the most significant first.
+    [[gnu::always_inline]] void StoreBytes(std::uint64_t value, int count)
+    {
+        if (m_position >= m_end)
         {
-            m_bitCount -= 8;
-            StoreByte(static_cast<unsigned char>(m_acc >> m_bitCount));
+            // Appended: all eight bytes of the word go into the room beyond the end, the wanted ones first.
+            if (m_image.size() < static_cast<std::size_t>(m_position) + 8)
+                MakeRoom(static_cast<std::size_t>(m_position) + 8);
+            std::uint64_t const bigEndian = __builtin_bswap64(value << (64 - 8 * count));
+            std::memcpy(m_image.data() + m_position, &bigEndian, 8);
+            m_position += static_cast<unsigned int>(count);
+            m_end = m_position;
+            return;
         }
+        for (int i = count - 1; i >= 0; --i)
+            StoreByte(static_cast<unsigned char>(value >> (8 * i)));
     }
     void StoreByte(unsigned char byte)
     {
-        if (m_position == m_image.size())
-            m_image.push_back(byte);
-        else
-            m_image[m_position] = byte;
+        if (m_image.size() <= m_position)
+            MakeRoom(static_cast<std::size_t>(m_position) + 8);
+        m_image[m_position] = byte;
         ++m_position;
+        if (m_position > m_end)
+            m_end = m_position;
     }
+    // Grows the image to at least size bytes, its end unchanged.
+    void MakeRoom(std::size_t size);
 
-    std::vector<unsigned char> m_image;
+    // The bytes written are the first m_end; the rest is room for the next ones, cut off when the image is
+    // asked for.
+    mutable std::vector<unsigned char> m_image;
+    unsigned int m_end = 0;
     // The bits of the byte being filled, in the low bit count bits.
     std::uint64_t m_acc = 0;
     int m_bitCount = 0;

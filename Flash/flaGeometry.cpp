@@ -34,7 +34,17 @@ struct IntPoint
     {
         double const t = v < 0 ? static_cast<double>(v) * s - 0.5 : static_cast<double>(v) * s + 0.5;
         // Kept where a 5-bit width field can still describe it.
-        return static_cast<int>(flaStableTrunc(std::clamp(t, -1073741823.0, 1073741823.0)));
+        constexpr double kLimit = 1073741823.0;
+        if (!(t >= -kLimit && t <= kLimit))
+            return static_cast<int>(flaStableTrunc(std::clamp(t, -kLimit, kLimit)));
+        // flaStableTrunc within the limits, where a cut to int is exact: this runs for every point written.
+        int whole = static_cast<int>(t);
+        double const fraction = t - static_cast<double>(whole);
+        if (fraction > 1.0 - 1e-3)
+            ++whole;
+        else if (fraction < -(1.0 - 1e-3))
+            --whole;
+        return whole;
     }
     bool operator==(IntPoint const& o) const { return x == o.x && y == o.y; }
 };
@@ -65,7 +75,8 @@ private:
 };
 
 // Deltas reach at most 17 bits with the sign (kMaxEdgeDelta): an edge record's fields then fit one write.
-void WriteStraightEdge(flaDump& dump, int dx, int dy)
+// Inline: it runs for every edge of every shape.
+[[gnu::always_inline]] inline void WriteStraightEdge(flaDump& dump, int dx, int dy)
 {
     int const n = BitLength(std::max(std::llabs(dx), std::llabs(dy))) + 1;
     EdgeFields fields;
@@ -105,8 +116,10 @@ void WriteStraightEdge(flaDump& dump, int dx, int dy)
     }
 }
 
+void WriteLongLine(flaDump& dump, IntPoint& pen, IntPoint const& to, long long dx, long long dy, long long m);
+
 // An edge whose delta would not fit its 17-bit field is written as equal pieces that do.
-void WriteLine(flaDump& dump, IntPoint& pen, IntPoint const& to)
+[[gnu::always_inline]] inline void WriteLine(flaDump& dump, IntPoint& pen, IntPoint const& to)
 {
     long long const dx = static_cast<long long>(to.x) - pen.x;
     long long const dy = static_cast<long long>(to.y) - pen.y;
@@ -117,6 +130,11 @@ void WriteLine(flaDump& dump, IntPoint& pen, IntPoint const& to)
         pen = to;
         return;
     }
+    WriteLongLine(dump, pen, to, dx, dy, m);
+}
+
+void WriteLongLine(flaDump& dump, IntPoint& pen, IntPoint const& to, long long dx, long long dy, long long m)
+{
     long long const pieces = (m + kMaxEdgeDelta - 1) / kMaxEdgeDelta;
     long long doneX = 0;
     long long doneY = 0;

@@ -186,6 +186,53 @@ TEST(FlashBits, PatchOverwritesWithoutMovingOrReporting)
     EXPECT_EQ(Image(dump)[0], 0);
 }
 
+TEST(FlashBits, TheImageIsTheBytesWrittenWheneverItIsAskedFor)
+{
+    // Bit fields, bytes and blocks past several growths of the image, one writer asked for its image after
+    // every write (which cuts it to its end), the other only at the end; then lengths patched in place, at
+    // the last four bytes too, and a patch reaching past the end, which writes on from there.
+    flaDump asked(640, nullptr);
+    flaDump once(640, nullptr);
+    unsigned char const block[5] = {9, 8, 7, 6, 5};
+    std::size_t expectedSize = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        for (flaDump* dump : {&asked, &once})
+        {
+            dump->UBits(static_cast<std::uint32_t>(i), 5);
+            dump->UFields(static_cast<std::uint64_t>(i) * 0x9E3779B9u, 43, {21, 22});
+            dump->DataU16(static_cast<unsigned short>(i));
+            if (i % 7 == 0)
+                dump->ChunkDump(block, sizeof block);
+        }
+        expectedSize += 6 + 2 + (i % 7 == 0 ? sizeof block : 0);
+        ASSERT_EQ(asked.GetImage().size(), expectedSize) << i;
+    }
+    EXPECT_EQ(Image(asked), Image(once));
+    ASSERT_EQ(once.GetImage().size(), expectedSize);
+    EXPECT_EQ(std::vector<unsigned char>(once.GetImage().end() - 7, once.GetImage().end()),
+              Hex("3D 7B E2 F6 3F B7 0B"));
+
+    std::uint32_t const length = 0xA1B2C3D4;
+    for (flaDump* dump : {&asked, &once})
+    {
+        dump->FixU32(100, length);
+        dump->FixU32(static_cast<unsigned int>(expectedSize - 4), length);
+    }
+    EXPECT_EQ(Image(asked), Image(once));
+    EXPECT_EQ(std::vector<unsigned char>(once.GetImage().begin() + 100, once.GetImage().begin() + 104),
+              Hex("D4 C3 B2 A1"));
+    EXPECT_EQ(std::vector<unsigned char>(once.GetImage().end() - 4, once.GetImage().end()),
+              Hex("D4 C3 B2 A1"));
+    EXPECT_EQ(once.GetCurrentPosition(), expectedSize);
+
+    once.FixU32(static_cast<unsigned int>(expectedSize - 2), length);
+    ASSERT_EQ(once.GetImage().size(), expectedSize + 2);
+    EXPECT_EQ(std::vector<unsigned char>(once.GetImage().end() - 4, once.GetImage().end()),
+              Hex("D4 C3 B2 A1"));
+    EXPECT_EQ(once.GetCurrentPosition(), expectedSize);
+}
+
 TEST(FlashBits, BitNumbers)
 {
     struct Case

@@ -427,12 +427,27 @@ TEST(SR_PolygonTest, PlainFillsAddWhatTheirWholeLineAdds)
         SR_Sampling fast(width, 0, lists, true, &fastPool);
         SR_Sampling general(width, 0, lists, true, &generalPool);
         int partial = 0;
+        int hiddenSeen = 0;
         for (int row = 0; row < height; ++row)
         {
             fast.Reset(row);
             ResetOrderNo();
             for (auto& polygon : polygons)
+            {
+                std::vector<int> hidden;
+                for (int x = 0; x < width; ++x)
+                    if (fast.GetSubPixel(x).m_mask.IsFull())
+                        hidden.push_back(x);
                 polygon->Shade(fast);
+                // Nothing is worked out where nothing behind shows any more.
+                for (int x : hidden)
+                    if (fast.GetLineMask().IsTouched() && x >= fast.GetLineMask().GetFirst() &&
+                        x <= fast.GetLineMask().GetLast())
+                    {
+                        ++hiddenSeen;
+                        ASSERT_TRUE(fast.GetLineMask()[x].IsEmpty()) << "row " << row << " pixel " << x;
+                    }
+            }
             unsigned char const fastOrder = GetNewOrder();
 
             general.Reset(row);
@@ -468,6 +483,8 @@ TEST(SR_PolygonTest, PlainFillsAddWhatTheirWholeLineAdds)
                     << "row " << row << " pixel " << x;
             }
         }
+        // The fills behind met pixels the ones in front had covered wholly, inside their lines' extent.
+        EXPECT_GT(hiddenSeen, 100);
     }
 }
 

@@ -62,6 +62,7 @@ public:
         m_polygon.Prepare(m_height, m_width, options);
     }
     bool GetRows(int& first, int& last) const override { return RowsOf(m_polygon, first, last); }
+    void Prefetch(int row) const override { m_polygon.Prefetch(row); }
 
 private:
     SR_Polygon m_polygon;
@@ -90,16 +91,9 @@ public:
         m_line.CalcCoverage(line, &sampling);
         if (!line.IsTouched())
             return;
-        for (int x = std::max(line.GetFirst(), 0); x <= std::min(line.GetLast(), m_width - 1); ++x)
-        {
-            if (line[x].IsEmpty())
-                continue;
-            SR_SamplingMask mask = line[x];
-            if (m_colour.a >= 1.0f)
-                sampling.AddNoAlpha(x, mask, m_colour);
-            else
-                sampling.AddWithAlpha(x, mask, m_colour);
-        }
+        // The line touches only pixels it gives a sub-sample; they take the colour in one pass.
+        sampling.AddLine(line, std::max(line.GetFirst(), 0), std::min(line.GetLast(), m_width - 1), m_colour,
+                         m_colour.a < 1.0f);
     }
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override
     {
@@ -110,6 +104,7 @@ public:
         m_line.Prepare(m_height, m_width, options);
     }
     bool GetRows(int& first, int& last) const override { return RowsOf(m_line, first, last); }
+    void Prefetch(int) const override { m_line.GetRows().Prefetch(); }
 
 private:
     SR_PolyLine m_line;

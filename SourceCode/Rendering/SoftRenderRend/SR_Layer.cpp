@@ -99,9 +99,13 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
     for (std::size_t a = 0; a < m_active.size(); ++a)
     {
         Active& active = m_active[a];
-        // The pieces lie all over the heap: their first touch waits on memory unless asked for ahead.
-        if (a + 4 < m_active.size())
-            __builtin_prefetch(m_active[a + 4].m_piece);
+        // The pieces lie all over the heap: their first touch waits on memory unless asked for ahead, and so
+        // do the tables a whole layer reads, which the layer asks for once it is at hand itself.
+        if (a + 8 < m_active.size())
+            __builtin_prefetch(m_active[a + 8].m_piece);
+        if (a + 4 < m_active.size() && m_active[a + 4].m_shade == &ShadeWholeLayer &&
+            m_active[a + 4].m_nextRow <= row)
+            static_cast<SR_Layer const*>(m_active[a + 4].m_piece)->Prefetch(row);
         if (active.m_nextRow > row)
             continue;
         if (active.m_layer != layer)
@@ -113,8 +117,9 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
         }
         active.m_shade(active.m_piece, sampling);
         shaded = true;
+        // A whole layer's piece is the layer: no look-up in the list of all layers.
         if (active.m_shade == &ShadeWholeLayer)
-            active.m_nextRow = m_layers[active.m_layer]->GetNextRow(row);
+            active.m_nextRow = static_cast<SR_Layer const*>(active.m_piece)->GetNextRow(row);
     }
 }
 

@@ -46,6 +46,9 @@ public:
     // After Prepare: appends the layer's pieces in the order Shade takes them, and is true, when shading a
     // row's pieces in that order is all Shade does; false when the layer is shaded only as a whole.
     virtual bool GetPieces(std::vector<SR_LayerPiece>& /*pieces*/) { return false; }
+    // After Prepare: asks for the memory that Shade reads first at the row and that lies apart from the layer
+    // itself, a few layers ahead of it. Only a hint: nothing changes.
+    virtual void Prefetch(int /*row*/) const {}
 };
 
 class SR_LayerContainer

@@ -75,10 +75,10 @@ struct CrossingPairs
     __m128i m_use[4];
 };
 
-// False when some sub-row meets more than two edges.
+// False when some sub-row meets more than two edges. Inline into its users: the pairs then stay in registers.
 template <class Edge>
-bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop, float subColumns,
-                       CrossingPairs& pairs)
+[[gnu::always_inline]] inline bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop,
+                                                     float subColumns, CrossingPairs& pairs)
 {
     // Sub-row k samples at rowTop + (k + 1/2) / 16.
     alignas(16) static constexpr float kOffsets[16] = {
@@ -246,8 +246,8 @@ inline int MostOf8(__m128i v)
 // An outline's spans in a row, as OutlineSpans; m_lastPixel is -1 when it has none there. False when some
 // sub-row meets more than two of its edges. Pixels must fit 16-bit lanes.
 template <class Edge>
-bool FindOutlineSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns,
-                      OutlineSpans& spans)
+[[gnu::always_inline]] inline bool FindOutlineSpans(Edge const* edges, std::size_t count, float rowTop,
+                                                    float subColumns, OutlineSpans& spans)
 {
     CrossingPairs pairs;
     if (!FindCrossingPairs(edges, count, rowTop, subColumns, pairs))
@@ -684,6 +684,66 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
     // Each pixel's sub-rows straight from the spans, the union over the outlines, joined into its mask once.
     __m128i const zero = _mm_setzero_si128();
     __m128i const ones = _mm_set1_epi32(-1);
+    auto const join = [&line, zero, ones](int x, __m128i low, __m128i high, bool full)
+    {
+        if (!full)
+        {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), zero)) == 0xffff)
+                return;
+            full = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(low, high), ones)) == 0xffff;
+        }
+        SR_SamplingMask& mask = line[x];
+        if (mask.IsFull())
+            return;
+        if (full)
+        {
+            mask.SetFull();
+            return;
+        }
+        auto* const bits = reinterpret_cast<__m128i*>(mask.m_bits);
+        if (mask.IsEmpty())
+        {
+            mask.m_kind = SR_SamplingMask::ePartial;
+        }
+        else
+        {
+            low = _mm_or_si128(low, _mm_loadu_si128(bits));
+            high = _mm_or_si128(high, _mm_loadu_si128(bits + 1));
+        }
+        _mm_storeu_si128(bits, low);
+        _mm_storeu_si128(bits + 1, high);
+    };
+    if (count == 1)
+    {
+        // Mostly one outline meets the row: its spans stay in registers over the pixels, which all lie
+        // within its own.
+        OutlineSpans const& spans = storage[0];
+        auto const load = [](void const* v, int half)
+        { return _mm_load_si128(static_cast<__m128i const*>(v) + half); };
+        __m128i const firsts[2] = {load(spans.m_first, 0), load(spans.m_first, 1)};
+        __m128i const lasts[2] = {load(spans.m_last, 0), load(spans.m_last, 1)};
+        __m128i const outFirsts[2] = {load(spans.m_outFirst, 0), load(spans.m_outFirst, 1)};
+        __m128i const outLasts[2] = {load(spans.m_outLast, 0), load(spans.m_outLast, 1)};
+        // SpanBits on the loaded halves.
+        auto const bitsOf = [&](int half, __m128i p)
+        {
+            __m128i out = _mm_or_si128(_mm_cmpgt_epi16(firsts[half], p), _mm_cmpgt_epi16(p, lasts[half]));
+            out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, firsts[half]), outFirsts[half]));
+            out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, lasts[half]), outLasts[half]));
+            return _mm_andnot_si128(out, ones);
+        };
+        for (int x = first; x <= last; ++x)
+        {
+            if (x >= spans.m_fullFirst && x <= spans.m_fullLast)
+            {
+                join(x, zero, zero, true);
+                continue;
+            }
+            __m128i const p = _mm_set1_epi16(static_cast<short>(x));
+            join(x, bitsOf(0, p), bitsOf(1, p), false);
+        }
+        return true;
+    }
     for (int x = first; x <= last; ++x)
     {
         __m128i const p = _mm_set1_epi16(static_cast<short>(x));
@@ -702,32 +762,7 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
             low = _mm_or_si128(low, SpanBits(spans, 0, p));
             high = _mm_or_si128(high, SpanBits(spans, 8, p));
         }
-        if (!full)
-        {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), zero)) == 0xffff)
-                continue;
-            full = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(low, high), ones)) == 0xffff;
-        }
-        SR_SamplingMask& mask = line[x];
-        if (mask.IsFull())
-            continue;
-        if (full)
-        {
-            mask.SetFull();
-            continue;
-        }
-        auto* const bits = reinterpret_cast<__m128i*>(mask.m_bits);
-        if (mask.IsEmpty())
-        {
-            mask.m_kind = SR_SamplingMask::ePartial;
-        }
-        else
-        {
-            low = _mm_or_si128(low, _mm_loadu_si128(bits));
-            high = _mm_or_si128(high, _mm_loadu_si128(bits + 1));
-        }
-        _mm_storeu_si128(bits, low);
-        _mm_storeu_si128(bits + 1, high);
+        join(x, low, high, full);
     }
     return true;
 }

@@ -231,13 +231,23 @@ struct PieceHeights
 };
 
 // The piece's heights in every pixel it touches, in the order Draw visits them; the same walk as Draw's.
+// With hidden, a piece whose pixels the sampling all holds in full already gives nothing: whatever its
+// heights, nothing behind shows there any more.
 void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector<PieceHeights>& out,
-                int& first, int& last)
+                int& first, int& last, SR_Sampling const* hidden)
 {
     PieceExtent e;
     if (!ClipPiece(piece, length, e))
         return;
     int const firstPixel = e.firstPixel, lastPixel = e.lastPixel;
+    if (hidden)
+    {
+        int pixel = firstPixel;
+        while (pixel <= lastPixel && hidden->GetSubPixel(pixel).m_mask.IsFull())
+            ++pixel;
+        if (pixel > lastPixel)
+            return;
+    }
     first = std::min(first, firstPixel);
     last = std::max(last, lastPixel);
     std::size_t const base = out.size();
@@ -323,8 +333,11 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
     int first = 2147483647;
     int last = -2147483647;
     int const row = line.GetRow();
+    // Shading a plain fill straight into the sampling (with runs), the pixels it holds in full already take
+    // nothing: their masks are not worked out.
+    SR_Sampling const* const hidden = runs ? &sampling : nullptr;
     for (SR_PartialSegment const& segment : GetPartialSegments())
-        AddHeights(segment, line.GetLength(), row, pieces, first, last);
+        AddHeights(segment, line.GetLength(), row, pieces, first, last, hidden);
     if (first > last)
         return;
     line.Touch(first, last);
@@ -351,6 +364,12 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
         std::size_t end = i + 1;
         while (end < pieces.size() && pieces[end].m_pixel == pixel)
             ++end;
+        if (hidden && hidden->GetSubPixel(pixel).m_mask.IsFull())
+        {
+            // Left in its run, if any: a full pixel takes nothing from a run either.
+            i = end;
+            continue;
+        }
         SR_SamplingMask& mask = line[pixel];
         if (runs)
         {
@@ -917,6 +936,15 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
     }
     if (!used)
         builder.edges.pop_back();
+}
+
+void SR_Polygon::Prefetch(int row) const
+{
+#if defined(__GNUC__)
+    if (m_scanLines)
+        if (SR_ScanLine const* const line = m_scanLines->Line(row))
+            __builtin_prefetch(line);
+#endif
 }
 
 void SR_Polygon::Shade(SR_Sampling& sampling)

@@ -160,6 +160,8 @@ public:
     bool Prepare(int height, int width, SR_Options const& options) override;
     void UnPrepare() override;
     void Shade(SR_Sampling& sampling) override;
+    // Asks for the row's scan line ahead of Shade.
+    void Prefetch(int row) const;
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
 
     std::vector<std::vector<SR_Point>> const& GetOutlines() const { return m_outlines; }

@@ -250,6 +250,50 @@ bool MakeEmptyIfBare(SR_SamplingMask& m)
     return m.IsEmpty();
 }
 
+// out = a, then Intersect(b), without the copy: the whole-mask copy's stores split the bits differently from
+// the bit operations' loads, which then wait for the stores to reach the cache. Bits that the result's kind
+// does not use are left as they are.
+inline void SetIntersection(SR_SamplingMask& out, SR_SamplingMask const& a, SR_SamplingMask const& b)
+{
+    SR_SamplingMask const* bits = nullptr; // the result's bits when one mask gives them whole
+    SR_SamplingMask::Kind kind;
+    if (a.m_kind == SR_SamplingMask::eEmpty || b.m_kind == SR_SamplingMask::eEmpty)
+        kind = SR_SamplingMask::eEmpty;
+    else if (a.m_kind == SR_SamplingMask::eFull)
+    {
+        kind = b.m_kind;
+        bits = &b;
+    }
+    else if (b.m_kind == SR_SamplingMask::eFull)
+    {
+        kind = SR_SamplingMask::ePartial;
+        bits = &a;
+    }
+    else
+    {
+        kind = SR_SamplingMask::ePartial;
+#if defined(__SSE2__)
+        using namespace sr_detail;
+        StoreBits(out.m_bits, _mm_and_si128(LoadBits(a.m_bits), LoadBits(b.m_bits)));
+        StoreBits(out.m_bits + 4, _mm_and_si128(LoadBits(a.m_bits + 4), LoadBits(b.m_bits + 4)));
+#else
+        for (int i = 0; i < 8; ++i)
+            out.m_bits[i] = a.m_bits[i] & b.m_bits[i];
+#endif
+    }
+    out.m_kind = kind;
+    if (bits && kind == SR_SamplingMask::ePartial && bits != &out)
+    {
+#if defined(__SSE2__)
+        using namespace sr_detail;
+        StoreBits(out.m_bits, LoadBits(bits->m_bits));
+        StoreBits(out.m_bits + 4, LoadBits(bits->m_bits + 4));
+#else
+        std::memcpy(out.m_bits, bits->m_bits, sizeof(out.m_bits));
+#endif
+    }
+}
+
 // front over back: front + (1 - front alpha) x back, on all four components.
 SR_Colour Over(SR_Colour const& front, SR_Colour const& back)
 {
@@ -268,8 +312,8 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, SR_Colour const& c,
         lastVisited = f;
         SR_TransparencySubPixel* const successor = f->m_next;
         // The part of the new colour behind this fragment; a record only when there is one.
-        SR_SamplingMask behind = m;
-        behind.Intersect(f->m_mask);
+        SR_SamplingMask behind;
+        SetIntersection(behind, m, f->m_mask);
         if (!MakeEmptyIfBare(behind))
         {
             SR_TransparencySubPixel* const n = pool.Allocate(behind, f->m_colour);
@@ -606,7 +650,8 @@ bool SR_Sampling::Full() const
 
 [[gnu::always_inline]] inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
-    if (m_listsActive)
+    // A pixel without fragments takes the colour as without lists: the walk would find none.
+    if (m_listsActive && m_heads[static_cast<std::size_t>(x)])
     {
         AddOpaqueThroughFragments(x, m, c);
         return;
@@ -640,7 +685,16 @@ inline void SR_Sampling::AddWithAlphaHere(int x, SR_SamplingMask& m, SR_Colour c
     m.ClipWith(sub.m_mask);
     if (!m_flattenActive)
     {
-        if (c.a < 1.0f)
+        if (c.a < 1.0f && m_transparencyList && m_pool && m_listsActive)
+        {
+            // AddTransparent once the row's lists are active, inline: the pixel is touched already.
+            SR_TransparencySubPixel*& head = m_heads[static_cast<std::size_t>(x)];
+            if (!head)
+                head = m_pool->Allocate(m, c);
+            else
+                head->ClipAndAdd(m, c, *m_pool);
+        }
+        else if (c.a < 1.0f)
             AddTransparent(x, m, c);
         else
             AddOpaqueHere(x, m, c);
@@ -678,8 +732,8 @@ void SR_Sampling::AddOpaqueThroughFragments(int x, SR_SamplingMask& m, SR_Colour
         }
         if (MakeEmptyIfBare(m))
             return;
-        SR_SamplingMask t = f->m_mask;
-        t.Intersect(m);
+        SR_SamplingMask t;
+        SetIntersection(t, f->m_mask, m);
         float const keep = 1.0f - f->m_colour.a;
         SR_Colour const composite(f->m_colour.b + keep * c.b, f->m_colour.g + keep * c.g,
                                   f->m_colour.r + keep * c.r, 1.0f);
@@ -809,9 +863,10 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c)
     m.SetTransparancy(c.a);
     if (m.IsEmpty())
         return;
-    float w = m.IsFull() ? 1.0f : static_cast<float>(m.Area()) / 256.0f;
-    if (w <= 0.0f)
+    int const area = m.IsFull() ? 256 : m.Area();
+    if (area <= 0)
         return;
+    float w = m.IsFull() ? 1.0f : static_cast<float>(area) / 256.0f;
     // The surviving sub-samples carry the straight colour at full opacity.
     w /= c.a;
     sub.m_colour.b += w * c.b;

@@ -558,9 +558,11 @@ inline void SR_SubPixel::Add(SR_SamplingMask const& m, SR_Colour const& c)
     }
     if (m.IsEmpty())
         return;
-    float const w = m.IsFull() ? 1.0f : static_cast<float>(m.Area()) / 256.0f;
-    if (w <= 0.0f)
+    // A mask without bits adds nothing: known from the count, before the weight is worked out.
+    int const area = m.IsFull() ? 256 : m.Area();
+    if (area <= 0)
         return;
+    float const w = m.IsFull() ? 1.0f : static_cast<float>(area) / 256.0f;
     m_colour.b += w * c.b;
     m_colour.g += w * c.g;
     m_colour.r += w * c.r;

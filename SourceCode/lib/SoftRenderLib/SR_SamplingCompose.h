@@ -96,18 +96,21 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
     if constexpr (std::is_same_v<T, unsigned char>)
     {
         // The canvas's own layout, blue, green, red, alpha, made opaque: each pixel is one word, written at
-        // once, of the bytes the loop below writes one by one (the same lanes, the same operations).
-        if (fourChannels && !options.m_keepAlpha && blue == 0 && green == 1 && red == 2 && alpha == 3 &&
-            !(m_transparencyList && m_listsActive))
+        // once, of the bytes the loop below writes one by one (the same lanes, the same operations). With
+        // fragment lists each pixel's colour is resolved first, as there.
+        if (fourChannels && !options.m_keepAlpha && blue == 0 && green == 1 && red == 2 && alpha == 3)
         {
             using namespace SR_ColourBytes;
             constexpr std::uint32_t kOpaque = 0xFF000000u;
             auto const store = [](unsigned char* pixel, std::uint32_t word) { std::memcpy(pixel, &word, 4); };
+            bool const lists = m_transparencyList && m_listsActive;
             for (int x = first; x <= last; ++x)
             {
                 unsigned char* const pixel = pixels + x * 4;
                 SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
-                SR_Colour const& colour = sub.m_colour;
+                // A pixel without fragments resolves to its accumulation.
+                SR_Colour const colour =
+                    lists && m_heads[static_cast<std::size_t>(x)] ? ResolvedWithFragments(x) : sub.m_colour;
                 // Copied where the mask is full (without lists), else laid over what the pixel holds.
                 if ((!m_transparencyList && sub.m_mask.IsFull()) || colour.a >= 1.0f)
                 {
