@@ -154,7 +154,9 @@ private:
             // Appended: all eight bytes of the word go into the room beyond the end, the wanted ones first.
             if (m_image.size() < static_cast<std::size_t>(m_position) + 8)
                 MakeRoom(static_cast<std::size_t>(m_position) + 8);
-            std::uint64_t const bigEndian = __builtin_bswap64(value << (64 - 8 * count));
+            std::uint64_t const shifted = value << (64 - 8 * count);
+            std::uint64_t const bigEndian =
+                std::endian::native == std::endian::little ? __builtin_bswap64(shifted) : shifted;
             std::memcpy(m_image.data() + m_position, &bigEndian, 8);
             m_position += static_cast<unsigned int>(count);
             m_end = m_position;
