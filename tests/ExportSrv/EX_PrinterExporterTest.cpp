@@ -354,3 +354,57 @@ TEST(EX_PrinterExporterFormatTest, TheFormatRecordIsFixed)
     EXPECT_FALSE(formats[0].listed || formats[0].hasSettingsWindow || formats[0].launchable);
     EXPECT_EQ(exporter.GetSpportedPostExportOperations(), 0);
 }
+
+TEST(PrinterExporterFolderTest, TwoPrintsAtOnceEachKeepTheirOwnFramesAndTheSecondFolderGoesWithItsExporter)
+{
+    scene_test::SceneFixture fixture;
+    std::unique_ptr<CAnimationSetObj> project = scene_test::NewProject();
+    project->SettingsChanged(24, 640, 480);
+    ASSERT_TRUE(AddColourFrames(*project->GetCurrentDopeSheet(), 7, 640, 480));
+    AS_SceneExportIterator frames;
+    frames.InitIterator(project.get(), AS_SceneExportIterator::eAllFrames, false, -1, -1);
+
+    // Two prints under way at the same time, as two copies of the program may be: each renders its frames
+    // before either prints. Sharing one folder, the second's preparation removed the first's frames.
+    auto first = std::make_unique<EX_PrinterExporter>();
+    auto second = std::make_unique<EX_PrinterExporter>();
+    QString const pdfs[2] = {QString::fromStdString(fixture.Folder("out").utf8()) + QStringLiteral("/a.pdf"),
+                             QString::fromStdString(fixture.Folder("out").utf8()) + QStringLiteral("/b.pdf")};
+    EX_PrinterExporter* const both[2] = {first.get(), second.get()};
+    for (int i = 0; i < 2; ++i)
+    {
+        QPrinter* const printer = both[i]->GetPrinter();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfs[i]);
+        printer->setPageSize(QPageSize(QPageSize::A6));
+        printer->setFullPage(true);
+        both[i]->InitLayout(EX_PrinterExporter::Grid, 2, 3, EX_PrinterExporter::NoDecoration, true,
+                            printer->paperRect(QPrinter::DevicePixel), printer->pageRect(QPrinter::DevicePixel),
+                            QPageLayout::Portrait);
+        ASSERT_TRUE(both[i]->PrepareExport(EX_ExporterBase::PrinterFormat, PL_FileSpec(), frames, nullptr,
+                                           EX_ExporterBase::DefaultSettings, nullptr, 0,
+                                           EX_ExporterBase::OrdinaryVideo));
+    }
+    QString const usual = first->GetTemporaryFolder().GetFilePath().ToQString();
+    QString const own = second->GetTemporaryFolder().GetFilePath().ToQString();
+    EXPECT_TRUE(usual.endsWith(QStringLiteral("/TempPrintingWorkingFolder/printOutput"))) << usual.toStdString();
+    EXPECT_NE(own, usual);
+    EXPECT_EQ(QFileInfo(QFileInfo(own).path()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(both[i]->DoExport(nullptr, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+        EXPECT_EQ(PageCount(pdfs[i]), 2) << i;
+        EXPECT_EQ(ImageSizes(pdfs[i]).size(), 7) << i;
+    }
+    QString const ownParent = QFileInfo(own).path();
+    EXPECT_TRUE(QFileInfo::exists(ownParent));
+    // The exporter that held the usual folder gone, the next one takes it again.
+    first.reset();
+    EX_PrinterExporter third;
+    EXPECT_TRUE(third.PostScriptWorkFile().endsWith(QStringLiteral("/TempPrintingWorkingFolder/postscript.pdf")));
+    // The second's own folder goes with it.
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(ownParent));
+}

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QLockFile>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -53,12 +55,36 @@ EX_PrinterExporter::EX_PrinterExporter() : m_printer(new QPrinter(QPrinter::High
 {
     UT_String const root = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder);
     if (!root.empty())
+    {
+        m_root = root.ToQString();
         m_tempFolder = PL_FileSpec(root + UT_String("TempPrintingWorkingFolder/printOutput"));
+    }
 }
 
 EX_PrinterExporter::~EX_PrinterExporter()
 {
+    if (!m_ownFolder.isEmpty())
+        QDir(m_ownFolder).removeRecursively();
     delete m_printer;
+}
+
+void EX_PrinterExporter::ClaimWorkFolder() const
+{
+    if (m_root.isEmpty() || m_folderLock || !m_ownFolder.isEmpty())
+        return;
+    auto lock = std::make_unique<QLockFile>(m_root + QStringLiteral("TempPrintingWorkingFolder.lock"));
+    // Held as long as the holder lives, however long its prints take: only a holder gone frees it.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+    {
+        m_folderLock = std::move(lock);
+        return;
+    }
+    QByteArray pattern = QFile::encodeName(m_root + QStringLiteral("TempPrintingWorkingFolder-XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return;
+    m_ownFolder = QFile::decodeName(pattern);
+    m_tempFolder = PL_FileSpec(UT_String(m_ownFolder + QStringLiteral("/printOutput")));
 }
 
 void EX_PrinterExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const
@@ -142,6 +168,7 @@ UT_Size EX_PrinterExporter::FrameSize(float paperHeight, int cameraWidth, int ca
 
 QString EX_PrinterExporter::PostScriptWorkFile() const
 {
+    ClaimWorkFolder();
     if (!m_tempFolder.IsValid())
         return QString();
     PL_FileSpec parent(m_tempFolder);
@@ -158,6 +185,7 @@ void EX_PrinterExporter::DeleteTemporaryFolder() const
 
 void EX_PrinterExporter::ResetTemporaryFolder() const
 {
+    ClaimWorkFolder();
     if (!m_tempFolder.IsValid())
         return;
     DeleteTemporaryFolder();
