@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QLockFile>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -22,7 +21,6 @@
 #include <QProcess>
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -55,36 +53,19 @@ EX_PrinterExporter::EX_PrinterExporter() : m_printer(new QPrinter(QPrinter::High
 {
     UT_String const root = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder);
     if (!root.empty())
-    {
-        m_root = root.ToQString();
         m_tempFolder = PL_FileSpec(root + UT_String("TempPrintingWorkingFolder/printOutput"));
-    }
 }
 
 EX_PrinterExporter::~EX_PrinterExporter()
 {
-    if (!m_ownFolder.isEmpty())
-        QDir(m_ownFolder).removeRecursively();
     delete m_printer;
 }
 
 void EX_PrinterExporter::ClaimWorkFolder() const
 {
-    if (m_root.isEmpty() || m_folderLock || !m_ownFolder.isEmpty())
-        return;
-    auto lock = std::make_unique<QLockFile>(m_root + QStringLiteral("TempPrintingWorkingFolder.lock"));
-    // Held as long as the holder lives, however long its prints take: only a holder gone frees it.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-    {
-        m_folderLock = std::move(lock);
-        return;
-    }
-    QByteArray pattern = QFile::encodeName(m_root + QStringLiteral("TempPrintingWorkingFolder-XXXXXX"));
-    if (::mkdtemp(pattern.data()) == nullptr)
-        return;
-    m_ownFolder = QFile::decodeName(pattern);
-    m_tempFolder = PL_FileSpec(UT_String(m_ownFolder + QStringLiteral("/printOutput")));
+    QString const folder = m_workFolder.Path();
+    if (!folder.isEmpty())
+        m_tempFolder = PL_FileSpec(UT_String(folder + QStringLiteral("/printOutput")));
 }
 
 void EX_PrinterExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const

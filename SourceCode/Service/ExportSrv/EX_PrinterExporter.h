@@ -7,6 +7,7 @@
 
 #include "EX_ExporterBase.h"
 #include "EX_QuickTimeExporter.h"
+#include "EX_WorkFolder.h"
 
 #include "AS_SceneExportIterator.h"
 #include "PL_FileSpec.h"
@@ -15,11 +16,7 @@
 #include <QPageLayout>
 #include <QRectF>
 
-#include <memory>
-
 class QPrinter;
-
-class QLockFile;
 
 class EX_PrinterExporter : public EX_ExporterBase
 {
@@ -86,20 +83,15 @@ public:
     QPageLayout::Orientation GetOrientation() const { return m_orientation; }
 
 private:
-    // The working folder is the usual one while this exporter holds it; while another copy of the program
-    // prints through it, a private folder of this exporter's own, so that neither removes the other's frames.
+    // The frames' folder in the working folder this exporter claims (see EX_WorkFolder).
     void ClaimWorkFolder() const;
     void ResetTemporaryFolder() const;
     void DeleteTemporaryFolder() const;
 
     EX_QuickTimeExporter m_movieExporter;
     QPrinter* m_printer;
+    EX_WorkFolder m_workFolder{QStringLiteral("TempPrintingWorkingFolder")};
     mutable PL_FileSpec m_tempFolder;
-    // The application's temporary folder, where the working folders are made.
-    QString m_root;
-    mutable std::unique_ptr<QLockFile> m_folderLock;
-    // A working folder made for this exporter alone, removed with it; empty while it uses the usual one.
-    mutable QString m_ownFolder;
     AS_SceneExportIterator m_iterator;
     Layout m_layout = OneImagePerPage;
     int m_rows = 1;

@@ -8,8 +8,6 @@
 #include "MMX_TrackSource.h"
 #include "PR_Preferences.h"
 #include "QT_Exception.h"
-#include "UT_Config.h"
-#include "UT_ConfigCore.h"
 #include "UT_LoadString.h"
 #include "UT_MessageHandler.h"
 
@@ -221,10 +219,10 @@ bool EX_SnapshotExporter::DoExport(UT_Progress* progress, UT_String*, int const&
         // The image-sequence component numbers its files after the name it is given ("frame0001.png"), so
         // it writes into a private folder and the one image then takes the chosen file's place: the name the
         // user chose is the name written, and an existing file goes only once the new one is there.
-        UT_String const root = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder);
-        if (root.empty())
+        QString const work = m_workFolder.Path();
+        if (work.isEmpty())
             throw QT_Exception(QT_Exception::kNilPointer);
-        PL_FileSpec const folder(root + UT_String("TempSnapshotFolder"));
+        PL_FileSpec const folder{UT_String(work)};
         QDir(folder.GetFilePath().ToQString()).removeRecursively();
         if (PL_FileSpec::CreatePrivateFolder(folder) != 0)
             throw QT_Exception(QT_Exception::kNilPointer);

@@ -5,6 +5,7 @@
 
 #include "EX_ExportComponents.h"
 #include "EX_ExporterBase.h"
+#include "EX_WorkFolder.h"
 
 #include "AS_SceneExportIterator.h"
 #include "PL_FileSpec.h"
@@ -54,6 +55,8 @@ private:
 
     ComponentInstance m_component = nullptr;
     PL_FileSpec m_file;
+    // Where the image is written before it takes the chosen file's place.
+    EX_WorkFolder m_workFolder{QStringLiteral("TempSnapshotFolder")};
     AS_SceneExportIterator m_iterator;
     VL_DrawingView* m_view = nullptr;
     MMX_TrackSource* m_videoSource = nullptr;
