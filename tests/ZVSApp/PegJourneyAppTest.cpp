@@ -1,9 +1,10 @@
 // A figure staged on a new peg through the whole window, on the test's own X server with a window manager:
 // the start page's Create makes the project; a rectangle drawn with the rectangle tool in the camera view is
 // the figure, its new drawing exposed on the one frame it was drawn on; held for 24 frames, it is hung under
-// a peg made with New Peg from the timeline's own menu, which carries no key of its own. The peg's row
-// clicked, the figure is dragged with the motion tool at frame 1 and, stepped to frame 24 with the keyboard,
-// dragged again: the peg's row in the timeline shows keys at frames 1 and 24 only. Stepped through the
+// a peg made with New Peg from the timeline's own menu, which carries no key of its own, by dragging its row
+// onto the peg's. The peg's row clicked, the figure is dragged with the motion tool at frame 1 and, stepped
+// to frame 24 with the keyboard, dragged again: the peg's row in the timeline shows keys at frames 1 and 24
+// only. Stepped through the
 // frames, the camera view shows the figure travel a straight line from the first place to the second, each
 // frame further on; saved, closed and opened again, the keys and the pictures are the same.
 #include "AS_CellIteratorObservable.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QOpenGLWidget>
@@ -92,6 +94,58 @@ AS_PegLevelObj* ThePeg(MainApplication const& application)
             if (auto* const peg = dynamic_cast<AS_PegLevelObj*>(entry.GetLevel()))
                 return peg;
     return nullptr;
+}
+
+// The middle of a level's row in the timeline's layers view, on the screen.
+QPoint RowOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level)
+{
+    TL_VelmarTimeline* const timeline = Timeline(application);
+    int const row = timeline->GetLayerList().GetRowOfInternalIndex(
+        Scene(application)->GetSPCompositionOrder()->GetIdxFromLevelId(level->GetLevelId()));
+    QWidget* const layers = timeline->GetLayersView().GetWidget();
+    return layers->mapToGlobal(QPoint(layers->width() / 2, TL_TimelineViewBase::kTop +
+                                                               row * TL_Layer::GetLayerHeight() +
+                                                               TL_Layer::GetLayerHeight() / 2));
+}
+
+// A drag as a hand makes it: the button pressed, the pointer moved one step per turn of the event loop, held
+// over the target until the drag is seen to have begun (the drag cursor shows), moved once more and let go.
+// Motions the X connection receives together are folded into one, and a drag sent in one burst drags nothing.
+void PacedDrag(test_support::ZvsXInput& input, QObject* context, QPoint from, QPoint to, int steps)
+{
+    input.MoveTo(from);
+    input.Press();
+    auto* const timer = new QTimer(context);
+    auto const tick = std::make_shared<int>(0);
+    auto const heldSince = std::make_shared<int>(-1);
+    QObject::connect(timer, &QTimer::timeout, context,
+                     [&input, timer, tick, heldSince, from, to, steps]
+                     {
+                         int const i = ++*tick;
+                         if (i <= steps)
+                         {
+                             input.MoveTo(from + (to - from) * i / steps);
+                             return;
+                         }
+                         bool const dragging = QGuiApplication::overrideCursor() != nullptr;
+                         if (*heldSince < 0 && !dragging && i < steps + 330)
+                             return;
+                         if (*heldSince < 0)
+                         {
+                             *heldSince = i;
+                             input.MoveTo(to + QPoint(1, 1));
+                             return;
+                         }
+                         if (i == *heldSince + 1)
+                         {
+                             input.MoveTo(to);
+                             return;
+                         }
+                         input.Release();
+                         timer->stop();
+                         timer->deleteLater();
+                     });
+    timer->start(30);
 }
 
 // The open popup menu's item of that text, once the menu is up.
@@ -370,21 +424,24 @@ TEST(PegJourneyOnTheDisplay, ANewPegKeyedAtOneAndTwentyFourCarriesTheFigureInASt
             peg = ThePeg(*program);
             seen.keysOfNewPeg = PathKeys(peg);
             seen.shownOfNewPeg = ShownKeys(*program, peg);
-            // The figure hung under the peg.
-            CDopeSheetObj& scene = *Scene(*program);
-            AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
-            seen.parented = order->ChangeParent(order->GetIdxFromLevelId(drawing->GetLevelId()),
-                                                order->GetIdxFromLevelId(peg->GetLevelId()));
-            Project(*program)->GetDopeSheetNotifProxy()->NotifyLevel(
-                nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+            // The figure's row dragged onto the peg's row: the figure hangs under the peg.
+            PacedDrag(input, program, RowOnScreen(*program, drawing), RowOnScreen(*program, peg), 10);
+        });
+    journey.Then(
+        "parented",
+        [&]
+        {
+            AS_SPCompositionOrder* const order = Scene(*program)->GetSPCompositionOrder();
+            return idle() && !QGuiApplication::overrideCursor() &&
+                   order->GetParentIdx(order->GetIdxFromLevelId(drawing->GetLevelId())) ==
+                       order->GetIdxFromLevelId(peg->GetLevelId());
+        },
+        [&]
+        {
+            mark("parented");
+            seen.parented = true;
             // The peg's row clicked in the timeline: the peg is the one the motion tool moves.
-            TL_VelmarTimeline* const timeline = Timeline(*program);
-            int const row =
-                timeline->GetLayerList().GetRowOfInternalIndex(order->GetIdxFromLevelId(peg->GetLevelId()));
-            QWidget* const layers = timeline->GetLayersView().GetWidget();
-            input.Click(layers->mapToGlobal(QPoint(layers->width() / 2, TL_TimelineViewBase::kTop +
-                                                                            row * TL_Layer::GetLayerHeight() +
-                                                                            TL_Layer::GetLayerHeight() / 2)));
+            input.Click(RowOnScreen(*program, peg));
         });
     journey.Then(
         "peg selected",
