@@ -10,12 +10,17 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
+#include "DD_DragObject.h"
+#include "DD_DragPayload.h"
+#include "DD_DropMode.h"
 #include "SceneTestSupport.h"
 #include "TL_DDDragObject.h"
 #include "TL_LayerKinds.h"
 #include "TimelineSceneFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sstream>
 #include <string>
@@ -341,4 +346,33 @@ TEST(TL_DDDragObject, ASelectionPayloadCarriesTheCellsItsDescriptorIsNull)
     EXPECT_NE(payload.GetNativeDragObject(), nullptr);
     EXPECT_EQ(payload.GetDescriptor(), nullptr) << "its content is reached through the native object";
     EXPECT_EQ(payload.GetAnimationSet(), scene.project.get());
+}
+
+// Rows dragged out of the timeline go as the bytes of a platform drag, which every window they pass over
+// reads with the strict reader: an element with no cells yet (a new one) is dragged with no frames, not with
+// a run starting before frame 1, and its bytes read back, alone or beside a level with cells.
+TEST(TL_DDDragObject, RowsOfAnElementWithNoCellsDragAsBytesTheReaderTakes)
+{
+    Scene scene(2);
+    Scene::SetCells(*scene.levels[0], "A A B");
+    scene.Connect();
+    int const emptyRow = scene.list.GetRowOfInternalIndex(scene.IndexOf(scene.levels[1]));
+    int const fullRow = scene.list.GetRowOfInternalIndex(scene.IndexOf(scene.levels[0]));
+    TL_Selection alone(emptyRow);
+    TL_Selection both(emptyRow);
+    both.AddLayer(fullRow);
+    for (TL_Selection const& rows : {alone, both})
+    {
+        SCOPED_TRACE(rows.GetNumberOfLayers());
+        scene.list.SetSelection(rows);
+        std::unique_ptr<TL_DragObject> const object(scene.list.CreateSelectionDragObject(true, true, true));
+        auto const* payload = dynamic_cast<TL_DDDragObject const*>(object.get());
+        ASSERT_NE(payload, nullptr);
+        ASSERT_NE(payload->GetNativeDragObject(), nullptr);
+        QByteArray const bytes = DD_DragPayload::Write(DD_DropMode(), *payload->GetNativeDragObject(),
+                                                       VS_Vector(), VS_Vector(), UT_Id(0));
+        DD_DragPayload::Head head;
+        EXPECT_NO_THROW(head = DD_DragPayload::ReadHead(bytes));
+        EXPECT_NE(head.descriptor, nullptr);
+    }
 }

@@ -76,7 +76,9 @@ TL_DragObject* TL_VelmarLayerList::CreateSelectionDragObject(bool allColumns, bo
     {
         GetSelectedLayerRange(columns, true, false, false, false);
     }
-    int first = -1;
+    // Levels without cells (a new element) give no frames at all: an empty run from frame 0, not a run of
+    // one frame before the scene's first, which no reader of the drag's bytes takes.
+    int first = 0;
     int last = -1;
     if (HasCellsSelected(selection))
     {
