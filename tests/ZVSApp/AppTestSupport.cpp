@@ -7,12 +7,14 @@
 #include "UserSettings.h"
 #include "WM_WebMessageWidgets.h"
 #include "ZVSMain.h"
+#include "ZvsXInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -287,6 +289,46 @@ long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz)
                 ++count;
         }
     return count;
+}
+
+void PacedDrag(test_support::ZvsXInput& input, QObject* context, QPoint from, QPoint to, int steps)
+{
+    input.MoveTo(from);
+    input.Press();
+    auto* const timer = new QTimer(context);
+    auto const tick = std::make_shared<int>(0);
+    auto const heldSince = std::make_shared<int>(-1);
+    QObject::connect(timer, &QTimer::timeout, context,
+                     [&input, timer, tick, heldSince, from, to, steps]
+                     {
+                         int const i = ++*tick;
+                         if (i <= steps)
+                         {
+                             double const t = static_cast<double>(i) / steps;
+                             input.MoveTo(QPoint(static_cast<int>(from.x() + (to.x() - from.x()) * t),
+                                                 static_cast<int>(from.y() + (to.y() - from.y()) * t)));
+                             return;
+                         }
+                         // At most ten seconds for the drag to begin.
+                         bool const dragging = QGuiApplication::overrideCursor() != nullptr;
+                         if (*heldSince < 0 && !dragging && i < steps + 330)
+                             return;
+                         if (*heldSince < 0)
+                         {
+                             *heldSince = i;
+                             input.MoveTo(to + QPoint(1, 1));
+                             return;
+                         }
+                         if (i == *heldSince + 1)
+                         {
+                             input.MoveTo(to);
+                             return;
+                         }
+                         input.Release();
+                         timer->stop();
+                         timer->deleteLater();
+                     });
+    timer->start(30);
 }
 
 } // namespace app_test

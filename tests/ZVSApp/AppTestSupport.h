@@ -14,6 +14,13 @@
 class QImage;
 class QWidget;
 
+namespace test_support
+{
+class ZvsXInput;
+}
+class QObject;
+class QPoint;
+
 namespace app_test
 {
 
@@ -141,5 +148,13 @@ private:
 // updates of a change, later than the step that takes the picture. After a second of disagreeing grabs the
 // last one is returned, and the comparison tells.
 QImage SettledGrab(QWidget* window);
+
+// A drag as a hand makes it: the button pressed, then the pointer moved one step per turn of the event loop,
+// held over the target until the drag is seen to have begun (the drag cursor shows), moved once more there
+// and let go. A list starts its drag on the second motion it sees after the press, and the X connection
+// folds motions that arrive together into one: a drag sent in one burst is a press, one motion and a
+// release, and nothing is dragged. A release before the drag has begun (a slow start, under the sanitizers
+// say) would leave the drag waiting for a button already up.
+void PacedDrag(test_support::ZvsXInput& input, QObject* context, QPoint from, QPoint to, int steps);
 
 } // namespace app_test

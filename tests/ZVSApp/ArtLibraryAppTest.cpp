@@ -141,52 +141,6 @@ bool Drop(QWidget* target, QPoint const& at, DD_DragObject const& object, DD_Dro
     return drop.isAccepted();
 }
 
-// A drag as a hand makes it: the button pressed, then the pointer moved one step per turn of the event loop,
-// held over the target until the drag is seen to have begun (the drag cursor shows), moved once more there
-// and let go. A list starts its drag on the second motion it sees after the press, and the X connection
-// folds motions that arrive together into one: a drag sent in one burst is a press, one motion and a
-// release, and nothing is dragged. A release before the drag has begun (a slow start, under the sanitizers
-// say) would leave the drag waiting for a button already up.
-void PacedDrag(test_support::ZvsXInput& input, QObject* context, QPoint from, QPoint to, int steps)
-{
-    input.MoveTo(from);
-    input.Press();
-    auto* const timer = new QTimer(context);
-    auto const tick = std::make_shared<int>(0);
-    auto const heldSince = std::make_shared<int>(-1);
-    QObject::connect(timer, &QTimer::timeout, context,
-                     [&input, timer, tick, heldSince, from, to, steps]
-                     {
-                         int const i = ++*tick;
-                         if (i <= steps)
-                         {
-                             double const t = static_cast<double>(i) / steps;
-                             input.MoveTo(QPoint(static_cast<int>(from.x() + (to.x() - from.x()) * t),
-                                                 static_cast<int>(from.y() + (to.y() - from.y()) * t)));
-                             return;
-                         }
-                         // At most ten seconds for the drag to begin.
-                         bool const dragging = QGuiApplication::overrideCursor() != nullptr;
-                         if (*heldSince < 0 && !dragging && i < steps + 330)
-                             return;
-                         if (*heldSince < 0)
-                         {
-                             *heldSince = i;
-                             input.MoveTo(to + QPoint(1, 1));
-                             return;
-                         }
-                         if (i == *heldSince + 1)
-                         {
-                             input.MoveTo(to);
-                             return;
-                         }
-                         input.Release();
-                         timer->stop();
-                         timer->deleteLater();
-                     });
-    timer->start(30);
-}
-
 // The Art Library item of the Window menu as the user sees it: the menu fills itself as it opens.
 QAction* WindowMenuItem(ZVSApplication& application)
 {

@@ -132,46 +132,6 @@ QPoint DrawingRow(ZVSApplication& application, DopeSheetLevelId level)
                                                                TL_Layer::GetLayerHeight() / 2));
 }
 
-// A drag as a hand makes it: the button pressed, the pointer moved one step per turn of the event loop, held
-// over the target until the drag is seen to have begun (the drag cursor shows), moved once more and let go.
-// Motions the X connection receives together are folded into one, and a drag sent in one burst drags nothing.
-void PacedDrag(test_support::ZvsXInput& input, QObject* context, QPoint from, QPoint to, int steps)
-{
-    input.MoveTo(from);
-    input.Press();
-    auto* const timer = new QTimer(context);
-    auto const tick = std::make_shared<int>(0);
-    auto const heldSince = std::make_shared<int>(-1);
-    QObject::connect(timer, &QTimer::timeout, context,
-                     [&input, timer, tick, heldSince, from, to, steps]
-                     {
-                         int const i = ++*tick;
-                         if (i <= steps)
-                         {
-                             input.MoveTo(from + (to - from) * i / steps);
-                             return;
-                         }
-                         bool const dragging = QGuiApplication::overrideCursor() != nullptr;
-                         if (*heldSince < 0 && !dragging && i < steps + 330)
-                             return;
-                         if (*heldSince < 0)
-                         {
-                             *heldSince = i;
-                             input.MoveTo(to + QPoint(1, 1));
-                             return;
-                         }
-                         if (i == *heldSince + 1)
-                         {
-                             input.MoveTo(to);
-                             return;
-                         }
-                         input.Release();
-                         timer->stop();
-                         timer->deleteLater();
-                     });
-    timer->start(30);
-}
-
 // Pixels of a picture that are not the background.
 int Drawn(QImage const& picture, QRgb background)
 {
