@@ -471,28 +471,9 @@ void DS_LightTablePicture::ComposeOrCopy()
         kept.clear();
         blended.assign(1, Span{0, 0, width, height});
     }
-    auto const blit = [&](std::vector<Span> const& spans)
-    {
-        for (Span const& span : spans)
-            extra->glBlitFramebuffer(x + span.x0, y + span.y0, x + span.x1, y + span.y1, x + span.x0,
-                                     y + span.y0, x + span.x1, y + span.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    };
-    if (!kept.empty())
-    {
-        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
-        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
-        blit(kept);
-        ++m_copies;
-    }
+    CopyAndBlend(kept, blended, drawBound, drawBuffer);
     if (!blended.empty())
     {
-        Compose(blended);
-        ++m_blends;
-        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
-        gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
-        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
-        blit(blended);
-        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
         m_under.swap(m_reading);
         m_keptValid = true;
     }
@@ -615,6 +596,41 @@ bool DS_LightTablePicture::ChangedUnder(Span& box)
     return true;
 }
 
+void DS_LightTablePicture::CopyAndBlend(std::vector<Span> const& kept, std::vector<Span> const& blended,
+                                        int drawBound, int drawBuffer)
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    if (!gl || !extra)
+        return;
+    int const x = m_viewport[0];
+    int const y = m_viewport[1];
+    auto const blit = [&](std::vector<Span> const& spans)
+    {
+        for (Span const& span : spans)
+            extra->glBlitFramebuffer(x + span.x0, y + span.y0, x + span.x1, y + span.y1, x + span.x0,
+                                     y + span.y0, x + span.x1, y + span.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    if (!kept.empty())
+    {
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
+        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+        blit(kept);
+        ++m_copies;
+    }
+    if (!blended.empty())
+    {
+        Compose(blended);
+        ++m_blends;
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
+        blit(blended);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    }
+}
+
 bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Span& box)
 {
     if (!Holds(key) || !m_keptValid || m_keptFramebuffer == 0)
@@ -624,8 +640,6 @@ bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Spa
     QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
     if (!gl || !extra || !ReadView(m_viewport) || m_reading.size() != m_under.size())
         return false;
-    int const x = m_viewport[0];
-    int const y = m_viewport[1];
     GLint drawBound = 0;
     gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
     GLint readBound = 0;
@@ -648,35 +662,13 @@ bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Spa
         if (!inside.IsEmpty())
             kept.push_back(inside);
     }
-    auto const blit = [&](std::vector<Span> const& spans)
-    {
-        for (Span const& span : spans)
-            extra->glBlitFramebuffer(x + span.x0, y + span.y0, x + span.x1, y + span.y1, x + span.x0,
-                                     y + span.y0, x + span.x1, y + span.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    };
     long blended = 0;
     for (Span const& span : changed)
         blended += long(span.x1 - span.x0) * long(span.y1 - span.y0);
     long copied = 0;
     for (Span const& span : kept)
         copied += long(span.x1 - span.x0) * long(span.y1 - span.y0);
-    if (!kept.empty())
-    {
-        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
-        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
-        blit(kept);
-        ++m_copies;
-    }
-    if (!changed.empty())
-    {
-        Compose(changed);
-        ++m_blends;
-        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
-        gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
-        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
-        blit(changed);
-        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
-    }
+    CopyAndBlend(kept, changed, drawBound, drawBuffer);
     // What lay under the picture now, everywhere: the kept view holds the picture composed over it.
     m_under.swap(m_reading);
     m_copiedArea = copied;

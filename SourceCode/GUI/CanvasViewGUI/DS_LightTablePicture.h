@@ -85,6 +85,10 @@ private:
     // Grows the box by every tile of m_reading that differs from m_under, clipped to the viewport; the tiles
     // that did not are the same ones.
     void GrowByChangedTiles(Span& box, std::vector<Span>& same, std::vector<Span>& changed) const;
+    // Copies the kept view back over the spans that are kept and blends the picture over the others, which
+    // the kept view then takes (into the framebuffer bound for drawing, of that draw buffer).
+    void CopyAndBlend(std::vector<Span> const& kept, std::vector<Span> const& blended, int drawBound,
+                      int drawBuffer);
     void Release();
 
     QPointer<QOpenGLContext> m_context;
