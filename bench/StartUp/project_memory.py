@@ -4,8 +4,9 @@ server with a window manager. Ours is taken from its start page to a new project
 start page's Create is its default button), theirs opens with its own new document; VmRSS is read a few
 seconds after the project's window shows, with the split of /proc/PID/smaps by what is mapped.
 
-    bench/StartUp/project_memory.py --ours build/SourceCode/app/ZVS/ZVS --ours-title "..." \
-        --ours-keys Return --ours-project-title "..." \
+    bench/StartUp/project_memory.py --ours "build/SourceCode/app/ZVS/Zorvane Studio" \
+        --ours-title "Welcome to Zorvane Studio" --ours-keys Return \
+        --ours-project-title "Zorvane Studio 6.0 - Untitled" \
         --theirs /usr/bin/pencil2d --theirs-title "Pencil2D" [--rounds 3] [--cpus 0-3] [--after 6]
 
 (--theirs-keys and --theirs-project-title take another build of ours to its project the same way.)
@@ -25,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_race import children, free_display, viewable, windows  # noqa: E402
+from startup_race import children, private_display, viewable, windows  # noqa: E402
 
 
 def wait_for_window(env, title, process, timeout):
@@ -120,20 +121,7 @@ def main():
     parser.add_argument("--after", type=float, default=6.0)
     args = parser.parse_args()
 
-    display = free_display()
-    home = tempfile.mkdtemp(prefix="project-memory-")
-    os.chmod(home, 0o700)
-    env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb", HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=home)
-    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        for _ in range(200):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.025)
-        manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+    with private_display("project-memory-") as env:
         programs = [("ours", args.ours, args.ours_title, args.ours_keys, args.ours_project_title),
                     ("theirs", args.theirs, args.theirs_title, args.theirs_keys, args.theirs_project_title)]
         results = {name: [] for name, *_ in programs}
@@ -159,11 +147,6 @@ def main():
                   + ", ".join(f"{k} {v:.1f}" for k, v in split.items()) + ")")
         if "ours" in medians and "theirs" in medians:
             print(f"ratio {medians['ours'] / medians['theirs']:.2f}")
-        manager.terminate()
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@ Each round is one cold start (the program's files and libraries dropped from the
 `--warm` warm starts of each program, alternating. It prints every start and the medians.
 """
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -25,6 +26,33 @@ def free_display():
         if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
             return n
     raise SystemExit("no free display number")
+
+
+@contextlib.contextmanager
+def private_display(prefix):
+    """An X server of its own with a window manager, and a private home: the environment to start programs in."""
+    display = free_display()
+    home = tempfile.mkdtemp(prefix=prefix)
+    os.chmod(home, 0o700)
+    env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb", HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=home)
+    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(200):
+            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+                break
+            time.sleep(0.025)
+        manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        try:
+            yield env
+        finally:
+            manager.terminate()
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def windows(env):
@@ -122,20 +150,7 @@ def main():
     parser.add_argument("--memory-after", type=float, default=5.0)
     args = parser.parse_args()
 
-    display = free_display()
-    home = tempfile.mkdtemp(prefix="startup-race-")
-    os.chmod(home, 0o700)
-    env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb", HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=home)
-    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        for _ in range(200):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.025)
-        manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+    with private_display("startup-race-") as env:
         programs = [("ours", args.ours, args.ours_title), ("theirs", args.theirs, args.theirs_title)]
         files = {name: libraries(command[0]) for name, command, _ in programs}
         results = {name: {"cold": [], "warm": [], "rss": []} for name, _, _ in programs}
@@ -165,11 +180,6 @@ def main():
         ours, theirs = results["ours"]["warm"], results["theirs"]["warm"]
         if all(ours) and all(theirs) and ours and theirs:
             print(f"warm ratio {statistics.median(ours) / statistics.median(theirs):.2f}")
-        manager.terminate()
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
