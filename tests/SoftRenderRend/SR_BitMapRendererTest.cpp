@@ -295,3 +295,55 @@ TEST(SR_BitMapRendererTest, FlattenedGroupsShowOnlyTheirFrontMemberWhereMembersO
         EXPECT_EQ(scene.At(80, 80), single);
     }
 }
+
+TEST(SR_BitMapRendererTest, ALayerDrawnAgainUnchangedIsNotFlattenedAgain)
+{
+    Scene scene;
+    scene.drawing.AddSquare(10, 10, 30, 30);
+    scene.drawing.AddStroke({GR_Point2d(10, 60.5), GR_Point2d(90, 60.5)},
+                            GR_LineStyle(GR_LineStyle::Hairline, CM_ColorId_t(kRedId), 1, true));
+    scene.drawing.PaintAll(kRedId);
+    // Each picture on the background alone.
+    auto render = [&scene]
+    {
+        EXPECT_TRUE(scene.canvas.BeginDraw(false, true, false));
+        return scene.Render();
+    };
+    ASSERT_TRUE(render());
+    QImage const first = scene.canvas.GetImage()->copy();
+    std::uint64_t const flattened = scene.renderer.FlattenedStrokeCount();
+    EXPECT_EQ(flattened, 5u);
+
+    // The same layer again: its outlines are the ones kept, and the picture is the same.
+    ASSERT_TRUE(render());
+    EXPECT_EQ(scene.renderer.FlattenedStrokeCount(), flattened);
+    EXPECT_EQ(*scene.canvas.GetImage(), first);
+
+    // Changed, it is flattened anew and shows the change.
+    scene.drawing.AddSquare(50, 10, 70, 30);
+    scene.drawing.PaintAll(kRedId);
+    ASSERT_TRUE(render());
+    EXPECT_EQ(scene.renderer.FlattenedStrokeCount(), flattened + 9u);
+    EXPECT_EQ(scene.At(60, 20), kRed);
+    EXPECT_EQ(scene.At(20, 20), kRed);
+    EXPECT_EQ(qGreen(scene.At(80, 60)), 0);
+
+    // A second layer is kept beside the first: drawing both again flattens neither.
+    TestDrawing other;
+    other.AddSquare(10, 70, 30, 90);
+    other.PaintAll(kRedId);
+    scene.renderer.StartNewImage();
+    scene.renderer.DrawVector(scene.context.Ops(), &scene.drawing.Layer());
+    scene.renderer.DrawVector(scene.context.Ops(), &other.Layer());
+    ASSERT_TRUE(scene.renderer.FinishImage(nullptr));
+    std::uint64_t const both = scene.renderer.FlattenedStrokeCount();
+    EXPECT_EQ(both, flattened + 13u);
+    EXPECT_EQ(scene.At(20, 80), kRed);
+    scene.renderer.StartNewImage();
+    scene.renderer.DrawVector(scene.context.Ops(), &scene.drawing.Layer());
+    scene.renderer.DrawVector(scene.context.Ops(), &other.Layer());
+    ASSERT_TRUE(scene.renderer.FinishImage(nullptr));
+    EXPECT_EQ(scene.renderer.FlattenedStrokeCount(), both);
+    EXPECT_EQ(scene.At(20, 80), kRed);
+    EXPECT_EQ(scene.At(60, 20), kRed);
+}

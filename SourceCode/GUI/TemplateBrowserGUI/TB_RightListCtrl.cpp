@@ -1391,6 +1391,11 @@ AS_MediaObj* TB_RightListCtrl::ThumbnailContentOf(TB_ZorvaneTemplate& node,
     return m_readTemplates.front().content.get();
 }
 
+std::uint64_t TB_RightListCtrl::FlattenedStrokeCount() const
+{
+    return m_renderer ? m_renderer->FlattenedStrokeCount() : 0;
+}
+
 bool TB_RightListCtrl::RenderTemplateThumbnail(TB_Node* node, bool force)
 {
     if (mode() != LargeIcons && !force)

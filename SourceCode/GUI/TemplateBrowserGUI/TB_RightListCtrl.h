@@ -15,6 +15,7 @@
 
 #include <QSet>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -150,6 +151,8 @@ public:
     // How many times a template's content was read to draw its thumbnail: a template drawn again unchanged
     // is drawn from what was read before.
     int TemplateReadCount() const { return m_templateReads; }
+    // How many strokes the thumbnails' drawing flattened: a kept content drawn again flattens none.
+    std::uint64_t FlattenedStrokeCount() const;
     QImage CanvasImage() const;
     TB_PropertyDialog* GetPropertyDialog() const { return m_propertyDialog; }
 

@@ -34,6 +34,10 @@
 
 namespace
 {
+// Flattened layers kept between drawing calls, and the points they may hold together.
+constexpr std::size_t kFlattenedLayersKept = 16;
+constexpr std::size_t kFlattenedPointsKept = std::size_t(1) << 16;
+
 constexpr double kWorldSize = 5000.0; // the drawing-space width of an image
 constexpr int kImageMeshCells = 32;   // cells along each side of the mesh a bent image is drawn with
 
@@ -517,21 +521,30 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     SR_Vector3D const uy = F.TransformFloatingVector(SR_Vector3D(0, 1, 0));
     bool const orientation = SR_Vector3D::CrossProduct(ux, uy).z > 0.0;
 
+    // The regions found first, as the strokes are then what the regions are made of, and the layer's
+    // change stamp taken after is the one it keeps while it is drawn again unchanged.
+    layer->UpdateTopology();
     // Every stroke flattened once, in the layer's order.
-    std::vector<GR_Point2d> points;
-    SR_StrokeInfoMap infos;
-    infos.reserve(layer->GetStrokeCount());
     double const tolerance = Tolerance(ops);
-    GR_BezierPathDiscretizer const discretizer(tolerance, nullptr);
-    for (GR_VectorStroke const* stroke : layer->GetStrokes())
+    std::vector<GR_Point2d> bentPoints;
+    SR_StrokeInfoMap bentInfos;
+    if (m_deformation)
     {
-        SR_DiscretizedVectorStrokeInfo info;
-        info.m_first = int(points.size());
-        // A bent drawing's strokes as the interface flattened them, so that regions and lines meet.
-        info.m_count = m_deformation ? int(m_deformation->discretize(tolerance, stroke, points))
-                                     : discretizer.Discretize(stroke->GetBezierPath(), points);
-        infos[stroke] = info;
+        // A bent drawing's strokes as the interface flattened them, so that regions and lines meet; the
+        // bend changes from call to call, so nothing of it is kept.
+        bentInfos.reserve(layer->GetStrokeCount());
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
+        {
+            SR_DiscretizedVectorStrokeInfo info;
+            info.m_first = int(bentPoints.size());
+            info.m_count = int(m_deformation->discretize(tolerance, stroke, bentPoints));
+            bentInfos[stroke] = info;
+            ++m_flattenedStrokes;
+        }
     }
+    FlattenedLayer const* const flat = m_deformation ? nullptr : &FlattenedStrokes(*layer, tolerance);
+    std::vector<GR_Point2d> const& points = flat ? flat->points : bentPoints;
+    SR_StrokeInfoMap const& infos = flat ? flat->infos : bentInfos;
 
     auto drawing = std::make_unique<SR_DrawingLayer>();
     std::vector<GR_Renderer::ContourElem> contours;
@@ -570,9 +583,10 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
                 halfWidth = float(style.GetThickness() * pixelScale);
             else
                 continue;
-            SR_DiscretizedVectorStrokeInfo const& info = infos[stroke];
-            if (info.m_count <= 0)
+            auto const found = infos.find(stroke);
+            if (found == infos.end() || found->second.m_count <= 0)
                 continue;
+            SR_DiscretizedVectorStrokeInfo const& info = found->second;
             VS_RGBA const colour = LineColour(ops, style.GetColorID());
             auto line = std::make_unique<SR_PolyLine>(halfWidth, nullptr, style.GetFlag());
             auto const begin = points.begin() + info.m_first;
@@ -607,6 +621,44 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     }
     m_stack->Add(drawing.release());
     m_deformation = nullptr;
+}
+
+SR_BitMapRenderer::FlattenedLayer const& SR_BitMapRenderer::FlattenedStrokes(GR_Layer const& layer,
+                                                                             double tolerance)
+{
+    std::uint64_t const stamp = layer.GetChangeStamp();
+    for (auto it = m_flattened.begin(); it != m_flattened.end(); ++it)
+        if ((*it)->layer == &layer && (*it)->stamp == stamp && (*it)->tolerance == tolerance)
+        {
+            std::rotate(m_flattened.begin(), it, it + 1);
+            return *m_flattened.front();
+        }
+    auto flat = std::make_unique<FlattenedLayer>();
+    flat->layer = &layer;
+    flat->stamp = stamp;
+    flat->tolerance = tolerance;
+    flat->infos.reserve(layer.GetStrokeCount());
+    GR_BezierPathDiscretizer const discretizer(tolerance, nullptr);
+    for (GR_VectorStroke const* stroke : layer.GetStrokes())
+    {
+        SR_DiscretizedVectorStrokeInfo info;
+        info.m_first = int(flat->points.size());
+        info.m_count = discretizer.Discretize(stroke->GetBezierPath(), flat->points);
+        flat->infos[stroke] = info;
+        ++m_flattenedStrokes;
+    }
+    // What an earlier stamp of the layer gave is of no more use.
+    std::erase_if(m_flattened, [&layer](auto const& kept) { return kept->layer == &layer; });
+    m_flattened.insert(m_flattened.begin(), std::move(flat));
+    // A few small layers are kept (a thumbnail's, a preview's drawings); a large one only until the next
+    // layer is flattened.
+    std::size_t points = 0;
+    std::size_t kept = 0;
+    while (kept < m_flattened.size() && kept < kFlattenedLayersKept &&
+           (kept == 0 || points + m_flattened[kept]->points.size() <= kFlattenedPointsKept))
+        points += m_flattened[kept++]->points.size();
+    m_flattened.erase(m_flattened.begin() + std::ptrdiff_t(kept), m_flattened.end());
+    return *m_flattened.front();
 }
 
 void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_ZVTBitmap* image)

@@ -160,6 +160,9 @@ public:
     // Drops every texture kept between images.
     void FreeTextureMemory();
     SR_TextureManager& GetTextureManager() const { return *m_textures; }
+    // How many strokes the drawing calls so far flattened. A layer drawn again unchanged at the same
+    // tolerance is not flattened again: its outlines are kept from the call before.
+    std::uint64_t FlattenedStrokeCount() const { return m_flattenedStrokes; }
 
 private:
     // The software canvas a drawing call draws to and the open image, or null.
@@ -183,4 +186,21 @@ private:
     std::unique_ptr<SR_ImageArena> m_arena;
     GR_DiscretizeAndShadeDrawingInterface* m_deformation = nullptr;
     SR_ShaderBackProjectors m_projectors;
+
+    // A layer's strokes flattened at a tolerance (drawing coordinates), in the layer's order. Valid while
+    // the layer's change stamp stays: a stamp is never handed out twice, so a layer made later at the same
+    // address never finds the entry, and no stroke named in infos is looked at, only compared.
+    struct FlattenedLayer
+    {
+        GR_Layer const* layer = nullptr;
+        std::uint64_t stamp = 0;
+        double tolerance = 0.0;
+        std::vector<GR_Point2d> points;
+        SR_StrokeInfoMap infos;
+    };
+    // The layer's flattened strokes, kept or made now (and kept when small enough).
+    FlattenedLayer const& FlattenedStrokes(GR_Layer const& layer, double tolerance);
+    // Most recently drawn first.
+    std::vector<std::unique_ptr<FlattenedLayer>> m_flattened;
+    std::uint64_t m_flattenedStrokes = 0;
 };
