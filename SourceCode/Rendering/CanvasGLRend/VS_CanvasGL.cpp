@@ -85,14 +85,15 @@ VS_CanvasGL::~VS_CanvasGL()
     // The backdrop's objects belong to its context: they go now only when that context is current, else
     // with the context.
     QOpenGLContext* const context = QOpenGLContext::currentContext();
-    if (context && context == m_backdropContext && m_backdropFramebuffer != 0)
-    {
-        QOpenGLFunctions* const f = context->functions();
-        GLuint framebuffer = m_backdropFramebuffer;
-        GLuint texture = m_backdropTexture;
-        f->glDeleteFramebuffers(1, &framebuffer);
-        f->glDeleteTextures(1, &texture);
-    }
+    for (KeptTexture const* kept : {&m_backdrop, &m_aside})
+        if (context && context == kept->context && kept->framebuffer != 0)
+        {
+            QOpenGLFunctions* const f = context->functions();
+            GLuint framebuffer = kept->framebuffer;
+            GLuint texture = kept->texture;
+            f->glDeleteFramebuffers(1, &framebuffer);
+            f->glDeleteTextures(1, &texture);
+        }
     if (m_pCurrentCanvas == this)
         m_pCurrentCanvas = nullptr;
 }
@@ -1259,6 +1260,21 @@ void VS_CanvasGL::ApplyKeptDrawState(KeptState slot)
 
 bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
 {
+    return BlitKept(m_backdrop, rect, save, false);
+}
+
+bool VS_CanvasGL::SaveAside(VS_PixelRect const& rect)
+{
+    return BlitKept(m_aside, &rect, true, true);
+}
+
+bool VS_CanvasGL::RestoreAside(VS_PixelRect const& rect)
+{
+    return BlitKept(m_aside, &rect, false, true);
+}
+
+bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool save, bool partial)
+{
     if (m_pCurrentCanvas != this && !Current())
         return false;
     QOpenGLContext* const context = QOpenGLContext::currentContext();
@@ -1268,22 +1284,22 @@ bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
     QOpenGLExtraFunctions* const extra = context->extraFunctions();
     if (!f || !extra || !f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers))
         return false;
-    if (m_backdropContext != context || m_backdropWidth != m_width || m_backdropHeight != m_height)
+    if (kept.context != context || kept.width != m_width || kept.height != m_height)
     {
         // Nothing is restored from a backdrop of another size or context.
         if (!save)
             return false;
-        if (m_backdropContext == context && m_backdropFramebuffer != 0)
+        if (kept.context == context && kept.framebuffer != 0)
         {
-            GLuint framebuffer = m_backdropFramebuffer;
-            GLuint texture = m_backdropTexture;
+            GLuint framebuffer = kept.framebuffer;
+            GLuint texture = kept.texture;
             f->glDeleteFramebuffers(1, &framebuffer);
             f->glDeleteTextures(1, &texture);
         }
-        m_backdropFramebuffer = m_backdropTexture = 0;
-        m_backdropContext = nullptr;
+        kept.framebuffer = kept.texture = 0;
+        kept.context = nullptr;
         // A partial copy into a new backdrop would leave the rest undefined.
-        if (rect)
+        if (rect && !partial)
             return false;
         GLint bound = 0;
         f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -1307,11 +1323,11 @@ bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
             f->glDeleteTextures(1, &texture);
             return false;
         }
-        m_backdropFramebuffer = framebuffer;
-        m_backdropTexture = texture;
-        m_backdropWidth = m_width;
-        m_backdropHeight = m_height;
-        m_backdropContext = context;
+        kept.framebuffer = framebuffer;
+        kept.texture = texture;
+        kept.width = m_width;
+        kept.height = m_height;
+        kept.context = context;
     }
     int x0 = 0;
     int y0 = 0;
@@ -1334,12 +1350,12 @@ bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
     if (save)
     {
         extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
-        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_backdropFramebuffer);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.framebuffer);
         extra->glBlitFramebuffer(x0, y0, x1, y1, bx0, by0, bx1, by1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     else
     {
-        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backdropFramebuffer);
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.framebuffer);
         extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
         extra->glBlitFramebuffer(bx0, by0, bx1, by1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -1416,8 +1432,8 @@ bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
     if (m_pCurrentCanvas != this && !Current())
         return false;
     QOpenGLContext* const context = QOpenGLContext::currentContext();
-    if (!context || m_backdropContext != context || m_backdropWidth != m_width ||
-        m_backdropHeight != m_height || m_backdropFramebuffer == 0)
+    if (!context || m_backdrop.context != context || m_backdrop.width != m_width ||
+        m_backdrop.height != m_height || m_backdrop.framebuffer == 0)
         return false;
     QOpenGLFunctions* const f = context->functions();
     auto const framebufferRect = [this](VS_PixelRect const& rect, int& x0, int& y0, int& x1, int& y1)
