@@ -367,32 +367,14 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
             m_canvas->KeepDrawState(VS_Canvas::eStateAtStart);
         if (keepAside)
         {
-            // The artwork without the layer, drawn inside its box from a clear and kept aside; the window
-            // then takes the backdrop back there, depth and stencil cleared, as if nothing had been drawn.
-            m_asideWanted = false;
+            // The window then takes the backdrop back there, depth and stencil cleared, as if nothing had
+            // been drawn.
             VS_PixelRect const rect = toDevice(m_asideBox);
-            m_canvas->SetScissor(&rect);
-            m_canvas->ClearPicture();
-            m_canvas->SetCullRect(&rect);
-            DrawRange(sceneOps, 0, artwork - 1);
-            bool const drawn = m_objects[artwork - 1]->DrawWithoutTopLayer(sceneOps, m_asideLayer);
-            m_canvas->SetCullRect(nullptr);
-            m_asideKept = drawn && m_canvas->SaveAside(rect);
-            m_canvas->SetScissor(nullptr);
-            m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+            KeepAside(sceneOps, artwork, state, rect);
             if (m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
                 m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
             else
                 shown = false;
-            if (m_asideKept)
-            {
-                m_asideStamp = DrawingStamp();
-                m_asideState = state;
-                m_asideRect[0] = rect.left;
-                m_asideRect[1] = rect.top;
-                m_asideRect[2] = rect.right;
-                m_asideRect[3] = rect.bottom;
-            }
         }
         for (std::size_t i = 0; i < dirty.size(); ++i)
         {
@@ -486,6 +468,17 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     }
     if (!shown)
     {
+        if (m_asideWanted && keep && artwork > 0 && m_objects[artwork - 1])
+        {
+            // Kept aside first, then cleared again for the whole draw.
+            VS_PixelRect const rect = toDevice(m_asideBox);
+            m_canvas->KeepDrawState(VS_Canvas::eStateAtStart);
+            KeepAside(sceneOps, artwork, state, rect);
+            m_canvas->SetScissor(&rect);
+            m_canvas->ClearPicture();
+            m_canvas->SetScissor(nullptr);
+            m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+        }
         DrawRange(sceneOps, 0, artwork);
         m_backdropValid = keep && m_canvas->SaveBackdrop(nullptr);
         if (m_backdropValid)
@@ -527,6 +520,31 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         m_shownCount = m_canvas->GetDrawCounter();
     }
     m_canvas->EndDraw(true);
+}
+
+void CCanvas::KeepAside(CGraphicOps& sceneOps, std::size_t artwork, BackdropState const& state,
+                        VS_PixelRect const& rect)
+{
+    // The artwork without the layer, drawn inside the rectangle from a clear, in the state at the start.
+    m_asideWanted = false;
+    m_canvas->SetScissor(&rect);
+    m_canvas->ClearPicture();
+    m_canvas->SetCullRect(&rect);
+    DrawRange(sceneOps, 0, artwork - 1);
+    bool const drawn = m_objects[artwork - 1]->DrawWithoutTopLayer(sceneOps, m_asideLayer);
+    m_canvas->SetCullRect(nullptr);
+    m_asideKept = drawn && m_canvas->SaveAside(rect);
+    m_canvas->SetScissor(nullptr);
+    m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+    if (m_asideKept)
+    {
+        m_asideStamp = DrawingStamp();
+        m_asideState = state;
+        m_asideRect[0] = rect.left;
+        m_asideRect[1] = rect.top;
+        m_asideRect[2] = rect.right;
+        m_asideRect[3] = rect.bottom;
+    }
 }
 
 void CCanvas::DrawFrom(CGraphicOps& ops, unsigned first)

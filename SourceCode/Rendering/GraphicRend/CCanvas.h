@@ -171,6 +171,9 @@ private:
     // may be trusted, else in full (keeping a new backdrop when the view has one).
     void DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* extraOps);
     void DrawRange(CGraphicOps& ops, std::size_t first, std::size_t end);
+    // Draws the artwork without the layer asked for inside the rectangle, from a clear in the draw state kept
+    // at the start, and keeps it aside; leaves that drawing in the window and the start state applied.
+    void KeepAside(CGraphicOps& sceneOps, std::size_t artwork, BackdropState const& state, VS_PixelRect const& rect);
 
     std::vector<CCanvasObj*> m_objects;
     std::shared_ptr<CCanvasWindow const> m_window;

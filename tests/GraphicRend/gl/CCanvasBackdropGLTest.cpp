@@ -798,14 +798,17 @@ TEST_F(CanvasTopLayerGLTest, ALayerMovedAwayWholeTakesBackTheArtworkKeptAsideWit
         bool restated;
         // The layer the release says went, when not the one kept aside without.
         bool otherGone;
+        // The drag's first picture drawn in full, not from the kept picture.
+        bool fullAtStart;
         int copies;
     };
     Case const cases[] = {
-        {"moved clear of where it was", 30, 26, false, false, false, 1},
-        {"moved onto part of where it was", 4, 3, false, false, false, 0},
-        {"another change told in between", 30, 26, true, false, false, 0},
-        {"the view's state changed", 30, 26, false, true, false, 0},
-        {"another layer said to have gone", 30, 26, false, false, true, 0},
+        {"moved clear of where it was", 30, 26, false, false, false, false, 1},
+        {"moved clear, the drag's first picture drawn in full", 30, 26, false, false, false, true, 1},
+        {"moved onto part of where it was", 4, 3, false, false, false, false, 0},
+        {"another change told in between", 30, 26, true, false, false, false, 0},
+        {"the view's state changed", 30, 26, false, true, false, false, 0},
+        {"another layer said to have gone", 30, 26, false, false, true, false, 0},
     };
     for (Case const& c : cases)
     {
@@ -816,8 +819,11 @@ TEST_F(CanvasTopLayerGLTest, ALayerMovedAwayWholeTakesBackTheArtworkKeptAsideWit
         // The drag starts: its feedback is drawn over the kept picture, which keeps the artwork without the
         // layer aside, the window showing what it showed.
         m_top.KeepArtworkWithoutTopLayer(left, source);
+        if (c.fullAtStart)
+            m_top.InvalidateBackdrop();
         m_gesture->m_shown = true;
         DrawTop();
+        EXPECT_EQ(c.fullAtStart ? 1 : 2, m_top.GetLastDrawKind());
         EXPECT_TRUE(m_top.HasArtworkAside());
         m_gesture->m_shown = false;
         EXPECT_EQ(0, DifferentPixels(before, DrawTop()));
