@@ -257,8 +257,8 @@ TEST_F(SelectToolTest, APermanentTransformTellsBoxesHoldingWhatItsStrokesReachAf
 }
 
 // A release may have the view draw the moved strokes' layer alone over what it kept only when the move made
-// one layer and it is the drawing's top one; where they were, it may show the artwork kept without their layer
-// only when they were all of the drawing's top layer.
+// one layer and it is the drawing's top one; where they were, it may show the artwork kept without their
+// layer only when they were all of the drawing's top layer.
 TEST_F(SelectToolTest, OnlyOneMovedLayerOnTopOfTheDrawingIsTakenForAnAddedTopLayer)
 {
     DT_VectorToolContext* const vector = tools->GetVectorToolContext();

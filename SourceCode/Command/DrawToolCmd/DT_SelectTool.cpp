@@ -631,7 +631,8 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
     // The layer counts as gone only when the move left nothing of it: erased, or kept empty.
     if (GR_DrawingAccess* const access = gone ? vector->GetCurrentDrawingAccess() : nullptr)
         if (GR_VectorDrawingObj const* const drawing = access->GetCurrentDrawing())
-            for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node && gone; node = node->GetNextLayerNode())
+            for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node && gone;
+                 node = node->GetNextLayerNode())
                 if (node->GetLayer() == gone && (gone->GetStrokeCount() != 0 || gone->GetContourCount() != 0))
                     gone = nullptr;
     if (CCanvas* const canvas = context.GetCanvas())
@@ -666,7 +667,8 @@ GR_Layer const* DT_SelectTool::AddedTopLayer(DT_VectorToolContext& context, DT_D
     return layer && top && top->GetLayer() == layer ? layer : nullptr;
 }
 
-GR_Layer const* DT_SelectTool::WholeTopLayer(DT_VectorToolContext& context, DT_DrawingSelection const& selection)
+GR_Layer const* DT_SelectTool::WholeTopLayer(DT_VectorToolContext& context,
+                                             DT_DrawingSelection const& selection)
 {
     GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
     GR_VectorDrawingObj const* const drawing = access ? access->GetCurrentDrawing() : nullptr;

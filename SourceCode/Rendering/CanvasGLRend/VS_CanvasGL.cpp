@@ -1284,7 +1284,23 @@ bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool sav
     QOpenGLExtraFunctions* const extra = context->extraFunctions();
     if (!f || !extra || !f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers))
         return false;
-    if (kept.context != context || kept.width != m_width || kept.height != m_height)
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool const any = FramebufferRect(rect, x0, y0, x1, y1);
+    // A part kept alone has a texture of its own size, its pixel (0, 0) the part's lower left corner; it
+    // gives back only what lies inside it.
+    if (partial && !any)
+        return true;
+    unsigned const width = partial ? static_cast<unsigned>(x1 - x0) : m_width;
+    unsigned const height = partial ? static_cast<unsigned>(y1 - y0) : m_height;
+    if (partial && !save &&
+        (kept.context != context || kept.framebuffer == 0 || x0 < kept.originX || y0 < kept.originY ||
+         x1 > kept.originX + static_cast<int>(kept.width) ||
+         y1 > kept.originY + static_cast<int>(kept.height)))
+        return false;
+    if ((save || !partial) && (kept.context != context || kept.width != width || kept.height != height))
     {
         // Nothing is restored from a backdrop of another size or context.
         if (!save)
@@ -1308,8 +1324,8 @@ bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool sav
         GLuint texture = 0;
         f->glGenTextures(1, &texture);
         f->glBindTexture(GL_TEXTURE_2D, texture);
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(m_width),
-                        static_cast<GLsizei>(m_height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                        0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
         GLuint framebuffer = 0;
         f->glGenFramebuffers(1, &framebuffer);
@@ -1325,16 +1341,17 @@ bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool sav
         }
         kept.framebuffer = framebuffer;
         kept.texture = texture;
-        kept.width = m_width;
-        kept.height = m_height;
+        kept.width = width;
+        kept.height = height;
         kept.context = context;
     }
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    if (!FramebufferRect(rect, x0, y0, x1, y1))
+    if (!any)
         return true;
+    if (partial && save)
+    {
+        kept.originX = x0;
+        kept.originY = y0;
+    }
     GLint drawBound = 0;
     GLint readBound = 0;
     f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
@@ -1343,10 +1360,12 @@ bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool sav
     GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
     f->glDisable(GL_SCISSOR_TEST);
     // The backdrop has no viewport offset: its pixel (0, 0) is the viewport's lower left corner.
-    int const bx0 = x0 - m_x;
-    int const by0 = y0 - m_y;
-    int const bx1 = x1 - m_x;
-    int const by1 = y1 - m_y;
+    int const originX = partial ? kept.originX : m_x;
+    int const originY = partial ? kept.originY : m_y;
+    int const bx0 = x0 - originX;
+    int const by0 = y0 - originY;
+    int const bx1 = x1 - originX;
+    int const by1 = y1 - originY;
     if (save)
     {
         extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));

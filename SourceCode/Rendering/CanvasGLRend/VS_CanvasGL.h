@@ -179,11 +179,14 @@ private:
         unsigned width = 0;
         unsigned height = 0;
         void const* context = nullptr;
+        // Where a part kept alone lies, in framebuffer pixels.
+        int originX = 0;
+        int originY = 0;
     };
     // Copies between the bound framebuffer and the backdrop's; false without a context or a backdrop.
     bool BlitBackdrop(VS_PixelRect const* rect, bool save);
-    // The same with either kept texture, made on a save when missing; a part may start a fresh texture only
-    // when partial is set (the rest of it is then never read).
+    // The same with either kept texture, made on a save when missing or of another size. With partial set,
+    // the texture is the saved part's size and gives back only what lies inside that part.
     bool BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool save, bool partial);
     // The window rectangle clamped to the viewport, in framebuffer pixels (y up); false when empty.
     bool FramebufferRect(VS_PixelRect const* rect, int& x0, int& y0, int& x1, int& y1) const;

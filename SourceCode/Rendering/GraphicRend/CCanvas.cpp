@@ -396,8 +396,8 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
             }
             // Where the layer the change took away was, away from the added layer's box, the artwork now is
             // the picture kept aside.
-            if (!drawnOnTop && !addedBox && fromAside && Within(rect, asideRect) && !Overlap(rect, dirty[0]) &&
-                m_canvas->RestoreAside(rect))
+            if (!drawnOnTop && !addedBox && fromAside && Within(rect, asideRect) &&
+                !Overlap(rect, dirty[0]) && m_canvas->RestoreAside(rect))
             {
                 drawnOnTop = true;
                 redrawnWhole = true;

@@ -18,7 +18,8 @@
 // have changed the drawing inside other boxes (strokes moved from under to the new top layer), which are
 // drawn again whole after the layer's box, so that where they overlap it the whole artwork wins. When that
 // change took the layer that was on top away, wholly, a picture of the artwork without that layer kept aside
-// earlier (KeepArtworkWithoutTopLayer, as a selection starts to move) is copied back into those boxes instead.
+// earlier (KeepArtworkWithoutTopLayer, as a selection starts to move) is copied back into those boxes
+// instead.
 
 #include "GR_Box2d.h"
 
@@ -173,7 +174,8 @@ private:
     void DrawRange(CGraphicOps& ops, std::size_t first, std::size_t end);
     // Draws the artwork without the layer asked for inside the rectangle, from a clear in the draw state kept
     // at the start, and keeps it aside; leaves that drawing in the window and the start state applied.
-    void KeepAside(CGraphicOps& sceneOps, std::size_t artwork, BackdropState const& state, VS_PixelRect const& rect);
+    void KeepAside(CGraphicOps& sceneOps, std::size_t artwork, BackdropState const& state,
+                   VS_PixelRect const& rect);
 
     std::vector<CCanvasObj*> m_objects;
     std::shared_ptr<CCanvasWindow const> m_window;

@@ -328,7 +328,8 @@ bool GR_VectorDrawingDecorator::DrawWithoutTopLayer(CGraphicOps& ops, GR_Layer c
     GR_RendererAdaptor* const adaptor = AdaptorOf(ops);
     if (!top || top->GetNextLayerNode() || top->GetLayer() != layer || !adaptor)
         return false;
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node && node != top; node = node->GetNextLayerNode())
+    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node && node != top;
+         node = node->GetNextLayerNode())
         adaptor->DrawVector(ops, node->GetLayer());
     return true;
 }
