@@ -181,6 +181,7 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
     double layerPainterSeconds = 0.0;
     QImage layerImage(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     long runs = 0;
+    long asideCopies = 0;
     bool selected = true;
     bool grabbed = true;
     for (auto _ : state)
@@ -215,6 +216,7 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
         session->view->canvas.Draw(session->view->ops);
         session->Finish();
         releaseSeconds += std::chrono::duration<double>(Clock::now() - releaseStart).count();
+        asideCopies += session->view->canvas.GetLastAsideCopies();
 
         state.PauseTiming();
         // The selection names the moved layers: it goes before the undo takes them away.
@@ -313,6 +315,8 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
         state.counters["batch_ms"] = batch;
         state.counters["layer_qpainter_ms"] = layerPainter;
         state.counters["release_to_batch"] = batch > 0.0 ? release / batch : 0.0;
+        // Boxes where the strokes were that the release copied back from the picture kept as the drag began.
+        state.counters["aside_copies"] = double(asideCopies) / double(runs);
         state.counters["release_ratio"] = batch + layerPainter > 0.0 ? release / (batch + layerPainter) : 0.0;
     }
 }

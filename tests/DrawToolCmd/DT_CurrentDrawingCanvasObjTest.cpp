@@ -1,6 +1,7 @@
 // The drawing view's object for the current drawing draws a layer the brush just added on top alone only when
 // a whole draw of the drawing would end with that very layer, drawn as everything else: not for a layer under
 // the top one, nor while the drawing is washed under its stroke outlines, outlined, or not a vector drawing.
+// The same holds for drawing the drawing without that top layer.
 // The pictures themselves are compared in the OpenGL canvas tests; here the real tools make the layers.
 
 #include "DrawToolFixture.h"
@@ -52,6 +53,7 @@ TEST_F(CurrentDrawingCanvasObjTest, DrawsTheAddedLayerAloneOnlyWhereTheWholeDraw
     DT_CurrentDrawingCanvasObj object(tools.get());
     object.Draw(view.ops);
     EXPECT_TRUE(object.DrawTopLayer(view.ops, top));
+    EXPECT_TRUE(object.DrawWithoutTopLayer(view.ops, top));
 
     struct Case
     {
@@ -74,8 +76,10 @@ TEST_F(CurrentDrawingCanvasObjTest, DrawsTheAddedLayerAloneOnlyWhereTheWholeDraw
         SCOPED_TRACE(c.what);
         c.set(true);
         EXPECT_FALSE(object.DrawTopLayer(view.ops, c.layer));
+        EXPECT_FALSE(object.DrawWithoutTopLayer(view.ops, c.layer));
         c.set(false);
         EXPECT_TRUE(object.DrawTopLayer(view.ops, top));
+        EXPECT_TRUE(object.DrawWithoutTopLayer(view.ops, top));
     }
 }
 

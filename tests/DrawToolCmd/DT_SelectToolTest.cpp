@@ -257,7 +257,8 @@ TEST_F(SelectToolTest, APermanentTransformTellsBoxesHoldingWhatItsStrokesReachAf
 }
 
 // A release may have the view draw the moved strokes' layer alone over what it kept only when the move made
-// one layer and it is the drawing's top one.
+// one layer and it is the drawing's top one; where they were, it may show the artwork kept without their
+// layer only when they were all of the drawing's top layer.
 TEST_F(SelectToolTest, OnlyOneMovedLayerOnTopOfTheDrawingIsTakenForAnAddedTopLayer)
 {
     DT_VectorToolContext* const vector = tools->GetVectorToolContext();
@@ -284,6 +285,8 @@ TEST_F(SelectToolTest, OnlyOneMovedLayerOnTopOfTheDrawingIsTakenForAnAddedTopLay
         }
         keys.modifiers = Qt::NoModifier;
         ASSERT_EQ(SelectedStrokes(), int(c.lines.size()));
+        GR_Layer const* const whole = DT_SelectTool::WholeTopLayer(*vector, Selection());
+        EXPECT_EQ(whole, c.top ? drawing->GetTopLayer() : nullptr);
         DT_SelectionUtil::TransformSelection(*vector, *vector->GetSelection(),
                                              GR_Matrix2x3::CreateTranslate(GR_Vector2d(100, -40)), true,
                                              UT_String("Move Object"));

@@ -42,14 +42,14 @@ void DT_CurrentDrawingCanvasObj::Draw(CGraphicOps& ops)
     }
 }
 
-bool DT_CurrentDrawingCanvasObj::DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer)
+GR_VectorDrawingDecorator* DT_CurrentDrawingCanvasObj::PlainDecorator(CGraphicOps& ops) const
 {
     // A tool that draws the drawing its own way, and the wash over every layer, make a picture this cannot
     // add to; so do an outline or bones, which the level's drawer would apply to the drawing as a whole.
     if (m_drawnByTool || (m_tools && (m_tools->GetShowStroke() || m_tools->OverrideWashOnCurrentDrawing())))
-        return false;
+        return nullptr;
     if (ops.m_outline || ops.m_deformation)
-        return false;
+        return nullptr;
     // What the level visitor of Draw reaches for a drawing level: its drawing at the current frame.
     auto* const level =
         dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
@@ -61,10 +61,22 @@ bool DT_CurrentDrawingCanvasObj::DrawTopLayer(CGraphicOps& ops, GR_Layer const* 
             ? dynamic_cast<GR_VectorDrawingDecorator*>(GR_DrawingObjDecoratorFactory::GetDecorator(drawing))
             : nullptr;
     if (!decorator)
-        return false;
+        return nullptr;
     if (CDopeSheetObj* const scene = AS_GlobalCellIteratorObservable.GetDopeSheet())
         ops.AttachPalettes(scene->GetPalList(), scene->GetDopeSheetId());
-    return decorator->DrawTopLayer(ops, layer);
+    return decorator;
+}
+
+bool DT_CurrentDrawingCanvasObj::DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer)
+{
+    GR_VectorDrawingDecorator* const decorator = PlainDecorator(ops);
+    return decorator && decorator->DrawTopLayer(ops, layer);
+}
+
+bool DT_CurrentDrawingCanvasObj::DrawWithoutTopLayer(CGraphicOps& ops, GR_Layer const* layer)
+{
+    GR_VectorDrawingDecorator* const decorator = PlainDecorator(ops);
+    return decorator && decorator->DrawWithoutTopLayer(ops, layer);
 }
 
 bool DT_CurrentDrawingCanvasObj::GetBackdropKey(std::uint64_t& key)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class DT_DrawingToolManager;
+class GR_VectorDrawingDecorator;
 
 // Draws the current drawing; faded under its stroke outlines while the tools show strokes.
 class DT_CurrentDrawingCanvasObj : public CCanvasObj
@@ -19,8 +20,13 @@ public:
     // The layer added on top of the shown vector drawing alone, when drawing it over the kept picture gives
     // what Draw would: the drawing drawn by the scene's drawer, neither washed nor bent nor outlined.
     bool DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer) override;
+    // Under the same conditions, the drawing without that top layer.
+    bool DrawWithoutTopLayer(CGraphicOps& ops, GR_Layer const* layer) override;
 
 private:
+    // The decorator of the shown vector drawing when a part of it drawn alone is what Draw would give of
+    // that part (palettes attached); null otherwise.
+    GR_VectorDrawingDecorator* PlainDecorator(CGraphicOps& ops) const;
     DT_DrawingToolManager* m_tools;
     bool m_drawnByTool = false;
 };

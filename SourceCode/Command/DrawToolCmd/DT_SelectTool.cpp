@@ -281,6 +281,19 @@ void DT_SelectTool::OnMouseMove(PL_Keyboard::Flags flags, UT_Point const* points
         if (std::abs(p.x - m_press.x) <= 2 && std::abs(p.y - m_press.y) <= 2)
             return;
         m_dragStarted = true;
+        // A move of a whole top layer leaves the artwork without it where it was: the view keeps that picture
+        // as the drag starts, for the release to show again rather than draw.
+        auto* const vector = dynamic_cast<DT_VectorToolContext*>(&GetCurrentToolContext());
+        DT_Selection* const selection = vector ? vector->GetSelection() : nullptr;
+        CCanvas* const canvas = vector ? vector->GetCanvas() : nullptr;
+        if (canvas && selection && !PerspectiveMode() && m_objectManipulator.GetOperation() == Manip::eMove)
+            if (GR_Layer const* const whole = WholeTopLayer(*vector, selection->GetPaintedZoneSelection()))
+            {
+                std::vector<GR_Box2d> const boxes =
+                    ChangedBoxes(selection->GetPaintedZoneSelection(), GR_Matrix2x3());
+                if (!boxes.empty())
+                    canvas->KeepArtworkWithoutTopLayer(boxes.front(), whole);
+            }
     }
     if (m_objectManipulator.GetOperation() == Manip::eRubberBand)
     {
@@ -607,12 +620,21 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
     DT_DrawingSelection const& painted = selection->GetPaintedZoneSelection();
     bool boxed = !painted.HasText() && !painted.HasPageElements();
     std::vector<GR_Box2d> const changed = ChangedBoxes(painted, matrix);
+    // Compared by address only once the move has taken it away.
+    GR_Layer const* gone = move ? WholeTopLayer(*vector, painted) : nullptr;
     UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
     if (undo)
         undo->OpenUndoMark();
     DT_SelectionUtil::TransformSelection(*vector, *selection, matrix, move, label);
     if (undo)
         undo->CloseUndoMark(label);
+    // The layer counts as gone only when the move left nothing of it: erased, or kept empty.
+    if (GR_DrawingAccess* const access = gone ? vector->GetCurrentDrawingAccess() : nullptr)
+        if (GR_VectorDrawingObj const* const drawing = access->GetCurrentDrawing())
+            for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node && gone;
+                 node = node->GetNextLayerNode())
+                if (node->GetLayer() == gone && (gone->GetStrokeCount() != 0 || gone->GetContourCount() != 0))
+                    gone = nullptr;
     if (CCanvas* const canvas = context.GetCanvas())
     {
         if (!boxed)
@@ -627,7 +649,7 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
                 for (std::size_t i = 0; i < changed.size(); i += 2)
                     left.push_back(changed[i]);
             canvas->AddTopLayerRegion(DrawnBox(*added), context.GetManager().GetStampBeforeMessage(), added,
-                                      left);
+                                      left, gone);
         }
         else
             canvas->AddDirtyRegion(changed, context.GetManager().GetStampBeforeMessage());
@@ -643,6 +665,21 @@ GR_Layer const* DT_SelectTool::AddedTopLayer(DT_VectorToolContext& context, DT_D
     GR_Layer const* const layer = moved.GetLayerMap().begin()->first;
     GR_LayerNode const* const top = drawing->GetTopLayerNode();
     return layer && top && top->GetLayer() == layer ? layer : nullptr;
+}
+
+GR_Layer const* DT_SelectTool::WholeTopLayer(DT_VectorToolContext& context,
+                                             DT_DrawingSelection const& selection)
+{
+    GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
+    GR_VectorDrawingObj const* const drawing = access ? access->GetCurrentDrawing() : nullptr;
+    if (!drawing || selection.HasText() || selection.HasPageElements() || selection.GetLayerMap().size() != 1)
+        return nullptr;
+    auto const& [layer, chosen] = *selection.GetLayerMap().begin();
+    GR_LayerNode const* const top = drawing->GetTopLayerNode();
+    if (!layer || !top || top->GetLayer() != layer || top->GetNextLayerNode())
+        return nullptr;
+    // The contours are bounded by the strokes: with all of these, none stays behind.
+    return chosen.second.size() == layer->GetStrokeCount() ? layer : nullptr;
 }
 
 void DT_SelectTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection)

@@ -66,6 +66,9 @@ public:
     // The one layer a transform made of the selection's strokes when it is the drawing's top layer, else
     // null.
     static GR_Layer const* AddedTopLayer(DT_VectorToolContext& context, DT_DrawingSelection const& moved);
+    // The drawing's top layer when the selection is all of it (every stroke and contour) and nothing else,
+    // else null: a move of it leaves the drawing without that layer where it was.
+    static GR_Layer const* WholeTopLayer(DT_VectorToolContext& context, DT_DrawingSelection const& selection);
     void ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection) override;
     DT_DrawingSelection* GetSelection() const override { return m_selection; }
 

@@ -85,14 +85,15 @@ VS_CanvasGL::~VS_CanvasGL()
     // The backdrop's objects belong to its context: they go now only when that context is current, else
     // with the context.
     QOpenGLContext* const context = QOpenGLContext::currentContext();
-    if (context && context == m_backdropContext && m_backdropFramebuffer != 0)
-    {
-        QOpenGLFunctions* const f = context->functions();
-        GLuint framebuffer = m_backdropFramebuffer;
-        GLuint texture = m_backdropTexture;
-        f->glDeleteFramebuffers(1, &framebuffer);
-        f->glDeleteTextures(1, &texture);
-    }
+    for (KeptTexture const* kept : {&m_backdrop, &m_aside})
+        if (context && context == kept->context && kept->framebuffer != 0)
+        {
+            QOpenGLFunctions* const f = context->functions();
+            GLuint framebuffer = kept->framebuffer;
+            GLuint texture = kept->texture;
+            f->glDeleteFramebuffers(1, &framebuffer);
+            f->glDeleteTextures(1, &texture);
+        }
     if (m_pCurrentCanvas == this)
         m_pCurrentCanvas = nullptr;
 }
@@ -1259,6 +1260,21 @@ void VS_CanvasGL::ApplyKeptDrawState(KeptState slot)
 
 bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
 {
+    return BlitKept(m_backdrop, rect, save, false);
+}
+
+bool VS_CanvasGL::SaveAside(VS_PixelRect const& rect)
+{
+    return BlitKept(m_aside, &rect, true, true);
+}
+
+bool VS_CanvasGL::RestoreAside(VS_PixelRect const& rect)
+{
+    return BlitKept(m_aside, &rect, false, true);
+}
+
+bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool save, bool partial)
+{
     if (m_pCurrentCanvas != this && !Current())
         return false;
     QOpenGLContext* const context = QOpenGLContext::currentContext();
@@ -1268,22 +1284,38 @@ bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
     QOpenGLExtraFunctions* const extra = context->extraFunctions();
     if (!f || !extra || !f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers))
         return false;
-    if (m_backdropContext != context || m_backdropWidth != m_width || m_backdropHeight != m_height)
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool const any = FramebufferRect(rect, x0, y0, x1, y1);
+    // A part kept alone has a texture of its own size, its pixel (0, 0) the part's lower left corner; it
+    // gives back only what lies inside it.
+    if (partial && !any)
+        return true;
+    unsigned const width = partial ? static_cast<unsigned>(x1 - x0) : m_width;
+    unsigned const height = partial ? static_cast<unsigned>(y1 - y0) : m_height;
+    if (partial && !save &&
+        (kept.context != context || kept.framebuffer == 0 || x0 < kept.originX || y0 < kept.originY ||
+         x1 > kept.originX + static_cast<int>(kept.width) ||
+         y1 > kept.originY + static_cast<int>(kept.height)))
+        return false;
+    if ((save || !partial) && (kept.context != context || kept.width != width || kept.height != height))
     {
         // Nothing is restored from a backdrop of another size or context.
         if (!save)
             return false;
-        if (m_backdropContext == context && m_backdropFramebuffer != 0)
+        if (kept.context == context && kept.framebuffer != 0)
         {
-            GLuint framebuffer = m_backdropFramebuffer;
-            GLuint texture = m_backdropTexture;
+            GLuint framebuffer = kept.framebuffer;
+            GLuint texture = kept.texture;
             f->glDeleteFramebuffers(1, &framebuffer);
             f->glDeleteTextures(1, &texture);
         }
-        m_backdropFramebuffer = m_backdropTexture = 0;
-        m_backdropContext = nullptr;
+        kept.framebuffer = kept.texture = 0;
+        kept.context = nullptr;
         // A partial copy into a new backdrop would leave the rest undefined.
-        if (rect)
+        if (rect && !partial)
             return false;
         GLint bound = 0;
         f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -1292,8 +1324,8 @@ bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
         GLuint texture = 0;
         f->glGenTextures(1, &texture);
         f->glBindTexture(GL_TEXTURE_2D, texture);
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(m_width),
-                        static_cast<GLsizei>(m_height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                        0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
         GLuint framebuffer = 0;
         f->glGenFramebuffers(1, &framebuffer);
@@ -1307,18 +1339,19 @@ bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
             f->glDeleteTextures(1, &texture);
             return false;
         }
-        m_backdropFramebuffer = framebuffer;
-        m_backdropTexture = texture;
-        m_backdropWidth = m_width;
-        m_backdropHeight = m_height;
-        m_backdropContext = context;
+        kept.framebuffer = framebuffer;
+        kept.texture = texture;
+        kept.width = width;
+        kept.height = height;
+        kept.context = context;
     }
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    if (!FramebufferRect(rect, x0, y0, x1, y1))
+    if (!any)
         return true;
+    if (partial && save)
+    {
+        kept.originX = x0;
+        kept.originY = y0;
+    }
     GLint drawBound = 0;
     GLint readBound = 0;
     f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
@@ -1327,19 +1360,21 @@ bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
     GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
     f->glDisable(GL_SCISSOR_TEST);
     // The backdrop has no viewport offset: its pixel (0, 0) is the viewport's lower left corner.
-    int const bx0 = x0 - m_x;
-    int const by0 = y0 - m_y;
-    int const bx1 = x1 - m_x;
-    int const by1 = y1 - m_y;
+    int const originX = partial ? kept.originX : m_x;
+    int const originY = partial ? kept.originY : m_y;
+    int const bx0 = x0 - originX;
+    int const by0 = y0 - originY;
+    int const bx1 = x1 - originX;
+    int const by1 = y1 - originY;
     if (save)
     {
         extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
-        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_backdropFramebuffer);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.framebuffer);
         extra->glBlitFramebuffer(x0, y0, x1, y1, bx0, by0, bx1, by1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     else
     {
-        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backdropFramebuffer);
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.framebuffer);
         extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
         extra->glBlitFramebuffer(bx0, by0, bx1, by1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -1416,8 +1451,8 @@ bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
     if (m_pCurrentCanvas != this && !Current())
         return false;
     QOpenGLContext* const context = QOpenGLContext::currentContext();
-    if (!context || m_backdropContext != context || m_backdropWidth != m_width ||
-        m_backdropHeight != m_height || m_backdropFramebuffer == 0)
+    if (!context || m_backdrop.context != context || m_backdrop.width != m_width ||
+        m_backdrop.height != m_height || m_backdrop.framebuffer == 0)
         return false;
     QOpenGLFunctions* const f = context->functions();
     auto const framebufferRect = [this](VS_PixelRect const& rect, int& x0, int& y0, int& x1, int& y1)

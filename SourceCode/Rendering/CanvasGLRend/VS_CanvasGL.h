@@ -112,6 +112,8 @@ public:
     bool RestoreBackdropRects(std::vector<VS_PixelRect> const& rects) override;
     bool ClearDepthAndStencilRects(std::vector<VS_PixelRect> const& rects) override;
     void ClearDepthAndStencil() override;
+    bool SaveAside(VS_PixelRect const& rect) override;
+    bool RestoreAside(VS_PixelRect const& rect) override;
     // Each draw call is bounded by its vertices as OpenGL's own matrices and viewport place them, widened by
     // the line width and point size in force; pixels put directly, vertex programs and deformed vertices
     // cannot be bounded.
@@ -169,8 +171,23 @@ protected:
     static unsigned BufferFor(QOpenGLFunctions_2_1* gl, bool back);
 
 private:
+    // A kept picture's framebuffer object and texture, of the context that made them.
+    struct KeptTexture
+    {
+        unsigned framebuffer = 0;
+        unsigned texture = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        void const* context = nullptr;
+        // Where a part kept alone lies, in framebuffer pixels.
+        int originX = 0;
+        int originY = 0;
+    };
     // Copies between the bound framebuffer and the backdrop's; false without a context or a backdrop.
     bool BlitBackdrop(VS_PixelRect const* rect, bool save);
+    // The same with either kept texture, made on a save when missing or of another size. With partial set,
+    // the texture is the saved part's size and gives back only what lies inside that part.
+    bool BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool save, bool partial);
     // The window rectangle clamped to the viewport, in framebuffer pixels (y up); false when empty.
     bool FramebufferRect(VS_PixelRect const* rect, int& x0, int& y0, int& x1, int& y1) const;
     void ApplyScissor(QOpenGLFunctions_2_1* gl);
@@ -232,12 +249,8 @@ private:
         double y1 = 0.0;
     } m_extent;
     VS_Vector* m_deformationArray = nullptr;
-    // The backdrop's framebuffer object and texture, of the context that made them.
-    unsigned m_backdropFramebuffer = 0;
-    unsigned m_backdropTexture = 0;
-    unsigned m_backdropWidth = 0;
-    unsigned m_backdropHeight = 0;
-    void const* m_backdropContext = nullptr;
+    KeptTexture m_backdrop;
+    KeptTexture m_aside;
     struct DrawState
     {
         bool valid = false;

@@ -188,6 +188,11 @@ public:
     virtual bool ClearDepthAndStencilRects(std::vector<VS_PixelRect> const&) { return false; }
     // Clears depth and stencil all over, in a picture, as a whole restore of the backdrop does.
     virtual void ClearDepthAndStencil() {}
+    // A second kept copy beside the backdrop, of one part of the window: SaveAside keeps the window's colour
+    // inside the rectangle (anything kept aside before goes), RestoreAside gives back colour only, inside a
+    // rectangle that lies within the one kept. False when the canvas keeps nothing aside.
+    virtual bool SaveAside(VS_PixelRect const&) { return false; }
+    virtual bool RestoreAside(VS_PixelRect const&) { return false; }
     // While watched, the canvas gathers the window rectangle everything it draws may reach (colour, depth or
     // stencil); GetDrawnExtent answers it, false when something drawn could not be bounded or the canvas
     // does not watch. Watching starts afresh (nothing drawn) at each WatchDrawnExtent(true).

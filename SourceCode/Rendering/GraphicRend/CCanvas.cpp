@@ -35,6 +35,17 @@ std::uint64_t DrawingStamp()
     return GR_DrawingObjModif::m_globalVal;
 }
 
+bool Overlap(VS_PixelRect const& a, VS_PixelRect const& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Within(VS_PixelRect const& inner, VS_PixelRect const& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 // The parts of a rectangle outside all the others, as rectangles that do not overlap.
 std::vector<VS_PixelRect> Outside(VS_PixelRect const& rect, std::vector<VS_PixelRect> const& others)
 {
@@ -126,6 +137,8 @@ void CCanvas::InvalidateBackdrop()
     m_shownKnown = false;
     m_dirty.clear();
     m_addedLayer = nullptr;
+    m_asideKept = false;
+    m_asideUsable = false;
 }
 
 void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before)
@@ -144,6 +157,8 @@ void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t b
 
 void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
 {
+    // The picture kept aside stands for one change alone, told as such.
+    m_asideUsable = false;
     // Whatever else changed may lie under or over the added layer: its box is drawn again whole.
     if (m_addedLayer)
     {
@@ -187,19 +202,33 @@ void CCanvas::MergeDirty(GR_Box2d const& box)
 }
 
 void CCanvas::AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer,
-                                std::vector<GR_Box2d> const& redrawn)
+                                std::vector<GR_Box2d> const& redrawn, GR_Layer const* gone)
 {
     // Only a change alone on the backdrop is the layer alone: pending boxes hold other changes.
     bool const alone = m_dirty.empty() && !m_addedLayer;
+    // The picture kept aside is the artwork after this change where the layer was, when the layer kept
+    // aside is the one it took away and nothing else changed the drawings since it was kept.
+    bool const aside = alone && gone && m_asideKept && gone == m_asideLayer && before == m_asideStamp &&
+                       before == m_coveredStamp;
     AddDirtyRegion(redrawn, before);
     if (alone && layer && m_backdropValid && !box.IsEmpty())
     {
         m_addedLayer = layer;
         m_addedBox = box;
         m_addedStamp = m_coveredStamp;
+        m_asideUsable = aside;
     }
     else
         AddDirtyRegion(box, m_coveredStamp);
+}
+
+void CCanvas::KeepArtworkWithoutTopLayer(GR_Box2d const& box, GR_Layer const* layer)
+{
+    m_asideKept = false;
+    m_asideUsable = false;
+    m_asideWanted = layer && !box.IsEmpty();
+    m_asideLayer = layer;
+    m_asideBox = box;
 }
 
 void CCanvas::NoteDrawnOver(VS_Canvas const* canvas, VS_PixelRect const* extent)
@@ -288,6 +317,17 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     GR_Layer const* const added =
         hasAdded && artwork > 0 && m_addedStamp == DrawingStamp() ? m_addedLayer : nullptr;
     m_addedLayer = nullptr;
+    // The boxes the change left may take the picture kept aside, under the state it was kept in.
+    bool const fromAside = added && m_asideUsable && m_asideKept && state == m_asideState;
+    m_asideUsable = false;
+    m_lastAsideCopies = 0;
+    if (fromAside)
+        m_asideKept = false;
+    VS_PixelRect asideRect;
+    asideRect.left = m_asideRect[0];
+    asideRect.top = m_asideRect[1];
+    asideRect.right = m_asideRect[2];
+    asideRect.bottom = m_asideRect[3];
     auto const toDevice = [&sceneOps](GR_Box2d const& box)
     {
         UT_Rect device;
@@ -322,8 +362,20 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     if (trusted)
     {
         shown = true;
-        if (partial)
+        bool const keepAside = m_asideWanted && !partial && artwork > 0 && m_objects[artwork - 1];
+        if (partial || keepAside)
             m_canvas->KeepDrawState(VS_Canvas::eStateAtStart);
+        if (keepAside)
+        {
+            // The window then takes the backdrop back there, depth and stencil cleared, as if nothing had
+            // been drawn.
+            VS_PixelRect const rect = toDevice(m_asideBox);
+            KeepAside(sceneOps, artwork, state, rect);
+            if (m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
+                m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+            else
+                shown = false;
+        }
         for (std::size_t i = 0; i < dirty.size(); ++i)
         {
             VS_PixelRect const& rect = dirty[i];
@@ -341,6 +393,15 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
                 m_canvas->SetCullRect(nullptr);
                 if (!drawnOnTop)
                     m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+            }
+            // Where the layer the change took away was, away from the added layer's box, the artwork now is
+            // the picture kept aside.
+            if (!drawnOnTop && !addedBox && fromAside && Within(rect, asideRect) &&
+                !Overlap(rect, dirty[0]) && m_canvas->RestoreAside(rect))
+            {
+                drawnOnTop = true;
+                redrawnWhole = true;
+                ++m_lastAsideCopies;
             }
             if (!drawnOnTop)
             {
@@ -407,6 +468,17 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     }
     if (!shown)
     {
+        if (m_asideWanted && keep && artwork > 0 && m_objects[artwork - 1])
+        {
+            // Kept aside first, then cleared again for the whole draw.
+            VS_PixelRect const rect = toDevice(m_asideBox);
+            m_canvas->KeepDrawState(VS_Canvas::eStateAtStart);
+            KeepAside(sceneOps, artwork, state, rect);
+            m_canvas->SetScissor(&rect);
+            m_canvas->ClearPicture();
+            m_canvas->SetScissor(nullptr);
+            m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+        }
         DrawRange(sceneOps, 0, artwork);
         m_backdropValid = keep && m_canvas->SaveBackdrop(nullptr);
         if (m_backdropValid)
@@ -448,6 +520,31 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         m_shownCount = m_canvas->GetDrawCounter();
     }
     m_canvas->EndDraw(true);
+}
+
+void CCanvas::KeepAside(CGraphicOps& sceneOps, std::size_t artwork, BackdropState const& state,
+                        VS_PixelRect const& rect)
+{
+    // The artwork without the layer, drawn inside the rectangle from a clear, in the state at the start.
+    m_asideWanted = false;
+    m_canvas->SetScissor(&rect);
+    m_canvas->ClearPicture();
+    m_canvas->SetCullRect(&rect);
+    DrawRange(sceneOps, 0, artwork - 1);
+    bool const drawn = m_objects[artwork - 1]->DrawWithoutTopLayer(sceneOps, m_asideLayer);
+    m_canvas->SetCullRect(nullptr);
+    m_asideKept = drawn && m_canvas->SaveAside(rect);
+    m_canvas->SetScissor(nullptr);
+    m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+    if (m_asideKept)
+    {
+        m_asideStamp = DrawingStamp();
+        m_asideState = state;
+        m_asideRect[0] = rect.left;
+        m_asideRect[1] = rect.top;
+        m_asideRect[2] = rect.right;
+        m_asideRect[3] = rect.bottom;
+    }
 }
 
 void CCanvas::DrawFrom(CGraphicOps& ops, unsigned first)

@@ -16,7 +16,10 @@
 // (AddTopLayerRegion) lets the last artwork object draw just that layer over the kept picture inside the box,
 // when that object can tell the result is the artwork drawn again (DrawTopLayer); the same change may also
 // have changed the drawing inside other boxes (strokes moved from under to the new top layer), which are
-// drawn again whole after the layer's box, so that where they overlap it the whole artwork wins.
+// drawn again whole after the layer's box, so that where they overlap it the whole artwork wins. When that
+// change took the layer that was on top away, wholly, a picture of the artwork without that layer kept aside
+// earlier (KeepArtworkWithoutTopLayer, as a selection starts to move) is copied back into those boxes
+// instead.
 
 #include "GR_Box2d.h"
 
@@ -48,6 +51,16 @@ public:
     // whole draw would add) and answers true; otherwise draws nothing and answers false. The layer is only
     // compared with what the object would draw, never followed, so it may be stale.
     virtual bool DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer)
+    {
+        (void)ops;
+        (void)layer;
+        return false;
+    }
+    // For the last object of a view's artwork, in the current scissor over a cleared picture: when the layer
+    // is the last thing this object draws (as for DrawTopLayer), draws everything else it draws, which is
+    // what a whole draw gives once that layer is gone, and answers true; otherwise draws nothing and answers
+    // false.
+    virtual bool DrawWithoutTopLayer(CGraphicOps& ops, GR_Layer const* layer)
     {
         (void)ops;
         (void)layer;
@@ -94,8 +107,18 @@ public:
     // and changed nothing else outside the redrawn boxes. While nothing else is pending, the next draw asks
     // the last artwork object to draw that layer alone over the backdrop inside the box, and draws the
     // artwork there again when it cannot; the redrawn boxes are drawn again whole in any case.
+    // When gone names the layer the change took away wholly, the redrawn boxes being where it was, and the
+    // artwork without it was kept aside since the stamp before, those boxes copy that picture back instead.
     void AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer,
-                           std::vector<GR_Box2d> const& redrawn = {});
+                           std::vector<GR_Box2d> const& redrawn = {}, GR_Layer const* gone = nullptr);
+    // The next draw from the backdrop also keeps aside the artwork inside the box as it is without the
+    // layer, the one on top of the drawing shown (when the last artwork object can draw it so): what a
+    // release shows where a selection of that whole layer was, once it has moved away.
+    void KeepArtworkWithoutTopLayer(GR_Box2d const& box, GR_Layer const* layer);
+    // Whether a picture of the artwork without a layer is kept aside, and how many boxes the last draw
+    // copied back from it (tests and benchmarks).
+    bool HasArtworkAside() const { return m_asideKept; }
+    int GetLastAsideCopies() const { return m_lastAsideCopies; }
     // A picture drawn straight into the canvas, outside the canvas's own draws (a tool's trail while it
     // moves), reached at most the window rectangle given (null: anywhere): the next draw from the backdrop
     // still gives back only where the window may differ. Only right after the picture, on the same canvas.
@@ -149,6 +172,10 @@ private:
     // may be trusted, else in full (keeping a new backdrop when the view has one).
     void DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* extraOps);
     void DrawRange(CGraphicOps& ops, std::size_t first, std::size_t end);
+    // Draws the artwork without the layer asked for inside the rectangle, from a clear in the draw state kept
+    // at the start, and keeps it aside; leaves that drawing in the window and the start state applied.
+    void KeepAside(CGraphicOps& sceneOps, std::size_t artwork, BackdropState const& state,
+                   VS_PixelRect const& rect);
 
     std::vector<CCanvasObj*> m_objects;
     std::shared_ptr<CCanvasWindow const> m_window;
@@ -174,6 +201,18 @@ private:
     unsigned m_shownCount = 0;
     int m_lastDrawKind = 0;
     bool m_lastInPart = false;
+    // The artwork without the layer on top, kept aside by the canvas inside the window rectangle: asked for
+    // (wanted) until a draw from the backdrop keeps it, trusted under the state and stamp it was kept at;
+    // usable by the next draw once a change told that it took that layer away.
+    GR_Layer const* m_asideLayer = nullptr;
+    GR_Box2d m_asideBox;
+    bool m_asideWanted = false;
+    bool m_asideKept = false;
+    bool m_asideUsable = false;
+    int m_asideRect[4] = {};
+    std::uint64_t m_asideStamp = 0;
+    BackdropState m_asideState;
+    int m_lastAsideCopies = 0;
 };
 
 // Several objects drawn as one, in order; owns them.

@@ -320,6 +320,20 @@ bool GR_VectorDrawingDecorator::DrawTopLayer(CGraphicOps& ops, GR_Layer const* l
     return true;
 }
 
+bool GR_VectorDrawingDecorator::DrawWithoutTopLayer(CGraphicOps& ops, GR_Layer const* layer)
+{
+    if (!m_drawing || !layer || Deformed(ops) || ops.m_flatten || m_drawing->GetBottomTextNode())
+        return false;
+    GR_LayerNode* const top = m_drawing->GetTopLayerNode();
+    GR_RendererAdaptor* const adaptor = AdaptorOf(ops);
+    if (!top || top->GetNextLayerNode() || top->GetLayer() != layer || !adaptor)
+        return false;
+    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node && node != top;
+         node = node->GetNextLayerNode())
+        adaptor->DrawVector(ops, node->GetLayer());
+    return true;
+}
+
 void GR_VectorDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width)
 {
     if (!m_drawing)

@@ -36,6 +36,9 @@ public:
     // would end with it: drawn alone, true. A drawing with text (drawn after the layers), one flattened (top
     // layer first) or bent by bones draws nothing here and answers false.
     bool DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer);
+    // Under the same conditions, everything Draw draws before that top layer: the drawing as Draw shows it
+    // once that layer is gone.
+    bool DrawWithoutTopLayer(CGraphicOps& ops, GR_Layer const* layer);
     void DrawOutline(CGraphicOps& ops, VS_RGBA colour) override { DrawOutline(ops, colour, 1.0f); }
     void DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width) override;
 

@@ -468,6 +468,7 @@ public:
     explicit DecoratedDrawingObj(GR_VectorDrawingObj& drawing) : m_drawing(drawing) {}
     void Draw(CGraphicOps& ops) override
     {
+        ++m_drawn;
         if (GR_DrawingObjDecoratorBase* const decorator =
                 GR_DrawingObjDecoratorFactory::GetDecorator(&m_drawing))
             decorator->Draw(ops);
@@ -479,7 +480,15 @@ public:
             dynamic_cast<GR_VectorDrawingDecorator*>(GR_DrawingObjDecoratorFactory::GetDecorator(&m_drawing));
         return decorator && decorator->DrawTopLayer(ops, layer);
     }
+    bool DrawWithoutTopLayer(CGraphicOps& ops, GR_Layer const* layer) override
+    {
+        auto* const decorator =
+            dynamic_cast<GR_VectorDrawingDecorator*>(GR_DrawingObjDecoratorFactory::GetDecorator(&m_drawing));
+        return decorator && decorator->DrawWithoutTopLayer(ops, layer);
+    }
     int m_asked = 0;
+    // Whole draws of the drawing.
+    int m_drawn = 0;
 
 private:
     GR_VectorDrawingObj& m_drawing;
@@ -770,6 +779,107 @@ TEST_F(CanvasTopLayerGLTest, StrokesMovedToANewTopLayerEqualAFullRedraw)
             KeepOnlyTheDenseLayer();
         }
     m_canvas->SetTransparency(false);
+}
+
+// A layer moved away whole, as the select tool moves a selection of all of the top layer: the artwork without
+// it, kept aside as the drag starts, is copied back where the layer was, nothing of the drawing drawn again
+// but the new layer; the picture is the full draw's. Where the two places overlap, or anything else changed
+// or was told since the picture was kept aside, or the view's state changed, that place is drawn again.
+TEST_F(CanvasTopLayerGLTest, ALayerMovedAwayWholeTakesBackTheArtworkKeptAsideWithoutIt)
+{
+    struct Case
+    {
+        char const* what;
+        double dx;
+        double dy;
+        // Something else told between the picture kept aside and the move.
+        bool between;
+        // The view's state changed after the picture was kept aside.
+        bool restated;
+        // The layer the release says went, when not the one kept aside without.
+        bool otherGone;
+        // The drag's first picture drawn in full, not from the kept picture.
+        bool fullAtStart;
+        int copies;
+    };
+    Case const cases[] = {
+        {"moved clear of where it was", 30, 26, false, false, false, false, 1},
+        {"moved clear, the drag's first picture drawn in full", 30, 26, false, false, false, true, 1},
+        {"moved onto part of where it was", 4, 3, false, false, false, false, 0},
+        {"another change told in between", 30, 26, true, false, false, false, 0},
+        {"the view's state changed", 30, 26, false, true, false, false, 0},
+        {"another layer said to have gone", 30, 26, false, false, true, false, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GR_Box2d const left = AddCrossLayer(false);
+        GR_Layer* const source = m_added;
+        std::vector<unsigned char> const before = FullDrawTop();
+        // The drag starts: its feedback is drawn over the kept picture, which keeps the artwork without the
+        // layer aside, the window showing what it showed.
+        m_top.KeepArtworkWithoutTopLayer(left, source);
+        if (c.fullAtStart)
+            m_top.InvalidateBackdrop();
+        m_gesture->m_shown = true;
+        DrawTop();
+        EXPECT_EQ(c.fullAtStart ? 1 : 2, m_top.GetLastDrawKind());
+        EXPECT_TRUE(m_top.HasArtworkAside());
+        m_gesture->m_shown = false;
+        EXPECT_EQ(0, DifferentPixels(before, DrawTop()));
+        std::uint64_t stamp = GR_DrawingObjModif::m_globalVal;
+        if (c.between)
+        {
+            m_drawing.PaintStrokes(kGreenId);
+            GR_Box2d everything;
+            everything.AddClosed(GR_Point2d(0, 0));
+            everything.AddClosed(GR_Point2d(kSize, kSize));
+            m_top.AddDirtyRegion(everything, stamp);
+            stamp = GR_DrawingObjModif::m_globalVal;
+        }
+        if (c.restated)
+            m_canvas->SetSmoothing(true);
+        GR_Layer* placed = nullptr;
+        {
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(&m_drawing.Drawing());
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            placed = access.CreateLayerAbove(GR_Layer::eBrushLayer, source->GetNode());
+            GR_Matrix2x3 const shift = GR_Matrix2x3::CreateTranslate(GR_Vector2d(c.dx, c.dy));
+            for (GR_VectorStroke* const stroke : source->GetStrokes())
+            {
+                GR_StrokeData data;
+                stroke->GetStrokeData(data);
+                data.GetPath() *= shift;
+                access.Insert(data, placed);
+            }
+            access.EraseNodeAt(UT_NodePosition(source->GetNode()));
+            access.EndOperations(true);
+        }
+        ASSERT_TRUE(placed);
+        GR_Box2d taken = placed->GetBox();
+        taken.Enlarge(3.0);
+        m_top.AddTopLayerRegion(taken, stamp, placed, std::vector<GR_Box2d>(1, left),
+                                c.otherGone ? placed : source);
+        int const drawn = m_decorated->m_drawn;
+        std::vector<unsigned char> const released = DrawTop();
+        EXPECT_EQ(c.copies, m_top.GetLastAsideCopies());
+        if (c.copies > 0)
+        {
+            EXPECT_EQ(5, m_top.GetLastDrawKind());
+            EXPECT_EQ(drawn, m_decorated->m_drawn);
+            // Used once: the picture kept aside goes with the change it stood for.
+            EXPECT_FALSE(m_top.HasArtworkAside());
+        }
+        EXPECT_GT(DifferentPixels(before, released), 20);
+        EXPECT_EQ(0, DifferentPixels(released, FullDrawTop()));
+        // The kept picture took the release in.
+        m_top.Draw(m_context->Ops());
+        EXPECT_EQ(2, m_top.GetLastDrawKind());
+        EXPECT_EQ(0, DifferentPixels(released, ReadPixels()));
+        m_canvas->SetSmoothing(false);
+        KeepOnlyTheDenseLayer();
+    }
 }
 
 // The drag's feedback is taken away where it went, inside the two boxes drawn again at the release, across
