@@ -420,11 +420,13 @@ TEST(PegJourneyOnTheDisplay, ANewPegKeyedAtOneAndTwentyFourCarriesTheFigureInASt
                  });
     // One drag of the figure with the motion tool, held until the pointer is at its end and the view has
     // followed, then let go.
+    // The stages outlive this call: they keep their own copy of the name and the place the keys go.
     auto const dragFigure = [&](std::string const& name, QPoint move, std::string& keys)
     {
+        std::string* const keysOut = &keys;
         journey.Then(
             name, [&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool) && idle(); },
-            [&, move]
+            [&, name, move]
             {
                 mark(name + " begins");
                 stepsBefore = undo().GetUndoCount();
@@ -448,11 +450,11 @@ TEST(PegJourneyOnTheDisplay, ANewPegKeyedAtOneAndTwentyFourCarriesTheFigureInASt
             [&] { input.Release(); });
         journey.Then(
             name + " done", [&] { return idle() && undo().GetUndoCount() != stepsBefore; },
-            [&, name, move]
+            [&, name, move, keysOut]
             {
                 mark(name);
                 grip += move;
-                keys = PathKeys(peg);
+                *keysOut = PathKeys(peg);
             });
     };
     dragFigure("first drag", firstMove, seen.keysAfterFirst);
