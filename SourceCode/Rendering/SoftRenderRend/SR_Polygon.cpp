@@ -783,16 +783,23 @@ SR_Polygon::SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* 
 
 SR_Polygon::~SR_Polygon() = default;
 
+void SR_Polygon::OwnOutlines()
+{
+    if (!m_kept)
+        return;
+    m_outlines = m_kept->m_outlines;
+    m_kept.reset();
+}
+
 void SR_Polygon::OpenOutline()
 {
-    // Changed outlines are not the kept ones any more.
-    m_kept.reset();
+    OwnOutlines();
     m_outlines.emplace_back();
 }
 
 void SR_Polygon::CloseOutline()
 {
-    m_kept.reset();
+    OwnOutlines();
     if (m_outlines.empty())
         return;
     std::vector<SR_Point>& outline = m_outlines.back();
@@ -817,8 +824,10 @@ struct SR_Polygon::Builder
 
 std::shared_ptr<SR_KeptPolygon> SR_Polygon::Keep()
 {
+    OwnOutlines();
     auto kept = std::make_shared<SR_KeptPolygon>();
-    kept->m_outlines = m_outlines;
+    kept->m_outlines = std::move(m_outlines);
+    m_outlines.clear();
     kept->m_top = m_top;
     kept->m_bottom = m_bottom;
     m_kept = kept;
@@ -829,7 +838,7 @@ void SR_Polygon::TakeOutlines(std::shared_ptr<SR_KeptPolygon> kept)
 {
     if (!kept)
         return;
-    m_outlines = kept->m_outlines;
+    m_outlines.clear();
     m_top = kept->m_top;
     m_bottom = kept->m_bottom;
     m_kept = std::move(kept);
@@ -859,7 +868,7 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     pieces.clear();
     edges.clear();
     Builder builder{crossings, pieces, edges};
-    for (std::vector<SR_Point> const& outline : m_outlines)
+    for (std::vector<SR_Point> const& outline : GetOutlines())
         FillScanLines(outline, firstRow, endRow, width, options.m_edgeCoverage, builder);
     if (m_kept)
     {
@@ -888,7 +897,7 @@ void SR_Polygon::UnPrepare()
 
 void SR_Polygon::ReservePoints(std::size_t count)
 {
-    m_kept.reset();
+    OwnOutlines();
     if (m_outlines.empty())
         OpenOutline();
     m_outlines.back().reserve(m_outlines.back().size() + count);

@@ -167,6 +167,8 @@ public:
     // Inline: a region's outline takes its points one by one.
     void Add(float x, float y)
     {
+        if (m_kept) [[unlikely]]
+            OwnOutlines();
         if (m_outlines.empty())
             OpenOutline();
         m_outlines.back().emplace_back(x, y);
@@ -182,10 +184,14 @@ public:
     void Prefetch(int row) const;
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
 
-    std::vector<std::vector<SR_Point>> const& GetOutlines() const { return m_outlines; }
+    std::vector<std::vector<SR_Point>> const& GetOutlines() const
+    {
+        return m_kept ? m_kept->m_outlines : m_outlines;
+    }
     SR_ScanLineContainer const* GetScanLines() const { return m_rows; }
     // The polygon's outlines as they are now, kept for polygons made later from them (TakeOutlines), which
-    // then share the rows this one and they prepare. The outlines must not change after.
+    // then share the rows this one and they prepare. A polygon reads kept outlines where they are kept until
+    // it changes them, and then changes a copy of its own.
     std::shared_ptr<SR_KeptPolygon> Keep();
     // Outlines kept from an earlier polygon, in place of any of its own.
     void TakeOutlines(std::shared_ptr<SR_KeptPolygon> kept);
@@ -194,6 +200,8 @@ public:
 
 private:
     struct Builder;
+    // The kept outlines copied into the polygon's own, which it may then change.
+    void OwnOutlines();
     void FillScanLines(std::vector<SR_Point> const& outline, int firstRow, int endRow, int width,
                        bool edgeCoverage, Builder& builder);
     void AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width, bool edgeCoverage,
@@ -203,6 +211,7 @@ private:
     // The rows Prepare made: m_scanLines, or the kept outlines' rows.
     SR_ScanLineContainer const* m_rows = nullptr;
     std::shared_ptr<SR_ScanLineContainer const> m_sharedRows;
+    // While set, the outlines are the kept ones (m_outlines is empty).
     std::shared_ptr<SR_KeptPolygon> m_kept;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
