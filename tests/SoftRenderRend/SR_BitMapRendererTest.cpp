@@ -350,6 +350,8 @@ TEST(SR_BitMapRendererTest, ALayerDrawnAgainAtTheSamePlaceKeepsItsRegionsOutline
         // A movie's frame: a layer seldom shows twice at one place, nothing is kept.
         {"a large picture", 600, 600, &identity, true},
         {"the large picture again", 600, 600, &identity, true},
+        // What the small picture kept went when the layer was drawn large.
+        {"the wider picture once more", 120, 100, &identity, true},
     };
     std::uint64_t outlined = regions;
     for (Step const& step : steps)

@@ -39,7 +39,9 @@ constexpr std::size_t kFlattenedLayersKept = 16;
 constexpr std::size_t kFlattenedPointsKept = std::size_t(1) << 16;
 
 // Pictures up to this many pixels (a thumbnail's, a preview's) keep a layer's regions in pixels between
-// drawing calls; a larger one, a movie's frame, seldom shows a layer twice at one place.
+// drawing calls; a larger one, a movie's frame, seldom shows a layer twice at one place. Only a layer whose
+// flattened strokes are small enough to be kept among others keeps its regions: a large one's would hold
+// several times its points' memory.
 constexpr long long kKeptRegionsPixels = 512 * 512;
 
 constexpr double kWorldSize = 5000.0; // the drawing-space width of an image
@@ -560,10 +562,16 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     // A small picture keeps the layer's regions in pixels: drawn again unchanged at the same place, each
     // region's polygon takes the outlines, and the rows, of the call before.
     FlattenedLayer* const keep =
-        flat && !ops.m_deformation &&
+        flat && !ops.m_deformation && flat->points.size() <= kFlattenedPointsKept &&
                 (long long)(canvas->GetWidth()) * (long long)(canvas->GetHeight()) <= kKeptRegionsPixels
             ? flat
             : nullptr;
+    if (flat && !keep)
+    {
+        // What an earlier call kept is let go with its memory.
+        flat->regionsKept = false;
+        flat->regions = {};
+    }
     if (keep && keep->regionsKept && keep->regionsOrientation == orientation &&
         SameTransform(keep->regionsTransform, F))
     {
