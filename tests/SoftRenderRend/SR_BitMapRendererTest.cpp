@@ -296,6 +296,93 @@ TEST(SR_BitMapRendererTest, FlattenedGroupsShowOnlyTheirFrontMemberWhereMembersO
     }
 }
 
+TEST(SR_BitMapRendererTest, ALayerDrawnAgainAtTheSamePlaceKeepsItsRegionsOutlines)
+{
+    Scene scene;
+    scene.drawing.AddSquare(10, 10, 30, 30);
+    scene.drawing.AddSquare(50, 40, 80, 70);
+    scene.drawing.PaintAll(kRedId);
+    auto render = [&scene]
+    {
+        EXPECT_TRUE(scene.canvas.BeginDraw(false, true, false));
+        return scene.Render();
+    };
+    // What a renderer that never drew the layer before makes of it, on a canvas of that size and placing.
+    auto fresh = [&scene](unsigned width, unsigned height, VS_Matrix const& model)
+    {
+        SR_BitMapCanvasQImage canvas;
+        EXPECT_TRUE(canvas.Create(width, height, 32));
+        canvas.SetBackground(VS_RGBA(255, 255, 255, 255));
+        EXPECT_TRUE(canvas.BeginDraw(false, true, false));
+        RenderContext context(&canvas);
+        scene.palettes.AttachTo(context.Ops());
+        canvas.SetModelMatrixImpl(model);
+        SR_BitMapRenderer renderer{false, false, false, false, true, true, false};
+        renderer.Attach(&canvas);
+        renderer.StartNewImage();
+        renderer.DrawVector(context.Ops(), &scene.drawing.Layer());
+        EXPECT_TRUE(renderer.FinishImage(nullptr));
+        return canvas.GetImage()->copy();
+    };
+    VS_Matrix const identity = VS_Matrix::CreateIdentity();
+    VS_Matrix const moved = VS_Matrix::CreateTranslate(VS_Vector(5, 0, 0));
+
+    ASSERT_TRUE(render());
+    std::uint64_t const regions = scene.renderer.OutlinedRegionCount();
+    EXPECT_EQ(regions, 2u);
+    QImage const first = scene.canvas.GetImage()->copy();
+    EXPECT_EQ(first, fresh(100, 100, identity));
+
+    struct Step
+    {
+        char const* what;
+        unsigned width, height;
+        VS_Matrix const* model;
+        bool outlinedAgain;
+    };
+    Step const steps[] = {
+        {"the same place again", 100, 100, &identity, false},
+        {"moved", 100, 100, &moved, true},
+        {"moved, again", 100, 100, &moved, false},
+        {"back where it was", 100, 100, &identity, true},
+        {"a wider picture", 120, 100, &identity, true},
+        {"the wider picture again", 120, 100, &identity, false},
+        // A movie's frame: a layer seldom shows twice at one place, nothing is kept.
+        {"a large picture", 600, 600, &identity, true},
+        {"the large picture again", 600, 600, &identity, true},
+        // What the small picture kept went when the layer was drawn large.
+        {"the wider picture once more", 120, 100, &identity, true},
+    };
+    std::uint64_t outlined = regions;
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (scene.canvas.GetWidth() != step.width || scene.canvas.GetHeight() != step.height)
+        {
+            ASSERT_TRUE(scene.canvas.Create(step.width, step.height, 32));
+        }
+        scene.canvas.SetModelMatrixImpl(*step.model);
+        ASSERT_TRUE(render());
+        EXPECT_EQ(scene.renderer.OutlinedRegionCount(), outlined + (step.outlinedAgain ? regions : 0u));
+        outlined = scene.renderer.OutlinedRegionCount();
+        EXPECT_EQ(*scene.canvas.GetImage(), fresh(step.width, step.height, *step.model));
+    }
+    ASSERT_TRUE(scene.canvas.Create(100, 100, 32));
+    scene.canvas.SetModelMatrixImpl(identity);
+    ASSERT_TRUE(render());
+    EXPECT_EQ(*scene.canvas.GetImage(), first);
+    EXPECT_NE(fresh(100, 100, moved), first);
+
+    // Changed, its regions are outlined anew and show the change.
+    outlined = scene.renderer.OutlinedRegionCount();
+    scene.drawing.AddSquare(10, 50, 30, 70);
+    scene.drawing.PaintAll(kRedId);
+    ASSERT_TRUE(render());
+    EXPECT_EQ(scene.renderer.OutlinedRegionCount(), outlined + 3u);
+    EXPECT_EQ(scene.At(20, 60), kRed);
+    EXPECT_EQ(*scene.canvas.GetImage(), fresh(100, 100, identity));
+}
+
 TEST(SR_BitMapRendererTest, ALayerDrawnAgainUnchangedIsNotFlattenedAgain)
 {
     Scene scene;

@@ -564,6 +564,86 @@ TEST(SR_PolyLineTest, ThickLineCoversItsArea)
     EXPECT_LT(area, 40.0 + 3.14159 * 4.0 + 0.5);
 }
 
+TEST(SR_PolygonTest, PolygonsOfKeptOutlinesShareRowsWhileThePictureStaysTheSame)
+{
+    // A pentagram and a ring inside it, kept from the polygon that outlined them. Each polygon made from them
+    // shares the rows of the last preparation while the picture's size, the edge coverage and the walking
+    // direction stay those they were made for, and covers exactly what a polygon outlined anew covers.
+    std::vector<std::vector<SR_Point>> const outlines = {
+        {{20, 1.5f}, {31.7f, 27.3f}, {4.3f, 11.1f}, {35.6f, 11.2f}, {8.2f, 27.4f}},
+        {{17.25f, 14.5f}, {22.75f, 14.5f}, {22.75f, 19.5f}, {17.25f, 19.5f}},
+    };
+    auto outlined = [&outlines](bool reverse)
+    {
+        auto polygon =
+            std::make_unique<SR_Polygon>(reverse, new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+        for (auto const& outline : outlines)
+        {
+            polygon->OpenOutline();
+            for (SR_Point const& p : outline)
+                polygon->Add(p.x, p.y);
+            polygon->CloseOutline();
+        }
+        return polygon;
+    };
+    std::shared_ptr<SR_KeptPolygon> const kept = outlined(false)->Keep();
+    ASSERT_EQ(kept->m_outlines, outlines);
+
+    struct Step
+    {
+        int width, height;
+        bool edgeCoverage, reverse;
+        bool sharesTheRowsBefore;
+    };
+    Step const steps[] = {
+        {40, 30, true, false, false}, {40, 30, true, false, true},   {40, 30, false, false, false},
+        {40, 30, false, false, true}, {32, 30, false, false, false}, {40, 24, false, false, false},
+        {40, 24, false, true, false}, {40, 24, false, true, true},
+    };
+    // Every polygon stays, so that no table is freed and an address met again is the same table.
+    std::vector<std::unique_ptr<SR_Polygon>> made;
+    SR_ScanLineContainer const* before = nullptr;
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.width << " x " << step.height << ", edges "
+                                        << step.edgeCoverage << ", reverse " << step.reverse);
+        auto polygon = std::make_unique<SR_Polygon>(step.reverse,
+                                                    new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+        polygon->TakeOutlines(kept);
+        EXPECT_EQ(polygon->GetOutlines(), outlines);
+        auto anew = outlined(step.reverse);
+        EXPECT_EQ(Coverage(*polygon, step.width, step.height, step.edgeCoverage),
+                  Coverage(*anew, step.width, step.height, step.edgeCoverage));
+        SR_ScanLineContainer const* const rows = polygon->GetScanLines();
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows == before, step.sharesTheRowsBefore);
+        // The rows from the pentagram's top (row 1) down to its bottom (row 27) or the picture's.
+        EXPECT_EQ(rows->GetRowCount(), std::min(step.height, 28) - 1);
+        before = rows;
+        made.push_back(std::move(polygon));
+    }
+    // The first polygon still reads the rows it was prepared with, which later sizes replaced in the keep.
+    ASSERT_NE(made.front()->GetScanLines(), nullptr);
+    EXPECT_EQ(made.front()->GetScanLines()->GetRowCount(), 27);
+    EXPECT_EQ(made.front()->GetScanLines()->Line(5)->GetTopIntersections().size(), 2u);
+
+    // Outlines changed after they were taken are the polygon's own, and so are its rows.
+    SR_Polygon changed(false, new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+    changed.TakeOutlines(kept);
+    changed.OpenOutline();
+    for (SR_Point const& p : std::vector<SR_Point>{{2, 20}, {6, 20}, {4, 26}})
+        changed.Add(p.x, p.y);
+    changed.CloseOutline();
+    auto expected = outlined(false);
+    expected->OpenOutline();
+    for (SR_Point const& p : std::vector<SR_Point>{{2, 20}, {6, 20}, {4, 26}})
+        expected->Add(p.x, p.y);
+    expected->CloseOutline();
+    EXPECT_EQ(Coverage(changed, 40, 24, false), Coverage(*expected, 40, 24, false));
+    EXPECT_NE(changed.GetScanLines(), before);
+    EXPECT_EQ(kept->m_outlines, outlines);
+}
+
 } // namespace sr_polygon_test
 
 namespace

@@ -571,17 +571,22 @@ TEST_F(ListTest, ATemplateDrawnAgainUnchangedIsNotReadAgainAndAChangedOneIs)
     int reads = m_list->TemplateReadCount();
     std::uint64_t builds = GR_TopologyEngine::GetBuildCount();
     std::uint64_t flattened = m_list->FlattenedStrokeCount();
+    std::uint64_t outlined = m_list->OutlinedRegionCount();
+    EXPECT_GT(outlined, 0u);
     EXPECT_EQ(draw(walk), first);
     EXPECT_EQ(GR_TopologyEngine::GetBuildCount(), builds) << "walk's regions are not found again";
     EXPECT_EQ(m_list->FlattenedStrokeCount(), flattened) << "nor its strokes flattened again";
+    EXPECT_EQ(m_list->OutlinedRegionCount(), outlined) << "nor its regions outlined again";
     QImage const hopped = draw(hop);
     EXPECT_TRUE(tb_gui_test::NearColour(centre(hopped), blue));
     builds = GR_TopologyEngine::GetBuildCount();
     flattened = m_list->FlattenedStrokeCount();
+    outlined = m_list->OutlinedRegionCount();
     EXPECT_EQ(draw(walk), first);
     EXPECT_EQ(draw(hop), hopped);
     EXPECT_EQ(GR_TopologyEngine::GetBuildCount(), builds);
     EXPECT_EQ(m_list->FlattenedStrokeCount(), flattened);
+    EXPECT_EQ(m_list->OutlinedRegionCount(), outlined);
     EXPECT_EQ(m_list->TemplateReadCount(), reads + 1) << "hop is read once, walk not again";
 
     walk->UpdateDataStore(*blueBytes);

@@ -1396,6 +1396,11 @@ std::uint64_t TB_RightListCtrl::FlattenedStrokeCount() const
     return m_renderer ? m_renderer->FlattenedStrokeCount() : 0;
 }
 
+std::uint64_t TB_RightListCtrl::OutlinedRegionCount() const
+{
+    return m_renderer ? m_renderer->OutlinedRegionCount() : 0;
+}
+
 bool TB_RightListCtrl::RenderTemplateThumbnail(TB_Node* node, bool force)
 {
     if (mode() != LargeIcons && !force)

@@ -153,6 +153,8 @@ public:
     int TemplateReadCount() const { return m_templateReads; }
     // How many strokes the thumbnails' drawing flattened: a kept content drawn again flattens none.
     std::uint64_t FlattenedStrokeCount() const;
+    // How many regions the thumbnails' drawing outlined in pixels: a kept content drawn again outlines none.
+    std::uint64_t OutlinedRegionCount() const;
     QImage CanvasImage() const;
     TB_PropertyDialog* GetPropertyDialog() const { return m_propertyDialog; }
 

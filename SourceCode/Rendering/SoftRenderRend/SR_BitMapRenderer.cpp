@@ -38,6 +38,12 @@ namespace
 constexpr std::size_t kFlattenedLayersKept = 16;
 constexpr std::size_t kFlattenedPointsKept = std::size_t(1) << 16;
 
+// Pictures up to this many pixels (a thumbnail's, a preview's) keep a layer's regions in pixels between
+// drawing calls; a larger one, a movie's frame, seldom shows a layer twice at one place. Only a layer whose
+// flattened strokes are small enough to be kept among others keeps its regions: a large one's would hold
+// several times its points' memory.
+constexpr long long kKeptRegionsPixels = 512 * 512;
+
 constexpr double kWorldSize = 5000.0; // the drawing-space width of an image
 constexpr int kImageMeshCells = 32;   // cells along each side of the mesh a bent image is drawn with
 
@@ -73,6 +79,11 @@ bool Invert(SR_Matrix const& m, SR_Matrix& out)
             out.m[4 * r + c] = column[r];
     }
     return true;
+}
+
+bool SameTransform(SR_Matrix const& a, SR_Matrix const& b)
+{
+    return std::equal(std::begin(a.m), std::end(a.m), std::begin(b.m));
 }
 
 double Distance(SR_Vector3D const& a, SR_Vector3D const& b)
@@ -542,32 +553,84 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             ++m_flattenedStrokes;
         }
     }
-    FlattenedLayer const* const flat = m_deformation ? nullptr : &FlattenedStrokes(*layer, tolerance);
+    FlattenedLayer* const flat = m_deformation ? nullptr : &FlattenedStrokes(*layer, tolerance);
     std::vector<GR_Point2d> const& points = flat ? flat->points : bentPoints;
     SR_StrokeInfoMap const& infos = flat ? flat->infos : bentInfos;
 
     auto drawing = std::make_unique<SR_DrawingLayer>();
-    std::vector<GR_Renderer::ContourElem> contours;
-    unsigned number = 1;
-    for (GR_Contour* contour = layer->GetContourBegin(); contour;
-         contour = layer->GetNextContour(contour, false))
+    bool const texturesInUse = m_textures->GetMemoryLimit() > 0;
+    // A small picture keeps the layer's regions in pixels: drawn again unchanged at the same place, each
+    // region's polygon takes the outlines, and the rows, of the call before.
+    FlattenedLayer* const keep =
+        flat && !ops.m_deformation && flat->points.size() <= kFlattenedPointsKept &&
+                (long long)(canvas->GetWidth()) * (long long)(canvas->GetHeight()) <= kKeptRegionsPixels
+            ? flat
+            : nullptr;
+    if (flat && !keep)
     {
-        if (contour->IsOutlineContour() || !contour->GetInsideColor())
-            continue;
-        GR_Renderer::ContourElem element;
-        element.contour = contour;
-        element.id = number++;
-        contours.push_back(element);
+        // What an earlier call kept is let go with its memory.
+        flat->regionsKept = false;
+        flat->regions = {};
     }
-    if (ops.m_deformation)
-        GR_Renderer::sortContours(&ops, contours);
-    std::stable_sort(contours.begin(), contours.end(), GR_Renderer::ContourPred());
-    // Later contours first: earlier ones lie in front.
-    for (auto it = contours.rbegin(); it != contours.rend(); ++it)
-        if (SR_ShadedObject* object = CreatePolygon(
-                ops, it->contour, infos, points, F, I, m_textures->GetMemoryLimit() > 0, m_textures.get(),
-                orientation, m_option3, m_texturedFills, m_deformation, &m_projectors))
-            drawing->Polygons().Add(object);
+    if (keep && keep->regionsKept && keep->regionsOrientation == orientation &&
+        SameTransform(keep->regionsTransform, F))
+    {
+        for (FlattenedLayer::Region& region : keep->regions)
+        {
+            bool const outlined = !region.polygon;
+            if (SR_ShadedObject* object = CreatePolygon(
+                    ops, region.contour, infos, points, F, I, texturesInUse, m_textures.get(), orientation,
+                    m_option3, m_texturedFills, nullptr, &m_projectors, &region.polygon))
+            {
+                drawing->Polygons().Add(object);
+                m_outlinedRegions += outlined ? 1 : 0;
+            }
+        }
+    }
+    else
+    {
+        std::vector<GR_Renderer::ContourElem> contours;
+        unsigned number = 1;
+        for (GR_Contour* contour = layer->GetContourBegin(); contour;
+             contour = layer->GetNextContour(contour, false))
+        {
+            if (contour->IsOutlineContour() || !contour->GetInsideColor())
+                continue;
+            GR_Renderer::ContourElem element;
+            element.contour = contour;
+            element.id = number++;
+            contours.push_back(element);
+        }
+        if (ops.m_deformation)
+            GR_Renderer::sortContours(&ops, contours);
+        std::stable_sort(contours.begin(), contours.end(), GR_Renderer::ContourPred());
+        if (keep)
+        {
+            keep->regions.clear();
+            keep->regions.reserve(contours.size());
+        }
+        // Later contours first: earlier ones lie in front.
+        for (auto it = contours.rbegin(); it != contours.rend(); ++it)
+        {
+            std::shared_ptr<SR_KeptPolygon> kept;
+            SR_ShadedObject* const object = CreatePolygon(
+                ops, it->contour, infos, points, F, I, texturesInUse, m_textures.get(), orientation,
+                m_option3, m_texturedFills, m_deformation, &m_projectors, keep ? &kept : nullptr);
+            if (keep)
+                keep->regions.push_back(FlattenedLayer::Region{it->contour, std::move(kept)});
+            if (object)
+            {
+                drawing->Polygons().Add(object);
+                ++m_outlinedRegions;
+            }
+        }
+        if (keep)
+        {
+            keep->regionsKept = true;
+            keep->regionsTransform = F;
+            keep->regionsOrientation = orientation;
+        }
+    }
 
     if (!m_stack->Top().IsBuildingMask())
     {
@@ -623,8 +686,8 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     m_deformation = nullptr;
 }
 
-SR_BitMapRenderer::FlattenedLayer const& SR_BitMapRenderer::FlattenedStrokes(GR_Layer const& layer,
-                                                                             double tolerance)
+SR_BitMapRenderer::FlattenedLayer& SR_BitMapRenderer::FlattenedStrokes(GR_Layer const& layer,
+                                                                       double tolerance)
 {
     std::uint64_t const stamp = layer.GetChangeStamp();
     for (auto it = m_flattened.begin(); it != m_flattened.end(); ++it)

@@ -17,6 +17,7 @@
 #include "SR_ContourFill.h"
 #include "SR_DrawingObject.h"
 #include "SR_Layer.h"
+#include "SR_Matrix.h"
 #include "SR_PolyLine.h"
 #include "SR_ShaderBackProjectors.h"
 
@@ -28,7 +29,6 @@
 class GR_Box2d;
 class GR_DiscretizeAndShadeDrawingInterface;
 class SR_ImageArena;
-class SR_Matrix;
 class SR_ShadedObject;
 class SR_Shader;
 class SR_TextureManager;
@@ -163,6 +163,10 @@ public:
     // How many strokes the drawing calls so far flattened. A layer drawn again unchanged at the same
     // tolerance is not flattened again: its outlines are kept from the call before.
     std::uint64_t FlattenedStrokeCount() const { return m_flattenedStrokes; }
+    // How many regions the drawing calls so far outlined in pixels. A small picture's layer drawn again
+    // unchanged at the same place takes its regions' outlines, and the rows they were prepared into, from
+    // the call before.
+    std::uint64_t OutlinedRegionCount() const { return m_outlinedRegions; }
 
 private:
     // The software canvas a drawing call draws to and the open image, or null.
@@ -197,10 +201,22 @@ private:
         double tolerance = 0.0;
         std::vector<GR_Point2d> points;
         SR_StrokeInfoMap infos;
+        // The filled regions in the order their polygons were made, each with its polygon's outlines in
+        // pixels, for the transform and orientation they were made with. The stamp keeps the contours.
+        struct Region
+        {
+            GR_Contour const* contour = nullptr;
+            std::shared_ptr<SR_KeptPolygon> polygon;
+        };
+        bool regionsKept = false;
+        SR_Matrix regionsTransform;
+        bool regionsOrientation = false;
+        std::vector<Region> regions;
     };
     // The layer's flattened strokes, kept or made now (and kept when small enough).
-    FlattenedLayer const& FlattenedStrokes(GR_Layer const& layer, double tolerance);
+    FlattenedLayer& FlattenedStrokes(GR_Layer const& layer, double tolerance);
     // Most recently drawn first.
     std::vector<std::unique_ptr<FlattenedLayer>> m_flattened;
     std::uint64_t m_flattenedStrokes = 0;
+    std::uint64_t m_outlinedRegions = 0;
 };

@@ -137,7 +137,7 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
                                SR_Matrix const& F, SR_Matrix const& I, bool texturesInUse,
                                SR_TextureManager* manager, bool orientation, bool /*option3*/,
                                bool texturedFills, GR_DiscretizeAndShadeDrawingInterface* deformation,
-                               SR_ShaderBackProjectors* projectors)
+                               SR_ShaderBackProjectors* projectors, std::shared_ptr<SR_KeptPolygon>* kept)
 {
     if (!contour || contour->IsOutlineContour() || !contour->GetInsideColor())
         return nullptr;
@@ -230,10 +230,17 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
         }
     }
     auto polygon = std::make_unique<SR_Polygon>(orientation, shader.release(), nullptr);
+    if (kept && *kept)
+    {
+        polygon->TakeOutlines(*kept);
+        return polygon.release();
+    }
     FeedContourPointsToPolygon(contour, strokeInfos, points, *polygon, F);
     for (GR_Layer::ComponentConstIterator it = contour->GetChildrenComponentBegin(); it.GetContour();
          it.Increment())
         if (GR_Contour const* inside = it->GetInsideContourBegin())
             FeedContourPointsToPolygon(inside, strokeInfos, points, *polygon, F);
+    if (kept)
+        *kept = polygon->Keep();
     return polygon.release();
 }

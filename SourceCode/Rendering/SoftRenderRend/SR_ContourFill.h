@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ class GR_DiscretizeAndShadeDrawingInterface;
 class GR_VectorStroke;
 class SR_Matrix;
 class SR_Polygon;
+struct SR_KeptPolygon;
 class SR_ShadedObject;
 class SR_Shader;
 class SR_ShaderBackProjectors;
@@ -107,12 +109,15 @@ private:
 // becomes the polygon's reverse flag. texturedFills and the context's own switch must both be on for
 // textures and gradients to be drawn as such. option3 is passed along and not read. With a deformation
 // interface the region is triangulated and bent; the back projectors of its shader are kept in projectors.
+// With kept (and no deformation), a polygon takes the outlines *kept holds instead of outlining the region,
+// and when it holds none, the region's outlines are kept there.
 SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
                                SR_StrokeInfoMap const& strokeInfos, std::vector<GR_Point2d> const& points,
                                SR_Matrix const& F, SR_Matrix const& I, bool texturesInUse,
                                SR_TextureManager* manager, bool orientation, bool option3, bool texturedFills,
                                GR_DiscretizeAndShadeDrawingInterface* deformation = nullptr,
-                               SR_ShaderBackProjectors* projectors = nullptr);
+                               SR_ShaderBackProjectors* projectors = nullptr,
+                               std::shared_ptr<SR_KeptPolygon>* kept = nullptr);
 
 // Adds the contour's boundary as one outline of the polygon, mapped by F; nothing when its strokes give
 // fewer than three points.

@@ -783,13 +783,23 @@ SR_Polygon::SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* 
 
 SR_Polygon::~SR_Polygon() = default;
 
+void SR_Polygon::OwnOutlines()
+{
+    if (!m_kept)
+        return;
+    m_outlines = m_kept->m_outlines;
+    m_kept.reset();
+}
+
 void SR_Polygon::OpenOutline()
 {
+    OwnOutlines();
     m_outlines.emplace_back();
 }
 
 void SR_Polygon::CloseOutline()
 {
+    OwnOutlines();
     if (m_outlines.empty())
         return;
     std::vector<SR_Point>& outline = m_outlines.back();
@@ -812,15 +822,44 @@ struct SR_Polygon::Builder
     std::vector<SR_PartialSegmentInfo>& edges;
 };
 
+std::shared_ptr<SR_KeptPolygon> SR_Polygon::Keep()
+{
+    OwnOutlines();
+    auto kept = std::make_shared<SR_KeptPolygon>();
+    kept->m_outlines = std::move(m_outlines);
+    m_outlines.clear();
+    kept->m_top = m_top;
+    kept->m_bottom = m_bottom;
+    m_kept = kept;
+    return kept;
+}
+
+void SR_Polygon::TakeOutlines(std::shared_ptr<SR_KeptPolygon> kept)
+{
+    if (!kept)
+        return;
+    m_outlines.clear();
+    m_top = kept->m_top;
+    m_bottom = kept->m_bottom;
+    m_kept = std::move(kept);
+}
+
 bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 {
-    m_scanLines.reset();
+    UnPrepare();
     if (m_top >= static_cast<float>(height) || m_bottom + 1.0f < 0.0f)
         return false;
     int const firstRow = static_cast<int>(std::max(m_top, 0.0f));
     int const endRow = static_cast<int>(std::min(static_cast<float>(height), m_bottom + 1.0f));
     if (firstRow >= endRow)
         return false;
+    if (m_kept && m_kept->m_rows && m_kept->m_height == height && m_kept->m_width == width &&
+        m_kept->m_edgeCoverage == options.m_edgeCoverage && m_kept->m_reverse == m_reverse)
+    {
+        m_sharedRows = m_kept->m_rows;
+        m_rows = m_sharedRows.get();
+        return true;
+    }
     // Reused from polygon to polygon, so that preparing allocates only the polygon's own table.
     thread_local std::vector<SR_ScanLineContainer::Crossing> crossings;
     thread_local std::vector<SR_ScanLineContainer::Piece> pieces;
@@ -829,19 +868,36 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     pieces.clear();
     edges.clear();
     Builder builder{crossings, pieces, edges};
-    for (std::vector<SR_Point> const& outline : m_outlines)
+    for (std::vector<SR_Point> const& outline : GetOutlines())
         FillScanLines(outline, firstRow, endRow, width, options.m_edgeCoverage, builder);
+    if (m_kept)
+    {
+        // Kept outlines keep their rows for the pictures to come, outside the image's arena.
+        m_sharedRows = std::make_shared<SR_ScanLineContainer const>(firstRow, endRow - firstRow, crossings,
+                                                                    pieces, edges);
+        m_kept->m_rows = m_sharedRows;
+        m_kept->m_height = height;
+        m_kept->m_width = width;
+        m_kept->m_edgeCoverage = options.m_edgeCoverage;
+        m_kept->m_reverse = m_reverse;
+        m_rows = m_sharedRows.get();
+        return true;
+    }
     m_scanLines.emplace(firstRow, endRow - firstRow, crossings, pieces, edges, options.m_arena);
+    m_rows = &*m_scanLines;
     return true;
 }
 
 void SR_Polygon::UnPrepare()
 {
+    m_rows = nullptr;
     m_scanLines.reset();
+    m_sharedRows.reset();
 }
 
 void SR_Polygon::ReservePoints(std::size_t count)
 {
+    OwnOutlines();
     if (m_outlines.empty())
         OpenOutline();
     m_outlines.back().reserve(m_outlines.back().size() + count);
@@ -941,17 +997,17 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
 void SR_Polygon::Prefetch(int row) const
 {
 #if defined(__GNUC__)
-    if (m_scanLines)
-        if (SR_ScanLine const* const line = m_scanLines->Line(row))
+    if (m_rows)
+        if (SR_ScanLine const* const line = m_rows->Line(row))
             __builtin_prefetch(line);
 #endif
 }
 
 void SR_Polygon::Shade(SR_Sampling& sampling)
 {
-    if (!m_scanLines || !m_shader)
+    if (!m_rows || !m_shader)
         return;
-    SR_ScanLine const* const line = m_scanLines->Line(sampling.GetRow());
+    SR_ScanLine const* const line = m_rows->Line(sampling.GetRow());
     if (!line)
         return;
     GR_ShaderBackProjector* const previous = sampling.GetBackProjector();
@@ -962,9 +1018,9 @@ void SR_Polygon::Shade(SR_Sampling& sampling)
 
 void SR_Polygon::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
 {
-    if (!m_scanLines || !sampling)
+    if (!m_rows || !sampling)
         return;
-    SR_ScanLine const* const line = m_scanLines->Line(sampling->GetRow());
+    SR_ScanLine const* const line = m_rows->Line(sampling->GetRow());
     if (!line)
         return;
     GR_ShaderBackProjector* const previous = sampling->GetBackProjector();

@@ -138,6 +138,24 @@ private:
     SR_ScanLine* m_lines = nullptr;
 };
 
+// A polygon's outlines kept from one picture to the next (a layer drawn again unchanged at the same place),
+// with the rows they were last prepared into: a polygon made from it takes its outlines, and its rows while
+// the picture's size, the edge coverage and the walking direction stay those they were prepared for.
+struct SR_KeptPolygon
+{
+    std::vector<std::vector<SR_Point>> m_outlines;
+    // The rows the outlines reach (as the polygon's limits).
+    float m_top = 0.0f;
+    float m_bottom = 0.0f;
+    // Owned, not in an image's arena: they outlive the picture they were made for. Shared with the polygons
+    // that read them, so that rows made anew leave theirs alone.
+    std::shared_ptr<SR_ScanLineContainer const> m_rows;
+    int m_height = -1;
+    int m_width = -1;
+    bool m_edgeCoverage = false;
+    bool m_reverse = false;
+};
+
 class SR_Polygon : public SR_ShadedObject
 {
 public:
@@ -149,6 +167,8 @@ public:
     // Inline: a region's outline takes its points one by one.
     void Add(float x, float y)
     {
+        if (m_kept) [[unlikely]]
+            OwnOutlines();
         if (m_outlines.empty())
             OpenOutline();
         m_outlines.back().emplace_back(x, y);
@@ -164,19 +184,35 @@ public:
     void Prefetch(int row) const;
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
 
-    std::vector<std::vector<SR_Point>> const& GetOutlines() const { return m_outlines; }
-    SR_ScanLineContainer const* GetScanLines() const { return m_scanLines ? &*m_scanLines : nullptr; }
+    std::vector<std::vector<SR_Point>> const& GetOutlines() const
+    {
+        return m_kept ? m_kept->m_outlines : m_outlines;
+    }
+    SR_ScanLineContainer const* GetScanLines() const { return m_rows; }
+    // The polygon's outlines as they are now, kept for polygons made later from them (TakeOutlines), which
+    // then share the rows this one and they prepare. A polygon reads kept outlines where they are kept until
+    // it changes them, and then changes a copy of its own.
+    std::shared_ptr<SR_KeptPolygon> Keep();
+    // Outlines kept from an earlier polygon, in place of any of its own.
+    void TakeOutlines(std::shared_ptr<SR_KeptPolygon> kept);
     // Room for that many more points in the open outline (opened when there is none).
     void ReservePoints(std::size_t count);
 
 private:
     struct Builder;
+    // The kept outlines copied into the polygon's own, which it may then change.
+    void OwnOutlines();
     void FillScanLines(std::vector<SR_Point> const& outline, int firstRow, int endRow, int width,
                        bool edgeCoverage, Builder& builder);
     void AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width, bool edgeCoverage,
                  Builder& builder);
 
     std::optional<SR_ScanLineContainer> m_scanLines;
+    // The rows Prepare made: m_scanLines, or the kept outlines' rows.
+    SR_ScanLineContainer const* m_rows = nullptr;
+    std::shared_ptr<SR_ScanLineContainer const> m_sharedRows;
+    // While set, the outlines are the kept ones (m_outlines is empty).
+    std::shared_ptr<SR_KeptPolygon> m_kept;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
 };
