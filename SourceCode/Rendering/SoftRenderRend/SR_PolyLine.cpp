@@ -96,6 +96,7 @@ template <class Edge>
     constexpr std::size_t kMostMeeting = 32;
     Meeting meeting[kMostMeeting];
     std::size_t meetingCount = 0;
+    bool whole = true; // every edge met holds all the sub-rows
     for (std::size_t j = 0; j < count; ++j)
     {
         Edge const& edge = edges[j];
@@ -108,6 +109,7 @@ template <class Edge>
         if (meetingCount == kMostMeeting)
             return false;
         meeting[meetingCount++] = Meeting{&edge, k0, k1};
+        whole &= (k0 == 0) & (k1 == 16);
     }
     __m128 const top = _mm_set1_ps(rowTop);
     __m128 const above = _mm_set1_ps(std::numeric_limits<float>::infinity());
@@ -117,6 +119,35 @@ template <class Edge>
     __m128 const sixteen = _mm_set1_ps(16.0f);
     __m128 const half = _mm_set1_ps(0.5f);
     __m128 const limit = _mm_set1_ps(subColumns);
+    // Clamped to the line and turned into the sub-columns whose centres lie between.
+    auto const finish = [&](int q, __m128 least, __m128 most, __m128i pair)
+    {
+        __m128 const a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, least), zero), limit);
+        __m128 const b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, most), zero), limit);
+        pairs.m_lo[q] = CeilAboveMinusOne4(_mm_sub_ps(a, half));
+        pairs.m_hi[q] = CeilAboveMinusOne4(_mm_sub_ps(b, half));
+        pairs.m_use[q] = _mm_and_si128(pair, _mm_cmplt_epi32(pairs.m_lo[q], pairs.m_hi[q]));
+    };
+    auto const crossings = [&](Edge const& edge, __m128 y)
+    {
+        return _mm_add_ps(_mm_set1_ps(edge.m_x),
+                          _mm_mul_ps(_mm_sub_ps(y, _mm_set1_ps(edge.m_top)), _mm_set1_ps(edge.m_dxdy)));
+    };
+    if (meetingCount == 2 && whole)
+    {
+        // Mostly a row crosses the two sides of a segment's outline and nothing else: every sub-row meets
+        // both, the first edge's crossing coming first in the least and greatest as below.
+        Edge const& former = *meeting[0].m_edge;
+        Edge const& latter = *meeting[1].m_edge;
+        for (int q = 0; q < 4; ++q)
+        {
+            __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
+            __m128 const x0 = crossings(former, y);
+            __m128 const x1 = crossings(latter, y);
+            finish(q, _mm_min_ps(x0, x1), _mm_max_ps(x0, x1), _mm_set1_epi32(-1));
+        }
+        return true;
+    }
     for (int q = 0; q < 4; ++q)
     {
         // Each sub-row's least and greatest crossing and how many edges meet it: with two, its two
@@ -130,10 +161,7 @@ template <class Edge>
         {
             if (m.m_k1 <= 4 * q || m.m_k0 >= 4 * q + 4)
                 continue;
-            Edge const& edge = *m.m_edge;
-            __m128 const x =
-                _mm_add_ps(_mm_set1_ps(edge.m_x),
-                           _mm_mul_ps(_mm_sub_ps(y, _mm_set1_ps(edge.m_top)), _mm_set1_ps(edge.m_dxdy)));
+            __m128 const x = crossings(*m.m_edge, y);
             if (m.m_k0 <= 4 * q && m.m_k1 >= 4 * q + 4)
             {
                 least = _mm_min_ps(least, x);
@@ -150,13 +178,7 @@ template <class Edge>
         }
         if (_mm_movemask_epi8(_mm_cmpgt_epi32(met, two)) != 0)
             return false;
-        __m128i const pair = _mm_cmpeq_epi32(met, two);
-        // Clamped to the line and turned into the sub-columns whose centres lie between.
-        __m128 const a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, least), zero), limit);
-        __m128 const b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, most), zero), limit);
-        pairs.m_lo[q] = CeilAboveMinusOne4(_mm_sub_ps(a, half));
-        pairs.m_hi[q] = CeilAboveMinusOne4(_mm_sub_ps(b, half));
-        pairs.m_use[q] = _mm_and_si128(pair, _mm_cmplt_epi32(pairs.m_lo[q], pairs.m_hi[q]));
+        finish(q, least, most, _mm_cmpeq_epi32(met, two));
     }
     return true;
 }
