@@ -814,7 +814,7 @@ struct SR_Polygon::Builder
 
 bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 {
-    m_scanLines.reset();
+    UnPrepare();
     if (m_top >= static_cast<float>(height) || m_bottom + 1.0f < 0.0f)
         return false;
     int const firstRow = static_cast<int>(std::max(m_top, 0.0f));
@@ -838,6 +838,8 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 void SR_Polygon::UnPrepare()
 {
     m_scanLines.reset();
+    m_nextTop = nullptr;
+    m_nextPartial = nullptr;
 }
 
 void SR_Polygon::ReservePoints(std::size_t count)
@@ -943,7 +945,14 @@ void SR_Polygon::Prefetch(int row) const
 #if defined(__GNUC__)
     if (m_scanLines)
         if (SR_ScanLine const* const line = m_scanLines->Line(row))
+        {
             __builtin_prefetch(line);
+            // Mostly the row after the last one shaded: its entries.
+            if (m_nextPartial)
+                __builtin_prefetch(m_nextPartial);
+            if (m_nextTop)
+                __builtin_prefetch(m_nextTop);
+        }
 #endif
 }
 
@@ -958,6 +967,10 @@ void SR_Polygon::Shade(SR_Sampling& sampling)
     sampling.SetBackProjector(m_projector);
     line->Shade(sampling, *m_shader);
     sampling.SetBackProjector(previous);
+    // The next row's line lies beside this one; its entries' places are kept for Prefetch.
+    SR_ScanLine const* const next = m_scanLines->Line(sampling.GetRow() + 1);
+    m_nextTop = next && !next->GetTopIntersections().empty() ? next->GetTopIntersections().data() : nullptr;
+    m_nextPartial = next && !next->GetPartialSegments().empty() ? next->GetPartialSegments().data() : nullptr;
 }
 
 void SR_Polygon::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
