@@ -947,11 +947,9 @@ void SR_Polygon::Prefetch(int row) const
         if (SR_ScanLine const* const line = m_scanLines->Line(row))
         {
             __builtin_prefetch(line);
-            // Mostly the row after the last one shaded: its entries.
-            if (m_nextPartial)
-                __builtin_prefetch(m_nextPartial);
-            if (m_nextTop)
-                __builtin_prefetch(m_nextTop);
+            // Mostly the row after the last one shaded: its entries. (Asking for an address never faults.)
+            __builtin_prefetch(m_nextPartial);
+            __builtin_prefetch(m_nextTop);
         }
 #endif
 }
@@ -967,10 +965,11 @@ void SR_Polygon::Shade(SR_Sampling& sampling)
     sampling.SetBackProjector(m_projector);
     line->Shade(sampling, *m_shader);
     sampling.SetBackProjector(previous);
-    // The next row's line lies beside this one; its entries' places are kept for Prefetch.
-    SR_ScanLine const* const next = m_scanLines->Line(sampling.GetRow() + 1);
-    m_nextTop = next && !next->GetTopIntersections().empty() ? next->GetTopIntersections().data() : nullptr;
-    m_nextPartial = next && !next->GetPartialSegments().empty() ? next->GetPartialSegments().data() : nullptr;
+    // The tables hold the rows' entries one row after another: the next row's begin where this row's end.
+    std::span<float const> const top = line->GetTopIntersections();
+    std::span<SR_PartialSegment const> const partial = line->GetPartialSegments();
+    m_nextTop = top.data() + top.size();
+    m_nextPartial = partial.data() + partial.size();
 }
 
 void SR_Polygon::Shade(SR_MaskLine& target, SR_Sampling* sampling) const

@@ -178,7 +178,7 @@ private:
 
     std::optional<SR_ScanLineContainer> m_scanLines;
     std::vector<std::vector<SR_Point>> m_outlines;
-    // Where the entries of the row after the last one shaded lie, for Prefetch to ask for them ahead: rows
+    // Where the entries of the row after the last one shaded begin, for Prefetch to ask for them ahead: rows
     // come one after another, and a row's entries lie apart from its line in the tables.
     float const* m_nextTop = nullptr;
     SR_PartialSegment const* m_nextPartial = nullptr;
