@@ -230,12 +230,6 @@ inline __m128i PowerOfTwo4(__m128i n)
     return _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23)));
 }
 
-// Lane by lane: use ? v : otherwise.
-inline __m128i Select(__m128i use, __m128i v, __m128i otherwise)
-{
-    return _mm_or_si128(_mm_and_si128(use, v), _mm_andnot_si128(use, otherwise));
-}
-
 // The 16-bit lanes of two groups of 32-bit ones in reverse: those of b reversed, then those of a reversed.
 // The low 16 bits of each are kept whatever the rest.
 inline __m128i PackReversed(__m128i a, __m128i b)
@@ -245,6 +239,13 @@ inline __m128i PackReversed(__m128i a, __m128i b)
         v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
         return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
     };
+    return _mm_packs_epi32(reversed(b), reversed(a));
+}
+
+// The same for lanes that already lie within 16 bits (signed): the packing's saturation leaves them whole.
+inline __m128i PackReversedSmall(__m128i a, __m128i b)
+{
+    auto const reversed = [](__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); };
     return _mm_packs_epi32(reversed(b), reversed(a));
 }
 
@@ -286,25 +287,31 @@ template <class Edge>
         __m128i const use = pairs.m_use[q];
         __m128i const hiLast = _mm_sub_epi32(hi, one);
         // A sub-row without a span lies before its first pixel and after its last, and covers none wholly.
-        first[q] = Select(use, _mm_srai_epi32(lo, 4), none);
-        last[q] = Select(use, _mm_srai_epi32(hiLast, 4), before);
+        // Such a lane has every bit of unused set: or-ed with it a lane is -1, and a pixel (0 to 32767, lo
+        // and hi lying within the line) or-ed with its low 15 bits is 32767.
+        __m128i const unused = _mm_xor_si128(use, before);
+        __m128i const unusedNone = _mm_and_si128(unused, none);
+        first[q] = _mm_or_si128(_mm_srai_epi32(lo, 4), unusedNone);
+        last[q] = _mm_or_si128(_mm_srai_epi32(hiLast, 4), unused);
         outFirst[q] = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
         outLast[q] = _mm_sub_epi32(_mm_setzero_si128(),
                                    PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
-        wholeFirst[q] = Select(use, _mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), none);
-        wholeLast[q] = Select(use, _mm_sub_epi32(_mm_srai_epi32(hi, 4), one), before);
+        wholeFirst[q] = _mm_or_si128(_mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), unusedNone);
+        wholeLast[q] = _mm_or_si128(_mm_sub_epi32(_mm_srai_epi32(hi, 4), one), unused);
     }
-    // Sub-row r of a mask is k = 15 - r.
-    auto const store = [](void* to, __m128i const(&v)[4])
+    // Sub-row r of a mask is k = 15 - r. The pixels (-1 to 32767, as lines of at most
+    // kMostPixelsForOutlineSpans give them) and the bits left of a span (at most 15) fit 16 bits; those right
+    // of it are wider and keep their low half.
+    auto const store = [](void* to, __m128i const(&v)[4], auto pack)
     {
         auto* const at = static_cast<__m128i*>(to);
-        _mm_store_si128(at, PackReversed(v[2], v[3]));
-        _mm_store_si128(at + 1, PackReversed(v[0], v[1]));
+        _mm_store_si128(at, pack(v[2], v[3]));
+        _mm_store_si128(at + 1, pack(v[0], v[1]));
     };
-    store(spans.m_first, first);
-    store(spans.m_last, last);
-    store(spans.m_outFirst, outFirst);
-    store(spans.m_outLast, outLast);
+    store(spans.m_first, first, PackReversedSmall);
+    store(spans.m_last, last, PackReversedSmall);
+    store(spans.m_outFirst, outFirst, PackReversedSmall);
+    store(spans.m_outLast, outLast, PackReversed);
     auto const packed = [](__m128i const(&v)[4], int h) { return _mm_packs_epi32(v[2 * h], v[2 * h + 1]); };
     spans.m_firstPixel = LeastOf8(_mm_min_epi16(packed(first, 0), packed(first, 1)));
     spans.m_lastPixel = MostOf8(_mm_max_epi16(packed(last, 0), packed(last, 1)));
