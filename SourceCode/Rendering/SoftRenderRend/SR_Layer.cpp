@@ -100,9 +100,16 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
     {
         Active& active = m_active[a];
         // The pieces lie all over the heap: their first touch waits on memory unless asked for ahead, and so
-        // do the tables a whole layer reads, which the layer asks for once it is at hand itself.
+        // do the tables a whole layer reads, which the layer asks for once it is at hand itself. A layer's
+        // own fields reach past its first line: the fields that lead to its tables mostly lie in the next
+        // two.
         if (a + 8 < m_active.size())
-            __builtin_prefetch(m_active[a + 8].m_piece);
+        {
+            auto const* const piece = static_cast<char const*>(m_active[a + 8].m_piece);
+            __builtin_prefetch(piece);
+            __builtin_prefetch(piece + 64);
+            __builtin_prefetch(piece + 128);
+        }
         if (a + 4 < m_active.size() && m_active[a + 4].m_shade == &ShadeWholeLayer &&
             m_active[a + 4].m_nextRow <= row)
             static_cast<SR_Layer const*>(m_active[a + 4].m_piece)->Prefetch(row);

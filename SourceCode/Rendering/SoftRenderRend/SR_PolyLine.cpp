@@ -96,6 +96,7 @@ template <class Edge>
     constexpr std::size_t kMostMeeting = 32;
     Meeting meeting[kMostMeeting];
     std::size_t meetingCount = 0;
+    bool whole = true; // every edge met holds all the sub-rows
     for (std::size_t j = 0; j < count; ++j)
     {
         Edge const& edge = edges[j];
@@ -108,6 +109,7 @@ template <class Edge>
         if (meetingCount == kMostMeeting)
             return false;
         meeting[meetingCount++] = Meeting{&edge, k0, k1};
+        whole &= (k0 == 0) & (k1 == 16);
     }
     __m128 const top = _mm_set1_ps(rowTop);
     __m128 const above = _mm_set1_ps(std::numeric_limits<float>::infinity());
@@ -117,6 +119,35 @@ template <class Edge>
     __m128 const sixteen = _mm_set1_ps(16.0f);
     __m128 const half = _mm_set1_ps(0.5f);
     __m128 const limit = _mm_set1_ps(subColumns);
+    // Clamped to the line and turned into the sub-columns whose centres lie between.
+    auto const finish = [&](int q, __m128 least, __m128 most, __m128i pair)
+    {
+        __m128 const a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, least), zero), limit);
+        __m128 const b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, most), zero), limit);
+        pairs.m_lo[q] = CeilAboveMinusOne4(_mm_sub_ps(a, half));
+        pairs.m_hi[q] = CeilAboveMinusOne4(_mm_sub_ps(b, half));
+        pairs.m_use[q] = _mm_and_si128(pair, _mm_cmplt_epi32(pairs.m_lo[q], pairs.m_hi[q]));
+    };
+    auto const crossings = [&](Edge const& edge, __m128 y)
+    {
+        return _mm_add_ps(_mm_set1_ps(edge.m_x),
+                          _mm_mul_ps(_mm_sub_ps(y, _mm_set1_ps(edge.m_top)), _mm_set1_ps(edge.m_dxdy)));
+    };
+    if (meetingCount == 2 && whole)
+    {
+        // Mostly a row crosses the two sides of a segment's outline and nothing else: every sub-row meets
+        // both, the first edge's crossing coming first in the least and greatest as below.
+        Edge const& former = *meeting[0].m_edge;
+        Edge const& latter = *meeting[1].m_edge;
+        for (int q = 0; q < 4; ++q)
+        {
+            __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
+            __m128 const x0 = crossings(former, y);
+            __m128 const x1 = crossings(latter, y);
+            finish(q, _mm_min_ps(x0, x1), _mm_max_ps(x0, x1), _mm_set1_epi32(-1));
+        }
+        return true;
+    }
     for (int q = 0; q < 4; ++q)
     {
         // Each sub-row's least and greatest crossing and how many edges meet it: with two, its two
@@ -130,10 +161,7 @@ template <class Edge>
         {
             if (m.m_k1 <= 4 * q || m.m_k0 >= 4 * q + 4)
                 continue;
-            Edge const& edge = *m.m_edge;
-            __m128 const x =
-                _mm_add_ps(_mm_set1_ps(edge.m_x),
-                           _mm_mul_ps(_mm_sub_ps(y, _mm_set1_ps(edge.m_top)), _mm_set1_ps(edge.m_dxdy)));
+            __m128 const x = crossings(*m.m_edge, y);
             if (m.m_k0 <= 4 * q && m.m_k1 >= 4 * q + 4)
             {
                 least = _mm_min_ps(least, x);
@@ -150,13 +178,7 @@ template <class Edge>
         }
         if (_mm_movemask_epi8(_mm_cmpgt_epi32(met, two)) != 0)
             return false;
-        __m128i const pair = _mm_cmpeq_epi32(met, two);
-        // Clamped to the line and turned into the sub-columns whose centres lie between.
-        __m128 const a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, least), zero), limit);
-        __m128 const b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, most), zero), limit);
-        pairs.m_lo[q] = CeilAboveMinusOne4(_mm_sub_ps(a, half));
-        pairs.m_hi[q] = CeilAboveMinusOne4(_mm_sub_ps(b, half));
-        pairs.m_use[q] = _mm_and_si128(pair, _mm_cmplt_epi32(pairs.m_lo[q], pairs.m_hi[q]));
+        finish(q, least, most, _mm_cmpeq_epi32(met, two));
     }
     return true;
 }
@@ -208,12 +230,6 @@ inline __m128i PowerOfTwo4(__m128i n)
     return _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23)));
 }
 
-// Lane by lane: use ? v : otherwise.
-inline __m128i Select(__m128i use, __m128i v, __m128i otherwise)
-{
-    return _mm_or_si128(_mm_and_si128(use, v), _mm_andnot_si128(use, otherwise));
-}
-
 // The 16-bit lanes of two groups of 32-bit ones in reverse: those of b reversed, then those of a reversed.
 // The low 16 bits of each are kept whatever the rest.
 inline __m128i PackReversed(__m128i a, __m128i b)
@@ -223,6 +239,13 @@ inline __m128i PackReversed(__m128i a, __m128i b)
         v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
         return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
     };
+    return _mm_packs_epi32(reversed(b), reversed(a));
+}
+
+// The same for lanes that already lie within 16 bits (signed): the packing's saturation leaves them whole.
+inline __m128i PackReversedSmall(__m128i a, __m128i b)
+{
+    auto const reversed = [](__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); };
     return _mm_packs_epi32(reversed(b), reversed(a));
 }
 
@@ -264,25 +287,31 @@ template <class Edge>
         __m128i const use = pairs.m_use[q];
         __m128i const hiLast = _mm_sub_epi32(hi, one);
         // A sub-row without a span lies before its first pixel and after its last, and covers none wholly.
-        first[q] = Select(use, _mm_srai_epi32(lo, 4), none);
-        last[q] = Select(use, _mm_srai_epi32(hiLast, 4), before);
+        // Such a lane has every bit of unused set: or-ed with it a lane is -1, and a pixel (0 to 32767, lo
+        // and hi lying within the line) or-ed with its low 15 bits is 32767.
+        __m128i const unused = _mm_xor_si128(use, before);
+        __m128i const unusedNone = _mm_and_si128(unused, none);
+        first[q] = _mm_or_si128(_mm_srai_epi32(lo, 4), unusedNone);
+        last[q] = _mm_or_si128(_mm_srai_epi32(hiLast, 4), unused);
         outFirst[q] = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
         outLast[q] = _mm_sub_epi32(_mm_setzero_si128(),
                                    PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
-        wholeFirst[q] = Select(use, _mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), none);
-        wholeLast[q] = Select(use, _mm_sub_epi32(_mm_srai_epi32(hi, 4), one), before);
+        wholeFirst[q] = _mm_or_si128(_mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), unusedNone);
+        wholeLast[q] = _mm_or_si128(_mm_sub_epi32(_mm_srai_epi32(hi, 4), one), unused);
     }
-    // Sub-row r of a mask is k = 15 - r.
-    auto const store = [](void* to, __m128i const(&v)[4])
+    // Sub-row r of a mask is k = 15 - r. The pixels (-1 to 32767, as lines of at most
+    // kMostPixelsForOutlineSpans give them) and the bits left of a span (at most 15) fit 16 bits; those right
+    // of it are wider and keep their low half.
+    auto const store = [](void* to, __m128i const(&v)[4], auto pack)
     {
         auto* const at = static_cast<__m128i*>(to);
-        _mm_store_si128(at, PackReversed(v[2], v[3]));
-        _mm_store_si128(at + 1, PackReversed(v[0], v[1]));
+        _mm_store_si128(at, pack(v[2], v[3]));
+        _mm_store_si128(at + 1, pack(v[0], v[1]));
     };
-    store(spans.m_first, first);
-    store(spans.m_last, last);
-    store(spans.m_outFirst, outFirst);
-    store(spans.m_outLast, outLast);
+    store(spans.m_first, first, PackReversedSmall);
+    store(spans.m_last, last, PackReversedSmall);
+    store(spans.m_outFirst, outFirst, PackReversedSmall);
+    store(spans.m_outLast, outLast, PackReversed);
     auto const packed = [](__m128i const(&v)[4], int h) { return _mm_packs_epi32(v[2 * h], v[2 * h + 1]); };
     spans.m_firstPixel = LeastOf8(_mm_min_epi16(packed(first, 0), packed(first, 1)));
     spans.m_lastPixel = MostOf8(_mm_max_epi16(packed(last, 0), packed(last, 1)));

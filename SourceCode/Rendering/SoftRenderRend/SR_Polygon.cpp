@@ -893,6 +893,8 @@ void SR_Polygon::UnPrepare()
     m_rows = nullptr;
     m_scanLines.reset();
     m_sharedRows.reset();
+    m_nextTop = nullptr;
+    m_nextPartial = nullptr;
 }
 
 void SR_Polygon::ReservePoints(std::size_t count)
@@ -999,7 +1001,12 @@ void SR_Polygon::Prefetch(int row) const
 #if defined(__GNUC__)
     if (m_rows)
         if (SR_ScanLine const* const line = m_rows->Line(row))
+        {
             __builtin_prefetch(line);
+            // Mostly the row after the last one shaded: its entries. (Asking for an address never faults.)
+            __builtin_prefetch(m_nextPartial);
+            __builtin_prefetch(m_nextTop);
+        }
 #endif
 }
 
@@ -1014,6 +1021,11 @@ void SR_Polygon::Shade(SR_Sampling& sampling)
     sampling.SetBackProjector(m_projector);
     line->Shade(sampling, *m_shader);
     sampling.SetBackProjector(previous);
+    // The tables hold the rows' entries one row after another: the next row's begin where this row's end.
+    std::span<float const> const top = line->GetTopIntersections();
+    std::span<SR_PartialSegment const> const partial = line->GetPartialSegments();
+    m_nextTop = top.data() + top.size();
+    m_nextPartial = partial.data() + partial.size();
 }
 
 void SR_Polygon::Shade(SR_MaskLine& target, SR_Sampling* sampling) const

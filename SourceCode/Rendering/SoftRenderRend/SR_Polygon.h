@@ -214,5 +214,9 @@ private:
     // While set, the outlines are the kept ones (m_outlines is empty).
     std::shared_ptr<SR_KeptPolygon> m_kept;
     std::vector<std::vector<SR_Point>> m_outlines;
+    // Where the entries of the row after the last one shaded begin, for Prefetch to ask for them ahead: rows
+    // come one after another, and a row's entries lie apart from its line in the tables.
+    float const* m_nextTop = nullptr;
+    SR_PartialSegment const* m_nextPartial = nullptr;
     bool m_reverse;
 };
