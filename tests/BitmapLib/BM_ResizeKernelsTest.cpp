@@ -66,8 +66,40 @@ TEST(BM_ResizeKernelsTest, FourLaneRowSumEqualsThePlainLoopBitForBitAtEveryLengt
             ASSERT_EQ(0, std::memcmp(plain.data(), lanes.data(), n * sizeof(float))) << "length " << n;
         }
 }
-TEST(BM_ResizeKernelsTest,
-     FourLaneColourEqualsThePlainRoundingAndClampingAtTiesAndEnds)
+// The rows of a destination row summed element by element through all of them at once must give the floats of
+// adding each weighted row in turn into a zeroed row, for one to several rows and lengths with a tail.
+TEST(BM_ResizeKernelsTest, RowsSummedAtOnceEqualTheRowsAddedInTurnBitForBit)
+{
+    std::mt19937 random(1230);
+    std::uniform_real_distribution<float> value(0.0f, 65025.0f);
+    std::uniform_real_distribution<float> weight(0.0f, 1.0f);
+    for (std::size_t count : {1u, 2u, 3u, 5u})
+        for (std::size_t n : {1u, 3u, 4u, 7u, 2704u})
+        {
+            std::vector<std::vector<float>> rows(count, std::vector<float>(n));
+            std::vector<float const*> pointers;
+            std::vector<float> weights(count);
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                for (float& f : rows[k])
+                    f = value(random);
+                pointers.push_back(rows[k].data());
+                weights[k] = weight(random);
+            }
+            std::vector<float> inTurn(n, 0.0f);
+            for (std::size_t k = 0; k < count; ++k)
+                BM_ResizeKernels::AddScaledRowPlain(inTurn.data(), rows[k].data(), weights[k], n);
+            std::vector<float> plain(n, -1.0f), lanes(n, -1.0f);
+            BM_ResizeKernels::SumRowsPlain(pointers.data(), weights.data(), count, n, plain.data());
+            BM_ResizeKernels::SumRowsSse2(pointers.data(), weights.data(), count, n, lanes.data());
+            ASSERT_EQ(0, std::memcmp(plain.data(), inTurn.data(), n * sizeof(float)))
+                << count << " rows of " << n;
+            ASSERT_EQ(0, std::memcmp(lanes.data(), inTurn.data(), n * sizeof(float)))
+                << count << " rows of " << n;
+        }
+}
+
+TEST(BM_ResizeKernelsTest, FourLaneColourEqualsThePlainRoundingAndClampingAtTiesAndEnds)
 {
     auto same = [](float r, float g, float b, float a)
     {

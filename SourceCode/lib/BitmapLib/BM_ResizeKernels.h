@@ -116,6 +116,20 @@ inline void ResampleRowPlain(float const* colours, float const* alphas, Taps con
     }
 }
 
+// sum[i] = the additions AddScaledRowPlain makes into a zeroed row, of rows[k] with weights[k] for k < count
+// in turn, for i < n, each element going through all the rows at once.
+inline void SumRowsPlain(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
+                         float* sum)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        float s = 0.0f;
+        for (std::size_t k = 0; k < count; ++k)
+            s += weights[k] * rows[k][i];
+        sum[i] = s;
+    }
+}
+
 #if defined(__SSE2__)
 inline void AccumulatePixelSse2(BM_Color8 const* from, float const* weights, std::size_t count, float* o)
 {
@@ -297,6 +311,26 @@ inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
         ToColourSse2(sums + 4 * x, out[x]);
 }
 
+inline void SumRowsSse2(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
+                        float* sum)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 s = _mm_setzero_ps();
+        for (std::size_t k = 0; k < count; ++k)
+            s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
+        _mm_storeu_ps(sum + i, s);
+    }
+    for (; i < n; ++i)
+    {
+        float s = 0.0f;
+        for (std::size_t k = 0; k < count; ++k)
+            s += weights[k] * rows[k][i];
+        sum[i] = s;
+    }
+}
+
 inline void AddScaledRowSse2(float* to, float const* from, float weight, std::size_t n)
 {
     __m128 const w = _mm_set1_ps(weight);
@@ -352,6 +386,16 @@ inline void ToColourRow(float const* sums, std::size_t n, BM_Color8* out)
 #else
     for (std::size_t x = 0; x < n; ++x)
         ToColourPlain(sums + 4 * x, out[x]);
+#endif
+}
+
+inline void SumRows(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
+                    float* sum)
+{
+#if defined(__SSE2__)
+    SumRowsSse2(rows, weights, count, n, sum);
+#else
+    SumRowsPlain(rows, weights, count, n, sum);
 #endif
 }
 

@@ -494,15 +494,15 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
             return out;
         };
         std::vector<float> sum(static_cast<std::size_t>(width) * 4);
+        std::vector<float const*> window(rowsAtOnce);
         for (unsigned y = first; y < last; ++y)
         {
             Contribution const& c = down[y];
-            std::fill(sum.begin(), sum.end(), 0.0f);
+            // The rows of the window are all kept at once (see above), each resampled in turn.
             for (std::size_t k = 0; k < c.weights.size(); ++k)
-            {
-                std::vector<float> const& row = resampledRow(c.first + static_cast<unsigned>(k));
-                BM_ResizeKernels::AddScaledRow(sum.data(), row.data(), c.weights[k], sum.size());
-            }
+                window[k] = resampledRow(c.first + static_cast<unsigned>(k)).data();
+            BM_ResizeKernels::SumRows(window.data(), c.weights.data(), c.weights.size(), sum.size(),
+                                      sum.data());
             BM_ResizeKernels::ToColourRow(sum.data(), width, colours.data());
             ops->writeRow(data + static_cast<std::size_t>(y) * stride, 0, width, colours.data());
         }
