@@ -66,6 +66,39 @@ TEST(BM_ResizeKernelsTest, FourLaneRowSumEqualsThePlainLoopBitForBitAtEveryLengt
             ASSERT_EQ(0, std::memcmp(plain.data(), lanes.data(), n * sizeof(float))) << "length " << n;
         }
 }
+// The rows of a destination row summed element by element through all of them at once must give the floats of
+// adding each weighted row in turn into a zeroed row, for one to several rows and lengths with a tail.
+TEST(BM_ResizeKernelsTest, RowsSummedAtOnceEqualTheRowsAddedInTurnBitForBit)
+{
+    std::mt19937 random(1230);
+    std::uniform_real_distribution<float> value(0.0f, 65025.0f);
+    std::uniform_real_distribution<float> weight(0.0f, 1.0f);
+    for (std::size_t count : {1u, 2u, 3u, 5u})
+        for (std::size_t n : {1u, 3u, 4u, 7u, 2704u})
+        {
+            std::vector<std::vector<float>> rows(count, std::vector<float>(n));
+            std::vector<float const*> pointers;
+            std::vector<float> weights(count);
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                for (float& f : rows[k])
+                    f = value(random);
+                pointers.push_back(rows[k].data());
+                weights[k] = weight(random);
+            }
+            std::vector<float> inTurn(n, 0.0f);
+            for (std::size_t k = 0; k < count; ++k)
+                BM_ResizeKernels::AddScaledRowPlain(inTurn.data(), rows[k].data(), weights[k], n);
+            std::vector<float> plain(n, -1.0f), lanes(n, -1.0f);
+            BM_ResizeKernels::SumRowsPlain(pointers.data(), weights.data(), count, n, plain.data());
+            BM_ResizeKernels::SumRowsSse2(pointers.data(), weights.data(), count, n, lanes.data());
+            ASSERT_EQ(0, std::memcmp(plain.data(), inTurn.data(), n * sizeof(float)))
+                << count << " rows of " << n;
+            ASSERT_EQ(0, std::memcmp(lanes.data(), inTurn.data(), n * sizeof(float)))
+                << count << " rows of " << n;
+        }
+}
+
 TEST(BM_ResizeKernelsTest, FourLaneColourEqualsThePlainRoundingAndClampingAtTiesAndEnds)
 {
     auto same = [](float r, float g, float b, float a)
@@ -103,6 +136,80 @@ TEST(BM_ResizeKernelsTest, FourLaneColourEqualsThePlainRoundingAndClampingAtTies
         ASSERT_TRUE(same(a * 256.0f * unit(random), a * 255.0f * unit(random), a * 255.5f * unit(random), a))
             << "trial " << trial;
     }
+
+    // A row four pixels at a time: the edge cases scattered among ordinary sums, so that groups of four
+    // mix pixels that take the rounding path with ones that do not, and a length that leaves a tail.
+    std::vector<float> row;
+    for (int k = 0; k < 403; ++k)
+    {
+        float const a = 255.0f * unit(random);
+        Case const ordinary{a * 255.0f * unit(random), a * 255.0f * unit(random), a * 255.0f * unit(random),
+                            a};
+        Case const& c = k % 5 == 3 ? cases[static_cast<std::size_t>(k / 5) % std::size(cases)] : ordinary;
+        row.insert(row.end(), {c.r, c.g, c.b, c.a});
+    }
+    std::size_t const n = row.size() / 4;
+    std::vector<BM_Color8> lanes(n);
+    BM_ResizeKernels::ToColourRowSse2(row.data(), n, lanes.data());
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        BM_Color8 plain;
+        BM_ResizeKernels::ToColourPlain(&row[x * 4], plain);
+        EXPECT_TRUE(plain == lanes[x]) << "pixel " << x;
+    }
+}
+// A row weighted four destination pixels at once, from the row spread into floats, must give each pixel the
+// floats the plain weighting of its own source pixels gives: uneven tap counts side by side (so that some
+// pixels go on alone after the others end), rows whose length leaves a tail, opaque and translucent bytes.
+TEST(BM_ResizeKernelsTest, ARowWeightedFourPixelsAtOnceEqualsThePlainPixelWeightingBitForBit)
+{
+    std::mt19937 random(20261229);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> counts(1, 7);
+    std::uniform_real_distribution<float> weight(0.0f, 1.0f);
+    for (std::size_t width : {1u, 3u, 4u, 7u, 13u, 676u})
+        for (int trial = 0; trial < 40; ++trial)
+        {
+            std::size_t const sourceWidth = width * 2 + 9;
+            std::vector<BM_Color8> row(sourceWidth);
+            for (BM_Color8& p : row)
+                p = BM_Color8{static_cast<unsigned char>(byte(random)),
+                              static_cast<unsigned char>(byte(random)),
+                              static_cast<unsigned char>(byte(random)),
+                              static_cast<unsigned char>(trial % 2 ? 255 : byte(random))};
+            std::vector<std::vector<float>> weights(width);
+            std::vector<BM_ResizeKernels::Taps> taps(width);
+            for (std::size_t x = 0; x < width; ++x)
+            {
+                unsigned const count = static_cast<unsigned>(counts(random));
+                weights[x].resize(count);
+                for (float& w : weights[x])
+                    w = weight(random);
+                unsigned const first = static_cast<unsigned>(
+                    std::uniform_int_distribution<std::size_t>(0, sourceWidth - count)(random));
+                taps[x] = {first, count, weights[x].data()};
+            }
+            std::vector<float> plainColours(sourceWidth * 4), plainAlphas(sourceWidth);
+            std::vector<float> laneColours(sourceWidth * 4), laneAlphas(sourceWidth);
+            BM_ResizeKernels::SpreadRowPlain(row.data(), sourceWidth, plainColours.data(),
+                                             plainAlphas.data());
+            BM_ResizeKernels::SpreadRowSse2(row.data(), sourceWidth, laneColours.data(), laneAlphas.data());
+            ASSERT_EQ(plainColours, laneColours) << "width " << width;
+            ASSERT_EQ(plainAlphas, laneAlphas) << "width " << width;
+
+            std::vector<float> plain(width * 4), lanes(width * 4, -1.0f), each(width * 4, 0.0f);
+            BM_ResizeKernels::ResampleRowPlain(plainColours.data(), plainAlphas.data(), taps.data(), width,
+                                               plain.data());
+            BM_ResizeKernels::ResampleRowSse2(laneColours.data(), laneAlphas.data(), taps.data(), width,
+                                              lanes.data());
+            for (std::size_t x = 0; x < width; ++x)
+                BM_ResizeKernels::AccumulatePixelPlain(row.data() + taps[x].first, taps[x].weights,
+                                                       taps[x].count, &each[x * 4]);
+            ASSERT_EQ(0, std::memcmp(plain.data(), each.data(), each.size() * sizeof(float)))
+                << "width " << width;
+            ASSERT_EQ(0, std::memcmp(lanes.data(), each.data(), each.size() * sizeof(float)))
+                << "width " << width;
+        }
 }
 #endif
 

@@ -16,6 +16,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace BM_ResizeKernels
@@ -67,6 +68,68 @@ inline void AddScaledRowPlain(float* to, float const* from, float weight, std::s
         to[i] += weight * from[i];
 }
 
+// Where one destination pixel takes its colour from a row: count consecutive source pixels from first, with
+// their weights.
+struct Taps
+{
+    unsigned first = 0;
+    unsigned count = 0;
+    float const* weights = nullptr;
+};
+
+// A row of colours as the weighting reads them: (r, g, b, 1) as four floats a pixel and the alpha apart, each
+// converted once for the two or three destination pixels that take it.
+inline void SpreadRowPlain(BM_Color8 const* row, std::size_t n, float* colours, float* alphas)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        colours[4 * i] = row[i].r;
+        colours[4 * i + 1] = row[i].g;
+        colours[4 * i + 2] = row[i].b;
+        colours[4 * i + 3] = 1.0f;
+        alphas[i] = row[i].a;
+    }
+}
+
+// out[4x .. 4x + 3] = AccumulatePixelPlain of taps[x] from zero sums, for x < n, over a row spread as
+// SpreadRow spreads it.
+inline void ResampleRowPlain(float const* colours, float const* alphas, Taps const* taps, std::size_t n,
+                             float* out)
+{
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        Taps const& t = taps[x];
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        for (unsigned k = 0; k < t.count; ++k)
+        {
+            std::size_t const at = t.first + k;
+            float const wa = t.weights[k] * alphas[at];
+            r += wa * colours[4 * at];
+            g += wa * colours[4 * at + 1];
+            b += wa * colours[4 * at + 2];
+            a += wa;
+        }
+        out[4 * x] = r;
+        out[4 * x + 1] = g;
+        out[4 * x + 2] = b;
+        out[4 * x + 3] = a;
+    }
+}
+
+// sum[i] = the additions AddScaledRowPlain makes into a zeroed row, of rows[k] with weights[k] for k < count
+// in turn, for i < n, each element going through all the rows at once.
+inline void SumRowsPlain(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
+                         float* sum)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        float s = 0.0f;
+        for (std::size_t k = 0; k < count; ++k)
+            s += weights[k] * rows[k][i];
+        sum[i] = s;
+    }
+}
+
 #if defined(__SSE2__)
 inline void AccumulatePixelSse2(BM_Color8 const* from, float const* weights, std::size_t count, float* o)
 {
@@ -87,6 +150,88 @@ inline void AccumulatePixelSse2(BM_Color8 const* from, float const* weights, std
         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(wa), colour));
     }
     _mm_storeu_ps(o, sum);
+}
+
+// SpreadRowPlain four pixels at a time: whole bytes become floats exactly either way.
+inline void SpreadRowSse2(BM_Color8 const* row, std::size_t n, float* colours, float* alphas)
+{
+    static_assert(sizeof(BM_Color8) == 4);
+    __m128i const zero = _mm_setzero_si128();
+    __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(row + i));
+        __m128i const low = _mm_unpacklo_epi8(bytes, zero);
+        __m128i const high = _mm_unpackhi_epi8(bytes, zero);
+        __m128 const p0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
+        __m128 const p1 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero));
+        __m128 const p2 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero));
+        __m128 const p3 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero));
+        float* const to = colours + 4 * i;
+        _mm_storeu_ps(to, _mm_or_ps(_mm_and_ps(p0, keepColour), one));
+        _mm_storeu_ps(to + 4, _mm_or_ps(_mm_and_ps(p1, keepColour), one));
+        _mm_storeu_ps(to + 8, _mm_or_ps(_mm_and_ps(p2, keepColour), one));
+        _mm_storeu_ps(to + 12, _mm_or_ps(_mm_and_ps(p3, keepColour), one));
+        // (b0, b1, a0, a1) and (b2, b3, a2, a3): their high halves are the four alphas.
+        _mm_storeu_ps(alphas + i, _mm_movehl_ps(_mm_unpackhi_ps(p2, p3), _mm_unpackhi_ps(p0, p1)));
+    }
+    SpreadRowPlain(row + i, n - i, colours + 4 * i, alphas + i);
+}
+
+// out[4x .. 4x + 3] = AccumulatePixel of taps[x] from zero sums, for x < n, over a row spread as SpreadRow
+// spreads it. Four destination pixels go at once, each on sums of its own added to in its own order: the
+// same floats as one pixel after another, without each addition waiting for the one before.
+inline void ResampleRowSse2(float const* colours, float const* alphas, Taps const* taps, std::size_t n,
+                            float* out)
+{
+    auto const add = [&](__m128 sum, Taps const& t, unsigned k)
+    {
+        unsigned const at = t.first + k;
+        float const wa = t.weights[k] * alphas[at];
+        return _mm_add_ps(
+            sum, _mm_mul_ps(_mm_set1_ps(wa), _mm_loadu_ps(colours + 4 * static_cast<std::size_t>(at))));
+    };
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4)
+    {
+        Taps const& t0 = taps[x];
+        Taps const& t1 = taps[x + 1];
+        Taps const& t2 = taps[x + 2];
+        Taps const& t3 = taps[x + 3];
+        __m128 s0 = _mm_setzero_ps();
+        __m128 s1 = _mm_setzero_ps();
+        __m128 s2 = _mm_setzero_ps();
+        __m128 s3 = _mm_setzero_ps();
+        unsigned const common = std::min(std::min(t0.count, t1.count), std::min(t2.count, t3.count));
+        for (unsigned k = 0; k < common; ++k)
+        {
+            s0 = add(s0, t0, k);
+            s1 = add(s1, t1, k);
+            s2 = add(s2, t2, k);
+            s3 = add(s3, t3, k);
+        }
+        for (unsigned k = common; k < t0.count; ++k)
+            s0 = add(s0, t0, k);
+        for (unsigned k = common; k < t1.count; ++k)
+            s1 = add(s1, t1, k);
+        for (unsigned k = common; k < t2.count; ++k)
+            s2 = add(s2, t2, k);
+        for (unsigned k = common; k < t3.count; ++k)
+            s3 = add(s3, t3, k);
+        _mm_storeu_ps(out + 4 * x, s0);
+        _mm_storeu_ps(out + 4 * x + 4, s1);
+        _mm_storeu_ps(out + 4 * x + 8, s2);
+        _mm_storeu_ps(out + 4 * x + 12, s3);
+    }
+    for (; x < n; ++x)
+    {
+        __m128 sum = _mm_setzero_ps();
+        for (unsigned k = 0; k < taps[x].count; ++k)
+            sum = add(sum, taps[x], k);
+        _mm_storeu_ps(out + 4 * x, sum);
+    }
 }
 
 inline void ToColourSse2(float const* s, BM_Color8& out)
@@ -117,6 +262,75 @@ inline void ToColourSse2(float const* s, BM_Color8& out)
     out.a = static_cast<unsigned char>(bytes >> 24);
 }
 
+// ToColourSse2 of n sums one after another (four floats each), four pixels at once where all four take the
+// rounding path there: each channel divided by the same alpha, rounded and clamped the same way.
+inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
+{
+    static_assert(sizeof(BM_Color8) == 4);
+    __m128 const sign = _mm_set1_ps(-0.0f);
+    __m128 const exact = _mm_set1_ps(4194304.0f);
+    __m128 const half = _mm_set1_ps(0.5f);
+    __m128 const minusHalf = _mm_set1_ps(-0.5f);
+    auto const rounded = [&](__m128 q)
+    {
+        __m128i const whole = _mm_cvttps_epi32(q);
+        __m128 const rest = _mm_sub_ps(q, _mm_cvtepi32_ps(whole));
+        __m128i const up = _mm_castps_si128(_mm_cmpge_ps(rest, half));
+        __m128i const down = _mm_castps_si128(_mm_cmple_ps(rest, minusHalf));
+        return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+    };
+    auto const inRange = [&](__m128 q) { return _mm_cmplt_ps(_mm_andnot_ps(sign, q), exact); };
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4)
+    {
+        __m128 r = _mm_loadu_ps(sums + 4 * x);
+        __m128 g = _mm_loadu_ps(sums + 4 * x + 4);
+        __m128 b = _mm_loadu_ps(sums + 4 * x + 8);
+        __m128 a = _mm_loadu_ps(sums + 4 * x + 12);
+        // Pixels in lanes, a channel a register.
+        _MM_TRANSPOSE4_PS(r, g, b, a);
+        __m128 const qr = _mm_div_ps(r, a);
+        __m128 const qg = _mm_div_ps(g, a);
+        __m128 const qb = _mm_div_ps(b, a);
+        __m128 const ok = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(a, _mm_setzero_ps()), inRange(a)),
+                                     _mm_and_ps(_mm_and_ps(inRange(qr), inRange(qg)), inRange(qb)));
+        if (_mm_movemask_ps(ok) != 0xF)
+        {
+            for (std::size_t k = x; k < x + 4; ++k)
+                ToColourSse2(sums + 4 * k, out[k]);
+            continue;
+        }
+        // Saturating packs clamp to 0..255: red and blue, green and alpha, then interleaved into pixels.
+        __m128i const bytes = _mm_packus_epi16(_mm_packs_epi32(rounded(qr), rounded(qb)),
+                                               _mm_packs_epi32(rounded(qg), rounded(a)));
+        __m128i const pairs = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)));
+    }
+    for (; x < n; ++x)
+        ToColourSse2(sums + 4 * x, out[x]);
+}
+
+inline void SumRowsSse2(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
+                        float* sum)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 s = _mm_setzero_ps();
+        for (std::size_t k = 0; k < count; ++k)
+            s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
+        _mm_storeu_ps(sum + i, s);
+    }
+    for (; i < n; ++i)
+    {
+        float s = 0.0f;
+        for (std::size_t k = 0; k < count; ++k)
+            s += weights[k] * rows[k][i];
+        sum[i] = s;
+    }
+}
+
 inline void AddScaledRowSse2(float* to, float const* from, float weight, std::size_t n)
 {
     __m128 const w = _mm_set1_ps(weight);
@@ -137,12 +351,51 @@ inline void AccumulatePixel(BM_Color8 const* from, float const* weights, std::si
 #endif
 }
 
+inline void SpreadRow(BM_Color8 const* row, std::size_t n, float* colours, float* alphas)
+{
+#if defined(__SSE2__)
+    SpreadRowSse2(row, n, colours, alphas);
+#else
+    SpreadRowPlain(row, n, colours, alphas);
+#endif
+}
+
+inline void ResampleRow(float const* colours, float const* alphas, Taps const* taps, std::size_t n,
+                        float* out)
+{
+#if defined(__SSE2__)
+    ResampleRowSse2(colours, alphas, taps, n, out);
+#else
+    ResampleRowPlain(colours, alphas, taps, n, out);
+#endif
+}
+
 inline void ToColour(float const* s, BM_Color8& out)
 {
 #if defined(__SSE2__)
     ToColourSse2(s, out);
 #else
     ToColourPlain(s, out);
+#endif
+}
+
+inline void ToColourRow(float const* sums, std::size_t n, BM_Color8* out)
+{
+#if defined(__SSE2__)
+    ToColourRowSse2(sums, n, out);
+#else
+    for (std::size_t x = 0; x < n; ++x)
+        ToColourPlain(sums + 4 * x, out[x]);
+#endif
+}
+
+inline void SumRows(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
+                    float* sum)
+{
+#if defined(__SSE2__)
+    SumRowsSse2(rows, weights, count, n, sum);
+#else
+    SumRowsPlain(rows, weights, count, n, sum);
 #endif
 }
 

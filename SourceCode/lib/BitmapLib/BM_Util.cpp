@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -459,43 +458,52 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
     BM_FormatOps const* ops = BM_FindFormatOps(target.map->GetPixelFormat());
     std::size_t const stride = target.map->GetStride();
 
+    // Each destination pixel's share of a source row, as the row weighting reads it.
+    std::vector<BM_ResizeKernels::Taps> taps(width);
+    unsigned rowsAtOnce = 1;
+    for (unsigned x = 0; x < width; ++x)
+        taps[x] = {across[x].first, static_cast<unsigned>(across[x].weights.size()),
+                   across[x].weights.data()};
+    for (Contribution const& c : down)
+        rowsAtOnce = std::max(rowsAtOnce, static_cast<unsigned>(c.weights.size()));
+
     // Destination rows first .. last - 1. Each call keeps its own buffers, so that two calls over rows
     // apart may run at once; every row is made by the very same operations in either case.
     auto resizeRows = [&](auto read, unsigned first, unsigned last) -> bool
     {
         std::vector<BM_Color8> colours(std::max(sw, width));
-        // Source rows resampled across (premultiplied RGBA floats), kept while later rows still need them.
-        std::map<unsigned, std::vector<float>> rows;
+        std::vector<float> spread(static_cast<std::size_t>(sw) * 4);
+        std::vector<float> alphas(sw);
+        // Source rows resampled across (premultiplied RGBA floats), kept while later rows still need them:
+        // a destination row takes at most rowsAtOnce consecutive rows, and rows are taken in order, so that
+        // row y kept in slot y % rowsAtOnce is not put out before the last destination row that needs it.
+        std::vector<std::vector<float>> kept(rowsAtOnce,
+                                             std::vector<float>(static_cast<std::size_t>(width) * 4));
+        std::vector<long long> keptRow(rowsAtOnce, -1);
         bool readOk = true;
         auto resampledRow = [&](unsigned y) -> std::vector<float> const&
         {
-            auto found = rows.find(y);
-            if (found != rows.end())
-                return found->second;
+            std::size_t const slot = y % rowsAtOnce;
+            std::vector<float>& out = kept[slot];
+            if (keptRow[slot] == static_cast<long long>(y))
+                return out;
             readOk = read(y, colours.data()) && readOk;
-            std::vector<float> out(static_cast<std::size_t>(width) * 4, 0.0f);
-            BM_Color8 const* const pixels = colours.data();
-            for (unsigned x = 0; x < width; ++x)
-            {
-                Contribution const& c = across[x];
-                BM_ResizeKernels::AccumulatePixel(pixels + c.first, c.weights.data(), c.weights.size(),
-                                                  &out[static_cast<std::size_t>(x) * 4]);
-            }
-            return rows.emplace(y, std::move(out)).first->second;
+            BM_ResizeKernels::SpreadRow(colours.data(), sw, spread.data(), alphas.data());
+            BM_ResizeKernels::ResampleRow(spread.data(), alphas.data(), taps.data(), width, out.data());
+            keptRow[slot] = y;
+            return out;
         };
         std::vector<float> sum(static_cast<std::size_t>(width) * 4);
+        std::vector<float const*> window(rowsAtOnce);
         for (unsigned y = first; y < last; ++y)
         {
             Contribution const& c = down[y];
-            rows.erase(rows.begin(), rows.lower_bound(c.first));
-            std::fill(sum.begin(), sum.end(), 0.0f);
+            // The rows of the window are all kept at once (see above), each resampled in turn.
             for (std::size_t k = 0; k < c.weights.size(); ++k)
-            {
-                std::vector<float> const& row = resampledRow(c.first + static_cast<unsigned>(k));
-                BM_ResizeKernels::AddScaledRow(sum.data(), row.data(), c.weights[k], sum.size());
-            }
-            for (unsigned x = 0; x < width; ++x)
-                BM_ResizeKernels::ToColour(&sum[static_cast<std::size_t>(x) * 4], colours[x]);
+                window[k] = resampledRow(c.first + static_cast<unsigned>(k)).data();
+            BM_ResizeKernels::SumRows(window.data(), c.weights.data(), c.weights.size(), sum.size(),
+                                      sum.data());
+            BM_ResizeKernels::ToColourRow(sum.data(), width, colours.data());
             ops->writeRow(data + static_cast<std::size_t>(y) * stride, 0, width, colours.data());
         }
         return readOk;
