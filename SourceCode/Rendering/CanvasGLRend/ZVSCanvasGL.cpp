@@ -12,9 +12,7 @@ ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
 {
     // The views' contexts share their objects through the shared context, made with the first of them.
     VS_FrameworkGL::MakeSharedContext();
-    QSurfaceFormat format = VS_FrameworkGL::Format();
-    format.setOptions(QSurfaceFormat::defaultFormat().options());
-    setFormat(format);
+    setFormat(VS_FrameworkGL::ContextFormat());
     setTextureFormat(GL_RGBA8);
     // The canvases draw into the framebuffer object outside painting too: its content must stay.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
