@@ -4,8 +4,8 @@
 
 #include <QEvent>
 #include <QMetaObject>
-#include <QResizeEvent>
 #include <QOpenGLFunctions_2_1>
+#include <QResizeEvent>
 #include <QtGlobal>
 
 #include <exception>
