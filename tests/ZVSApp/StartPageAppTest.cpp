@@ -1,6 +1,6 @@
 // The start page as a user goes through it twice: Return makes the project and the page goes with its
 // pictures, widgets and window (nothing shows a hidden page again); File > Close brings a page made anew,
-// whose Return makes the next project the same way.
+// whose Return makes the next project the same way; closing the main window then brings a page again.
 #include "AppTestSupport.h"
 #include "MainApplication.h"
 #include "SU_ProjectWizard.h"
@@ -56,7 +56,22 @@ struct Seen
     bool secondPageShown = false;
     bool secondCreated = false;
     int pagesWithSecondProject = -1;
+    bool pageAfterTheLastWindow = false;
 };
+
+// Closing the main window, the last one, closes the project and comes back to a start page.
+void CloseMainWindowThenThePage(ZVSApplication& application, Seen& seen)
+{
+    application.GetMainWindow()->close();
+    auto const since = std::make_shared<QElapsedTimer>();
+    since->start();
+    When([since] { return StartPage() != nullptr || since->elapsed() > 5000; },
+         [&application, &seen]
+         {
+             seen.pageAfterTheLastWindow = StartPage() != nullptr;
+             application.OnQuit();
+         });
+}
 } // namespace
 
 TEST(StartPage, GoesWithTheProjectItMadeAndComesBackNewWhenTheProjectCloses)
@@ -104,7 +119,8 @@ TEST(StartPage, GoesWithTheProjectItMadeAndComesBackNewWhenTheProjectCloses)
                                                              [&]
                                                              {
                                                                  seen.pagesWithSecondProject = PagesAlive();
-                                                                 PressQuit(application);
+                                                                 CloseMainWindowThenThePage(application,
+                                                                                            seen);
                                                              });
                                                      });
                                             });
@@ -119,6 +135,8 @@ TEST(StartPage, GoesWithTheProjectItMadeAndComesBackNewWhenTheProjectCloses)
     EXPECT_TRUE(seen.secondPageShown) << "closing the project showed no start page";
     EXPECT_TRUE(seen.secondCreated);
     EXPECT_EQ(seen.pagesWithSecondProject, 0);
+    EXPECT_TRUE(seen.pageAfterTheLastWindow)
+        << "closing the last window quit instead of showing a start page";
 }
 
 } // namespace start_page_app_test
