@@ -11,12 +11,14 @@
 #include "VS_FrameworkGL.h"
 #include "ZvsXvfb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace editor_canvas_test
@@ -40,6 +42,15 @@ QStringList DriverFilesMapped()
             files << QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1));
     files.removeDuplicates();
     return files;
+}
+
+bool ShownEditorsHaveContexts(ZVSApplication& application)
+{
+    for (CScrollDrawView* const editor : application.GetEditors())
+        if (auto* const gl = qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()))
+            if (gl->isVisible() && !gl->context())
+                return false;
+    return true;
 }
 } // namespace
 
@@ -71,32 +82,43 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
                  { return application.GetWorkingDoc() && application.GetEditors().size() == 4; },
                  [&]
                  {
-                     installed = VS_Framework::m_pInst != nullptr &&
-                                 VS_Framework::m_pInst == VS_FrameworkGL::GetInstance();
-                     for (CScrollDrawView* const editor : application.GetEditors())
-                     {
-                         ++editors;
-                         glCanvases += dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
-                         pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
-                     }
-                     QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
-                     for (CScrollDrawView* const editor : application.GetEditors())
-                         if (auto* const gl = qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()))
-                         {
-                             shownCanvases += gl->isVisible();
-                             if (!gl->context())
-                                 continue;
-                             ++canvasesWithContext;
-                             sharingCanvases += shared && gl->context()->shareGroup() == shared->shareGroup();
-                             // An editor in a panel not shown makes no context of the driver, though the
-                             // layout put it in a window.
-                             hiddenCanvasesWithContext += !gl->isVisible();
-                         }
-                     // (A grab makes the context of a widget that has none.)
-                     if (auto* const gl = qobject_cast<QOpenGLWidget*>(
-                             application.GetEditors().front()->GetCanvasWidget()))
-                         drawn = gl->grabFramebuffer();
-                     PressQuit(application);
+                     // A shown editor makes its context once the event that laid its window out has ended.
+                     auto const since = std::make_shared<QElapsedTimer>();
+                     since->start();
+                     When([&application, since]
+                          { return since->elapsed() > 5000 || ShownEditorsHaveContexts(application); },
+                          [&]
+                          {
+                              installed = VS_Framework::m_pInst != nullptr &&
+                                          VS_Framework::m_pInst == VS_FrameworkGL::GetInstance();
+                              for (CScrollDrawView* const editor : application.GetEditors())
+                              {
+                                  ++editors;
+                                  glCanvases +=
+                                      dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
+                                  pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
+                              }
+                              QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
+                              for (CScrollDrawView* const editor : application.GetEditors())
+                                  if (auto* const gl =
+                                          qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()))
+                                  {
+                                      shownCanvases += gl->isVisible();
+                                      if (!gl->context())
+                                          continue;
+                                      ++canvasesWithContext;
+                                      sharingCanvases +=
+                                          shared && gl->context()->shareGroup() == shared->shareGroup();
+                                      // An editor in a panel not shown makes no context of the driver, though
+                                      // the layout put it in a window.
+                                      hiddenCanvasesWithContext += !gl->isVisible();
+                                  }
+                              // (A grab makes the context of a widget that has none.)
+                              if (auto* const gl = qobject_cast<QOpenGLWidget*>(
+                                      application.GetEditors().front()->GetCanvasWidget()))
+                                  drawn = gl->grabFramebuffer();
+                              PressQuit(application);
+                          });
                  });
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;

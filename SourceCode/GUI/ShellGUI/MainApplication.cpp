@@ -679,7 +679,7 @@ void MainApplication::OnLastWindowClosed()
     if (closed)
     {
         // Without a start page to come back to, closing the last window quits.
-        if (m_lastClosedWindow == m_startPage || !m_startPage)
+        if ((m_startPage && m_lastClosedWindow == m_startPage) || !m_startPageMade)
             QTimer::singleShot(0, this, &MainApplication::OnQuit);
         else
             QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);

@@ -682,6 +682,9 @@ private:
     QPointer<QWidget> m_lastClosedWindow;
     QPointer<QWidget> m_startPage;
     QPointer<SU_ProjectWizard> m_welcomeScreen;
+    // A start page was made in this run: closing the last window comes back to one instead of quitting. The
+    // page itself goes once hidden; the next one is made anew.
+    bool m_startPageMade = false;
     QTimer* m_editorRefreshTimer = nullptr;
     QTimer* m_rendererRefreshTimer = nullptr;
     std::unique_ptr<ZVS_EditorRefresh<CCanvasView>> m_editorRefresh;

@@ -74,6 +74,11 @@ void MainApplication::HideStartPage()
         return;
     m_startPage->hide();
     m_startPage->setParent(nullptr);
+    // Nothing shows a hidden start page again: the next one is made anew. Its pictures, widgets and window
+    // surface go once the event that hid it (often one of the page's own signals) has ended.
+    m_startPage->deleteLater();
+    if (m_welcomeScreen)
+        m_welcomeScreen->deleteLater();
 }
 
 void MainApplication::DeleteDocument(WUI_DocumentInterface* document)

@@ -138,6 +138,7 @@ void MainApplication::OnOpenProjectWizard()
         auto* const side = new WM_SideWebMessageDlg(m_welcomeScreen, 1, left, right, false, messages,
                                                     m_mainWindow, "startPage");
         m_startPage = side;
+        m_startPageMade = true;
     }
 
     ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());

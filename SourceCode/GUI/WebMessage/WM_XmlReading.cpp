@@ -14,6 +14,8 @@ bool WM_ReadSmallFile(QString const& path, qint64 maxBytes, QByteArray& bytes)
         bytes.clear();
         return false;
     }
+    // The read took room for the largest file allowed; what is kept lives as long as the message shown.
+    bytes.squeeze();
     return true;
 }
 

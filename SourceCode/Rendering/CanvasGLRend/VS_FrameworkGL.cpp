@@ -61,7 +61,19 @@ void VS_FrameworkGL::PrepareApplication()
     QSurfaceFormat format = Format();
     // Keep the options (a debug context, say) the caller asked for.
     format.setOptions(QSurfaceFormat::defaultFormat().options());
+    // The windows take the default format for the surface Qt composes their widgets on, and never draw with
+    // depth or stencil there: the views draw into their widgets' framebuffer objects, which have both. A
+    // window surface with them costs a depth and stencil buffer of the window's size in the driver.
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
     QSurfaceFormat::setDefaultFormat(format);
+}
+
+QSurfaceFormat VS_FrameworkGL::ContextFormat()
+{
+    QSurfaceFormat format = Format();
+    format.setOptions(QSurfaceFormat::defaultFormat().options());
+    return format;
 }
 
 bool VS_FrameworkGL::MakeSharedContext()
@@ -73,7 +85,7 @@ bool VS_FrameworkGL::MakeSharedContext()
         return false;
     // Owned by the application, so that it goes while the platform that made it is still there.
     auto* const shared = new QOpenGLContext(application);
-    shared->setFormat(QSurfaceFormat::defaultFormat());
+    shared->setFormat(ContextFormat());
     if (!shared->create())
     {
         qCWarning(lcCanvasGLRend) << "VS_FrameworkGL: the shared OpenGL context could not be made";

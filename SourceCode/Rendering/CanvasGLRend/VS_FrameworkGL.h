@@ -16,7 +16,11 @@ public:
     // The format of every GL widget: OpenGL 2.1 compatibility, 8 bits a colour channel with alpha, a 24-bit
     // depth and an 8-bit stencil buffer (eight nested stencil levels).
     static QSurfaceFormat Format();
-    // Before the application object is made: the framework's format becomes the default one.
+    // The framework's format with the options (a debug context, say) of the default one: the format of the
+    // shared context and of every GL widget.
+    static QSurfaceFormat ContextFormat();
+    // Before the application object is made: the framework's format without depth and stencil becomes the
+    // default one, the format of the surfaces Qt composes the windows on.
     static void PrepareApplication();
     // The context every window's OpenGL context shares its objects with (Qt's global share context), made on
     // the first call with the application object in place, before the first GL widget's window makes its own

@@ -3,7 +3,9 @@
 #include "VS_FrameworkGL.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QOpenGLFunctions_2_1>
+#include <QResizeEvent>
 #include <QtGlobal>
 
 #include <exception>
@@ -12,9 +14,7 @@ ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
 {
     // The views' contexts share their objects through the shared context, made with the first of them.
     VS_FrameworkGL::MakeSharedContext();
-    QSurfaceFormat format = VS_FrameworkGL::Format();
-    format.setOptions(QSurfaceFormat::defaultFormat().options());
-    setFormat(format);
+    setFormat(VS_FrameworkGL::ContextFormat());
     setTextureFormat(GL_RGBA8);
     // The canvases draw into the framebuffer object outside painting too: its content must stay.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
@@ -30,7 +30,46 @@ bool ZVSCanvasGL::event(QEvent* event)
     // anew for the new window, as before).
     if (event->type() == QEvent::WindowChangeInternal && !context() && !isVisible())
         return QWidget::event(event);
+    // Shown the first time, Qt's widget makes its context and framebuffer object at once; they wait for the
+    // end of the event instead (see resizeEvent).
+    if (event->type() == QEvent::Show && !context())
+    {
+        PrepareLater();
+        return QWidget::event(event);
+    }
     return QOpenGLWidget::event(event);
+}
+
+void ZVSCanvasGL::resizeEvent(QResizeEvent* event)
+{
+    // A window set up in one go (its panels shown, then its layout restored) resizes its views several times
+    // before it draws; the first framebuffer object is made once the widget has its size, not one for each
+    // size on the way, which the driver would keep besides the last one.
+    if (!context() && !event->size().isEmpty())
+    {
+        PrepareLater();
+        return;
+    }
+    QOpenGLWidget::resizeEvent(event);
+}
+
+void ZVSCanvasGL::PrepareLater()
+{
+    if (m_preparing)
+        return;
+    m_preparing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]
+        {
+            m_preparing = false;
+            if (context() || !isVisible() || size().isEmpty())
+                return;
+            // Qt's widget makes its context and framebuffer object and paints on a resize.
+            QResizeEvent resize(size(), size());
+            QOpenGLWidget::resizeEvent(&resize);
+        },
+        Qt::QueuedConnection);
 }
 
 void ZVSCanvasGL::resizeGL(int, int)

@@ -4,7 +4,9 @@
 // outside painting, "front buffer" style, without clearing), and showing a picture is an update of the
 // widget. A view binds its canvas to it (VS_CanvasGLQt::Create) and may paint from its paint handler.
 // The context and the framebuffer object are made when the widget is first shown, not when it is put in a
-// window that is not shown: an editor in a hidden panel costs no context of the OpenGL driver.
+// window that is not shown: an editor in a hidden panel costs no context of the OpenGL driver. They are made
+// once the event that showed or resized it has ended, at the size it has then: a window laid out in one go
+// gives its views one framebuffer object each, not one for every size on the way.
 
 #include <QOpenGLWidget>
 
@@ -27,9 +29,15 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintGL() override;
+    void resizeEvent(QResizeEvent* event) override;
     void resizeGL(int width, int height) override;
 
 private:
+    // Makes the context and the framebuffer object once the event being handled has ended, if the widget
+    // is still shown without them then.
+    void PrepareLater();
+
+    bool m_preparing = false;
     unsigned m_generation = 0;
     std::function<void()> m_paint;
     bool m_painting = false;
