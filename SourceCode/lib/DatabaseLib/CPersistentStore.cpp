@@ -138,7 +138,7 @@ void CPersistentStore::WriteLittleEndian(unsigned long long value, unsigned int 
     unsigned char buffer[8];
     for (unsigned int i = 0; i < bytes; ++i)
         buffer[i] = static_cast<unsigned char>(value >> (8 * i));
-    m_stream->Write(buffer, bytes);
+    m_stream->WriteDirect(buffer, bytes);
 }
 
 template <unsigned int Bytes> unsigned long long CPersistentStore::ReadOrderedSlow()
