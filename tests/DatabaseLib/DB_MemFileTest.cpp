@@ -328,6 +328,40 @@ TEST(DB_MemFile, ValuesStoredAppendAsWrittenThroughEveryChangeOfTheBlock)
     EXPECT_EQ(recording.written, recorded);
 }
 
+// A store writes its small values into the room the block has left without going through the file's write:
+// the write runs only when the block is full and grows, so that 4000 numbers into a new file take three
+// (the first block of 4096 bytes, then 8192, then 16384).
+TEST(DB_MemFile, ValuesStoredGoThroughTheFileWriteOnlyWhenTheBlockGrows)
+{
+    class Counting : public DB_MemFile
+    {
+    public:
+        void Write(void const* src, unsigned long n) override
+        {
+            ++writes;
+            DB_MemFile::Write(src, n);
+        }
+        int writes = 0;
+    } memory;
+    {
+        CPersistentStore store(&memory, true);
+        for (int i = 0; i < 4000; ++i)
+            store << i;
+    }
+    EXPECT_EQ(memory.writes, 3);
+    EXPECT_EQ(memory.GetLength(), 16000u);
+    EXPECT_EQ(memory.GetCapacity(), 16384u);
+    CPersistentStore in(&memory, true);
+    bool same = true;
+    for (int i = 0; i < 4000 && same; ++i)
+    {
+        int value = -1;
+        in >> value;
+        same = value == i;
+    }
+    EXPECT_TRUE(same);
+}
+
 // A stored length larger than what follows must fail as a read past the end, before a block of that size is
 // allocated, and leave the previous content alone.
 TEST(DB_MemFile, LoadRefusesALengthTheBytesCannotBack)
