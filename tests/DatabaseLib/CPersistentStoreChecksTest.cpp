@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -225,6 +226,57 @@ TEST(CPersistentStoreChecks, ReadsBigEndianNumbersWhenAsked)
 
 namespace c_persistent_store_checks_test
 {
+
+// Floats stored in runs give the bytes the single writes give, into a memory file and into a stream that
+// keeps nothing in memory, across the runs' ends and for values whose bits must pass unchanged.
+TEST(CPersistentStoreChecks, StoresRunsOfFloatsAsTheSingleWritesDo)
+{
+    class Recording : public DB_Stream
+    {
+    public:
+        void Read(void*, unsigned long) override { throw DB_Exception("nothing to read"); }
+        void Write(void const* src, unsigned long n) override
+        {
+            auto const* const bytes = static_cast<unsigned char const*>(src);
+            written.insert(written.end(), bytes, bytes + n);
+        }
+        UT_String GetStreamName() const override { return UT_String("<recording>"); }
+        void Reset() override {}
+        std::vector<unsigned char> written;
+    };
+    std::vector<float> values;
+    for (std::uint32_t const bits : {0x00000000u, 0x80000000u, 0x7FC00001u, 0xFF800000u, 0x00000001u,
+                                     0x3F800000u, 0xC1200000u})
+        values.push_back(std::bit_cast<float>(bits));
+    for (int i = 0; values.size() < 1100; ++i)
+        values.push_back(0.37f * static_cast<float>(i) - 50.0f);
+    for (std::size_t const count : {std::size_t(0), std::size_t(1), std::size_t(7), std::size_t(255),
+                                    std::size_t(256), std::size_t(257), std::size_t(1100)})
+    {
+        DB_MemFile singly;
+        DB_MemFile inRuns;
+        Recording recorded;
+        {
+            CPersistentStore one(&singly, true);
+            CPersistentStore runs(&inRuns, true);
+            CPersistentStore other(&recorded, true);
+            one << 7;
+            runs << 7;
+            other << 7;
+            for (std::size_t i = 0; i < count; ++i)
+                one << values[i];
+            runs.StoreFloats(values.data(), count);
+            other.StoreFloats(values.data(), count);
+        }
+        std::vector<unsigned char> const expected = Bytes(singly);
+        EXPECT_EQ(expected.size(), 4 + 4 * count);
+        EXPECT_EQ(Bytes(inRuns), expected) << count << " floats";
+        EXPECT_EQ(recorded.written, expected) << count << " floats";
+    }
+    CPersistentStore none(nullptr, true);
+    none.StoreFloats(values.data(), 0);
+    EXPECT_THROW(none.StoreFloats(values.data(), 1), DB_Exception);
+}
 
 // A run of floats taken at once reads what the single reads would, in either byte order; a run the stream
 // cannot wholly serve is refused with nothing read, so that the caller's single reads fail where they must.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -225,6 +227,139 @@ TEST(DB_MemFile, LoadViewsBytesTheirOwnerKeepsAndCopiesThemBeforeWriting)
     copied.Load(store);
     EXPECT_NE(copied.GetBuffer(), plain.data() + 4);
     EXPECT_EQ(Bytes(copied), Hex("AB CD"));
+}
+
+// Small values a store writes go straight into the memory file's block while it has room, and through the
+// file's own write, which grows the block, when it has none: either way they append exactly as written, in
+// a file that has just grown, been swapped with another, loaded as a view of bytes another owner keeps, or
+// loaded as a copy; and a stream that keeps nothing in memory takes every value through its write.
+TEST(DB_MemFile, ValuesStoredAppendAsWrittenThroughEveryChangeOfTheBlock)
+{
+    // Mirrors the values a store writes, little-endian as it writes them.
+    auto const put = [](std::vector<unsigned char>& model, unsigned long long value, unsigned int bytes)
+    {
+        for (unsigned int i = 0; i < bytes; ++i)
+            model.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    auto const values = [&put](DB_Stream& stream, std::vector<unsigned char>& model, int count)
+    {
+        CPersistentStore store(&stream, true);
+        for (int i = 0; i < count; ++i)
+        {
+            store << static_cast<int>(0x01020304 + i) << static_cast<unsigned char>(i) << 1.5f
+                  << static_cast<short>(-2 - i) << 0.25;
+            put(model, static_cast<std::uint32_t>(0x01020304 + i), 4);
+            put(model, static_cast<unsigned char>(i), 1);
+            put(model, std::bit_cast<std::uint32_t>(1.5f), 4);
+            put(model, static_cast<std::uint16_t>(-2 - i), 2);
+            put(model, std::bit_cast<std::uint64_t>(0.25), 8);
+        }
+    };
+
+    DB_MemFile memory;
+    std::vector<unsigned char> model;
+    values(memory, model, 1);
+    EXPECT_EQ(Bytes(memory), model) << "into an empty file";
+    values(memory, model, 400);
+    EXPECT_EQ(Bytes(memory), model) << "past the end of the first block";
+    std::vector<unsigned char> const large = Sequence(9000);
+    memory.Write(large.data(), large.size());
+    model.insert(model.end(), large.begin(), large.end());
+    values(memory, model, 3);
+    EXPECT_EQ(Bytes(memory), model) << "after a write that grew the block";
+
+    unsigned char skip[5];
+    memory.Read(skip, 5);
+    values(memory, model, 2);
+    EXPECT_EQ(Bytes(memory), model) << "with the read position moved";
+
+    DB_MemFile other;
+    std::vector<unsigned char> otherModel;
+    values(other, otherModel, 2);
+    memory.Swap(other);
+    std::swap(model, otherModel);
+    values(memory, model, 300);
+    values(other, otherModel, 300);
+    EXPECT_EQ(Bytes(memory), model) << "after a swap";
+    EXPECT_EQ(Bytes(other), otherModel) << "the other side of the swap";
+
+    auto const kept = std::make_shared<std::vector<unsigned char>>(Hex("03 00 00 00 | 0A 0B 0C"));
+    {
+        DB_BufferFile stream;
+        stream.SetBuffer(kept->data(), static_cast<unsigned int>(kept->size()), false);
+        stream.SetKeeper(kept);
+        CPersistentStore store(&stream, true);
+        memory.Load(store);
+    }
+    ASSERT_EQ(memory.GetBuffer(), kept->data() + 4) << "a view of the owner's bytes";
+    model = Hex("0A 0B 0C");
+    values(memory, model, 2);
+    EXPECT_NE(memory.GetBuffer(), kept->data() + 4) << "the first write took a block of its own";
+    EXPECT_EQ(Bytes(memory), model) << "after loading a view";
+    EXPECT_EQ(*kept, Hex("03 00 00 00 | 0A 0B 0C")) << "the owner's bytes stay as they were";
+
+    std::vector<unsigned char> plain = Hex("02 00 00 00 | AB CD");
+    {
+        DB_BufferFile stream;
+        stream.SetBuffer(plain.data(), static_cast<unsigned int>(plain.size()), false);
+        CPersistentStore store(&stream, true);
+        memory.Load(store);
+    }
+    model = Hex("AB CD");
+    values(memory, model, 2);
+    EXPECT_EQ(Bytes(memory), model) << "after loading a copy";
+
+    // A stream of its own kind, which keeps nothing in memory for the store to write into.
+    class Recording : public DB_Stream
+    {
+    public:
+        void Read(void*, unsigned long) override { throw DB_Exception("nothing to read"); }
+        void Write(void const* src, unsigned long n) override
+        {
+            auto const* const bytes = static_cast<unsigned char const*>(src);
+            written.insert(written.end(), bytes, bytes + n);
+        }
+        UT_String GetStreamName() const override { return UT_String("<recording>"); }
+        void Reset() override {}
+        std::vector<unsigned char> written;
+    } recording;
+    std::vector<unsigned char> recorded;
+    values(recording, recorded, 300);
+    EXPECT_EQ(recording.written, recorded);
+}
+
+// A store writes its small values into the room the block has left without going through the file's write:
+// the write runs only when the block is full and grows, so that 4000 numbers into a new file take three
+// (the first block of 4096 bytes, then 8192, then 16384).
+TEST(DB_MemFile, ValuesStoredGoThroughTheFileWriteOnlyWhenTheBlockGrows)
+{
+    class Counting : public DB_MemFile
+    {
+    public:
+        void Write(void const* src, unsigned long n) override
+        {
+            ++writes;
+            DB_MemFile::Write(src, n);
+        }
+        int writes = 0;
+    } memory;
+    {
+        CPersistentStore store(&memory, true);
+        for (int i = 0; i < 4000; ++i)
+            store << i;
+    }
+    EXPECT_EQ(memory.writes, 3);
+    EXPECT_EQ(memory.GetLength(), 16000u);
+    EXPECT_EQ(memory.GetCapacity(), 16384u);
+    CPersistentStore in(&memory, true);
+    bool same = true;
+    for (int i = 0; i < 4000 && same; ++i)
+    {
+        int value = -1;
+        in >> value;
+        same = value == i;
+    }
+    EXPECT_TRUE(same);
 }
 
 // A stored length larger than what follows must fail as a read past the end, before a block of that size is

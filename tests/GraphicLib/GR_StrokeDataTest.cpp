@@ -267,6 +267,37 @@ TEST(GR_StrokeDataTest, PathFormIsCanonicalWhateverThePathsInnerForm)
     EXPECT_EQ(ToHex(Written([&](CPersistentStore& s) { GR_StorePath(s, listed); })), ToHex(Hex(expected)));
 }
 
+// A path of more points than one run of stored coordinates holds is written as its points one by one would
+// be: each x then y, little-endian, then its count of points on the curve and their indices.
+TEST(GR_StrokeDataTest, ALongPathFormIsItsPointsInOrder)
+{
+    for (int const n : {127, 128, 129, 300})
+    {
+        std::vector<GR_Point2d> points;
+        for (int i = 0; i < n; ++i)
+            points.emplace_back(0.5 * i - 7.25, 1000.0 / (i + 1));
+        GR_BezierPath2d const path = Polyline(points);
+        std::vector<unsigned char> expected;
+        auto const add = [&expected](unsigned long long value, int bytes)
+        {
+            for (int k = 0; k < bytes; ++k)
+                expected.push_back(static_cast<unsigned char>(value >> (8 * k)));
+        };
+        add(static_cast<unsigned int>(path.GetNumPoints()), 4);
+        for (unsigned int i = 0; i < path.GetNumPoints(); ++i)
+        {
+            GR_BezierPath2d::Point const& p = path.GetStoredPoint(i);
+            for (float const c : {p.x, p.y})
+                for (unsigned char const b : FloatBytes(c))
+                    expected.push_back(b);
+        }
+        add(static_cast<unsigned int>(path.GetNumPointsOnCurve()), 4);
+        for (int i = 0; i < path.GetNumPointsOnCurve(); ++i)
+            add(static_cast<unsigned short>(path.GetOnCurveIndex(i)), 2);
+        EXPECT_EQ(ToHex(Written([&](CPersistentStore& s) { GR_StorePath(s, path); })), ToHex(expected)) << n;
+    }
+}
+
 // What a damaged path form gives: a clean failure, and the path it was read into unchanged.
 TEST(GR_StrokeDataTest, DamagedPathFormsFailWithoutTouchingThePath)
 {

@@ -138,7 +138,7 @@ void CPersistentStore::WriteLittleEndian(unsigned long long value, unsigned int 
     unsigned char buffer[8];
     for (unsigned int i = 0; i < bytes; ++i)
         buffer[i] = static_cast<unsigned char>(value >> (8 * i));
-    m_stream->Write(buffer, bytes);
+    m_stream->WriteDirect(buffer, bytes);
 }
 
 template <unsigned int Bytes> unsigned long long CPersistentStore::ReadOrderedSlow()
@@ -423,6 +423,32 @@ bool CPersistentStore::TakeFloats(float* values, std::size_t count)
         values[i] = std::bit_cast<float>(value);
     }
     return true;
+}
+
+void CPersistentStore::StoreFloats(float const* values, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (!m_stream)
+        ThrowNoStreamWrite();
+    // Paths carry thousands of coordinates: their bytes go in runs through a buffer on the stack.
+    constexpr std::size_t kRun = 256;
+    unsigned char run[4 * kRun];
+    for (std::size_t done = 0; done < count;)
+    {
+        std::size_t const m = std::min(count - done, kRun);
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(run, values + done, 4 * m);
+        else
+            for (std::size_t i = 0; i < m; ++i)
+            {
+                std::uint32_t const value = std::bit_cast<std::uint32_t>(values[done + i]);
+                for (unsigned int k = 0; k < 4; ++k)
+                    run[4 * i + k] = static_cast<unsigned char>(value >> (8 * k));
+            }
+        m_stream->WriteDirect(run, static_cast<unsigned long>(4 * m));
+        done += m;
+    }
 }
 
 void CPersistentStore::RequireBytesOfStream(unsigned long long n)

@@ -137,6 +137,8 @@ public:
     // count floats as operator>> reads them one by one, taken in one step, when the stream keeps its bytes in
     // memory and all of them remain; false, with nothing read, otherwise (the caller then reads them singly).
     bool TakeFloats(float* values, std::size_t count);
+    // count floats, the bytes operator<< writes for each in turn, written in runs rather than one by one.
+    void StoreFloats(float const* values, std::size_t count);
 
     // Objects.
     void StoreObject(CPersistentObjBase const* object);

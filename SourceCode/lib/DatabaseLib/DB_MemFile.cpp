@@ -48,6 +48,7 @@ void DB_MemFile::OwnBytes()
     }
     m_memBytes = block;
     m_capacity = m_memSize;
+    m_memRoom = 0;
     m_memKeeper.reset();
 }
 
@@ -74,6 +75,7 @@ void DB_MemFile::Write(void const* src, unsigned long n)
     }
     std::memcpy(m_memBytes + m_memSize, src, n);
     m_memSize = needed;
+    m_memRoom = m_capacity - m_memSize;
 }
 
 void DB_MemFile::Read(void* dst, unsigned long n)
@@ -98,6 +100,7 @@ void DB_MemFile::Swap(DB_MemFile& other) noexcept
     std::swap(m_memSize, other.m_memSize);
     std::swap(m_memPos, other.m_memPos);
     std::swap(m_capacity, other.m_capacity);
+    std::swap(m_memRoom, other.m_memRoom);
     m_memKeeper.swap(other.m_memKeeper);
 }
 
@@ -133,6 +136,7 @@ void DB_MemFile::Load(CPersistentStore& store)
             m_memBytes = const_cast<unsigned char*>(bytes);
             m_memSize = count;
             m_capacity = count;
+            m_memRoom = 0;
             m_memPos = 0;
             return;
         }
@@ -184,5 +188,6 @@ void DB_MemFile::Load(CPersistentStore& store)
     m_memBytes = block;
     m_memSize = count;
     m_capacity = count;
+    m_memRoom = 0;
     m_memPos = 0;
 }

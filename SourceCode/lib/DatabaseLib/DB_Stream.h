@@ -44,6 +44,21 @@ public:
         Read(dst, n);
     }
 
+    // Writes exactly n bytes or throws, as Write does. A stream that appends to a block of its own in memory
+    // serves this without a virtual call while the block has room (writers give millions of small values,
+    // every undo snapshot among them); whatever does not fit goes to Write, which grows the block.
+    void WriteDirect(void const* src, unsigned long n)
+    {
+        if (n != 0 && n <= m_memRoom)
+        {
+            std::memcpy(m_memBytes + m_memSize, src, n);
+            m_memSize += static_cast<unsigned int>(n);
+            m_memRoom -= static_cast<unsigned int>(n);
+            return;
+        }
+        Write(src, n);
+    }
+
     // The next n bytes where they lie, and the position moved past them, when the stream keeps its bytes in
     // memory and n more remain; null, with nothing moved, otherwise.
     unsigned char const* TakeInMemory(unsigned long n)
@@ -74,5 +89,8 @@ protected:
     unsigned char* m_memBytes = nullptr;
     unsigned int m_memSize = 0;
     unsigned int m_memPos = 0;
+    // How many bytes may still be appended after the length without growing the block: only a stream that
+    // appends to a block of its own has any room; every other stream keeps 0, and nothing is written directly.
+    unsigned int m_memRoom = 0;
     std::shared_ptr<void const> m_memKeeper;
 };

@@ -112,10 +112,20 @@ void GR_StorePath(CPersistentStore& store, GR_BezierPath2d const& path)
 {
     unsigned int const n = path.GetNumPoints();
     store << n;
-    for (unsigned int i = 0; i < n; ++i)
+    // The coordinates in runs, x then y of each point, as they would be written one by one.
+    constexpr unsigned int kRunPoints = 128;
+    float run[2 * kRunPoints];
+    for (unsigned int done = 0; done < n;)
     {
-        GR_BezierPath2d::Point const& p = path.GetStoredPoint(i);
-        store << p.x << p.y;
+        unsigned int const m = std::min(n - done, kRunPoints);
+        for (unsigned int i = 0; i < m; ++i)
+        {
+            GR_BezierPath2d::Point const& p = path.GetStoredPoint(done + i);
+            run[2 * i] = p.x;
+            run[2 * i + 1] = p.y;
+        }
+        store.StoreFloats(run, 2 * std::size_t(m));
+        done += m;
     }
     // The explicit index list whatever the path's inner form, so that equal paths give equal bytes.
     int const k = n == 0 ? 0 : path.GetNumPointsOnCurve();
