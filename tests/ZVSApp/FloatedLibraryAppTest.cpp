@@ -31,6 +31,7 @@
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -188,10 +189,18 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
     auto const dock = [&] { return DockOf(Browser(*program)); };
     auto const tree = [&] { return Browser(*program)->GetTree(); };
     auto const list = [&] { return Browser(*program)->GetRightList(); };
-    auto const listRoom = [&]
+    // The shown view's own room, clear of its header and its scroll bars: a right click on a scroll bar opens
+    // the scroll bar's menu, not the list's.
+    auto const room = [&]
     {
         QWidget* const shown = list()->currentWidget();
-        return shown->mapToGlobal(QPoint(shown->width() * 3 / 4, shown->height() - 16));
+        auto* const area = qobject_cast<QAbstractScrollArea*>(shown);
+        return area ? area->viewport() : shown;
+    };
+    auto const listRoom = [&]
+    {
+        QWidget* const space = room();
+        return space->mapToGlobal(QPoint(space->width() * 3 / 4, space->height() - 16));
     };
     auto const canvasAt = [&](double x, double y)
     {
@@ -334,9 +343,8 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
         {
             mark("catalog named");
             seen.typedName = catalog->GetName().utf8();
-            QWidget* const shown = list()->currentWidget();
-            input.Click(shown->mapToGlobal(QPoint(shown->width() - 12, shown->height() - 12)),
-                        Qt::RightButton);
+            QWidget* const space = room();
+            input.Click(space->mapToGlobal(QPoint(space->width() - 12, space->height() - 12)), Qt::RightButton);
         });
     journey.Then(
         "list menu", [] { return IconsCommand() != nullptr; },
@@ -429,6 +437,9 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
                                           [&]
                                           {
                                               mark("timed out at " + journey.Stage() + ": " + State());
+                                              // A menu left open holds its own event loop and the quit.
+                                              if (QWidget* const popup = QApplication::activePopupWidget())
+                                                  popup->close();
                                               quit();
                                           });
                        journey.Start();
