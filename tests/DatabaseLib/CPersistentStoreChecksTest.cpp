@@ -4,6 +4,7 @@
 #include "DB_MemFile.h"
 #include "DB_RegisterObjList.h"
 #include "PersistentTestTypes.h"
+#include "RecordingStream.h"
 
 #include <gtest/gtest.h>
 
@@ -231,19 +232,6 @@ namespace c_persistent_store_checks_test
 // keeps nothing in memory, across the runs' ends and for values whose bits must pass unchanged.
 TEST(CPersistentStoreChecks, StoresRunsOfFloatsAsTheSingleWritesDo)
 {
-    class Recording : public DB_Stream
-    {
-    public:
-        void Read(void*, unsigned long) override { throw DB_Exception("nothing to read"); }
-        void Write(void const* src, unsigned long n) override
-        {
-            auto const* const bytes = static_cast<unsigned char const*>(src);
-            written.insert(written.end(), bytes, bytes + n);
-        }
-        UT_String GetStreamName() const override { return UT_String("<recording>"); }
-        void Reset() override {}
-        std::vector<unsigned char> written;
-    };
     std::vector<float> values;
     for (std::uint32_t const bits : {0x00000000u, 0x80000000u, 0x7FC00001u, 0xFF800000u, 0x00000001u,
                                      0x3F800000u, 0xC1200000u})
@@ -255,7 +243,7 @@ TEST(CPersistentStoreChecks, StoresRunsOfFloatsAsTheSingleWritesDo)
     {
         DB_MemFile singly;
         DB_MemFile inRuns;
-        Recording recorded;
+        RecordingStream recorded;
         {
             CPersistentStore one(&singly, true);
             CPersistentStore runs(&inRuns, true);

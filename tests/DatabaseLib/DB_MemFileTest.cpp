@@ -3,6 +3,7 @@
 #include "DB_BufferFile.h"
 #include "DB_Exception.h"
 #include "PersistentTestTypes.h"
+#include "RecordingStream.h"
 
 #include <gtest/gtest.h>
 
@@ -310,19 +311,7 @@ TEST(DB_MemFile, ValuesStoredAppendAsWrittenThroughEveryChangeOfTheBlock)
     EXPECT_EQ(Bytes(memory), model) << "after loading a copy";
 
     // A stream of its own kind, which keeps nothing in memory for the store to write into.
-    class Recording : public DB_Stream
-    {
-    public:
-        void Read(void*, unsigned long) override { throw DB_Exception("nothing to read"); }
-        void Write(void const* src, unsigned long n) override
-        {
-            auto const* const bytes = static_cast<unsigned char const*>(src);
-            written.insert(written.end(), bytes, bytes + n);
-        }
-        UT_String GetStreamName() const override { return UT_String("<recording>"); }
-        void Reset() override {}
-        std::vector<unsigned char> written;
-    } recording;
+    RecordingStream recording;
     std::vector<unsigned char> recorded;
     values(recording, recorded, 300);
     EXPECT_EQ(recording.written, recorded);
