@@ -31,7 +31,6 @@
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -189,14 +188,7 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
     auto const dock = [&] { return DockOf(Browser(*program)); };
     auto const tree = [&] { return Browser(*program)->GetTree(); };
     auto const list = [&] { return Browser(*program)->GetRightList(); };
-    // The shown view's own room, clear of its header and its scroll bars: a right click on a scroll bar opens
-    // the scroll bar's menu, not the list's.
-    auto const room = [&]
-    {
-        QWidget* const shown = list()->currentWidget();
-        auto* const area = qobject_cast<QAbstractScrollArea*>(shown);
-        return area ? area->viewport() : shown;
-    };
+    auto const room = [&] { return ListRoom(list()->currentWidget()); };
     auto const listRoom = [&]
     {
         QWidget* const space = room();
@@ -437,9 +429,7 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
                                           [&]
                                           {
                                               mark("timed out at " + journey.Stage() + ": " + State());
-                                              // A menu left open holds its own event loop and the quit.
-                                              if (QWidget* const popup = QApplication::activePopupWidget())
-                                                  popup->close();
+                                              CloseOpenMenu();
                                               quit();
                                           });
                        journey.Start();

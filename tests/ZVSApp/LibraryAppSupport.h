@@ -3,6 +3,7 @@
 
 #include "TB_CatalogNode.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -22,6 +23,21 @@ inline QAction* IconsCommand()
         if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Icons"))
             return action;
     return nullptr;
+}
+
+// The list's shown view's own room, clear of its header and its scroll bars: a right click on a scroll bar
+// (there while the list lays out) opens the scroll bar's menu, not the list's.
+inline QWidget* ListRoom(QWidget* shown)
+{
+    auto* const area = qobject_cast<QAbstractScrollArea*>(shown);
+    return area ? area->viewport() : shown;
+}
+
+// A run that stops closes any menu left open first: an open menu holds its own event loop, and the quit.
+inline void CloseOpenMenu()
+{
+    if (QWidget* const popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 // The names of a catalog's templates and catalogs, in the catalog's order.

@@ -223,7 +223,7 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
     auto const icons = [&]
     {
         Mark("icons");
-        QWidget* const shown = frame()->GetRightList()->currentWidget();
+        QWidget* const shown = ListRoom(frame()->GetRightList()->currentWidget());
         input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)), Qt::RightButton);
         When([] { return IconsCommand() != nullptr; },
              [&]
@@ -374,6 +374,7 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
                                                             [&]
                                                             {
                                                                 Mark("timed out");
+                                                                CloseOpenMenu();
                                                                 quit();
                                                             });
                                          When(

@@ -313,7 +313,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         seen.strokesAfterExport = Strokes(CurrentDrawing());
                         seen.listed = frame()->GetRightList()->count();
                         // The list's own menu, opened over its free room, turns on the large icons.
-                        QWidget* const shown = frame()->GetRightList()->currentWidget();
+                        QWidget* const shown = ListRoom(frame()->GetRightList()->currentWidget());
                         input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)),
                                     Qt::RightButton);
                     }});
@@ -481,6 +481,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                                                             [&application]
                                                             {
                                                                 Mark("timed out");
+                                                                CloseOpenMenu();
                                                                 bool asked = false;
                                                                 AnswerSaveQuestion(asked);
                                                                 PressQuit(application);
@@ -681,6 +682,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
                                                             [&application]
                                                             {
                                                                 Mark("timed out");
+                                                                CloseOpenMenu();
                                                                 bool asked = false;
                                                                 AnswerSaveQuestion(asked);
                                                                 PressQuit(application);
