@@ -270,6 +270,19 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
             input.DoubleClick(title->mapToGlobal(QPoint(title->width() / 2, title->height() / 2)));
         });
     auto const placed = std::make_shared<std::pair<QRect, QElapsedTimer>>();
+    // The right clicks that open the tree's menu on the Local library and the list's menu on its free room.
+    auto const treeClick = [&]
+    {
+        QTreeWidgetItem* const local = tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
+        input.Click(tree()->viewport()->mapToGlobal(tree()->visualItemRect(local).center()), Qt::RightButton);
+    };
+    auto const listClick = [&]
+    {
+        QWidget* const space = room();
+        input.Click(space->mapToGlobal(QPoint(space->width() - 12, space->height() - 12)), Qt::RightButton);
+    };
+    auto const treeAsked = std::make_shared<QElapsedTimer>();
+    auto const listAsked = std::make_shared<QElapsedTimer>();
     journey.Then(
         "floated", [&] { return idle() && dock()->isFloating() && dock()->isVisible(); },
         [&]
@@ -296,15 +309,11 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
                 tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
             return placed->second.elapsed() > 500 && local && tree()->isVisible();
         },
-        [&]
-        {
-            QTreeWidgetItem* const local =
-                tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
-            input.Click(tree()->viewport()->mapToGlobal(tree()->visualItemRect(local).center()),
-                        Qt::RightButton);
-        });
+        [&, treeAsked] { treeClick(); treeAsked->start(); });
     journey.Then(
-        "tree menu", [] { return PopupItem(QStringLiteral("New Catalog")) != nullptr; },
+        "tree menu",
+        [&, treeAsked]
+        { return ShownOrClickedAgain(PopupItem(QStringLiteral("New Catalog")) != nullptr, *treeAsked, treeClick); },
         [&]
         {
             mark("tree menu");
@@ -335,11 +344,11 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
         {
             mark("catalog named");
             seen.typedName = catalog->GetName().utf8();
-            QWidget* const space = room();
-            input.Click(space->mapToGlobal(QPoint(space->width() - 12, space->height() - 12)), Qt::RightButton);
+            listClick();
+            listAsked->start();
         });
     journey.Then(
-        "list menu", [] { return IconsCommand() != nullptr; },
+        "list menu", [&, listAsked] { return ShownOrClickedAgain(IconsCommand() != nullptr, *listAsked, listClick); },
         [&]
         {
             mark("list menu");

@@ -6,7 +6,9 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,22 @@ inline void CloseOpenMenu()
 {
     if (QWidget* const popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// Whether the menu a right click asked for is shown. A loaded X server with a window manager now and then
+// loses a click made while the manager is busy with the window: when the menu has not come two seconds after
+// the last click (since), whatever other menu is open is closed and the click is made again.
+inline bool ShownOrClickedAgain(bool shown, QElapsedTimer& since, std::function<void()> const& click)
+{
+    if (shown)
+        return true;
+    if (!since.isValid() || since.elapsed() > 2000)
+    {
+        CloseOpenMenu();
+        click();
+        since.start();
+    }
+    return false;
 }
 
 // The names of a catalog's templates and catalogs, in the catalog's order.

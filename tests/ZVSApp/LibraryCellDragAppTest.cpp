@@ -223,9 +223,15 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
     auto const icons = [&]
     {
         Mark("icons");
-        QWidget* const shown = ListRoom(frame()->GetRightList()->currentWidget());
-        input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)), Qt::RightButton);
-        When([] { return IconsCommand() != nullptr; },
+        auto const click = [&]
+        {
+            QWidget* const shown = ListRoom(frame()->GetRightList()->currentWidget());
+            input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)), Qt::RightButton);
+        };
+        auto const menuAsked = std::make_shared<QElapsedTimer>();
+        click();
+        menuAsked->start();
+        When([click, menuAsked] { return ShownOrClickedAgain(IconsCommand() != nullptr, *menuAsked, click); },
              [&]
              {
                  auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

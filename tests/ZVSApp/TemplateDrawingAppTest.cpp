@@ -303,6 +303,13 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         seen.stepsBeforeExport = undo().GetUndoCount();
                         input.Click(centre(Button(frame(), "exportTemplate")));
                     }});
+    // The right click on the list's free room that opens its menu, and when it was made.
+    auto const listClick = [&]
+    {
+        QWidget* const shown = ListRoom(frame()->GetRightList()->currentWidget());
+        input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)), Qt::RightButton);
+    };
+    auto const listAsked = std::make_shared<QElapsedTimer>();
     list.push_back({[&] { return root->CountChildren() > 0; },
                     [&]
                     {
@@ -313,11 +320,10 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         seen.strokesAfterExport = Strokes(CurrentDrawing());
                         seen.listed = frame()->GetRightList()->count();
                         // The list's own menu, opened over its free room, turns on the large icons.
-                        QWidget* const shown = ListRoom(frame()->GetRightList()->currentWidget());
-                        input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)),
-                                    Qt::RightButton);
+                        listClick();
+                        listAsked->start();
                     }});
-    list.push_back({[&] { return IconsCommand() != nullptr; },
+    list.push_back({[&] { return ShownOrClickedAgain(IconsCommand() != nullptr, *listAsked, listClick); },
                     [&]
                     {
                         Mark("step 7a");
