@@ -56,9 +56,12 @@ namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_LIBRARY_CELL_DRAG";
 
-// Where the run got to, appended to the file the environment names (the child's output is lost).
+// Where the run got to: printed, which the parent shows when the run fails, and appended to the file the
+// environment names, for a run of the child alone.
 void Mark(std::string const& what)
 {
+    std::printf("%s\n", what.c_str());
+    std::fflush(stdout);
     QByteArray const path = qgetenv("ZVS_LIBRARY_CELL_DRAG_MARKS");
     if (path.isEmpty())
         return;
