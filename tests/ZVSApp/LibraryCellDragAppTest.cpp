@@ -56,7 +56,7 @@ namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_LIBRARY_CELL_DRAG";
 
-// Where the run got to: printed, which the parent shows when the run fails, and appended to the file the
+// Where the run got to: printed, which the test shows when the drags fail, and appended to the file the
 // environment names, for a run of the child alone.
 void Mark(std::string const& what)
 {
@@ -399,7 +399,7 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(seen.selected);
-    ASSERT_EQ(seen.drags, 2);
+    ASSERT_EQ(seen.drags, 2) << "where the run got to:\n" << run.out;
     ASSERT_EQ(seen.templates.size(), 2u);
     EXPECT_EQ(seen.templates[0].size(), 1u) << "the first drag makes one template";
     EXPECT_EQ(seen.templates[1].size(), 2u) << "the second drag makes one more";
