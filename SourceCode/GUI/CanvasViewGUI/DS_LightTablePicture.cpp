@@ -26,6 +26,37 @@ QOpenGLFunctions* CurrentFunctions()
     return context ? context->functions() : nullptr;
 }
 
+
+// Where drawing goes now, and the read framebuffer and buffer as they were, given back when it goes: the
+// picture reads the view and copies between framebuffers, and leaves the caller's reading as it found it.
+class ReadStateKept
+{
+public:
+    ReadStateKept(QOpenGLFunctions_2_1* gl, QOpenGLExtraFunctions* extra) : m_gl(gl), m_extra(extra)
+    {
+        gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+        gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+        gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_readBound);
+        gl->glGetIntegerv(GL_READ_BUFFER, &m_readBuffer);
+    }
+    ReadStateKept(ReadStateKept const&) = delete;
+    ReadStateKept& operator=(ReadStateKept const&) = delete;
+    ~ReadStateKept()
+    {
+        m_extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_readBound));
+        m_gl->glReadBuffer(static_cast<GLenum>(m_readBuffer));
+    }
+
+    GLint drawBound = 0;
+    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
+
+private:
+    QOpenGLFunctions_2_1* m_gl;
+    QOpenGLExtraFunctions* m_extra;
+    GLint m_readBound = 0;
+    GLint m_readBuffer = GL_COLOR_ATTACHMENT0;
+};
+
 } // namespace
 
 DS_LightTablePicture::~DS_LightTablePicture()
@@ -420,40 +451,17 @@ void DS_LightTablePicture::ComposeOrCopy()
         gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
         gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     }
-    // The view's pixels are read and copied only where that is exact: a framebuffer object of one sample.
-    if (!gl || !extra || drawBound == 0 || samples != 0 || !PrepareKept(m_width, m_height))
-    {
-        ++m_blends;
-        Compose({Span{0, 0, m_viewport[2], m_viewport[3]}});
-        return;
-    }
-    int const x = m_viewport[0];
-    int const y = m_viewport[1];
     int const width = m_viewport[2];
     int const height = m_viewport[3];
-    GLint readBound = 0;
-    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
-    GLint readBuffer = GL_COLOR_ATTACHMENT0;
-    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
-    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-    GLint packAlignment = 4;
-    GLint packRowLength = 0;
-    GLint packBuffer = 0;
-    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
-    gl->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
-    // Blits obey the scissor test, which the picture is never shown under, and nothing else of the state.
-    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
-    gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
-    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    m_reading.resize(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    gl->glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_reading.data());
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
-    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    // The view's pixels are read and copied only where that is exact: a framebuffer object of one sample.
+    if (!gl || !extra || drawBound == 0 || samples != 0 || !PrepareKept(m_width, m_height) ||
+        !ReadView(m_viewport))
+    {
+        ++m_blends;
+        Compose({Span{0, 0, width, height}});
+        return;
+    }
+    ReadStateKept const state(gl, extra);
     // The tiles whose pixels are those the kept view was composed over come back from it; the rest (what an
     // edit under the picture changed) are blended again, then kept.
     std::vector<Span> kept;
@@ -471,7 +479,7 @@ void DS_LightTablePicture::ComposeOrCopy()
         kept.clear();
         blended.assign(1, Span{0, 0, width, height});
     }
-    CopyAndBlend(kept, blended, drawBound, drawBuffer);
+    CopyAndBlend(kept, blended, state.drawBound, state.drawBuffer);
     if (!blended.empty())
     {
         m_under.swap(m_reading);
@@ -479,8 +487,6 @@ void DS_LightTablePicture::ComposeOrCopy()
     }
     m_copiedArea = long(width) * long(height) - changed;
     m_blendedArea = changed;
-    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
-    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
 }
 
 bool DS_LightTablePicture::Holds(std::vector<std::uint64_t> const& key) const
@@ -514,26 +520,20 @@ bool DS_LightTablePicture::ReadView(int const viewport[4])
     QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
     if (!gl || !extra || viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 || viewport[3] <= 0)
         return false;
-    GLint drawBound = 0;
+    ReadStateKept const state(gl, extra);
     GLint samples = 1;
-    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
     gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-    if (drawBound == 0 || samples != 0)
+    if (state.drawBound == 0 || samples != 0)
         return false;
-    GLint readBound = 0;
-    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
-    GLint readBuffer = GL_COLOR_ATTACHMENT0;
-    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
-    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     GLint packAlignment = 4;
     GLint packRowLength = 0;
     GLint packBuffer = 0;
     gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
     gl->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
-    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
-    gl->glReadBuffer(static_cast<GLenum>(drawBuffer));
+    // Blits obey the scissor test, which the picture is never shown under, and nothing else of the state.
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(state.drawBound));
+    gl->glReadBuffer(static_cast<GLenum>(state.drawBuffer));
     gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -543,8 +543,6 @@ bool DS_LightTablePicture::ReadView(int const viewport[4])
     gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
     gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
-    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
-    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
     return true;
 }
 
@@ -640,14 +638,7 @@ bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Spa
     QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
     if (!gl || !extra || !ReadView(m_viewport) || m_reading.size() != m_under.size())
         return false;
-    GLint drawBound = 0;
-    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
-    GLint readBound = 0;
-    gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
-    GLint readBuffer = GL_COLOR_ATTACHMENT0;
-    gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    GLint drawBuffer = GL_COLOR_ATTACHMENT0;
-    gl->glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    ReadStateKept const state(gl, extra);
 
     // Every tile whose pixels under the picture changed is in the box, so that outside it the view the
     // picture last made still stands for this one.
@@ -668,12 +659,10 @@ bool DS_LightTablePicture::ShowWithin(std::vector<std::uint64_t> const& key, Spa
     long copied = 0;
     for (Span const& span : kept)
         copied += long(span.x1 - span.x0) * long(span.y1 - span.y0);
-    CopyAndBlend(kept, changed, drawBound, drawBuffer);
+    CopyAndBlend(kept, changed, state.drawBound, state.drawBuffer);
     // What lay under the picture now, everywhere: the kept view holds the picture composed over it.
     m_under.swap(m_reading);
     m_copiedArea = copied;
     m_blendedArea = blended;
-    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
-    gl->glReadBuffer(static_cast<GLenum>(readBuffer));
     return true;
 }
