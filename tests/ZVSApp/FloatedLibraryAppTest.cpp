@@ -271,13 +271,26 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
         });
     auto const placed = std::make_shared<std::pair<QRect, QElapsedTimer>>();
     // The right clicks that open the tree's menu on the Local library and the list's menu on its free room.
-    auto const treeClick = [&]
+    // A window manager on a loaded server may leave the floated panel under the main window: it is raised
+    // again before each click, so that the click reaches the panel and not the window under it.
+    auto const toFront = [&]
+    {
+        dock()->raise();
+        dock()->activateWindow();
+    };
+    auto const localCentre = [&]
     {
         QTreeWidgetItem* const local = tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
-        input.Click(tree()->viewport()->mapToGlobal(tree()->visualItemRect(local).center()), Qt::RightButton);
+        return tree()->viewport()->mapToGlobal(tree()->visualItemRect(local).center());
+    };
+    auto const treeClick = [&]
+    {
+        toFront();
+        input.Click(localCentre(), Qt::RightButton);
     };
     auto const listClick = [&]
     {
+        toFront();
         QWidget* const space = room();
         input.Click(space->mapToGlobal(QPoint(space->width() - 12, space->height() - 12)), Qt::RightButton);
     };
@@ -307,7 +320,13 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
             }
             QTreeWidgetItem* const local =
                 tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
-            return placed->second.elapsed() > 500 && local && tree()->isVisible();
+            if (placed->second.elapsed() <= 500 || !local || !tree()->isVisible())
+                return false;
+            // The panel is on top where the click goes.
+            if (QApplication::widgetAt(localCentre()) == tree()->viewport())
+                return true;
+            toFront();
+            return false;
         },
         [&, treeAsked] { treeClick(); treeAsked->start(); });
     journey.Then(
