@@ -250,4 +250,34 @@ void ZvsXInput::Sync()
         XSync(m_display, False);
 }
 
+void ZvsXInput::BringToFront(unsigned long window)
+{
+    if (!m_display || !window)
+        return;
+    Window const root = DefaultRootWindow(m_display);
+    auto const send = [&](char const* name, long first, long second, long third)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, name, False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = first;
+        event.xclient.data.l[1] = second;
+        event.xclient.data.l[2] = third;
+        XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    };
+    // Source 2: the request comes from a pager or task bar, which the user works.
+    send("_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
+    send("_NET_RESTACK_WINDOW", 2, 0, Above);
+    XFlush(m_display);
+}
+
+bool ZvsXInput::Viewable(unsigned long window)
+{
+    XWindowAttributes attributes{};
+    return m_display && window && XGetWindowAttributes(m_display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
 } // namespace test_support

@@ -50,6 +50,14 @@ public:
     // Waits until the server has handled everything sent so far.
     void Sync();
 
+    // Asks the window manager to bring the top-level `window` (QWidget::winId) to the front and give it the
+    // focus, as a click on its entry in a task bar does. A window manager keeps a program's own raise within
+    // its focus-stealing rules and may leave the window under another; a task bar's request it obeys.
+    void BringToFront(unsigned long window);
+    // Whether the server shows `window` now. A window unmapped and mapped again in quick succession may be
+    // left unmapped by a busy window manager, while the program believes it shown.
+    bool Viewable(unsigned long window);
+
 private:
     unsigned KeyCode(unsigned long keysym) const;
     void Key(unsigned long keysym, bool down);

@@ -37,6 +37,9 @@ namespace app_test
 
 namespace
 {
+// Taken as the program loads, before any capture replaces the standard error.
+int const g_liveError = ::dup(STDERR_FILENO);
+
 std::vector<int>& QuitMessages()
 {
     static std::vector<int> shown;
@@ -167,6 +170,20 @@ RunResult RunProgram(std::vector<std::string> const& arguments,
     result.err = ::testing::internal::GetCapturedStderr();
     result.out = ::testing::internal::GetCapturedStdout();
     return result;
+}
+
+void LiveMark(std::string const& what)
+{
+    if (g_liveError < 0)
+        return;
+    std::string const line = "[mark] " + what + "\n";
+    for (std::size_t done = 0; done < line.size();)
+    {
+        ssize_t const n = ::write(g_liveError, line.data() + done, line.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 void When(std::function<bool()> ready, std::function<void()> step)

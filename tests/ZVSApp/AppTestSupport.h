@@ -81,6 +81,9 @@ public:
         m_steps.push_back({std::move(name), std::move(ready), std::move(act)});
     }
     void Start() { Next(0); }
+    // No step is looked at or run any more: a run that gives up quits with the journey stopped, so that no
+    // wait looks into a window being torn down.
+    void Stop() { m_stopped = true; }
     std::string const& Stage() const { return m_stage; }
     bool Done() const { return m_done; }
 
@@ -99,7 +102,7 @@ private:
             return;
         }
         m_stage = m_steps[index].name;
-        When(m_steps[index].ready,
+        When([this, index] { return !m_stopped && m_steps[index].ready(); },
              [this, index]
              {
                  m_steps[index].act();
@@ -109,7 +112,12 @@ private:
     std::vector<Step> m_steps;
     std::string m_stage = "not started";
     bool m_done = false;
+    bool m_stopped = false;
 };
+
+// Writes a line at once to the test program's own standard error, past the capture RunProgram holds: a
+// child that hangs or dies still shows where it got to.
+void LiveMark(std::string const& what);
 
 // The shortcut the user presses for quitting.
 void PressQuit(ZVSApplication& application);

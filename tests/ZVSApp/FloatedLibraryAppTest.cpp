@@ -181,7 +181,10 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
     QElapsedTimer clock;
     clock.start();
     auto const mark = [&](std::string const& what)
-    { seen.marks.push_back(what + " " + std::to_string(clock.elapsed()) + " ms"); };
+    {
+        seen.marks.push_back(what + " " + std::to_string(clock.elapsed()) + " ms");
+        LiveMark(seen.marks.back());
+    };
 
     auto const undo = [&]() -> UT_UndoRedoManager& { return *Project(*program)->GetUndoRedoManager(); };
     auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
@@ -257,6 +260,9 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
             dock()->show();
             dock()->raise();
         });
+    // A double click on the title floats the panel. On a loaded server its two clicks may come further apart
+    // than a double click's time, and the panel stays docked: the user double-clicks again.
+    auto const floatAsked = std::make_shared<QElapsedTimer>();
     journey.Then(
         "title shown",
         [&]
@@ -268,15 +274,25 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
         {
             QWidget* const title = dock()->titleBarWidget();
             input.DoubleClick(title->mapToGlobal(QPoint(title->width() / 2, title->height() / 2)));
+            floatAsked->start();
         });
-    auto const placed = std::make_shared<std::pair<QRect, QElapsedTimer>>();
+    // Where the panel was last seen, since when it has stayed there, and when it was last raised.
+    struct Placed
+    {
+        QRect frame;
+        QElapsedTimer still;
+        QElapsedTimer raised;
+    };
+    auto const placed = std::make_shared<Placed>();
     // The right clicks that open the tree's menu on the Local library and the list's menu on its free room.
-    // A window manager on a loaded server may leave the floated panel under the main window: it is raised
-    // again before each click, so that the click reaches the panel and not the window under it.
+    // A window manager on a loaded server may leave the floated panel under the main window: it is brought
+    // to the front again before each click, as the user would from the task bar, so that the click reaches
+    // the panel and not the window under it.
     auto const toFront = [&]
     {
         dock()->raise();
         dock()->activateWindow();
+        input.BringToFront(dock()->winId());
     };
     auto const localCentre = [&]
     {
@@ -297,7 +313,20 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
     auto const treeAsked = std::make_shared<QElapsedTimer>();
     auto const listAsked = std::make_shared<QElapsedTimer>();
     journey.Then(
-        "floated", [&] { return idle() && dock()->isFloating() && dock()->isVisible(); },
+        "floated",
+        [&, floatAsked]
+        {
+            if (idle() && dock()->isFloating() && dock()->isVisible())
+                return true;
+            if (!dock()->isFloating() && floatAsked->elapsed() > 2500)
+            {
+                mark("double-clicked again");
+                QWidget* const title = dock()->titleBarWidget();
+                input.DoubleClick(title->mapToGlobal(QPoint(title->width() / 2, title->height() / 2)));
+                floatAsked->start();
+            }
+            return false;
+        },
         [&]
         {
             mark("floated");
@@ -312,20 +341,37 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
         [&, placed]
         {
             QRect const now = dock()->frameGeometry();
-            if (now != placed->first || !placed->second.isValid())
+            if (now != placed->frame || !placed->still.isValid())
             {
-                placed->first = now;
-                placed->second.start();
+                placed->frame = now;
+                placed->still.start();
                 return false;
             }
             QTreeWidgetItem* const local =
                 tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
-            if (placed->second.elapsed() <= 500 || !local || !tree()->isVisible())
+            if (placed->still.elapsed() <= 500 || !local || !tree()->isVisible())
                 return false;
             // The panel is on top where the click goes.
             if (QApplication::widgetAt(localCentre()) == tree()->viewport())
                 return true;
-            toFront();
+            // Raised again now and then, not on every pass: a stream of raises keeps the window manager
+            // restacking and never lets it settle. A panel the window manager left unmapped, as it may when
+            // floating unmaps and maps it again in quick succession, is shown again, as the user would from
+            // the Window menu.
+            if (!placed->raised.isValid() || placed->raised.elapsed() > 500)
+            {
+                QWidget* const there = QApplication::widgetAt(localCentre());
+                bool const shown = input.Viewable(dock()->winId());
+                mark(std::string(shown ? "raised again" : "shown again") + ", under the pointer " +
+                     (there ? there->metaObject()->className() : "nothing"));
+                if (!shown)
+                {
+                    dock()->hide();
+                    dock()->show();
+                }
+                toFront();
+                placed->raised.start();
+            }
             return false;
         },
         [&, treeAsked] { treeClick(); treeAsked->start(); });
@@ -457,6 +503,7 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
                                           [&]
                                           {
                                               mark("timed out at " + journey.Stage() + ": " + State());
+                                              journey.Stop();
                                               CloseOpenMenu();
                                               quit();
                                           });

@@ -56,12 +56,11 @@ namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_LIBRARY_CELL_DRAG";
 
-// Where the run got to: printed, which the test shows when the drags fail, and appended to the file the
-// environment names, for a run of the child alone.
+// Where the run got to: written at once to the child's output, which the test shows when the run fails,
+// hung or not, and appended to the file the environment names, for a run of the child alone.
 void Mark(std::string const& what)
 {
-    std::printf("%s\n", what.c_str());
-    std::fflush(stdout);
+    LiveMark(what);
     QByteArray const path = qgetenv("ZVS_LIBRARY_CELL_DRAG_MARKS");
     if (path.isEmpty())
         return;
@@ -154,7 +153,27 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
              std::to_string(to.x()) + "," + std::to_string(to.y()));
         input.MoveTo(from);
         input.Press();
-        When([] { return bool(QApplication::mouseButtons() & Qt::LeftButton); },
+        // A press a loaded server with a window manager lost is made again, as a user presses again when
+        // nothing happened.
+        auto const pressed = std::make_shared<QElapsedTimer>();
+        pressed->start();
+        When(
+            [&, from, pressed]
+            {
+                if (QApplication::mouseButtons() & Qt::LeftButton)
+                    return true;
+                if (pressed->elapsed() > 2000)
+                {
+                    QWidget* const there = QApplication::widgetAt(from);
+                    Mark(std::string("pressed again, under the pointer ") +
+                         (there ? there->metaObject()->className() : "nothing"));
+                    input.Release();
+                    input.MoveTo(from);
+                    input.Press();
+                    pressed->start();
+                }
+                return false;
+            },
              [&, from, to, then]
              {
                  Mark("pressed");
@@ -399,7 +418,7 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(seen.selected);
-    ASSERT_EQ(seen.drags, 2) << "where the run got to:\n" << run.out;
+    ASSERT_EQ(seen.drags, 2) << "the [mark] lines of the output show where the run got to";
     ASSERT_EQ(seen.templates.size(), 2u);
     EXPECT_EQ(seen.templates[0].size(), 1u) << "the first drag makes one template";
     EXPECT_EQ(seen.templates[1].size(), 2u) << "the second drag makes one more";
