@@ -276,12 +276,12 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
             input.DoubleClick(title->mapToGlobal(QPoint(title->width() / 2, title->height() / 2)));
             floatAsked->start();
         });
-    // Where the panel was last seen, since when it has stayed there, and when it was last raised.
+    // Where the panel was last seen, since when it has stayed there, and when it was last brought back.
     struct Placed
     {
         QRect frame;
         QElapsedTimer still;
-        QElapsedTimer raised;
+        QElapsedTimer looked;
     };
     auto const placed = std::make_shared<Placed>();
     // The right clicks that open the tree's menu on the Local library and the list's menu on its free room.
@@ -354,24 +354,8 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
             // The panel is on top where the click goes.
             if (QApplication::widgetAt(localCentre()) == tree()->viewport())
                 return true;
-            // Raised again now and then, not on every pass: a stream of raises keeps the window manager
-            // restacking and never lets it settle. A panel the window manager left unmapped, as it may when
-            // floating unmaps and maps it again in quick succession, is shown again, as the user would from
-            // the Window menu.
-            if (!placed->raised.isValid() || placed->raised.elapsed() > 500)
-            {
-                QWidget* const there = QApplication::widgetAt(localCentre());
-                bool const shown = input.Viewable(dock()->winId());
-                mark(std::string(shown ? "raised again" : "shown again") + ", under the pointer " +
-                     (there ? there->metaObject()->className() : "nothing"));
-                if (!shown)
-                {
-                    dock()->hide();
-                    dock()->show();
-                }
-                toFront();
-                placed->raised.start();
-            }
+            if (std::string const done = BringPanelBack(dock(), input, placed->looked); !done.empty())
+                mark(done);
             return false;
         },
         [&, treeAsked] { treeClick(); treeAsked->start(); });

@@ -373,15 +373,20 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
                 // The first cell of the first element, selected with a click.
                 Sheet(*program)->activateWindow();
                 input.Click(cell());
+                auto const looked = std::make_shared<QElapsedTimer>();
                 When(
-                    [&]
+                    [&, top, looked]
                     {
                         DS_DopeSheetGrid* const grid = Grid(*program);
                         QWidget* const list = frame()->GetRightList()->currentWidget();
-                        return idle() && grid->selectionModel()->selectedIndexes().size() == 1 &&
-                               list->isVisible() &&
-                               QApplication::widgetAt(drop()) ==
-                                   list->window()->childAt(list->window()->mapFromGlobal(drop()));
+                        if (!idle() || grid->selectionModel()->selectedIndexes().size() != 1 || !list->isVisible())
+                            return false;
+                        if (QApplication::widgetAt(drop()) ==
+                            list->window()->childAt(list->window()->mapFromGlobal(drop())))
+                            return true;
+                        if (std::string const done = BringPanelBack(top, input, *looked); !done.empty())
+                            Mark(done);
+                        return false;
                     },
                     [&]
                     {

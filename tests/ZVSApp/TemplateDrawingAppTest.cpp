@@ -210,6 +210,8 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     auto const frame = [&] { return qobject_cast<TB_Frame*>(program->GetTemplateBrowserPtr()); };
     auto const centre = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
 
+    // When the floated browser was last brought back to the front, should the window manager leave it away.
+    auto const panelLooked = std::make_shared<QElapsedTimer>();
     std::vector<Step> list;
     list.push_back({[&]
                     {
@@ -288,9 +290,13 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     list.push_back({[&]
                     {
                         QToolButton* const button = Button(frame(), "exportTemplate");
-                        return frame()->isActiveWindow() && button && button->isVisible() &&
-                               button->isEnabled() &&
-                               QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button;
+                        if (frame()->isActiveWindow() && button && button->isVisible() && button->isEnabled() &&
+                            QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button)
+                            return true;
+                        if (std::string const done = BringPanelBack(frame()->window(), input, *panelLooked);
+                            !done.empty())
+                            Mark(done.c_str());
+                        return false;
                     },
                     [&]
                     {
@@ -566,6 +572,8 @@ TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
     auto const centre = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
     auto const box = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
 
+    // When the floated browser was last brought back to the front, should the window manager leave it away.
+    auto const panelLooked = std::make_shared<QElapsedTimer>();
     std::vector<Step> list;
     list.push_back({[&]
                     {
@@ -642,9 +650,14 @@ TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
     list.push_back({[&]
                     {
                         QToolButton* const button = Button(frame(), "exportTemplate");
-                        return frame()->isActiveWindow() && frame()->GetRightList()->count() == 95 &&
-                               button && button->isVisible() && button->isEnabled() &&
-                               QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button;
+                        if (frame()->isActiveWindow() && frame()->GetRightList()->count() == 95 && button &&
+                            button->isVisible() && button->isEnabled() &&
+                            QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button)
+                            return true;
+                        if (std::string const done = BringPanelBack(frame()->window(), input, *panelLooked);
+                            !done.empty())
+                            Mark(done.c_str());
+                        return false;
                     },
                     [&]
                     {
