@@ -505,7 +505,7 @@ struct RunsReached
     std::vector<int>& reached;
     std::size_t run = 0;
 
-    void Meet(int pixel, SR_SamplingMask& mask, SR_Sampling const& sampling)
+    [[gnu::always_inline]] void Meet(int pixel, SR_SamplingMask& mask, SR_Sampling const& sampling)
     {
         while (run < runs->size() && (*runs)[run].m_last < pixel)
             ++run;
@@ -516,7 +516,7 @@ struct RunsReached
             reached.push_back(pixel);
         }
     }
-    void Cut()
+    [[gnu::always_inline]] void Cut()
     {
         if (runs && !reached.empty())
             CutRuns(*runs, reached);
