@@ -5,6 +5,9 @@
 #include "CM_Color.h"
 #include "CM_GradientData.h"
 #include "CM_Palette.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_Layer.h"
 #include "RenderTestSupport.h"
 #include "SR_BitMapCanvas.h"
 #include "SR_Matrix.h"
@@ -94,6 +97,42 @@ TEST(SR_BitMapRendererTest, FilledRegionsLandOnTheirPixels)
     EXPECT_EQ(scene.At(35, 20), kWhite);
     EXPECT_EQ(scene.At(20, 5), kWhite);
     EXPECT_EQ(scene.At(9, 20), kWhite);
+}
+
+// Regions of a call share the shading colour of their colour id, each region its own id's: two reds apart,
+// a green between them, and a translucent blue that shades as it does alone.
+TEST(SR_BitMapRendererTest, RegionsOfOneCallTakeTheColoursOfTheirOwnIds)
+{
+    struct Square
+    {
+        double x0;
+        int colourId;
+    };
+    Square const squares[] = {{5, kRedId}, {25, kGreenId}, {45, kRedId}, {65, kHalfBlueId}};
+    auto paint = [](Scene& scene, Square const& square)
+    {
+        GR_Contour* const region = scene.drawing.Layer().FindContainingContour(GR_Point2d(square.x0 + 7, 20));
+        ASSERT_NE(region, nullptr);
+        region->SetInsideColor(GR_Color::CreateWith(CM_ColorId_t(square.colourId)));
+    };
+    Scene scene;
+    for (Square const& square : squares)
+        scene.drawing.AddSquare(square.x0, 10, square.x0 + 14, 30);
+    scene.drawing.PaintAll(kRedId);
+    for (Square const& square : squares)
+        paint(scene, square);
+    ASSERT_TRUE(scene.Render());
+    Scene alone;
+    alone.drawing.AddSquare(squares[3].x0, 10, squares[3].x0 + 14, 30);
+    alone.drawing.PaintAll(kRedId);
+    paint(alone, squares[3]);
+    ASSERT_TRUE(alone.Render());
+    EXPECT_EQ(scene.At(12, 20), kRed);
+    EXPECT_EQ(scene.At(32, 20), 0xFF00FF00u);
+    EXPECT_EQ(scene.At(52, 20), kRed);
+    EXPECT_NE(alone.At(72, 20), kWhite);
+    EXPECT_EQ(scene.At(72, 20), alone.At(72, 20));
+    EXPECT_EQ(scene.At(22, 20), kWhite);
 }
 
 TEST(SR_BitMapRendererTest, FinishingWithoutAnImageOrASoftwareCanvasFails)

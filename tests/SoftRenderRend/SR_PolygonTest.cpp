@@ -644,6 +644,101 @@ TEST(SR_PolygonTest, PolygonsOfKeptOutlinesShareRowsWhileThePictureStaysTheSame)
     EXPECT_EQ(kept->m_outlines, outlines);
 }
 
+// Regions drawn again and again from their kept outlines, into pictures where some of their pixels are
+// already full (a region in front covers them) and others not: from the third picture on, the rows take
+// what their pieces do to the masks from the picture before, and every picture's sub-samples and colours
+// are those of regions outlined anew.
+TEST(SR_PolygonTest, RowsDrawnAgainGiveWhatOutlinesDrawnAnewGive)
+{
+    int const width = 40, height = 30;
+    // Small regions of tiny sloped edges (as a thumbnail's), a wide one they partly hide, and a triangle
+    // whose edges meet inside single pixels.
+    std::vector<std::vector<std::vector<SR_Point>>> const regions = {
+        {{{3.2f, 2.7f}, {6.9f, 2.1f}, {8.3f, 5.6f}, {5.1f, 8.4f}, {2.6f, 6.2f}}},
+        {{{21.4f, 3.3f}, {25.8f, 4.9f}, {22.2f, 9.7f}}},
+        {{{1.5f, 4.5f}, {38.2f, 6.1f}, {36.7f, 26.4f}, {4.4f, 24.8f}},
+         {{12.25f, 12.5f}, {17.75f, 12.5f}, {17.75f, 18.5f}, {12.25f, 18.5f}}},
+        {{{30.1f, 1.2f}, {30.6f, 1.4f}, {30.3f, 28.8f}}},
+    };
+    SR_Colour const colours[] = {SR_Colour(0, 0, 255, 1), SR_Colour(0, 255, 0, 1), SR_Colour(255, 0, 0, 1),
+                                 SR_Colour(128, 128, 128, 1)};
+    auto outlined = [&](std::size_t r)
+    {
+        auto polygon = std::make_unique<SR_Polygon>(false, new SR_ConstantShader(colours[r]), nullptr);
+        for (auto const& outline : regions[r])
+        {
+            polygon->OpenOutline();
+            for (SR_Point const& p : outline)
+                polygon->Add(p.x, p.y);
+            polygon->CloseOutline();
+        }
+        return polygon;
+    };
+    // Each row's pixels, front to back as a picture adds them: their kind, area and colour.
+    auto picture = [&](std::vector<std::unique_ptr<SR_Polygon>>& polygons)
+    {
+        SR_Options options;
+        options.m_edgeCoverage = true;
+        for (auto& polygon : polygons)
+            polygon->Prepare(height, width, options);
+        std::vector<std::vector<float>> pixels;
+        SR_Sampling sampling(width, 0, false, true, nullptr);
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            for (auto& polygon : polygons)
+                polygon->Shade(sampling);
+            for (int x = 0; x < width; ++x)
+            {
+                SR_SubPixel const& pixel = sampling.GetSubPixel(x);
+                SR_Colour const& c = sampling.ResolvedColour(x);
+                pixels.push_back({float(pixel.m_mask.m_kind),
+                                  float(pixel.m_mask.IsPartial() ? pixel.m_mask.Area() : 0), c.r, c.g, c.b,
+                                  c.a});
+            }
+        }
+        return pixels;
+    };
+    std::vector<std::shared_ptr<SR_KeptPolygon>> kept;
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        kept.push_back(outlined(r)->Keep());
+    // Front to back as listed, and the other way round: the same rows meet full pixels in one order that
+    // they do not meet in the other.
+    std::vector<std::size_t> const orders[] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
+    std::vector<std::vector<float>> expected[2];
+    for (int o = 0; o < 2; ++o)
+    {
+        std::vector<std::unique_ptr<SR_Polygon>> anew;
+        for (std::size_t r : orders[o])
+            anew.push_back(outlined(r));
+        expected[o] = picture(anew);
+    }
+    std::vector<SR_ScanLineContainer const*> rows(regions.size(), nullptr);
+    for (int pass = 0; pass < 4; ++pass)
+        for (int o = 0; o < 2; ++o)
+        {
+            SCOPED_TRACE(testing::Message() << "picture " << pass + 1 << ", order " << o);
+            std::vector<std::unique_ptr<SR_Polygon>> again;
+            for (std::size_t r : orders[o])
+            {
+                auto polygon =
+                    std::make_unique<SR_Polygon>(false, new SR_ConstantShader(colours[r]), nullptr);
+                polygon->TakeOutlines(kept[r]);
+                again.push_back(std::move(polygon));
+            }
+            EXPECT_EQ(picture(again), expected[o]);
+            for (std::size_t i = 0; i < again.size(); ++i)
+            {
+                std::size_t const r = orders[o][i];
+                if (rows[r])
+                {
+                    EXPECT_EQ(again[i]->GetScanLines(), rows[r]) << "region " << r << " shares its rows";
+                }
+                rows[r] = again[i]->GetScanLines();
+            }
+        }
+}
+
 } // namespace sr_polygon_test
 
 namespace

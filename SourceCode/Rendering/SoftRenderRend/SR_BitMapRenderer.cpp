@@ -559,6 +559,8 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
 
     auto drawing = std::make_unique<SR_DrawingLayer>();
     bool const texturesInUse = m_textures->GetMemoryLimit() > 0;
+    // The regions of a colour shade with it as the palettes give it once.
+    SR_RegionColours colours;
     // A small picture keeps the layer's regions in pixels: drawn again unchanged at the same place, each
     // region's polygon takes the outlines, and the rows, of the call before.
     FlattenedLayer* const keep =
@@ -580,7 +582,7 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             bool const outlined = !region.polygon;
             if (SR_ShadedObject* object = CreatePolygon(
                     ops, region.contour, infos, points, F, I, texturesInUse, m_textures.get(), orientation,
-                    m_option3, m_texturedFills, nullptr, &m_projectors, &region.polygon))
+                    m_option3, m_texturedFills, nullptr, &m_projectors, &region.polygon, &colours))
             {
                 drawing->Polygons().Add(object);
                 m_outlinedRegions += outlined ? 1 : 0;
@@ -615,7 +617,7 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             std::shared_ptr<SR_KeptPolygon> kept;
             SR_ShadedObject* const object = CreatePolygon(
                 ops, it->contour, infos, points, F, I, texturesInUse, m_textures.get(), orientation,
-                m_option3, m_texturedFills, m_deformation, &m_projectors, keep ? &kept : nullptr);
+                m_option3, m_texturedFills, m_deformation, &m_projectors, keep ? &kept : nullptr, &colours);
             if (keep)
                 keep->regions.push_back(FlattenedLayer::Region{it->contour, std::move(kept)});
             if (object)

@@ -132,31 +132,23 @@ void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap cons
     polygon.CloseOutline();
 }
 
-SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
-                               SR_StrokeInfoMap const& strokeInfos, std::vector<GR_Point2d> const& points,
-                               SR_Matrix const& F, SR_Matrix const& I, bool texturesInUse,
-                               SR_TextureManager* manager, bool orientation, bool /*option3*/,
-                               bool texturedFills, GR_DiscretizeAndShadeDrawingInterface* deformation,
-                               SR_ShaderBackProjectors* projectors, std::shared_ptr<SR_KeptPolygon>* kept)
+namespace
 {
-    if (!contour || contour->IsOutlineContour() || !contour->GetInsideColor())
-        return nullptr;
-    GR_Color const& colour = *contour->GetInsideColor();
-    CM_ColorId_t const id = colour.GetColorID();
-    if (id == UT_Id(-1))
-        return nullptr;
-
+// The shader of a region's inside colour: its texture, gradient or plain colour.
+std::unique_ptr<SR_Shader> ShaderOf(CGraphicOps& ops, GR_Color const& colour, CM_ColorId_t const& id,
+                                    SR_Matrix const& I, bool texturesInUse, SR_TextureManager* manager,
+                                    bool texturedFills, GR_DiscretizeAndShadeDrawingInterface* deformation,
+                                    SR_RegionColours* colours, bool& registered,
+                                    CM_BaseColorObj const*& object)
+{
     CM_StylizedColor const stylized = ops.GetColor(id);
-    CM_BaseColorObj const* object = stylized.GetColor();
+    object = stylized.GetColor();
     CM_StyleId const& style = stylized.GetStyle();
     bool const texturesAllowed = texturedFills && ops.m_texturedFills;
     GR_Matrix2x3 inverse;
     bool const invertible = inverse.MatrixInverse(colour.GetMatrix());
 
     std::unique_ptr<SR_Shader> shader;
-    // Textures and gradients (or their constant fallbacks) of a bent region are registered for a back
-    // projector; plain colours need none.
-    bool registered = false;
     if (object && object->GetKindOfColor() != 0)
     {
         auto const* texture = dynamic_cast<CM_Texture const*>(object);
@@ -211,8 +203,40 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
     else
     {
         // Only the plain colour carries the context's colour transform, through ApplyColor.
-        shader.reset(new SR_ConstantShader(SR_Colour(ops.ApplyColor(id))));
+        VS_RGBA const applied = ops.ApplyColor(id);
+        if (colours)
+            colours->Add(id, applied);
+        shader.reset(new SR_ConstantShader(SR_Colour(applied)));
     }
+    return shader;
+}
+} // namespace
+
+SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
+                               SR_StrokeInfoMap const& strokeInfos, std::vector<GR_Point2d> const& points,
+                               SR_Matrix const& F, SR_Matrix const& I, bool texturesInUse,
+                               SR_TextureManager* manager, bool orientation, bool /*option3*/,
+                               bool texturedFills, GR_DiscretizeAndShadeDrawingInterface* deformation,
+                               SR_ShaderBackProjectors* projectors, std::shared_ptr<SR_KeptPolygon>* kept,
+                               SR_RegionColours* colours)
+{
+    if (!contour || contour->IsOutlineContour() || !contour->GetInsideColor())
+        return nullptr;
+    GR_Color const& colour = *contour->GetInsideColor();
+    CM_ColorId_t const id = colour.GetColorID();
+    if (id == UT_Id(-1))
+        return nullptr;
+
+    std::unique_ptr<SR_Shader> shader;
+    // Textures and gradients (or their constant fallbacks) of a bent region are registered for a back
+    // projector; plain colours need none.
+    bool registered = false;
+    CM_BaseColorObj const* object = nullptr;
+    if (VS_RGBA const* const known = colours ? colours->Find(id) : nullptr)
+        shader.reset(new SR_ConstantShader(SR_Colour(*known)));
+    else
+        shader = ShaderOf(ops, colour, id, I, texturesInUse, manager, texturedFills, deformation, colours,
+                          registered, object);
     SetShaderColourTransform(ops, *shader);
     if (deformation && projectors && registered)
         projectors->registerShader(shader.get(), contour, object);

@@ -8,7 +8,9 @@
 // Regions of drawings bent by bones (a deformation interface is given) are filled with triangulations
 // instead (SR_Triangulation::createForContour), so that their textures and gradients follow the bend.
 
+#include "CM_ColorId.h"
 #include "GR_Point2d.h"
+#include "VS_RGBA.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -104,20 +106,48 @@ private:
     int m_shift = 64;
 };
 
+// The shading colours of one drawing call's plain-coloured regions, by colour id: the regions of a colour
+// take it as the palettes and the context's colour transform give it, looked up once for all of them. For
+// one call only: the context's colours and transform are those of the call.
+class SR_RegionColours
+{
+public:
+    // The colour an id was found to shade with, or null.
+    VS_RGBA const* Find(CM_ColorId_t const& id) const
+    {
+        for (auto const& [known, colour] : m_colours)
+            if (known == id)
+                return &colour;
+        return nullptr;
+    }
+    // A few colours are kept: a call's regions mostly share a handful.
+    void Add(CM_ColorId_t const& id, VS_RGBA const& colour)
+    {
+        if (m_colours.size() < kKept)
+            m_colours.emplace_back(id, colour);
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    std::vector<std::pair<CM_ColorId_t, VS_RGBA>> m_colours;
+};
+
 // The shaded object of one contour (owned by the caller), or null for an outline contour, one without
 // inside colour, or the colour id -1. F maps drawing to pixel coordinates, I is its inverse; orientation
 // becomes the polygon's reverse flag. texturedFills and the context's own switch must both be on for
 // textures and gradients to be drawn as such. option3 is passed along and not read. With a deformation
 // interface the region is triangulated and bent; the back projectors of its shader are kept in projectors.
 // With kept (and no deformation), a polygon takes the outlines *kept holds instead of outlining the region,
-// and when it holds none, the region's outlines are kept there.
+// and when it holds none, the region's outlines are kept there. With colours, a plain colour's shading
+// colour is taken from there when the call met it before, and kept there when not.
 SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
                                SR_StrokeInfoMap const& strokeInfos, std::vector<GR_Point2d> const& points,
                                SR_Matrix const& F, SR_Matrix const& I, bool texturesInUse,
                                SR_TextureManager* manager, bool orientation, bool option3, bool texturedFills,
                                GR_DiscretizeAndShadeDrawingInterface* deformation = nullptr,
                                SR_ShaderBackProjectors* projectors = nullptr,
-                               std::shared_ptr<SR_KeptPolygon>* kept = nullptr);
+                               std::shared_ptr<SR_KeptPolygon>* kept = nullptr,
+                               SR_RegionColours* colours = nullptr);
 
 // Adds the contour's boundary as one outline of the polygon, mapped by F; nothing when its strokes give
 // fewer than three points.

@@ -221,6 +221,10 @@ namespace
 // of one stays within the counters' range.
 constexpr std::size_t kFewPieces = 16;
 
+// Pixels of one row up to which a row keeps what its pieces do to them (SR_RowCoverage): a small region's
+// row reaches a few.
+constexpr std::size_t kKeptCoveragePixels = 32;
+
 // What one edge piece adds to one pixel: the height of its counters in each sub-column (0 for none), the
 // same as SR_PartialSegment::Draw adds to the pixel's counters.
 struct PieceHeights
@@ -233,8 +237,11 @@ struct PieceHeights
 // The piece's heights in every pixel it touches, in the order Draw visits them; the same walk as Draw's.
 // With hidden, a piece whose pixels the sampling all holds in full already gives nothing: whatever its
 // heights, nothing behind shows there any more.
-void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector<PieceHeights>& out,
-                int& first, int& last, SR_Sampling const* hidden)
+// Noting, passedBy is set when the piece is passed by.
+template <bool Noting>
+[[gnu::always_inline]] inline void AddHeights(SR_PartialSegment const& piece, int length, int row,
+                                              std::vector<PieceHeights>& out, int& first, int& last,
+                                              SR_Sampling const* hidden, [[maybe_unused]] bool& passedBy)
 {
     PieceExtent e;
     if (!ClipPiece(piece, length, e))
@@ -246,7 +253,11 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         while (pixel <= lastPixel && hidden->GetSubPixel(pixel).m_mask.IsFull())
             ++pixel;
         if (pixel > lastPixel)
+        {
+            if constexpr (Noting)
+                passedBy = true;
             return;
+        }
     }
     first = std::min(first, firstPixel);
     last = std::max(last, lastPixel);
@@ -291,6 +302,181 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
     }
 }
 
+// What a pixel's pieces (n of them, by pixel in the order they were drawn) do to its mask: each sub-sample
+// whose counters sum above zero is set, below zero cleared, and left as it was at zero.
+[[gnu::always_inline]] inline void CombinePieces(SR_SamplingMask& mask, PieceHeights const* group,
+                                                 std::size_t n)
+{
+    __m128i const zero = _mm_setzero_si128();
+    if (mask.IsEmpty())
+        mask.SetAllBits(false);
+    else if (mask.IsFull())
+        mask.SetAllBits(true);
+    __m128i const one = _mm_set1_epi8(1);
+    // The sub-columns of a sub-row whose heights reach below it.
+    auto reach = [](__m128i heights, __m128i subRow)
+    { return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow))); };
+    // Counters that are one direction or zero: the heights give the bits directly, two sub-rows, one
+    // word, at a time.
+    auto oneWay = [&mask, &reach, one](__m128i heights, bool sets)
+    {
+        __m128i even = _mm_setzero_si128();
+        for (int word = 0; word < 8; ++word)
+        {
+            std::uint32_t const low = reach(heights, even);
+            if (low == 0)
+                break; // heights below this sub-row are below every later one too
+            __m128i const odd = _mm_add_epi8(even, one);
+            std::uint32_t const place = low | (reach(heights, odd) << 16);
+            even = _mm_add_epi8(odd, one);
+            if (sets)
+                mask.m_bits[word] |= place;
+            else
+                mask.m_bits[word] &= ~place;
+        }
+    };
+    if (n == 1)
+    {
+        // One piece: its counters are its direction or zero.
+        oneWay(_mm_load_si128(reinterpret_cast<__m128i const*>(group[0].m_heights)),
+               group[0].m_direction > 0);
+        return;
+    }
+    if (n == 2)
+    {
+        __m128i const former = _mm_load_si128(reinterpret_cast<__m128i const*>(group[0].m_heights));
+        __m128i const latter = _mm_load_si128(reinterpret_cast<__m128i const*>(group[1].m_heights));
+        if (group[0].m_direction == group[1].m_direction)
+        {
+            // Two pieces of one direction: the counters are that direction where either piece reaches,
+            // zero elsewhere.
+            oneWay(_mm_max_epu8(former, latter), group[0].m_direction > 0);
+            return;
+        }
+        // Two of opposite directions: the counters are the rising piece's direction where only it
+        // reaches, the other's where only the other reaches, and zero where both or neither do.
+        bool const formerRises = group[0].m_direction > 0;
+        __m128i const rising = formerRises ? former : latter;
+        __m128i const falling = formerRises ? latter : former;
+        __m128i even = _mm_setzero_si128();
+        for (int word = 0; word < 8; ++word)
+        {
+            std::uint32_t const lowUp = reach(rising, even);
+            std::uint32_t const lowDown = reach(falling, even);
+            if ((lowUp | lowDown) == 0)
+                break;
+            __m128i const odd = _mm_add_epi8(even, one);
+            std::uint32_t const up = lowUp | (reach(rising, odd) << 16);
+            std::uint32_t const down = lowDown | (reach(falling, odd) << 16);
+            even = _mm_add_epi8(odd, one);
+            mask.m_bits[word] = (mask.m_bits[word] | (up & ~down)) & ~(down & ~up);
+        }
+        return;
+    }
+    if (n == 3)
+    {
+        __m128i const heights[3] = {_mm_load_si128(reinterpret_cast<__m128i const*>(group[0].m_heights)),
+                                    _mm_load_si128(reinterpret_cast<__m128i const*>(group[1].m_heights)),
+                                    _mm_load_si128(reinterpret_cast<__m128i const*>(group[2].m_heights))};
+        signed char const directions[3] = {group[0].m_direction, group[1].m_direction, group[2].m_direction};
+        if (directions[0] == directions[1] && directions[1] == directions[2])
+        {
+            oneWay(_mm_max_epu8(heights[0], _mm_max_epu8(heights[1], heights[2])), directions[0] > 0);
+            return;
+        }
+        // Two pieces of one direction against one of the other: the counters take the pair's direction
+        // where both of the pair reach, or one of them without the third; the third's where only it
+        // reaches.
+        int const alone = directions[0] == directions[1] ? 2 : directions[0] == directions[2] ? 1 : 0;
+        __m128i const x = heights[alone == 0 ? 1 : 0];
+        __m128i const y = heights[alone == 2 ? 1 : 2];
+        __m128i const z = heights[alone];
+        bool const pairRises = directions[alone] < 0;
+        __m128i even = _mm_setzero_si128();
+        for (int word = 0; word < 8; ++word)
+        {
+            std::uint32_t const lowX = reach(x, even);
+            std::uint32_t const lowY = reach(y, even);
+            std::uint32_t const lowZ = reach(z, even);
+            if ((lowX | lowY | lowZ) == 0)
+                break;
+            __m128i const odd = _mm_add_epi8(even, one);
+            std::uint32_t const inX = lowX | (reach(x, odd) << 16);
+            std::uint32_t const inY = lowY | (reach(y, odd) << 16);
+            std::uint32_t const inZ = lowZ | (reach(z, odd) << 16);
+            even = _mm_add_epi8(odd, one);
+            std::uint32_t const pair = (inX & inY) | ((inX | inY) & ~inZ);
+            std::uint32_t const third = inZ & ~inX & ~inY;
+            std::uint32_t const set = pairRises ? pair : third;
+            std::uint32_t const clear = pairRises ? third : pair;
+            mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
+        }
+        return;
+    }
+    if (n <= kFewPieces)
+    {
+        // Few pieces: a sum of at most kFewPieces steps of one never reaches the saturation, so plain
+        // sums give the saturating sums' signs. Two sub-rows, one word, at a time, and only up to the
+        // highest counter of the pixel: sub-rows above it sum to zero and change no bit.
+        __m128i directions[kFewPieces];
+        __m128i highest = zero;
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            directions[j] = _mm_set1_epi8(group[j].m_direction);
+            highest =
+                _mm_max_epu8(highest, _mm_load_si128(reinterpret_cast<__m128i const*>(group[j].m_heights)));
+        }
+        highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 8));
+        highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 4));
+        highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 2));
+        highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 1));
+        int const words = ((_mm_cvtsi128_si32(highest) & 0xff) + 1) >> 1;
+        __m128i even = zero;
+        for (int word = 0; word < words; ++word)
+        {
+            __m128i const odd = _mm_add_epi8(even, one);
+            __m128i sumEven = zero;
+            __m128i sumOdd = zero;
+            for (std::size_t j = 0; j < n; ++j)
+            {
+                __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(group[j].m_heights));
+                __m128i const direction = directions[j];
+                sumEven = _mm_add_epi8(sumEven, _mm_and_si128(_mm_cmpgt_epi8(heights, even), direction));
+                sumOdd = _mm_add_epi8(sumOdd, _mm_and_si128(_mm_cmpgt_epi8(heights, odd), direction));
+            }
+            even = _mm_add_epi8(odd, one);
+            auto const set = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumEven, zero))) |
+                             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumOdd, zero)))
+                                 << 16;
+            auto const clear = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumEven, zero))) |
+                               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumOdd, zero)))
+                                   << 16;
+            mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
+        }
+        return;
+    }
+    for (int r = 0; r < 16; ++r)
+    {
+        __m128i const subRow = _mm_set1_epi8(static_cast<char>(r));
+        __m128i sum = zero;
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(group[j].m_heights));
+            __m128i const step =
+                _mm_and_si128(_mm_cmpgt_epi8(heights, subRow), _mm_set1_epi8(group[j].m_direction));
+            sum = AtLeastMinus127(_mm_adds_epi8(sum, step));
+        }
+        auto const set = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sum, zero)));
+        auto const clear = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sum, zero)));
+        if (set | clear)
+        {
+            int const shift = (r & 1) * 16;
+            mask.m_bits[r >> 1] = (mask.m_bits[r >> 1] | (static_cast<std::uint32_t>(set) << shift)) &
+                                  ~(static_cast<std::uint32_t>(clear) << shift);
+        }
+    }
+}
+
 // Takes the pixels (ascending, each once, each inside a run) out of the runs (ascending, apart).
 void CutRuns(std::vector<SR_PixelRun>& runs, std::vector<int> const& pixels)
 {
@@ -311,23 +497,76 @@ void CutRuns(std::vector<SR_PixelRun>& runs, std::vector<int> const& pixels)
     }
     runs.swap(cut);
 }
-} // namespace
-#endif
-
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
+// Pixels of the full runs that pieces reach (ascending) are written as the top line would have written
+// them, then cut out of the runs.
+struct RunsReached
 {
-    DrawSegments(line, sampling, nullptr);
+    std::vector<SR_PixelRun>* runs;
+    std::vector<int>& reached;
+    std::size_t run = 0;
+
+    [[gnu::always_inline]] void Meet(int pixel, SR_SamplingMask& mask, SR_Sampling const& sampling)
+    {
+        while (run < runs->size() && (*runs)[run].m_last < pixel)
+            ++run;
+        if (run < runs->size() && (*runs)[run].m_first <= pixel)
+        {
+            if (!sampling.GetSubPixel(pixel).m_mask.IsFull())
+                mask.SetFull();
+            reached.push_back(pixel);
+        }
+    }
+    [[gnu::always_inline]] void Cut()
+    {
+        if (runs && !reached.empty())
+            CutRuns(*runs, reached);
+    }
+};
+
+// The mask of a pixel that pieces reach is partial before their bits go in.
+void MakePartial(SR_SamplingMask& mask)
+{
+    if (mask.IsEmpty())
+        mask.SetAllBits(false);
+    else if (mask.IsFull())
+        mask.SetAllBits(true);
 }
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling,
-                               [[maybe_unused]] std::vector<SR_PixelRun>* runs) const
+// What a row's pieces do, kept from the row drawn before, where none of their pixels is full yet: there no
+// piece is passed by, and each of their pixels takes its bits as they were worked out. False, with nothing
+// done, where one is.
+bool FromKeptCoverage(SR_RowCoverage const& kept, SR_MaskLine& line, SR_Sampling& sampling,
+                      std::vector<SR_PixelRun>& runs)
 {
-    if (m_partialCount == 0)
-        return;
-#if defined(__SSE2__)
-    // A row's pieces touch few pixels: instead of counters per sub-sample in the wide line, each touched
-    // pixel sums its pieces' heights one sub-row at a time, in the same order and with the same saturation as
-    // the counters, so that the signs, and so the bits, are the same.
+    for (SR_RowCoverage::Pixel const& pixel : kept.m_pixels)
+        if (sampling.GetSubPixel(pixel.m_pixel).m_mask.IsFull())
+            return false;
+    if (kept.m_first > kept.m_last)
+        return true;
+    line.Touch(kept.m_first, kept.m_last);
+    thread_local std::vector<int> reached;
+    reached.clear();
+    RunsReached inRuns{&runs, reached};
+    for (SR_RowCoverage::Pixel const& pixel : kept.m_pixels)
+    {
+        SR_SamplingMask& mask = line[pixel.m_pixel];
+        inRuns.Meet(pixel.m_pixel, mask, sampling);
+        MakePartial(mask);
+        for (int word = 0; word < 8; ++word)
+            mask.m_bits[word] = (mask.m_bits[word] | pixel.m_set[word]) & ~pixel.m_clear[word];
+    }
+    inRuns.Cut();
+    return true;
+}
+
+// A row's pieces touch few pixels: instead of counters per sub-sample in the wide line, each touched pixel
+// sums its pieces' heights one sub-row at a time, in the same order and with the same saturation as the
+// counters, so that the signs, and so the bits, are the same. Recording, what the pieces do is kept in kept
+// for the rows drawn next, unless a piece or a pixel of one is passed by here or they reach many pixels.
+template <bool Record>
+void DrawPieces(std::span<SR_PartialSegment const> segments, SR_MaskLine& line, SR_Sampling& sampling,
+                std::vector<SR_PixelRun>* runs, [[maybe_unused]] SR_RowCoverage* kept)
+{
     thread_local std::vector<PieceHeights> pieces;
     pieces.clear();
     int first = 2147483647;
@@ -336,10 +575,31 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
     // Shading a plain fill straight into the sampling (with runs), the pixels it holds in full already take
     // nothing: their masks are not worked out.
     SR_Sampling const* const hidden = runs ? &sampling : nullptr;
-    for (SR_PartialSegment const& segment : GetPartialSegments())
-        AddHeights(segment, line.GetLength(), row, pieces, first, last, hidden);
+    bool passedBy = false;
+    for (SR_PartialSegment const& segment : segments)
+        AddHeights<Record>(segment, line.GetLength(), row, pieces, first, last, hidden, passedBy);
+    [[maybe_unused]] std::vector<SR_RowCoverage::Pixel>* recorded = nullptr;
+    if constexpr (Record)
+    {
+        thread_local std::vector<SR_RowCoverage::Pixel> made;
+        made.clear();
+        recorded = &made;
+    }
+    [[maybe_unused]] auto keep = [&]
+    {
+        if (passedBy || recorded->size() > kKeptCoveragePixels)
+            return;
+        kept->m_made = true;
+        kept->m_first = first;
+        kept->m_last = last;
+        kept->m_pixels = *recorded;
+    };
     if (first > last)
+    {
+        if constexpr (Record)
+            keep();
         return;
+    }
     line.Touch(first, last);
     // Pieces come mostly in order of their pixels: a stable insertion sort keeps each pixel's pieces in the
     // order they were drawn, which the saturating sums depend on.
@@ -352,12 +612,9 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
                 pieces[j] = pieces[j - 1];
             pieces[j] = moved;
         }
-    __m128i const zero = _mm_setzero_si128();
-    // Pixels of the full runs that pieces reach: written as the top line would have, then cut out of the
-    // runs.
     thread_local std::vector<int> reached;
     reached.clear();
-    std::size_t run = 0;
+    RunsReached inRuns{runs, reached};
     for (std::size_t i = 0; i < pieces.size();)
     {
         int const pixel = pieces[i].m_pixel;
@@ -367,201 +624,66 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
         if (hidden && hidden->GetSubPixel(pixel).m_mask.IsFull())
         {
             // Left in its run, if any: a full pixel takes nothing from a run either.
+            if constexpr (Record)
+                passedBy = true;
             i = end;
             continue;
         }
         SR_SamplingMask& mask = line[pixel];
         if (runs)
-        {
-            while (run < runs->size() && (*runs)[run].m_last < pixel)
-                ++run;
-            if (run < runs->size() && (*runs)[run].m_first <= pixel)
+            inRuns.Meet(pixel, mask, sampling);
+        if constexpr (Record)
+            if (recorded->size() <= kKeptCoveragePixels)
             {
-                if (!sampling.GetSubPixel(pixel).m_mask.IsFull())
-                    mask.SetFull();
-                reached.push_back(pixel);
-            }
-        }
-        if (mask.IsEmpty())
-            mask.SetAllBits(false);
-        else if (mask.IsFull())
-            mask.SetAllBits(true);
-        __m128i const one = _mm_set1_epi8(1);
-        // The sub-columns of a sub-row whose heights reach below it.
-        auto reach = [](__m128i heights, __m128i subRow)
-        { return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow))); };
-        // Counters that are one direction or zero: the heights give the bits directly, two sub-rows, one
-        // word, at a time.
-        auto oneWay = [&mask, &reach, one](__m128i heights, bool sets)
-        {
-            __m128i even = _mm_setzero_si128();
-            for (int word = 0; word < 8; ++word)
-            {
-                std::uint32_t const low = reach(heights, even);
-                if (low == 0)
-                    break; // heights below this sub-row are below every later one too
-                __m128i const odd = _mm_add_epi8(even, one);
-                std::uint32_t const place = low | (reach(heights, odd) << 16);
-                even = _mm_add_epi8(odd, one);
-                if (sets)
-                    mask.m_bits[word] |= place;
-                else
-                    mask.m_bits[word] &= ~place;
-            }
-        };
-        if (end == i + 1)
-        {
-            // One piece: its counters are its direction or zero.
-            oneWay(_mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights)),
-                   pieces[i].m_direction > 0);
-            i = end;
-            continue;
-        }
-        if (end == i + 2)
-        {
-            __m128i const former = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
-            __m128i const latter = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 1].m_heights));
-            if (pieces[i].m_direction == pieces[i + 1].m_direction)
-            {
-                // Two pieces of one direction: the counters are that direction where either piece reaches,
-                // zero elsewhere.
-                oneWay(_mm_max_epu8(former, latter), pieces[i].m_direction > 0);
-                i = end;
-                continue;
-            }
-            // Two of opposite directions: the counters are the rising piece's direction where only it
-            // reaches, the other's where only the other reaches, and zero where both or neither do.
-            bool const formerRises = pieces[i].m_direction > 0;
-            __m128i const rising = formerRises ? former : latter;
-            __m128i const falling = formerRises ? latter : former;
-            __m128i even = _mm_setzero_si128();
-            for (int word = 0; word < 8; ++word)
-            {
-                std::uint32_t const lowUp = reach(rising, even);
-                std::uint32_t const lowDown = reach(falling, even);
-                if ((lowUp | lowDown) == 0)
-                    break;
-                __m128i const odd = _mm_add_epi8(even, one);
-                std::uint32_t const up = lowUp | (reach(rising, odd) << 16);
-                std::uint32_t const down = lowDown | (reach(falling, odd) << 16);
-                even = _mm_add_epi8(odd, one);
-                mask.m_bits[word] = (mask.m_bits[word] | (up & ~down)) & ~(down & ~up);
-            }
-            i = end;
-            continue;
-        }
-        if (end == i + 3)
-        {
-            __m128i const heights[3] = {
-                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights)),
-                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 1].m_heights)),
-                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 2].m_heights))};
-            signed char const directions[3] = {pieces[i].m_direction, pieces[i + 1].m_direction,
-                                               pieces[i + 2].m_direction};
-            if (directions[0] == directions[1] && directions[1] == directions[2])
-            {
-                oneWay(_mm_max_epu8(heights[0], _mm_max_epu8(heights[1], heights[2])), directions[0] > 0);
-                i = end;
-                continue;
-            }
-            // Two pieces of one direction against one of the other: the counters take the pair's direction
-            // where both of the pair reach, or one of them without the third; the third's where only it
-            // reaches.
-            int const alone = directions[0] == directions[1] ? 2 : directions[0] == directions[2] ? 1 : 0;
-            __m128i const x = heights[alone == 0 ? 1 : 0];
-            __m128i const y = heights[alone == 2 ? 1 : 2];
-            __m128i const z = heights[alone];
-            bool const pairRises = directions[alone] < 0;
-            __m128i even = _mm_setzero_si128();
-            for (int word = 0; word < 8; ++word)
-            {
-                std::uint32_t const lowX = reach(x, even);
-                std::uint32_t const lowY = reach(y, even);
-                std::uint32_t const lowZ = reach(z, even);
-                if ((lowX | lowY | lowZ) == 0)
-                    break;
-                __m128i const odd = _mm_add_epi8(even, one);
-                std::uint32_t const inX = lowX | (reach(x, odd) << 16);
-                std::uint32_t const inY = lowY | (reach(y, odd) << 16);
-                std::uint32_t const inZ = lowZ | (reach(z, odd) << 16);
-                even = _mm_add_epi8(odd, one);
-                std::uint32_t const pair = (inX & inY) | ((inX | inY) & ~inZ);
-                std::uint32_t const third = inZ & ~inX & ~inY;
-                std::uint32_t const set = pairRises ? pair : third;
-                std::uint32_t const clear = pairRises ? third : pair;
-                mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
-            }
-            i = end;
-            continue;
-        }
-        if (end - i <= kFewPieces)
-        {
-            // Few pieces: a sum of at most kFewPieces steps of one never reaches the saturation, so plain
-            // sums give the saturating sums' signs. Two sub-rows, one word, at a time, and only up to the
-            // highest counter of the pixel: sub-rows above it sum to zero and change no bit.
-            __m128i directions[kFewPieces];
-            __m128i highest = zero;
-            for (std::size_t j = i; j < end; ++j)
-            {
-                directions[j - i] = _mm_set1_epi8(pieces[j].m_direction);
-                highest = _mm_max_epu8(highest,
-                                       _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights)));
-            }
-            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 8));
-            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 4));
-            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 2));
-            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 1));
-            int const words = ((_mm_cvtsi128_si32(highest) & 0xff) + 1) >> 1;
-            __m128i even = zero;
-            for (int word = 0; word < words; ++word)
-            {
-                __m128i const odd = _mm_add_epi8(even, one);
-                __m128i sumEven = zero;
-                __m128i sumOdd = zero;
-                for (std::size_t j = i; j < end; ++j)
+                // The bits the pieces set are what they leave of a mask without any, those they clear what
+                // they take from a mask with all.
+                SR_SamplingMask none;
+                none.SetAllBits(false);
+                SR_SamplingMask all;
+                all.SetAllBits(true);
+                CombinePieces(none, pieces.data() + i, end - i);
+                CombinePieces(all, pieces.data() + i, end - i);
+                SR_RowCoverage::Pixel& made = recorded->emplace_back();
+                made.m_pixel = pixel;
+                for (int word = 0; word < 8; ++word)
                 {
-                    __m128i const heights =
-                        _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights));
-                    __m128i const direction = directions[j - i];
-                    sumEven = _mm_add_epi8(sumEven, _mm_and_si128(_mm_cmpgt_epi8(heights, even), direction));
-                    sumOdd = _mm_add_epi8(sumOdd, _mm_and_si128(_mm_cmpgt_epi8(heights, odd), direction));
+                    made.m_set[word] = none.m_bits[word];
+                    made.m_clear[word] = ~all.m_bits[word];
                 }
-                even = _mm_add_epi8(odd, one);
-                auto const set =
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumEven, zero))) |
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumOdd, zero))) << 16;
-                auto const clear =
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumEven, zero))) |
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumOdd, zero))) << 16;
-                mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
             }
-            i = end;
-            continue;
-        }
-        for (int r = 0; r < 16; ++r)
-        {
-            __m128i const subRow = _mm_set1_epi8(static_cast<char>(r));
-            __m128i sum = zero;
-            for (std::size_t j = i; j < end; ++j)
-            {
-                __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights));
-                __m128i const step =
-                    _mm_and_si128(_mm_cmpgt_epi8(heights, subRow), _mm_set1_epi8(pieces[j].m_direction));
-                sum = AtLeastMinus127(_mm_adds_epi8(sum, step));
-            }
-            auto const set = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sum, zero)));
-            auto const clear = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sum, zero)));
-            if (set | clear)
-            {
-                int const shift = (r & 1) * 16;
-                mask.m_bits[r >> 1] = (mask.m_bits[r >> 1] | (static_cast<std::uint32_t>(set) << shift)) &
-                                      ~(static_cast<std::uint32_t>(clear) << shift);
-            }
-        }
+        CombinePieces(mask, pieces.data() + i, end - i);
         i = end;
     }
-    if (runs && !reached.empty())
-        CutRuns(*runs, reached);
+    if constexpr (Record)
+        keep();
+    inRuns.Cut();
+}
+} // namespace
+#endif
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
+{
+    DrawSegments(line, sampling, nullptr);
+}
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling,
+                               [[maybe_unused]] std::vector<SR_PixelRun>* runs,
+                               [[maybe_unused]] SR_RowCoverage* kept) const
+{
+    if (m_partialCount == 0)
+        return;
+#if defined(__SSE2__)
+    if (kept && runs)
+    {
+        if (kept->m_made && FromKeptCoverage(*kept, line, sampling, *runs))
+            return;
+        if (!kept->m_made)
+        {
+            DrawPieces<true>(GetPartialSegments(), line, sampling, runs, kept);
+            return;
+        }
+    }
+    DrawPieces<false>(GetPartialSegments(), line, sampling, runs, nullptr);
 #else
     SR_WideMaskLine& wide = sampling.GetWideLine();
     wide.Reset(line.GetRow());
@@ -589,7 +711,8 @@ void SR_ScanLine::Coverage(SR_Sampling& sampling) const
 }
 
 bool SR_ScanLine::CoverageWithRuns([[maybe_unused]] SR_Sampling& sampling,
-                                   [[maybe_unused]] std::vector<SR_PixelRun>& runs) const
+                                   [[maybe_unused]] std::vector<SR_PixelRun>& runs,
+                                   [[maybe_unused]] SR_RowCoverage* kept) const
 {
 #if defined(__SSE2__)
     // Out of order (NaN among them), spans could overlap, and the order of writes would matter.
@@ -600,20 +723,20 @@ bool SR_ScanLine::CoverageWithRuns([[maybe_unused]] SR_Sampling& sampling,
     line.Reset(sampling.GetRow());
     runs.clear();
     DrawTopLine(line, &sampling, &runs);
-    DrawSegments(line, sampling, &runs);
+    DrawSegments(line, sampling, &runs, kept);
     return true;
 #else
     return false;
 #endif
 }
 
-void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader) const
+void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader, SR_RowCoverage* kept) const
 {
     if (shader.IsConstant() && sampling.IsAntiAliased() && !sampling.HasClipping())
     {
         // A plain fill: the inside of its spans goes to the sampling as full runs, without the line.
         thread_local std::vector<SR_PixelRun> runs;
-        if (CoverageWithRuns(sampling, runs))
+        if (CoverageWithRuns(sampling, runs, kept))
         {
             SR_MaskLine& line = sampling.GetLineMask();
             if (!line.IsTouched())
@@ -766,6 +889,15 @@ SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::span
     }
 }
 
+SR_RowCoverage* SR_ScanLineContainer::KeptCoverage(int row) const
+{
+    if (!m_keepCoverage || row < m_firstRow || row >= m_firstRow + m_rowCount)
+        return nullptr;
+    if (m_coverage.empty())
+        m_coverage.resize(static_cast<std::size_t>(m_rowCount));
+    return &m_coverage[static_cast<std::size_t>(row - m_firstRow)];
+}
+
 SR_ScanLineContainer::~SR_ScanLineContainer()
 {
     // Lines in an arena's block are views that own nothing: they are left alone, so that an object may
@@ -858,6 +990,8 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     {
         m_sharedRows = m_kept->m_rows;
         m_rows = m_sharedRows.get();
+        // Rows drawn a second time are likely to be drawn again: from now on they keep what their pieces do.
+        m_rows->KeepCoverage();
         return true;
     }
     // Reused from polygon to polygon, so that preparing allocates only the polygon's own table.
@@ -1019,7 +1153,7 @@ void SR_Polygon::Shade(SR_Sampling& sampling)
         return;
     GR_ShaderBackProjector* const previous = sampling.GetBackProjector();
     sampling.SetBackProjector(m_projector);
-    line->Shade(sampling, *m_shader);
+    line->Shade(sampling, *m_shader, m_rows->KeptCoverage(sampling.GetRow()));
     sampling.SetBackProjector(previous);
     // The tables hold the rows' entries one row after another: the next row's begin where this row's end.
     std::span<float const> const top = line->GetTopIntersections();

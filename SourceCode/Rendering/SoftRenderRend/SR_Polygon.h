@@ -11,6 +11,7 @@
 #include "SR_Matrix.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,6 +41,25 @@ struct SR_PartialSegment
     void Draw(SR_WideMaskLine& line, SR_Sampling const* sampling) const;
 };
 
+// What a row's edge pieces did to the masks of the pixels they reach, kept for a row drawn again: each
+// pixel's sub-samples the pieces set and those they cleared, whatever the mask held before. Independent of
+// the picture the row is drawn into, it stands for the pieces only where none of those pixels is full
+// there already (a full pixel's pieces may be passed by, which changes the row's extent).
+struct SR_RowCoverage
+{
+    struct Pixel
+    {
+        int m_pixel;
+        std::uint32_t m_set[8];
+        std::uint32_t m_clear[8];
+    };
+    bool m_made = false;
+    // The pixels first .. last the pieces reach, and those pixels in ascending order.
+    int m_first = 0;
+    int m_last = -1;
+    std::vector<Pixel> m_pixels;
+};
+
 // One pixel row of a polygon: where its edges cross the row's top line and the edge pieces inside it. A
 // prepared polygon's lines read the polygon's flat row tables; a line made on its own keeps its own entries.
 class SR_ScanLine
@@ -64,8 +84,9 @@ public:
     void DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const;
     // The edge pieces, combined into the masks through the sampling's wide line.
     void DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const;
-    // The row's coverage into the sampling's line mask, shaded with the shader.
-    void Shade(SR_Sampling& sampling, SR_Shader& shader) const;
+    // The row's coverage into the sampling's line mask, shaded with the shader. With kept, a plain fill
+    // takes what its pieces do to the masks from there when that was kept, and keeps it there when not.
+    void Shade(SR_Sampling& sampling, SR_Shader& shader, SR_RowCoverage* kept = nullptr) const;
     // The row's coverage, clipped by the pushed stencils, added to the line.
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
 
@@ -78,9 +99,10 @@ private:
     // The same without stencils, with the pixels inside the spans that no edge piece reaches left out of the
     // line and given as runs of full coverage instead (for pixels not yet full in the sampling); false, with
     // nothing done, where the crossings are out of order.
-    bool CoverageWithRuns(SR_Sampling& sampling, std::vector<SR_PixelRun>& runs) const;
+    bool CoverageWithRuns(SR_Sampling& sampling, std::vector<SR_PixelRun>& runs, SR_RowCoverage* kept) const;
     void DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling, std::vector<SR_PixelRun>* runs) const;
-    void DrawSegments(SR_MaskLine& line, SR_Sampling& sampling, std::vector<SR_PixelRun>* runs) const;
+    void DrawSegments(SR_MaskLine& line, SR_Sampling& sampling, std::vector<SR_PixelRun>* runs,
+                      SR_RowCoverage* kept = nullptr) const;
 
     struct Own;
 
@@ -130,9 +152,18 @@ public:
     int GetFirstRow() const { return m_firstRow; }
     int GetRowCount() const { return m_rowCount; }
 
+    // From now on the rows keep what their pieces do to the masks as they are drawn (SR_RowCoverage), for
+    // rows drawn again and again: the kept rows of a picture drawn again unchanged.
+    void KeepCoverage() const { m_keepCoverage = true; }
+    // The row's kept coverage while the rows keep it (made empty), else null.
+    SR_RowCoverage* KeptCoverage(int row) const;
+
 private:
     int m_firstRow = 0;
     int m_rowCount = 0;
+    // What the rows keep between pictures is no part of what they are: kept as they are drawn.
+    mutable bool m_keepCoverage = false;
+    mutable std::vector<SR_RowCoverage> m_coverage;
     std::unique_ptr<std::byte[]>
         m_storage; // without an arena: the lines, the pieces, the edges, the crossings
     SR_ScanLine* m_lines = nullptr;
