@@ -1,7 +1,8 @@
 #pragma once
 // The inner loops of BM_Util::Resize: weighting the source pixels one destination pixel covers across a
-// row, adding a weighted resampled row into the sum of a destination row, and turning a sum back into a
-// straight 8-bit colour.
+// row (an opaque row from weights multiplied by its alpha once for all rows, its three-byte pixels read
+// straight into floats), adding a weighted resampled row into the sum of a destination row, and turning a sum
+// back into a straight 8-bit colour.
 //
 // Each comes as the plain loop and, where SSE2 is there (always on x86-64), a four-lane form. A lane does
 // exactly the multiply and the add the plain loop does for its channel, in the same order and without a
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,6 +118,70 @@ inline void ResampleRowPlain(float const* colours, float const* alphas, Taps con
     }
 }
 
+// Whether every alpha of a spread row is 255: an opaque row, whose weights times alpha are the same for
+// every row (see ResampleOpaqueRow).
+inline bool AllOpaque(float const* alphas, std::size_t n)
+{
+    return std::all_of(alphas, alphas + n, [](float a) { return a == 255.0f; });
+}
+
+// The taps of an opaque row: each weight multiplied by the alpha 255, as the weighting multiplies it.
+// weights receives the products, and the taps returned point into it.
+inline std::vector<Taps> OpaqueTaps(Taps const* taps, std::size_t n, std::vector<float>& weights)
+{
+    std::size_t total = 0;
+    for (std::size_t x = 0; x < n; ++x)
+        total += taps[x].count;
+    weights.resize(total);
+    std::vector<Taps> opaque(n);
+    std::size_t at = 0;
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        opaque[x] = {taps[x].first, taps[x].count, weights.data() + at};
+        for (unsigned k = 0; k < taps[x].count; ++k)
+            weights[at++] = taps[x].weights[k] * 255.0f;
+    }
+    return opaque;
+}
+
+// ResampleRowPlain of an opaque row, from the taps OpaqueTaps made: the same products, made once for all
+// rows instead of once a row (a product does not depend on the order of its two factors).
+inline void ResampleOpaqueRowPlain(float const* colours, Taps const* opaqueTaps, std::size_t n, float* out)
+{
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        Taps const& t = opaqueTaps[x];
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        for (unsigned k = 0; k < t.count; ++k)
+        {
+            std::size_t const at = t.first + k;
+            float const wa = t.weights[k];
+            r += wa * colours[4 * at];
+            g += wa * colours[4 * at + 1];
+            b += wa * colours[4 * at + 2];
+            a += wa;
+        }
+        out[4 * x] = r;
+        out[4 * x + 1] = g;
+        out[4 * x + 2] = b;
+        out[4 * x + 3] = a;
+    }
+}
+
+// A row of three-byte pixels (red, green, blue, or blue, green, red when bgr) spread as SpreadRowPlain
+// spreads their colours, (r, g, b, 1) a pixel; their alphas are all 255 and left out.
+inline void SpreadThreeByteRowPlain(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        unsigned char const* p = row + 3 * i;
+        colours[4 * i] = p[bgr ? 2 : 0];
+        colours[4 * i + 1] = p[1];
+        colours[4 * i + 2] = p[bgr ? 0 : 2];
+        colours[4 * i + 3] = 1.0f;
+    }
+}
+
 // sum[i] = the additions AddScaledRowPlain makes into a zeroed row, of rows[k] with weights[k] for k < count
 // in turn, for i < n, each element going through all the rows at once.
 inline void SumRowsPlain(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
@@ -180,16 +246,15 @@ inline void SpreadRowSse2(BM_Color8 const* row, std::size_t n, float* colours, f
     SpreadRowPlain(row + i, n - i, colours + 4 * i, alphas + i);
 }
 
-// out[4x .. 4x + 3] = AccumulatePixel of taps[x] from zero sums, for x < n, over a row spread as SpreadRow
-// spreads it. Four destination pixels go at once, each on sums of its own added to in its own order: the
-// same floats as one pixel after another, without each addition waiting for the one before.
-inline void ResampleRowSse2(float const* colours, float const* alphas, Taps const* taps, std::size_t n,
-                            float* out)
+// The weighting of ResampleRowSse2, with weightOf(t, k) giving the weight times alpha of tap k of t.
+template <class WeightOf>
+inline void ResampleRowSse2With(float const* colours, Taps const* taps, std::size_t n, float* out,
+                                WeightOf const& weightOf)
 {
     auto const add = [&](__m128 sum, Taps const& t, unsigned k)
     {
         unsigned const at = t.first + k;
-        float const wa = t.weights[k] * alphas[at];
+        float const wa = weightOf(t, k);
         return _mm_add_ps(
             sum, _mm_mul_ps(_mm_set1_ps(wa), _mm_loadu_ps(colours + 4 * static_cast<std::size_t>(at))));
     };
@@ -232,6 +297,44 @@ inline void ResampleRowSse2(float const* colours, float const* alphas, Taps cons
             sum = add(sum, taps[x], k);
         _mm_storeu_ps(out + 4 * x, sum);
     }
+}
+
+// out[4x .. 4x + 3] = AccumulatePixel of taps[x] from zero sums, for x < n, over a row spread as SpreadRow
+// spreads it. Four destination pixels go at once, each on sums of its own added to in its own order: the
+// same floats as one pixel after another, without each addition waiting for the one before.
+inline void ResampleRowSse2(float const* colours, float const* alphas, Taps const* taps, std::size_t n,
+                            float* out)
+{
+    ResampleRowSse2With(colours, taps, n, out,
+                        [&](Taps const& t, unsigned k) { return t.weights[k] * alphas[t.first + k]; });
+}
+
+// ResampleOpaqueRowPlain four destination pixels at once, as ResampleRowSse2 goes.
+inline void ResampleOpaqueRowSse2(float const* colours, Taps const* opaqueTaps, std::size_t n, float* out)
+{
+    ResampleRowSse2With(colours, opaqueTaps, n, out, [](Taps const& t, unsigned k) { return t.weights[k]; });
+}
+
+// SpreadThreeByteRowPlain a pixel a word: four bytes read at once (the fourth, the next pixel's, masked
+// off), except the last pixel's three, which may end the buffer.
+inline void SpreadThreeByteRowSse2(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+{
+    if (n == 0)
+        return;
+    __m128i const zero = _mm_setzero_si128();
+    __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+    {
+        int bits;
+        std::memcpy(&bits, row + 3 * i, sizeof bits);
+        __m128i const words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+        __m128 colour = _mm_or_ps(_mm_and_ps(_mm_cvtepi32_ps(words), keepColour), one);
+        if (bgr)
+            colour = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 0, 1, 2));
+        _mm_storeu_ps(colours + 4 * i, colour);
+    }
+    SpreadThreeByteRowPlain(row + 3 * (n - 1), 1, bgr, colours + 4 * (n - 1));
 }
 
 inline void ToColourSse2(float const* s, BM_Color8& out)
@@ -367,6 +470,24 @@ inline void ResampleRow(float const* colours, float const* alphas, Taps const* t
     ResampleRowSse2(colours, alphas, taps, n, out);
 #else
     ResampleRowPlain(colours, alphas, taps, n, out);
+#endif
+}
+
+inline void ResampleOpaqueRow(float const* colours, Taps const* opaqueTaps, std::size_t n, float* out)
+{
+#if defined(__SSE2__)
+    ResampleOpaqueRowSse2(colours, opaqueTaps, n, out);
+#else
+    ResampleOpaqueRowPlain(colours, opaqueTaps, n, out);
+#endif
+}
+
+inline void SpreadThreeByteRow(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+{
+#if defined(__SSE2__)
+    SpreadThreeByteRowSse2(row, n, bgr, colours);
+#else
+    SpreadThreeByteRowPlain(row, n, bgr, colours);
 #endif
 }
 
