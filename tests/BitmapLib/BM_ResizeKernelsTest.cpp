@@ -181,7 +181,9 @@ TEST(BM_ResizeKernelsTest, ARowWeightedFourPixelsAtOnceEqualsThePlainPixelWeight
             std::vector<BM_ResizeKernels::Taps> taps(width);
             for (std::size_t x = 0; x < width; ++x)
             {
-                unsigned const count = static_cast<unsigned>(counts(random));
+                // Up to 1 .. 7 taps a pixel by trial, so that rows of at most two, three and four taps
+                // (which go through loops of their own when opaque) come too.
+                unsigned const count = static_cast<unsigned>(counts(random) % (1 + trial % 7) + 1);
                 weights[x].resize(count);
                 for (float& w : weights[x])
                     w = weight(random);
@@ -212,14 +214,11 @@ TEST(BM_ResizeKernelsTest, ARowWeightedFourPixelsAtOnceEqualsThePlainPixelWeight
             // An opaque row, weighed from the weights multiplied by its alpha beforehand, the same.
             if (!BM_ResizeKernels::AllOpaque(plainAlphas.data(), sourceWidth))
                 continue;
-            std::vector<float> products;
-            std::vector<BM_ResizeKernels::Taps> const opaque =
-                BM_ResizeKernels::OpaqueTaps(taps.data(), width, products);
+            BM_ResizeKernels::OpaqueRowTaps const opaque =
+                BM_ResizeKernels::OpaqueTaps(taps.data(), width, sourceWidth);
             std::vector<float> opaquePlain(width * 4, -1.0f), opaqueLanes(width * 4, -1.0f);
-            BM_ResizeKernels::ResampleOpaqueRowPlain(plainColours.data(), opaque.data(), width,
-                                                     opaquePlain.data());
-            BM_ResizeKernels::ResampleOpaqueRowSse2(laneColours.data(), opaque.data(), width,
-                                                    opaqueLanes.data());
+            BM_ResizeKernels::ResampleOpaqueRowPlain(plainColours.data(), opaque, width, opaquePlain.data());
+            BM_ResizeKernels::ResampleOpaqueRowSse2(laneColours.data(), opaque, width, opaqueLanes.data());
             ASSERT_EQ(0, std::memcmp(opaquePlain.data(), each.data(), each.size() * sizeof(float)))
                 << "width " << width;
             ASSERT_EQ(0, std::memcmp(opaqueLanes.data(), each.data(), each.size() * sizeof(float)))

@@ -125,32 +125,59 @@ inline bool AllOpaque(float const* alphas, std::size_t n)
     return std::all_of(alphas, alphas + n, [](float a) { return a == 255.0f; });
 }
 
-// The taps of an opaque row: each weight multiplied by the alpha 255, as the weighting multiplies it.
-// weights receives the products, and the taps returned point into it.
-inline std::vector<Taps> OpaqueTaps(Taps const* taps, std::size_t n, std::vector<float>& weights)
+// The taps of an opaque row: each weight multiplied by the alpha 255, as the weighting multiplies it, and,
+// where the row is wide enough, every pixel's taps made as many as the most any pixel has, with zero
+// weights at either end inside the row. A zero weight adds nothing: its product with a colour (a finite,
+// positive number) is zero, and a sum of such products, never below zero, stays as it is when zero is
+// added. Taps of one count take no branch that changes from pixel to pixel.
+struct OpaqueRowTaps
 {
+    std::vector<Taps> taps;
+    std::vector<float> weights;
+    // The count every pixel's taps have, 0 where they differ.
+    unsigned count = 0;
+};
+
+inline OpaqueRowTaps OpaqueTaps(Taps const* taps, std::size_t n, std::size_t sourceWidth)
+{
+    unsigned most = 0;
+    for (std::size_t x = 0; x < n; ++x)
+        most = std::max(most, taps[x].count);
+    bool const even = most > 0 && most <= sourceWidth;
+    OpaqueRowTaps opaque;
+    opaque.count = even ? most : 0;
     std::size_t total = 0;
     for (std::size_t x = 0; x < n; ++x)
-        total += taps[x].count;
-    weights.resize(total);
-    std::vector<Taps> opaque(n);
+        total += even ? most : taps[x].count;
+    opaque.weights.assign(total, 0.0f);
+    opaque.taps.resize(n);
     std::size_t at = 0;
     for (std::size_t x = 0; x < n; ++x)
     {
-        opaque[x] = {taps[x].first, taps[x].count, weights.data() + at};
-        for (unsigned k = 0; k < taps[x].count; ++k)
-            weights[at++] = taps[x].weights[k] * 255.0f;
+        Taps const& t = taps[x];
+        unsigned first = t.first;
+        unsigned count = t.count;
+        if (even)
+        {
+            first = std::min<unsigned>(t.first, static_cast<unsigned>(sourceWidth - most));
+            count = most;
+        }
+        opaque.taps[x] = {first, count, opaque.weights.data() + at};
+        for (unsigned k = 0; k < t.count; ++k)
+            opaque.weights[at + (t.first - first) + k] = t.weights[k] * 255.0f;
+        at += count;
     }
     return opaque;
 }
 
 // ResampleRowPlain of an opaque row, from the taps OpaqueTaps made: the same products, made once for all
 // rows instead of once a row (a product does not depend on the order of its two factors).
-inline void ResampleOpaqueRowPlain(float const* colours, Taps const* opaqueTaps, std::size_t n, float* out)
+inline void ResampleOpaqueRowPlain(float const* colours, OpaqueRowTaps const& opaque, std::size_t n,
+                                   float* out)
 {
     for (std::size_t x = 0; x < n; ++x)
     {
-        Taps const& t = opaqueTaps[x];
+        Taps const& t = opaque.taps[x];
         float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
         for (unsigned k = 0; k < t.count; ++k)
         {
@@ -309,32 +336,82 @@ inline void ResampleRowSse2(float const* colours, float const* alphas, Taps cons
                         [&](Taps const& t, unsigned k) { return t.weights[k] * alphas[t.first + k]; });
 }
 
-// ResampleOpaqueRowPlain four destination pixels at once, as ResampleRowSse2 goes.
-inline void ResampleOpaqueRowSse2(float const* colours, Taps const* opaqueTaps, std::size_t n, float* out)
+// ResampleOpaqueRowPlain with a pixel's four channels in four lanes, one destination pixel after another:
+// with its products made beforehand a pixel's few additions are all there is, and the next pixels, which do
+// not wait for them, go on meanwhile. Taps of one count (as OpaqueTaps makes them) go through a loop of
+// that count written out.
+template <unsigned kCount>
+inline void ResampleOpaqueRowSse2Of(float const* colours, Taps const* taps, std::size_t n, float* out)
 {
-    ResampleRowSse2With(colours, opaqueTaps, n, out, [](Taps const& t, unsigned k) { return t.weights[k]; });
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        Taps const t = taps[x];
+        float const* const from = colours + 4 * static_cast<std::size_t>(t.first);
+        unsigned const taken = kCount ? kCount : t.count;
+        __m128 sum = _mm_setzero_ps();
+        for (unsigned k = 0; k < taken; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(t.weights[k]), _mm_loadu_ps(from + 4 * k)));
+        _mm_storeu_ps(out + 4 * x, sum);
+    }
 }
 
-// SpreadThreeByteRowPlain a pixel a word: four bytes read at once (the fourth, the next pixel's, masked
-// off), except the last pixel's three, which may end the buffer.
-inline void SpreadThreeByteRowSse2(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+inline void ResampleOpaqueRowSse2(float const* colours, OpaqueRowTaps const& opaque, std::size_t n,
+                                  float* out)
 {
-    if (n == 0)
+    Taps const* const taps = opaque.taps.data();
+    switch (opaque.count)
+    {
+    case 2:
+        ResampleOpaqueRowSse2Of<2>(colours, taps, n, out);
         return;
+    case 3:
+        ResampleOpaqueRowSse2Of<3>(colours, taps, n, out);
+        return;
+    case 4:
+        ResampleOpaqueRowSse2Of<4>(colours, taps, n, out);
+        return;
+    default:
+        ResampleOpaqueRowSse2Of<0>(colours, taps, n, out);
+        return;
+    }
+}
+
+// SpreadThreeByteRowPlain four pixels at a time from sixteen bytes read at once, each pixel's bytes moved to
+// the front in turn (the byte after them, the next pixel's, masked off); the last pixels, whose sixteen
+// bytes would pass the row's end, one by one.
+template <bool kBgr>
+inline void SpreadThreeByteRowSse2Of(unsigned char const* row, std::size_t n, float* colours)
+{
     __m128i const zero = _mm_setzero_si128();
     __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    for (std::size_t i = 0; i + 1 < n; ++i)
+    auto const store = [&](__m128i bytes, float* to)
     {
-        int bits;
-        std::memcpy(&bits, row + 3 * i, sizeof bits);
-        __m128i const words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+        __m128i const words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
         __m128 colour = _mm_or_ps(_mm_and_ps(_mm_cvtepi32_ps(words), keepColour), one);
-        if (bgr)
+        if constexpr (kBgr)
             colour = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 0, 1, 2));
-        _mm_storeu_ps(colours + 4 * i, colour);
+        _mm_storeu_ps(to, colour);
+    };
+    std::size_t i = 0;
+    for (; 3 * i + 16 <= 3 * n; i += 4)
+    {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(row + 3 * i));
+        float* const to = colours + 4 * i;
+        store(bytes, to);
+        store(_mm_srli_si128(bytes, 3), to + 4);
+        store(_mm_srli_si128(bytes, 6), to + 8);
+        store(_mm_srli_si128(bytes, 9), to + 12);
     }
-    SpreadThreeByteRowPlain(row + 3 * (n - 1), 1, bgr, colours + 4 * (n - 1));
+    SpreadThreeByteRowPlain(row + 3 * i, n - i, kBgr, colours + 4 * i);
+}
+
+inline void SpreadThreeByteRowSse2(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+{
+    if (bgr)
+        SpreadThreeByteRowSse2Of<true>(row, n, colours);
+    else
+        SpreadThreeByteRowSse2Of<false>(row, n, colours);
 }
 
 inline void ToColourSse2(float const* s, BM_Color8& out)
@@ -473,12 +550,12 @@ inline void ResampleRow(float const* colours, float const* alphas, Taps const* t
 #endif
 }
 
-inline void ResampleOpaqueRow(float const* colours, Taps const* opaqueTaps, std::size_t n, float* out)
+inline void ResampleOpaqueRow(float const* colours, OpaqueRowTaps const& opaque, std::size_t n, float* out)
 {
 #if defined(__SSE2__)
-    ResampleOpaqueRowSse2(colours, opaqueTaps, n, out);
+    ResampleOpaqueRowSse2(colours, opaque, n, out);
 #else
-    ResampleOpaqueRowPlain(colours, opaqueTaps, n, out);
+    ResampleOpaqueRowPlain(colours, opaque, n, out);
 #endif
 }
 

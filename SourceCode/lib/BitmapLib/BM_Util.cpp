@@ -466,9 +466,7 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
                    across[x].weights.data()};
     for (Contribution const& c : down)
         rowsAtOnce = std::max(rowsAtOnce, static_cast<unsigned>(c.weights.size()));
-    std::vector<float> opaqueWeights;
-    std::vector<BM_ResizeKernels::Taps> const opaqueTaps =
-        BM_ResizeKernels::OpaqueTaps(taps.data(), width, opaqueWeights);
+    BM_ResizeKernels::OpaqueRowTaps const opaqueTaps = BM_ResizeKernels::OpaqueTaps(taps.data(), width, sw);
 
     // Destination rows first .. last - 1. Each call keeps its own buffers, so that two calls over rows
     // apart may run at once; every row is made by the very same operations in either case.
@@ -495,7 +493,7 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
             bool opaque = false;
             readOk = spreadRow(y, colours.data(), spread.data(), alphas.data(), opaque) && readOk;
             if (opaque)
-                BM_ResizeKernels::ResampleOpaqueRow(spread.data(), opaqueTaps.data(), width, out.data());
+                BM_ResizeKernels::ResampleOpaqueRow(spread.data(), opaqueTaps, width, out.data());
             else
                 BM_ResizeKernels::ResampleRow(spread.data(), alphas.data(), taps.data(), width, out.data());
             keptRow[slot] = y;
