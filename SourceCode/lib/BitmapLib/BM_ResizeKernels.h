@@ -491,23 +491,35 @@ inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
         ToColourSse2(sums + 4 * x, out[x]);
 }
 
-inline void SumRowsSse2(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
-                        float* sum)
+// The four-lane part of SumRowsSse2, for count rows (kCount of them when it is not 0, a loop written out).
+template <std::size_t kCount>
+inline std::size_t SumRowsSse2Of(float const* const* rows, float const* weights, std::size_t count,
+                                 std::size_t n, float* sum)
 {
+    std::size_t const taken = kCount ? kCount : count;
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
     {
         __m128 s = _mm_setzero_ps();
-        for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t k = 0; k < taken; ++k)
             s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
         _mm_storeu_ps(sum + i, s);
     }
-    for (; i < n; ++i)
+    return i;
+}
+
+inline void SumRowsSse2(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
+                        float* sum)
+{
+    std::size_t const i = count == 2   ? SumRowsSse2Of<2>(rows, weights, count, n, sum)
+                          : count == 3 ? SumRowsSse2Of<3>(rows, weights, count, n, sum)
+                                       : SumRowsSse2Of<0>(rows, weights, count, n, sum);
+    for (std::size_t j = i; j < n; ++j)
     {
         float s = 0.0f;
         for (std::size_t k = 0; k < count; ++k)
-            s += weights[k] * rows[k][i];
-        sum[i] = s;
+            s += weights[k] * rows[k][j];
+        sum[j] = s;
     }
 }
 
