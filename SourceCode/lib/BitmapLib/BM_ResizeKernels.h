@@ -491,18 +491,26 @@ inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
         ToColourSse2(sums + 4 * x, out[x]);
 }
 
-// The four-lane part of SumRowsSse2, for count rows (kCount of them when it is not 0, a loop written out).
+// The four-lane part of SumRowsSse2 for kCount rows (2 or 3), their weights and rows taken once for the
+// whole row; the elements done.
 template <std::size_t kCount>
-inline std::size_t SumRowsSse2Of(float const* const* rows, float const* weights, std::size_t count,
-                                 std::size_t n, float* sum)
+inline std::size_t SumRowsSse2Of(float const* const* rows, float const* weights, std::size_t n, float* sum)
 {
-    std::size_t const taken = kCount ? kCount : count;
+    static_assert(kCount == 2 || kCount == 3);
+    __m128 w[kCount];
+    float const* from[kCount];
+    for (std::size_t k = 0; k < kCount; ++k)
+    {
+        w[k] = _mm_set1_ps(weights[k]);
+        from[k] = rows[k];
+    }
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        __m128 s = _mm_setzero_ps();
-        for (std::size_t k = 0; k < taken; ++k)
-            s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
+        __m128 s = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(w[0], _mm_loadu_ps(from[0] + i)));
+        s = _mm_add_ps(s, _mm_mul_ps(w[1], _mm_loadu_ps(from[1] + i)));
+        if constexpr (kCount == 3)
+            s = _mm_add_ps(s, _mm_mul_ps(w[2], _mm_loadu_ps(from[2] + i)));
         _mm_storeu_ps(sum + i, s);
     }
     return i;
@@ -511,9 +519,19 @@ inline std::size_t SumRowsSse2Of(float const* const* rows, float const* weights,
 inline void SumRowsSse2(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
                         float* sum)
 {
-    std::size_t const i = count == 2   ? SumRowsSse2Of<2>(rows, weights, count, n, sum)
-                          : count == 3 ? SumRowsSse2Of<3>(rows, weights, count, n, sum)
-                                       : SumRowsSse2Of<0>(rows, weights, count, n, sum);
+    std::size_t i = 0;
+    if (count == 2)
+        i = SumRowsSse2Of<2>(rows, weights, n, sum);
+    else if (count == 3)
+        i = SumRowsSse2Of<3>(rows, weights, n, sum);
+    else
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 s = _mm_setzero_ps();
+            for (std::size_t k = 0; k < count; ++k)
+                s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
+            _mm_storeu_ps(sum + i, s);
+        }
     for (std::size_t j = i; j < n; ++j)
     {
         float s = 0.0f;
