@@ -99,12 +99,7 @@ bool StoreRowBytes(unsigned format, unsigned char const* row, unsigned width, un
         std::memcpy(stored, row, n * 4);
         return true;
     case eBM_FormatRgb24:
-        for (std::size_t x = 0; x < n; ++x, row += 3, stored += 3)
-        {
-            stored[0] = row[2];
-            stored[1] = row[1];
-            stored[2] = row[0];
-        }
+        BM_SwapFirstAndThirdBytes(row, stored, width);
         return true;
     case eBM_FormatRgba32:
         for (std::size_t x = 0; x < n; ++x, row += 4, stored += 4)

@@ -105,6 +105,38 @@ template <> void WriteRow<BM_PixelBgra32>(unsigned char* row, unsigned x0, unsig
     SwapRedAndBlueRow(reinterpret_cast<unsigned char const*>(in), row + 4u * x0, n);
 }
 
+} // namespace
+
+void BM_SwapFirstAndThirdBytes(unsigned char const* from, unsigned char* to, unsigned n)
+{
+    unsigned i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // Four pixels as three words: w0 = b0 g0 r0 b1, w1 = g1 r1 b2 g2, w2 = r2 b3 g3 r3 (a word's first
+        // byte lowest), each output byte taken from where it lies.
+        auto const byte = [](std::uint32_t w, int k) { return (w >> (8 * k)) & 0xFFu; };
+        for (; i + 4 <= n; i += 4, from += 12, to += 12)
+        {
+            std::uint32_t w[3];
+            std::memcpy(w, from, sizeof w);
+            std::uint32_t const out[3] = {
+                byte(w[0], 2) | byte(w[0], 1) << 8 | byte(w[0], 0) << 16 | byte(w[1], 1) << 24,
+                byte(w[1], 0) | byte(w[0], 3) << 8 | byte(w[2], 0) << 16 | byte(w[1], 3) << 24,
+                byte(w[1], 2) | byte(w[2], 3) << 8 | byte(w[2], 2) << 16 | byte(w[2], 1) << 24,
+            };
+            std::memcpy(to, out, sizeof out);
+        }
+    }
+    for (; i < n; ++i, from += 3, to += 3)
+    {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+    }
+}
+
+namespace
+{
 template <class P> constexpr BM_FormatOps Ops()
 {
     return BM_FormatOps{P::kFormat, BM_PixelBits<P>::value, P::kHasAlpha, &ReadRow<P>, &WriteRow<P>};
