@@ -64,10 +64,15 @@ TEST(BM_PixelFormatsTest, RowsReadAndWriteAsTheirPixelsOneByOne)
 }
 
 // Three-byte pixels with their first and third bytes exchanged, as the cache files store pictures of three
-// bytes a pixel and read them back: every length up to a few words' worth, the bytes after them untouched.
+// bytes a pixel and read them back: every length up to a few blocks of sixteen bytes and a long row, the
+// bytes after them untouched.
 TEST(BM_PixelFormatsTest, ThreeBytePixelsSwapTheirFirstAndThirdBytesAtEveryLength)
 {
-    for (unsigned n = 0; n <= 23; ++n)
+    std::vector<unsigned> lengths;
+    for (unsigned n = 0; n <= 40; ++n)
+        lengths.push_back(n);
+    lengths.push_back(677);
+    for (unsigned n : lengths)
     {
         std::vector<unsigned char> from(3 * n), to(3 * n + 5, 0xA5), wanted(3 * n + 5, 0xA5);
         for (unsigned i = 0; i < 3 * n; ++i)

@@ -109,29 +109,53 @@ template <> void WriteRow<BM_PixelBgra32>(unsigned char* row, unsigned x0, unsig
 
 void BM_SwapFirstAndThirdBytes(unsigned char const* from, unsigned char* to, unsigned n)
 {
-    unsigned i = 0;
-    if constexpr (std::endian::native == std::endian::little)
+    std::size_t const bytes = std::size_t{3} * n;
+    // Byte q of the row, as the place q % 3 in its pixel says: the first takes the third's, the third the
+    // first's, the middle stays.
+    std::size_t q = 0;
+#if defined(__SSE2__)
+    if (bytes >= 24)
     {
-        // Four pixels as three words: w0 = b0 g0 r0 b1, w1 = g1 r1 b2 g2, w2 = r2 b3 g3 r3 (a word's first
-        // byte lowest), each output byte taken from where it lies.
-        auto const byte = [](std::uint32_t w, int k) { return (w >> (8 * k)) & 0xFFu; };
-        for (; i + 4 <= n; i += 4, from += 12, to += 12)
+        // Sixteen bytes at a time from three reads, of the bytes themselves and of those two bytes after and
+        // before them, each kept where the place of the byte it gives calls for it. A block starting at place
+        // r has its lanes' places from r on; blocks go sixteen bytes, one place, further each.
+        __m128i middles[3], firsts[3], thirds[3];
+        for (int r = 0; r < 3; ++r)
         {
-            std::uint32_t w[3];
-            std::memcpy(w, from, sizeof w);
-            std::uint32_t const out[3] = {
-                byte(w[0], 2) | byte(w[0], 1) << 8 | byte(w[0], 0) << 16 | byte(w[1], 1) << 24,
-                byte(w[1], 0) | byte(w[0], 3) << 8 | byte(w[2], 0) << 16 | byte(w[1], 3) << 24,
-                byte(w[1], 2) | byte(w[2], 3) << 8 | byte(w[2], 2) << 16 | byte(w[2], 1) << 24,
-            };
-            std::memcpy(to, out, sizeof out);
+            alignas(16) unsigned char middle[16], first[16], third[16];
+            for (int j = 0; j < 16; ++j)
+            {
+                int const place = (r + j) % 3;
+                middle[j] = place == 1 ? 0xFF : 0;
+                first[j] = place == 0 ? 0xFF : 0;
+                third[j] = place == 2 ? 0xFF : 0;
+            }
+            middles[r] = _mm_load_si128(reinterpret_cast<__m128i const*>(middle));
+            firsts[r] = _mm_load_si128(reinterpret_cast<__m128i const*>(first));
+            thirds[r] = _mm_load_si128(reinterpret_cast<__m128i const*>(third));
         }
-    }
-    for (; i < n; ++i, from += 3, to += 3)
-    {
+        // The first pixel on its own, so that every block may read the two bytes before it.
         to[0] = from[2];
         to[1] = from[1];
         to[2] = from[0];
+        q = 3;
+        int r = 0;
+        for (; q + 18 <= bytes; q += 16, r = r == 2 ? 0 : r + 1)
+        {
+            __m128i const here = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + q));
+            __m128i const after = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + q + 2));
+            __m128i const before = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + q - 2));
+            __m128i const swapped =
+                _mm_or_si128(_mm_and_si128(here, middles[r]),
+                             _mm_or_si128(_mm_and_si128(after, firsts[r]), _mm_and_si128(before, thirds[r])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + q), swapped);
+        }
+    }
+#endif
+    for (; q < bytes; ++q)
+    {
+        std::size_t const place = q % 3;
+        to[q] = place == 0 ? from[q + 2] : place == 2 ? from[q - 2] : from[q];
     }
 }
 
