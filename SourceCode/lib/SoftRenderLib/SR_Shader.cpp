@@ -468,6 +468,12 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
         return ModelSpaceToTextureSpace(
             GR_Point2d(x * m[0] + row * m[4] + m[12], x * m[1] + row * m[5] + m[13]));
     };
+    // The buffers' own pointers, held apart from the vectors: what the loops write through `out` could
+    // otherwise be taken to change them.
+    float* const uAt = us.data();
+    float* const vAt = vs.data();
+    int* const atAt = at.data();
+    SR_ColourNonPreMul* const sampled = samples.data();
     // A point off the texture takes no sample; the others are sampled in order.
     auto const take = [&](int x, bool inside, float u, float v)
     {
@@ -476,9 +482,9 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
             Transform(SR_ColourNonPreMul(0, 0, 0, 0), out[x - first]);
             return;
         }
-        us[static_cast<std::size_t>(n)] = u;
-        vs[static_cast<std::size_t>(n)] = v;
-        at[static_cast<std::size_t>(n)] = x - first;
+        uAt[n] = u;
+        vAt[n] = v;
+        atAt[n] = x - first;
         ++n;
     };
     if (first <= last && IsUpright())
@@ -491,12 +497,15 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
         float v = 0;
         // u = 0 lies on the texture: only v decides.
         bool const rowInside = TexturePoint(GR_Point2d(0.0, texturePoint(first).y), m_tiled, u, v);
+        float const flipped = 1.0f - v;
+        unsigned char const* const inside = m_columnInside.data();
+        float const* const columnU = m_columnU.data();
         for (int x = first; x <= last; ++x)
         {
             if (line[x].IsEmpty())
                 continue;
-            std::size_t const k = static_cast<std::size_t>(x - first);
-            take(x, rowInside && m_columnInside[k], m_columnU[k], 1.0f - v);
+            int const k = x - first;
+            take(x, rowInside && inside[k], columnU[k], flipped);
         }
     }
     else
@@ -514,7 +523,7 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
     }
     if (n == 0)
         return;
-    m_texture->SampleSpan(n, us.data(), vs.data(), samples.data());
+    m_texture->SampleSpan(n, uAt, vAt, sampled);
 #if defined(__SSE2__)
     if (!m_transformActive)
     {
@@ -527,17 +536,17 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
         for (int i = 0; i < n; ++i)
         {
             float lanes[4];
-            std::memcpy(lanes, &samples[static_cast<std::size_t>(i)], sizeof lanes);
+            std::memcpy(lanes, &sampled[i], sizeof lanes);
             __m128 const c = _mm_loadu_ps(lanes);
             __m128 const alpha = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
             _mm_storeu_ps(lanes, _mm_mul_ps(c, _mm_or_ps(_mm_and_ps(alpha, keepColour), one)));
-            std::memcpy(&out[at[static_cast<std::size_t>(i)]], lanes, sizeof lanes);
+            std::memcpy(&out[atAt[i]], lanes, sizeof lanes);
         }
         return;
     }
 #endif
     for (int i = 0; i < n; ++i)
-        Transform(samples[static_cast<std::size_t>(i)], out[at[static_cast<std::size_t>(i)]]);
+        Transform(sampled[i], out[atAt[i]]);
 }
 
 void SR_BitMapShader::shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const
