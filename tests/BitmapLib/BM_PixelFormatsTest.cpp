@@ -63,4 +63,29 @@ TEST(BM_PixelFormatsTest, RowsReadAndWriteAsTheirPixelsOneByOne)
     ExpectRowsAsPixels<BM_PixelGbar32>("Gbar32");
 }
 
+// Three-byte pixels with their first and third bytes exchanged, as the cache files store pictures of three
+// bytes a pixel and read them back: every length up to a few blocks of sixteen bytes and a long row, the
+// bytes after them untouched.
+TEST(BM_PixelFormatsTest, ThreeBytePixelsSwapTheirFirstAndThirdBytesAtEveryLength)
+{
+    std::vector<unsigned> lengths;
+    for (unsigned n = 0; n <= 40; ++n)
+        lengths.push_back(n);
+    lengths.push_back(677);
+    for (unsigned n : lengths)
+    {
+        std::vector<unsigned char> from(3 * n), to(3 * n + 5, 0xA5), wanted(3 * n + 5, 0xA5);
+        for (unsigned i = 0; i < 3 * n; ++i)
+            from[i] = static_cast<unsigned char>(37 * i + n);
+        for (unsigned x = 0; x < n; ++x)
+        {
+            wanted[3 * x] = from[3 * x + 2];
+            wanted[3 * x + 1] = from[3 * x + 1];
+            wanted[3 * x + 2] = from[3 * x];
+        }
+        BM_SwapFirstAndThirdBytes(from.data(), to.data(), n);
+        EXPECT_EQ(to, wanted) << n << " pixels";
+    }
+}
+
 } // namespace bm_pixel_formats_test

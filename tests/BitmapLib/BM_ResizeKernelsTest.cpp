@@ -181,7 +181,9 @@ TEST(BM_ResizeKernelsTest, ARowWeightedFourPixelsAtOnceEqualsThePlainPixelWeight
             std::vector<BM_ResizeKernels::Taps> taps(width);
             for (std::size_t x = 0; x < width; ++x)
             {
-                unsigned const count = static_cast<unsigned>(counts(random));
+                // Up to 1 .. 7 taps a pixel by trial, so that rows of at most two, three and four taps
+                // (which go through loops of their own when opaque) come too.
+                unsigned const count = static_cast<unsigned>(counts(random) % (1 + trial % 7) + 1);
                 weights[x].resize(count);
                 for (float& w : weights[x])
                     w = weight(random);
@@ -209,6 +211,48 @@ TEST(BM_ResizeKernelsTest, ARowWeightedFourPixelsAtOnceEqualsThePlainPixelWeight
                 << "width " << width;
             ASSERT_EQ(0, std::memcmp(lanes.data(), each.data(), each.size() * sizeof(float)))
                 << "width " << width;
+            // An opaque row, weighed from the weights multiplied by its alpha beforehand, the same.
+            if (!BM_ResizeKernels::AllOpaque(plainAlphas.data(), sourceWidth))
+                continue;
+            BM_ResizeKernels::OpaqueRowTaps const opaque =
+                BM_ResizeKernels::OpaqueTaps(taps.data(), width, sourceWidth);
+            std::vector<float> opaquePlain(width * 4, -1.0f), opaqueLanes(width * 4, -1.0f);
+            BM_ResizeKernels::ResampleOpaqueRowPlain(plainColours.data(), opaque, width, opaquePlain.data());
+            BM_ResizeKernels::ResampleOpaqueRowSse2(laneColours.data(), opaque, width, opaqueLanes.data());
+            ASSERT_EQ(0, std::memcmp(opaquePlain.data(), each.data(), each.size() * sizeof(float)))
+                << "width " << width;
+            ASSERT_EQ(0, std::memcmp(opaqueLanes.data(), each.data(), each.size() * sizeof(float)))
+                << "width " << width;
+        }
+}
+
+// Rows of three bytes a pixel, spread straight from their bytes, must give the floats of the same pixels
+// read as colours and spread: both channel orders, lengths that end on a pixel whose word would pass the
+// row's end (the row here ends where its buffer does).
+TEST(BM_ResizeKernelsTest, ThreeByteRowsSpreadStraightFromTheirBytesAsTheirColoursDo)
+{
+    std::mt19937 random(20261230);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (bool const bgr : {false, true})
+        for (std::size_t n : {1u, 2u, 3u, 5u, 676u})
+        {
+            std::vector<unsigned char> bytes(n * 3);
+            for (unsigned char& b : bytes)
+                b = static_cast<unsigned char>(byte(random));
+            std::vector<BM_Color8> colours(n);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                unsigned char const* p = &bytes[3 * i];
+                colours[i] = bgr ? BM_Color8{p[2], p[1], p[0], 255} : BM_Color8{p[0], p[1], p[2], 255};
+            }
+            std::vector<float> expected(n * 4), alphas(n);
+            BM_ResizeKernels::SpreadRowPlain(colours.data(), n, expected.data(), alphas.data());
+            EXPECT_TRUE(BM_ResizeKernels::AllOpaque(alphas.data(), n));
+            std::vector<float> plain(n * 4, -1.0f), lanes(n * 4, -1.0f);
+            BM_ResizeKernels::SpreadThreeByteRowPlain(bytes.data(), n, bgr, plain.data());
+            BM_ResizeKernels::SpreadThreeByteRowSse2(bytes.data(), n, bgr, lanes.data());
+            EXPECT_EQ(plain, expected) << "bgr " << bgr << ", " << n << " pixels";
+            EXPECT_EQ(lanes, expected) << "bgr " << bgr << ", " << n << " pixels";
         }
 }
 #endif

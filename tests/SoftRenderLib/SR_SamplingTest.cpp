@@ -577,6 +577,40 @@ TEST(SR_SamplingTest, RowsResetAndComposedWhereDrawnEqualTheWholeRowDone)
     }
 }
 
+// Runs of wholly covered opaque pixels of colours of their own, among a partly covered pixel and an
+// untouched one, composed into blue, green, red, alpha words (four pixels a store where four in a row are
+// copied) give each pixel the bytes red-first channels give it one by one.
+TEST(SR_SamplingTest, RunsOfCopiedPixelsComposeAsEachPixelAlone)
+{
+    constexpr int kLength = 24;
+    for (bool const lists : {false, true})
+    {
+        std::unique_ptr<SR_TSP_MemoryPool> pool(lists ? SR_Sampling::CreatePool(64) : nullptr);
+        SR_Sampling sampling(kLength, 0, lists, true, pool.get());
+        SR_MaskLine line(kLength, 0);
+        std::vector<SR_Colour> colours;
+        for (int x = 1; x <= 21; ++x)
+        {
+            line[x].SetFull();
+            colours.emplace_back(static_cast<float>(11 * x), static_cast<float>(250 - 9 * x),
+                                 static_cast<float>(7 * x + 3), 1.0f);
+        }
+        line[9] = Bits(100);
+        line[14].SetEmpty();
+        sampling.AddLine(line, 1, 21, colours.data(), false);
+        std::vector<unsigned char> background(kLength * 4);
+        for (std::size_t i = 0; i < background.size(); ++i)
+            background[i] = static_cast<unsigned char>(3 * i + 1);
+        std::vector<unsigned char> rgba = background;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            std::swap(rgba[i], rgba[i + 2]);
+        sampling.Compose(SR_Options(), rgba.data(), 4, 0, 1, 2, 3);
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            std::swap(rgba[i], rgba[i + 2]);
+        EXPECT_EQ(Composed(sampling, background, false, 4), rgba) << "lists " << lists;
+    }
+}
+
 TEST(SR_SamplingMaskTest, QuarterPixelCellsSetFourByFourBlocks)
 {
     SR_SamplingMask mask;

@@ -209,22 +209,33 @@ TEST(SR_ShaderTest, ARowShadedInOneCallGivesEachCoveredPixelItsOwnShade)
         char const* name;
         double span, origin, w;
         bool tiled, filtered, box, transform;
+        // Neither turned nor sheared: each column keeps its u and each row its v, which the rows shaded
+        // one after another reuse.
+        bool upright;
     };
     std::vector<Case> const cases = {
-        {"reduced copy", 30.0, 3.0, 0.0, false, true, false, false},
-        {"reduced copy, transformed", 30.0, 3.0, 0.0, false, true, false, true},
-        {"reduced copy, tiled", 23.0, -5.0, 0.0, true, true, false, false},
-        {"full size, interpolated", 100.0, 10.0, 0.0, false, true, false, false},
-        {"nearest pixel, perspective", 60.0, 4.0, 0.004, false, false, false, true},
-        {"reduced copy, perspective", 40.0, 2.0, 0.002, false, true, false, false},
-        {"box footprint", 50.0, 1.0, 0.0, true, false, true, false},
+        {"reduced copy", 30.0, 3.0, 0.0, false, true, false, false, false},
+        {"reduced copy, transformed", 30.0, 3.0, 0.0, false, true, false, true, false},
+        {"reduced copy, tiled", 23.0, -5.0, 0.0, true, true, false, false, false},
+        {"full size, interpolated", 100.0, 10.0, 0.0, false, true, false, false, false},
+        {"nearest pixel, perspective", 60.0, 4.0, 0.004, false, false, false, true, false},
+        {"reduced copy, perspective", 40.0, 2.0, 0.002, false, true, false, false, false},
+        {"box footprint", 50.0, 1.0, 0.0, true, false, true, false, false},
+        {"upright reduced copy", 30.0, 3.0, 0.0, false, true, false, false, true},
+        {"upright reduced copy, transformed", 30.0, 3.0, 0.0, false, true, false, true, true},
+        {"upright reduced copy, tiled", 23.0, -5.0, 0.0, true, true, false, false, true},
+        {"upright reduced copy, nearly one texel a pixel", 34.9, -3.0, 0.0, false, true, false, false, true},
+        {"upright, full size, interpolated", 100.0, 10.0, 0.0, false, true, false, false, true},
+        {"upright, nearest pixel", 60.0, 4.0, 0.0, true, false, false, false, true},
     };
     for (Case const& c : cases)
     {
         SR_TextureManager manager;
         manager.AdjustMemory(64 << 20);
-        SR_BitMapShader shader(GR_Matrix2x3(1.1, 0.05, -0.02, 0.9, 0.01, 0.02), screen(c.span, c.origin, c.w),
-                               key, &bitmap, c.tiled, c.filtered, &manager, false, c.box);
+        GR_Matrix2x3 const toTexture = c.upright ? GR_Matrix2x3(0.55, 0.0, 0.0, 0.45, 0.01, 0.02)
+                                                 : GR_Matrix2x3(1.1, 0.05, -0.02, 0.9, 0.01, 0.02);
+        SR_BitMapShader shader(toTexture, screen(c.span, c.origin, c.w), key, &bitmap, c.tiled, c.filtered,
+                               &manager, false, c.box);
         if (c.transform)
         {
             shader.SetMultiplicativeColourTransform(0.5f, 1.2f, 0.9f, 0.7f);
@@ -243,10 +254,18 @@ TEST(SR_ShaderTest, ARowShadedInOneCallGivesEachCoveredPixelItsOwnShade)
                 line[x].m_bits[random() % 8] = static_cast<std::uint32_t>(random());
             }
         }
-        for (double const row : {0.0, 17.0, 39.0, 130.0})
+        // Rows apart and rows one after another, over spans that change between them.
+        struct Row
         {
-            int const first = 2;
-            int const last = kLength - 3;
+            double row;
+            int first, last;
+        };
+        std::vector<Row> const rows = {
+            {0.0, 2, kLength - 3},  {17.0, 2, kLength - 3}, {18.0, 2, kLength - 3},
+            {19.0, 2, kLength - 3}, {20.0, 9, kLength - 7}, {21.0, 2, kLength - 7},
+            {19.0, 2, kLength - 3}, {39.0, 2, kLength - 3}, {130.0, 2, kLength - 3}};
+        for (auto const& [row, first, last] : rows)
+        {
             std::vector<SR_Colour> span(kLength, SR_Colour(-1, -1, -1, -1));
             shader.Lock();
             shader.ShadeSpan(line, first, last, row, span.data());

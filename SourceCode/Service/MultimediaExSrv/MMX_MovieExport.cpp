@@ -223,6 +223,10 @@ struct PacketFree
 {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
+struct PoolFree
+{
+    void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
+};
 struct SwsFree
 {
     void operator()(SwsContext* c) const { sws_freeContext(c); }
@@ -599,6 +603,10 @@ struct Track
     FramePtr frame;
     // Video.
     std::unique_ptr<SwsContext, SwsFree> scaler;
+    // The converted pictures' buffers, each back in the pool once the encoder and the jobs let go of it,
+    // so that a new picture takes memory already in use rather than pages the system hands out anew.
+    std::unique_ptr<AVBufferPool, PoolFree> pictures;
+    int pictureBytes = 0;
     AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     int scalerWidth = 0;
     int scalerHeight = 0;
@@ -953,6 +961,35 @@ private:
         }
     }
 
+    // A buffer of the track's picture from its pool for frame (its format and size set), rows aligned as
+    // the scaler's vector code likes them.
+    static int TakePooledBuffer(Track& track, AVFrame* frame)
+    {
+        constexpr int kAlign = 64;
+        if (!track.pictures)
+        {
+            track.pictureBytes =
+                av_image_get_buffer_size(track.pixelFormat, track.width, track.height, kAlign);
+            if (track.pictureBytes <= 0)
+                return kMemoryFull;
+            // With the padding past the last row that encoders may read ahead into, as frames of their own
+            // have.
+            track.pictures.reset(av_buffer_pool_init(
+                static_cast<std::size_t>(track.pictureBytes) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr));
+            if (!track.pictures)
+                return kMemoryFull;
+        }
+        frame->buf[0] = av_buffer_pool_get(track.pictures.get());
+        if (!frame->buf[0] || av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data,
+                                                   track.pixelFormat, track.width, track.height, kAlign) < 0)
+        {
+            av_frame_unref(frame);
+            return kMemoryFull;
+        }
+        frame->extended_data = frame->data;
+        return kNoError;
+    }
+
     // The sample's bytes converted into the track's frame.
     int Convert(Track& track, MMX_ImageDescription const& description, AVPixelFormat format,
                 void const* bytes)
@@ -980,8 +1017,8 @@ private:
             frame->format = track.pixelFormat;
             frame->width = track.width;
             frame->height = track.height;
-            if (av_frame_get_buffer(frame, 0) < 0)
-                return kMemoryFull;
+            if (int const error = TakePooledBuffer(track, frame))
+                return error;
         }
         auto const* data = static_cast<std::uint8_t const*>(bytes);
         int const stride = description.rowBytes;

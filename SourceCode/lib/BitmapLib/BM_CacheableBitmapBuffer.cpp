@@ -10,7 +10,6 @@
 #include "UT_Cache.h"
 #include "UT_CacheablePtr.h"
 
-
 #include <cstring>
 #include <new>
 #include <vector>
@@ -83,6 +82,40 @@ unsigned int BM_CacheableBitmapBuffer::FreeMemoryToFile(UT_String& path)
     return number;
 }
 
+namespace
+{
+// A row of one of the commonest formats in the stored order (blue, green, red, and alpha for four bytes a
+// pixel) straight from its bytes, without reading it as colours and writing them back: the very bytes of
+// that. False for any other format.
+bool StoreRowBytes(unsigned format, unsigned char const* row, unsigned width, unsigned char* stored)
+{
+    std::size_t const n = width;
+    switch (format)
+    {
+    case eBM_FormatBgr24:
+        std::memcpy(stored, row, n * 3);
+        return true;
+    case eBM_FormatBgra32:
+        std::memcpy(stored, row, n * 4);
+        return true;
+    case eBM_FormatRgb24:
+        BM_SwapFirstAndThirdBytes(row, stored, width);
+        return true;
+    case eBM_FormatRgba32:
+        for (std::size_t x = 0; x < n; ++x, row += 4, stored += 4)
+        {
+            stored[0] = row[2];
+            stored[1] = row[1];
+            stored[2] = row[0];
+            stored[3] = row[3];
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 unsigned int BM_CacheableBitmapBuffer::WriteFile(UT_String& path)
 {
     PL_FileSpec file(path);
@@ -109,6 +142,8 @@ unsigned int BM_CacheableBitmapBuffer::WriteFile(UT_String& path)
                                         std::memcpy(stored, row, m_layout.width);
                                         return;
                                     }
+                                    if (StoreRowBytes(m_layout.format, row, m_layout.width, stored))
+                                        return;
                                     ops->readRow(row, 0, m_layout.width, colours.data());
                                     unsigned const step = depth / 8;
                                     for (unsigned x = 0; x < m_layout.width; ++x)

@@ -16,3 +16,7 @@ struct BM_FormatOps
 
 // The entry of an uncompressed pixel format, or null.
 BM_FormatOps const* BM_FindFormatOps(unsigned int format);
+
+// n pixels of three bytes with their first and third bytes exchanged (red, green, blue to blue, green, red
+// and back), from one row to another that does not overlap it.
+void BM_SwapFirstAndThirdBytes(unsigned char const* from, unsigned char* to, unsigned n);

@@ -1,7 +1,8 @@
 #pragma once
 // The inner loops of BM_Util::Resize: weighting the source pixels one destination pixel covers across a
-// row, adding a weighted resampled row into the sum of a destination row, and turning a sum back into a
-// straight 8-bit colour.
+// row (an opaque row from weights multiplied by its alpha once for all rows, its three-byte pixels read
+// straight into floats), adding a weighted resampled row into the sum of a destination row, and turning a sum
+// back into a straight 8-bit colour.
 //
 // Each comes as the plain loop and, where SSE2 is there (always on x86-64), a four-lane form. A lane does
 // exactly the multiply and the add the plain loop does for its channel, in the same order and without a
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,6 +118,97 @@ inline void ResampleRowPlain(float const* colours, float const* alphas, Taps con
     }
 }
 
+// Whether every alpha of a spread row is 255: an opaque row, whose weights times alpha are the same for
+// every row (see ResampleOpaqueRow).
+inline bool AllOpaque(float const* alphas, std::size_t n)
+{
+    return std::all_of(alphas, alphas + n, [](float a) { return a == 255.0f; });
+}
+
+// The taps of an opaque row: each weight multiplied by the alpha 255, as the weighting multiplies it, and,
+// where the row is wide enough, every pixel's taps made as many as the most any pixel has, with zero
+// weights at either end inside the row. A zero weight adds nothing: its product with a colour (a finite,
+// positive number) is zero, and a sum of such products, never below zero, stays as it is when zero is
+// added. Taps of one count take no branch that changes from pixel to pixel.
+struct OpaqueRowTaps
+{
+    std::vector<Taps> taps;
+    std::vector<float> weights;
+    // The count every pixel's taps have, 0 where they differ.
+    unsigned count = 0;
+};
+
+inline OpaqueRowTaps OpaqueTaps(Taps const* taps, std::size_t n, std::size_t sourceWidth)
+{
+    unsigned most = 0;
+    for (std::size_t x = 0; x < n; ++x)
+        most = std::max(most, taps[x].count);
+    bool const even = most > 0 && most <= sourceWidth;
+    OpaqueRowTaps opaque;
+    opaque.count = even ? most : 0;
+    std::size_t total = 0;
+    for (std::size_t x = 0; x < n; ++x)
+        total += even ? most : taps[x].count;
+    opaque.weights.assign(total, 0.0f);
+    opaque.taps.resize(n);
+    std::size_t at = 0;
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        Taps const& t = taps[x];
+        unsigned first = t.first;
+        unsigned count = t.count;
+        if (even)
+        {
+            first = std::min<unsigned>(t.first, static_cast<unsigned>(sourceWidth - most));
+            count = most;
+        }
+        opaque.taps[x] = {first, count, opaque.weights.data() + at};
+        for (unsigned k = 0; k < t.count; ++k)
+            opaque.weights[at + (t.first - first) + k] = t.weights[k] * 255.0f;
+        at += count;
+    }
+    return opaque;
+}
+
+// ResampleRowPlain of an opaque row, from the taps OpaqueTaps made: the same products, made once for all
+// rows instead of once a row (a product does not depend on the order of its two factors).
+inline void ResampleOpaqueRowPlain(float const* colours, OpaqueRowTaps const& opaque, std::size_t n,
+                                   float* out)
+{
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        Taps const& t = opaque.taps[x];
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        for (unsigned k = 0; k < t.count; ++k)
+        {
+            std::size_t const at = t.first + k;
+            float const wa = t.weights[k];
+            r += wa * colours[4 * at];
+            g += wa * colours[4 * at + 1];
+            b += wa * colours[4 * at + 2];
+            a += wa;
+        }
+        out[4 * x] = r;
+        out[4 * x + 1] = g;
+        out[4 * x + 2] = b;
+        out[4 * x + 3] = a;
+    }
+}
+
+// A row of three-byte pixels (red, green, blue, or blue, green, red when bgr) spread as SpreadRowPlain
+// spreads their colours, (r, g, b, 1) a pixel; their alphas are all 255 and left out.
+inline void SpreadThreeByteRowPlain(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        unsigned char const* p = row + 3 * i;
+        colours[4 * i] = p[bgr ? 2 : 0];
+        colours[4 * i + 1] = p[1];
+        colours[4 * i + 2] = p[bgr ? 0 : 2];
+        colours[4 * i + 3] = 1.0f;
+    }
+}
+
 // sum[i] = the additions AddScaledRowPlain makes into a zeroed row, of rows[k] with weights[k] for k < count
 // in turn, for i < n, each element going through all the rows at once.
 inline void SumRowsPlain(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
@@ -180,16 +273,15 @@ inline void SpreadRowSse2(BM_Color8 const* row, std::size_t n, float* colours, f
     SpreadRowPlain(row + i, n - i, colours + 4 * i, alphas + i);
 }
 
-// out[4x .. 4x + 3] = AccumulatePixel of taps[x] from zero sums, for x < n, over a row spread as SpreadRow
-// spreads it. Four destination pixels go at once, each on sums of its own added to in its own order: the
-// same floats as one pixel after another, without each addition waiting for the one before.
-inline void ResampleRowSse2(float const* colours, float const* alphas, Taps const* taps, std::size_t n,
-                            float* out)
+// The weighting of ResampleRowSse2, with weightOf(t, k) giving the weight times alpha of tap k of t.
+template <class WeightOf>
+inline void ResampleRowSse2With(float const* colours, Taps const* taps, std::size_t n, float* out,
+                                WeightOf const& weightOf)
 {
     auto const add = [&](__m128 sum, Taps const& t, unsigned k)
     {
         unsigned const at = t.first + k;
-        float const wa = t.weights[k] * alphas[at];
+        float const wa = weightOf(t, k);
         return _mm_add_ps(
             sum, _mm_mul_ps(_mm_set1_ps(wa), _mm_loadu_ps(colours + 4 * static_cast<std::size_t>(at))));
     };
@@ -232,6 +324,94 @@ inline void ResampleRowSse2(float const* colours, float const* alphas, Taps cons
             sum = add(sum, taps[x], k);
         _mm_storeu_ps(out + 4 * x, sum);
     }
+}
+
+// out[4x .. 4x + 3] = AccumulatePixel of taps[x] from zero sums, for x < n, over a row spread as SpreadRow
+// spreads it. Four destination pixels go at once, each on sums of its own added to in its own order: the
+// same floats as one pixel after another, without each addition waiting for the one before.
+inline void ResampleRowSse2(float const* colours, float const* alphas, Taps const* taps, std::size_t n,
+                            float* out)
+{
+    ResampleRowSse2With(colours, taps, n, out,
+                        [&](Taps const& t, unsigned k) { return t.weights[k] * alphas[t.first + k]; });
+}
+
+// ResampleOpaqueRowPlain with a pixel's four channels in four lanes, one destination pixel after another:
+// with its products made beforehand a pixel's few additions are all there is, and the next pixels, which do
+// not wait for them, go on meanwhile. Taps of one count (as OpaqueTaps makes them) go through a loop of
+// that count written out.
+template <unsigned kCount>
+inline void ResampleOpaqueRowSse2Of(float const* colours, Taps const* taps, std::size_t n, float* out)
+{
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        Taps const t = taps[x];
+        float const* const from = colours + 4 * static_cast<std::size_t>(t.first);
+        unsigned const taken = kCount ? kCount : t.count;
+        __m128 sum = _mm_setzero_ps();
+        for (unsigned k = 0; k < taken; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(t.weights[k]), _mm_loadu_ps(from + 4 * k)));
+        _mm_storeu_ps(out + 4 * x, sum);
+    }
+}
+
+inline void ResampleOpaqueRowSse2(float const* colours, OpaqueRowTaps const& opaque, std::size_t n,
+                                  float* out)
+{
+    Taps const* const taps = opaque.taps.data();
+    switch (opaque.count)
+    {
+    case 2:
+        ResampleOpaqueRowSse2Of<2>(colours, taps, n, out);
+        return;
+    case 3:
+        ResampleOpaqueRowSse2Of<3>(colours, taps, n, out);
+        return;
+    case 4:
+        ResampleOpaqueRowSse2Of<4>(colours, taps, n, out);
+        return;
+    default:
+        ResampleOpaqueRowSse2Of<0>(colours, taps, n, out);
+        return;
+    }
+}
+
+// SpreadThreeByteRowPlain four pixels at a time from sixteen bytes read at once, each pixel's bytes moved to
+// the front in turn (the byte after them, the next pixel's, masked off); the last pixels, whose sixteen
+// bytes would pass the row's end, one by one.
+template <bool kBgr>
+inline void SpreadThreeByteRowSse2Of(unsigned char const* row, std::size_t n, float* colours)
+{
+    __m128i const zero = _mm_setzero_si128();
+    __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    auto const store = [&](__m128i bytes, float* to)
+    {
+        __m128i const words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        __m128 colour = _mm_or_ps(_mm_and_ps(_mm_cvtepi32_ps(words), keepColour), one);
+        if constexpr (kBgr)
+            colour = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 0, 1, 2));
+        _mm_storeu_ps(to, colour);
+    };
+    std::size_t i = 0;
+    for (; 3 * i + 16 <= 3 * n; i += 4)
+    {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(row + 3 * i));
+        float* const to = colours + 4 * i;
+        store(bytes, to);
+        store(_mm_srli_si128(bytes, 3), to + 4);
+        store(_mm_srli_si128(bytes, 6), to + 8);
+        store(_mm_srli_si128(bytes, 9), to + 12);
+    }
+    SpreadThreeByteRowPlain(row + 3 * i, n - i, kBgr, colours + 4 * i);
+}
+
+inline void SpreadThreeByteRowSse2(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+{
+    if (bgr)
+        SpreadThreeByteRowSse2Of<true>(row, n, colours);
+    else
+        SpreadThreeByteRowSse2Of<false>(row, n, colours);
 }
 
 inline void ToColourSse2(float const* s, BM_Color8& out)
@@ -311,23 +491,53 @@ inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
         ToColourSse2(sums + 4 * x, out[x]);
 }
 
+// The four-lane part of SumRowsSse2 for kCount rows (2 or 3), their weights and rows taken once for the
+// whole row; the elements done.
+template <std::size_t kCount>
+inline std::size_t SumRowsSse2Of(float const* const* rows, float const* weights, std::size_t n, float* sum)
+{
+    static_assert(kCount == 2 || kCount == 3);
+    __m128 w[kCount];
+    float const* from[kCount];
+    for (std::size_t k = 0; k < kCount; ++k)
+    {
+        w[k] = _mm_set1_ps(weights[k]);
+        from[k] = rows[k];
+    }
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 s = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(w[0], _mm_loadu_ps(from[0] + i)));
+        s = _mm_add_ps(s, _mm_mul_ps(w[1], _mm_loadu_ps(from[1] + i)));
+        if constexpr (kCount == 3)
+            s = _mm_add_ps(s, _mm_mul_ps(w[2], _mm_loadu_ps(from[2] + i)));
+        _mm_storeu_ps(sum + i, s);
+    }
+    return i;
+}
+
 inline void SumRowsSse2(float const* const* rows, float const* weights, std::size_t count, std::size_t n,
                         float* sum)
 {
     std::size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        __m128 s = _mm_setzero_ps();
-        for (std::size_t k = 0; k < count; ++k)
-            s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
-        _mm_storeu_ps(sum + i, s);
-    }
-    for (; i < n; ++i)
+    if (count == 2)
+        i = SumRowsSse2Of<2>(rows, weights, n, sum);
+    else if (count == 3)
+        i = SumRowsSse2Of<3>(rows, weights, n, sum);
+    else
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 s = _mm_setzero_ps();
+            for (std::size_t k = 0; k < count; ++k)
+                s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
+            _mm_storeu_ps(sum + i, s);
+        }
+    for (std::size_t j = i; j < n; ++j)
     {
         float s = 0.0f;
         for (std::size_t k = 0; k < count; ++k)
-            s += weights[k] * rows[k][i];
-        sum[i] = s;
+            s += weights[k] * rows[k][j];
+        sum[j] = s;
     }
 }
 
@@ -367,6 +577,24 @@ inline void ResampleRow(float const* colours, float const* alphas, Taps const* t
     ResampleRowSse2(colours, alphas, taps, n, out);
 #else
     ResampleRowPlain(colours, alphas, taps, n, out);
+#endif
+}
+
+inline void ResampleOpaqueRow(float const* colours, OpaqueRowTaps const& opaque, std::size_t n, float* out)
+{
+#if defined(__SSE2__)
+    ResampleOpaqueRowSse2(colours, opaque, n, out);
+#else
+    ResampleOpaqueRowPlain(colours, opaque, n, out);
+#endif
+}
+
+inline void SpreadThreeByteRow(unsigned char const* row, std::size_t n, bool bgr, float* colours)
+{
+#if defined(__SSE2__)
+    SpreadThreeByteRowSse2(row, n, bgr, colours);
+#else
+    SpreadThreeByteRowPlain(row, n, bgr, colours);
 #endif
 }
 

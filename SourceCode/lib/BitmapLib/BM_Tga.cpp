@@ -2,6 +2,7 @@
 
 #include "BM_Messages.h"
 #include "BM_Pixel.h"
+#include "BM_PixelFormats.h"
 #include "DB_Stream.h"
 
 #include <algorithm>
@@ -263,6 +264,11 @@ void ConvertRow(unsigned char const* __restrict in, unsigned char* __restrict ou
     constexpr unsigned kOutBytes = kRgb ? 3 : 4;
     if (!mirrored)
     {
+        if constexpr (In == 3 && kRgb)
+        {
+            BM_SwapFirstAndThirdBytes(in, out, width);
+            return;
+        }
         if constexpr (In == 4 && !kRgb)
         {
             if (alpha)

@@ -466,10 +466,13 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
                    across[x].weights.data()};
     for (Contribution const& c : down)
         rowsAtOnce = std::max(rowsAtOnce, static_cast<unsigned>(c.weights.size()));
+    BM_ResizeKernels::OpaqueRowTaps const opaqueTaps = BM_ResizeKernels::OpaqueTaps(taps.data(), width, sw);
 
     // Destination rows first .. last - 1. Each call keeps its own buffers, so that two calls over rows
     // apart may run at once; every row is made by the very same operations in either case.
-    auto resizeRows = [&](auto read, unsigned first, unsigned last) -> bool
+    // spread(y, colours, spread, alphas, opaque) spreads source row y, colours being room for its colours,
+    // and says whether the row is opaque; false for a damaged row.
+    auto resizeRows = [&](auto spreadRow, unsigned first, unsigned last) -> bool
     {
         std::vector<BM_Color8> colours(std::max(sw, width));
         std::vector<float> spread(static_cast<std::size_t>(sw) * 4);
@@ -487,9 +490,12 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
             std::vector<float>& out = kept[slot];
             if (keptRow[slot] == static_cast<long long>(y))
                 return out;
-            readOk = read(y, colours.data()) && readOk;
-            BM_ResizeKernels::SpreadRow(colours.data(), sw, spread.data(), alphas.data());
-            BM_ResizeKernels::ResampleRow(spread.data(), alphas.data(), taps.data(), width, out.data());
+            bool opaque = false;
+            readOk = spreadRow(y, colours.data(), spread.data(), alphas.data(), opaque) && readOk;
+            if (opaque)
+                BM_ResizeKernels::ResampleOpaqueRow(spread.data(), opaqueTaps, width, out.data());
+            else
+                BM_ResizeKernels::ResampleRow(spread.data(), alphas.data(), taps.data(), width, out.data());
             keptRow[slot] = y;
             return out;
         };
@@ -507,6 +513,33 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
             ops->writeRow(data + static_cast<std::size_t>(y) * stride, 0, width, colours.data());
         }
         return readOk;
+    };
+
+    // A row read as colours, then spread.
+    auto const spreadRead = [&](auto read)
+    {
+        return [read, sw](unsigned y, BM_Color8* colours, float* spread, float* alphas, bool& opaque) mutable
+        {
+            bool const readOk = read(y, colours);
+            BM_ResizeKernels::SpreadRow(colours, sw, spread, alphas);
+            opaque = BM_ResizeKernels::AllOpaque(alphas, sw);
+            return readOk;
+        };
+    };
+    // Rows of three bytes a pixel (no alpha) are spread straight from their bytes, which the rows read
+    // from where they lie: the bitmap's buffer is asked here only.
+    unsigned const sourceFormat = src->GetPixelFormat();
+    bool const threeBytes =
+        !in.IsRunLengthCoded() && (sourceFormat == eBM_FormatRgb24 || sourceFormat == eBM_FormatBgr24);
+    unsigned char const* const threeByteRows = threeBytes ? in.RawRow(0) : nullptr;
+    std::size_t const threeByteStride = src->GetStride();
+    bool const bgr = sourceFormat == eBM_FormatBgr24;
+    auto const spreadThreeBytes = [&](unsigned y, BM_Color8*, float* spread, float*, bool& opaque)
+    {
+        BM_ResizeKernels::SpreadThreeByteRow(threeByteRows + static_cast<std::size_t>(y) * threeByteStride,
+                                             sw, bgr, spread);
+        opaque = true;
+        return true;
     };
 
     bool ok = true;
@@ -535,7 +568,8 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
         {
             try
             {
-                lowerOk = resizeRows(readRow, split, height);
+                lowerOk = threeBytes ? resizeRows(spreadThreeBytes, split, height)
+                                     : resizeRows(spreadRead(readRow), split, height);
             }
             catch (...)
             {
@@ -554,7 +588,8 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
         std::exception_ptr upperFailure;
         try
         {
-            ok = resizeRows(readRow, 0, split);
+            ok = threeBytes ? resizeRows(spreadThreeBytes, 0, split)
+                            : resizeRows(spreadRead(readRow), 0, split);
         }
         catch (...)
         {
@@ -570,8 +605,10 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
             std::rethrow_exception(lowerFailure);
         ok = ok && lowerOk;
     }
+    else if (threeBytes)
+        ok = resizeRows(spreadThreeBytes, 0, height);
     else
-        ok = resizeRows([&](unsigned y, BM_Color8* out) { return in.Read(y, out); }, 0, height);
+        ok = resizeRows(spreadRead([&](unsigned y, BM_Color8* out) { return in.Read(y, out); }), 0, height);
     target.Finish();
     return ok;
 }

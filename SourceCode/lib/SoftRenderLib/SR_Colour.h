@@ -129,15 +129,21 @@ struct SR_Colour
 namespace SR_ColourBytes
 {
 #if defined(__SSE2__)
-// ClampValue<unsigned char> of lanes 0 to 2, as the low three bytes.
-[[gnu::always_inline]] inline unsigned ClampLanes(__m128 x)
+// ClampValue<unsigned char> of each lane, as four 32-bit values of 0 to 255.
+[[gnu::always_inline]] inline __m128i ClampLaneValues(__m128 x)
 {
     __m128i const scaled = _mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(255.0f)));
     // Comparisons with NaN are false: NaN gives 0, as in ClampValue.
     __m128i const atLeastOne = _mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(1.0f)));
     __m128i const positive = _mm_castps_si128(_mm_cmpgt_ps(x, _mm_setzero_ps()));
     __m128i const inside = _mm_andnot_si128(atLeastOne, _mm_and_si128(scaled, positive));
-    __m128i const values = _mm_or_si128(inside, _mm_and_si128(atLeastOne, _mm_set1_epi32(255)));
+    return _mm_or_si128(inside, _mm_and_si128(atLeastOne, _mm_set1_epi32(255)));
+}
+
+// ClampValue<unsigned char> of lanes 0 to 2, as the low three bytes.
+[[gnu::always_inline]] inline unsigned ClampLanes(__m128 x)
+{
+    __m128i const values = ClampLaneValues(x);
     // Every value is 0 to 255: the saturating packs keep them as they are.
     __m128i const words = _mm_packs_epi32(values, values);
     return static_cast<unsigned>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
@@ -161,6 +167,19 @@ namespace SR_ColourBytes
 [[gnu::always_inline]] inline unsigned CopyLanes(SR_Colour const& c)
 {
     return ClampLanes(_mm_div_ps(Lanes(c), _mm_set1_ps(255.0f)));
+}
+
+// CopyLanes of four colours at once, each pixel's bytes in its own word, in order.
+[[gnu::always_inline]] inline __m128i CopyLanes4(SR_Colour const& c0, SR_Colour const& c1,
+                                                 SR_Colour const& c2, SR_Colour const& c3)
+{
+    __m128 const scale = _mm_set1_ps(255.0f);
+    // Every value is 0 to 255: the saturating packs keep them as they are.
+    __m128i const low = _mm_packs_epi32(ClampLaneValues(_mm_div_ps(Lanes(c0), scale)),
+                                        ClampLaneValues(_mm_div_ps(Lanes(c1), scale)));
+    __m128i const high = _mm_packs_epi32(ClampLaneValues(_mm_div_ps(Lanes(c2), scale)),
+                                         ClampLaneValues(_mm_div_ps(Lanes(c3), scale)));
+    return _mm_packus_epi16(low, high);
 }
 
 // The bytes Compose writes over a pixel holding blue, green and red, for an alpha between 0 and 1: the

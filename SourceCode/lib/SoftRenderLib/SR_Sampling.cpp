@@ -831,16 +831,29 @@ void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour cons
 void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const* colours, bool translucent)
 {
     Touch(first, last);
+    // A pixel nothing has reached yet, wholly covered by an opaque colour, simply takes it: what the addition
+    // ends with there, without its steps. The inside of a picture is all such pixels.
+    bool const plain = !m_flattenActive && !m_listsActive;
+    auto const takesWhole = [&](int x, SR_SamplingMask const& m, SR_Colour const& c)
+    {
+        SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
+        if (!plain || !m.IsFull() || !sub.m_mask.IsEmpty() || (translucent && !(c.a >= 1.0f)))
+            return false;
+        sub.m_colour = c;
+        sub.m_mask.SetFull();
+        m_rowEmpty = false;
+        return true;
+    };
     if (translucent)
     {
         for (int x = first; x <= last; ++x)
-            if (!line[x].IsEmpty())
+            if (!line[x].IsEmpty() && !takesWhole(x, line[x], colours[x - first]))
                 AddWithAlphaHere(x, line[x], colours[x - first]);
     }
     else
     {
         for (int x = first; x <= last; ++x)
-            if (!line[x].IsEmpty())
+            if (!line[x].IsEmpty() && !takesWhole(x, line[x], colours[x - first]))
                 AddNoAlphaHere(x, line[x], colours[x - first]);
     }
 }

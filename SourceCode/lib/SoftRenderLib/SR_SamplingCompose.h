@@ -104,8 +104,26 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
             constexpr std::uint32_t kOpaque = 0xFF000000u;
             auto const store = [](unsigned char* pixel, std::uint32_t word) { std::memcpy(pixel, &word, 4); };
             bool const lists = m_transparencyList && m_listsActive;
+            // Whether the pixel is copied from its own accumulation, as the loop below finds it.
+            auto const copied = [&](int x)
+            {
+                SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
+                return !(lists && m_heads[static_cast<std::size_t>(x)]) &&
+                       ((!m_transparencyList && sub.m_mask.IsFull()) || sub.m_colour.a >= 1.0f);
+            };
             for (int x = first; x <= last; ++x)
             {
+                // Four such pixels at once: their four words in one store.
+                if (x + 3 <= last && copied(x) && copied(x + 1) && copied(x + 2) && copied(x + 3))
+                {
+                    auto const colour = [&](int k) -> SR_Colour const&
+                    { return m_subPixels[static_cast<std::size_t>(x + k)].m_colour; };
+                    __m128i const words = _mm_or_si128(CopyLanes4(colour(0), colour(1), colour(2), colour(3)),
+                                                       _mm_set1_epi32(static_cast<int>(kOpaque)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x * 4), words);
+                    x += 3;
+                    continue;
+                }
                 unsigned char* const pixel = pixels + x * 4;
                 SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
                 // A pixel without fragments resolves to its accumulation.

@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 GR_ShaderBackProjector::~GR_ShaderBackProjector() = default;
 
@@ -410,6 +415,34 @@ void SR_BitMapShader::Shade(GR_Point2d const& p, SR_Colour& out) const
     Transform(sample, out);
 }
 
+bool SR_BitMapShader::IsUpright() const
+{
+    double const* m = m_screenToModel.m;
+    return m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0 && m[1] == 0.0 && m[4] == 0.0 &&
+           m_modelToTexture.m10 == 0.0 && m_modelToTexture.m01 == 0.0;
+}
+
+template <class TexturePointOf>
+void SR_BitMapShader::UprightColumns(int first, int last, TexturePointOf const& texturePoint) const
+{
+    if (m_columnsFirst == first && m_columnsLast == last)
+        return;
+    std::size_t const columns = static_cast<std::size_t>(last - first + 1);
+    m_columnU.resize(columns);
+    m_columnInside.resize(columns);
+    for (int x = first; x <= last; ++x)
+    {
+        float u = 0;
+        float v = 0;
+        std::size_t const k = static_cast<std::size_t>(x - first);
+        // v = 0 lies on the texture: only u decides.
+        m_columnInside[k] = TexturePoint(GR_Point2d(texturePoint(x).x, 0.0), m_tiled, u, v) ? 1 : 0;
+        m_columnU[k] = u;
+    }
+    m_columnsFirst = first;
+    m_columnsLast = last;
+}
+
 void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, double row,
                                 SR_Colour* out) const
 {
@@ -430,34 +463,90 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
     double const* m = m_screenToModel.m;
     // Without perspective the divisor is 1 exactly at every pixel, and dividing by 1 changes nothing.
     bool const affine = m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0;
-    for (int x = first; x <= last; ++x)
+    auto const texturePoint = [&](double x)
     {
-        if (line[x].IsEmpty())
-            continue;
-        GR_Point2d const p(x, row);
-        GR_Point2d t;
-        if (affine)
-            t = ModelSpaceToTextureSpace(
-                GR_Point2d(p.x * m[0] + p.y * m[4] + m[12], p.x * m[1] + p.y * m[5] + m[13]));
-        else
-            t = ScreenSpaceToTextureSpace(p);
-        float u = 0;
-        float v = 0;
-        if (!TexturePoint(t, m_tiled, u, v))
+        return ModelSpaceToTextureSpace(
+            GR_Point2d(x * m[0] + row * m[4] + m[12], x * m[1] + row * m[5] + m[13]));
+    };
+    // The buffers' own pointers, held apart from the vectors: what the loops write through `out` could
+    // otherwise be taken to change them.
+    float* const uAt = us.data();
+    float* const vAt = vs.data();
+    int* const atAt = at.data();
+    SR_ColourNonPreMul* const sampled = samples.data();
+    // A point off the texture takes no sample; the others are sampled in order.
+    auto const take = [&](int x, bool inside, float u, float v)
+    {
+        if (!inside)
         {
             Transform(SR_ColourNonPreMul(0, 0, 0, 0), out[x - first]);
-            continue;
+            return;
         }
-        us[static_cast<std::size_t>(n)] = u;
-        vs[static_cast<std::size_t>(n)] = 1.0f - v;
-        at[static_cast<std::size_t>(n)] = x - first;
+        uAt[n] = u;
+        vAt[n] = v;
+        atAt[n] = x - first;
         ++n;
+    };
+    if (first <= last && IsUpright())
+    {
+        // u follows from x alone and v from the row alone: the terms of the other are zeros, which leave the
+        // sums as they are (at most a zero's sign changes, and no use of u or v tells the two zeros apart).
+        // So each pixel takes the u its column had on the row that found it.
+        UprightColumns(first, last, texturePoint);
+        float u = 0;
+        float v = 0;
+        // u = 0 lies on the texture: only v decides.
+        bool const rowInside = TexturePoint(GR_Point2d(0.0, texturePoint(first).y), m_tiled, u, v);
+        float const flipped = 1.0f - v;
+        unsigned char const* const inside = m_columnInside.data();
+        float const* const columnU = m_columnU.data();
+        for (int x = first; x <= last; ++x)
+        {
+            if (line[x].IsEmpty())
+                continue;
+            int const k = x - first;
+            take(x, rowInside && inside[k], columnU[k], flipped);
+        }
+    }
+    else
+    {
+        for (int x = first; x <= last; ++x)
+        {
+            if (line[x].IsEmpty())
+                continue;
+            GR_Point2d const t = affine ? texturePoint(x) : ScreenSpaceToTextureSpace(GR_Point2d(x, row));
+            float u = 0;
+            float v = 0;
+            bool const inside = TexturePoint(t, m_tiled, u, v);
+            take(x, inside, u, 1.0f - v);
+        }
     }
     if (n == 0)
         return;
-    m_texture->SampleSpan(n, us.data(), vs.data(), samples.data());
+    m_texture->SampleSpan(n, uAt, vAt, sampled);
+#if defined(__SSE2__)
+    if (!m_transformActive)
+    {
+        // Transform's premultiplication, a colour at once: blue, green and red times alpha, and alpha times
+        // one, which leaves it as it is.
+        static_assert(sizeof(SR_ColourNonPreMul) == 4 * sizeof(float) &&
+                      sizeof(SR_Colour) == 4 * sizeof(float));
+        __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+        for (int i = 0; i < n; ++i)
+        {
+            float lanes[4];
+            std::memcpy(lanes, &sampled[i], sizeof lanes);
+            __m128 const c = _mm_loadu_ps(lanes);
+            __m128 const alpha = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
+            _mm_storeu_ps(lanes, _mm_mul_ps(c, _mm_or_ps(_mm_and_ps(alpha, keepColour), one)));
+            std::memcpy(&out[atAt[i]], lanes, sizeof lanes);
+        }
+        return;
+    }
+#endif
     for (int i = 0; i < n; ++i)
-        Transform(samples[static_cast<std::size_t>(i)], out[at[static_cast<std::size_t>(i)]]);
+        Transform(sampled[i], out[atAt[i]]);
 }
 
 void SR_BitMapShader::shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const

@@ -236,9 +236,22 @@ public:
     SR_Texture* GetTexture() const { return m_texture; }
 
 private:
+    // Whether u follows from the screen's x alone and v from its row alone (an upright picture, neither
+    // turned nor sheared nor seen in perspective).
+    bool IsUpright() const;
+    // Fills the columns' u for pixels first .. last, unless they hold those already.
+    template <class TexturePointOf>
+    void UprightColumns(int first, int last, TexturePointOf const& texturePoint) const;
+
     float m_pixelWidth = 0.0f;
     float m_pixelHeight = 0.0f;
     SR_Texture* m_texture = nullptr;
     bool m_filtered;
     bool m_tiled;
+    // An upright picture's texture u of each pixel first .. last of the rows shaded last (the same on every
+    // row), already wrapped when tiled, and whether it lies on the texture.
+    mutable int m_columnsFirst = 0;
+    mutable int m_columnsLast = -1;
+    mutable std::vector<float> m_columnU;
+    mutable std::vector<unsigned char> m_columnInside;
 };

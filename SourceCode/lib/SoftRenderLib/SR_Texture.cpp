@@ -6,6 +6,7 @@
 #include "BM_Util.h"
 #include "SR_BilinearKernels.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -673,6 +674,7 @@ bool SR_TextureFiltered::ReCreateBitmap()
         m_manager->AllocateMemory(bytes);
         DropRef();
         delete m_copy;
+        ForgetWeighedRows();
         m_copy = copy.release();
         m_ref = std::move(ref);
         // The reduced copy is what is sampled now: the source's bytes may go back to the object cache.
@@ -704,6 +706,7 @@ int SR_TextureFiltered::FreeMemory()
     DropRef();
     delete m_copy;
     m_copy = nullptr;
+    ForgetWeighedRows();
     return n;
 }
 
@@ -782,6 +785,10 @@ void SR_TextureFiltered::SampleSpan(int n, float const* u, float const* v, SR_Co
         SampleHere(u[i], v[i], out[i]);
     if (i == n)
         return;
+    // An upright picture's row of pixels lies on one texture row.
+    if (n - i >= 4 && std::all_of(v + i + 1, v + n, [&](float w) { return w == v[i]; }) &&
+        SampleRowSpan(i, n, u, v[i], out))
+        return;
     BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
     unsigned char const* const data = m_rows;
     unsigned const width = copy.GetWidth();
@@ -810,6 +817,96 @@ void SR_TextureFiltered::SampleSpan(int n, float const* u, float const* v, SR_Co
         BilinearPoints(u[i], v[i], m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
         filter(i, x0, y0, x1, y1, fx, fy);
     }
+}
+
+bool SR_TextureFiltered::SampleRowSpan(int from, int n, float const* u, float v, SR_ColourNonPreMul* out)
+{
+#if defined(__SSE2__)
+    BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
+    int const width = static_cast<int>(copy.GetWidth());
+    int const height = static_cast<int>(copy.GetHeight());
+    if (width != m_width || height != m_height || !m_rows)
+        return false;
+    // Points far outside the copy (or not numbers) go as they went, one by one: the neighbours' search is
+    // exact only for coordinates an int holds.
+    auto const near = [](float w) { return w >= -2.0f && w <= 3.0f; };
+    if (!near(v))
+        return false;
+    int rx0, y0, rx1, y1;
+    float rfx, fy;
+    BilinearPoints(0.0f, v, m_width, m_height, m_tiled, rx0, y0, rx1, y1, rfx, fy);
+    if (y0 < 0 || y0 >= height || y1 < 0 || y1 >= height)
+        return false;
+    std::size_t const count = static_cast<std::size_t>(n - from);
+    u += from;
+    out += from;
+    if (m_columnU.size() != count || std::memcmp(m_columnU.data(), u, count * sizeof(float)) != 0)
+    {
+        m_columnU.clear();
+        ForgetWeighedRows();
+        m_columnX0.resize(count);
+        m_columnX1.resize(count);
+        m_columnFx.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            if (!near(u[k]))
+                return false;
+            int cy0, cy1;
+            float cfy;
+            BilinearPoints(u[k], 0.0f, m_width, m_height, m_tiled, m_columnX0[k], cy0, m_columnX1[k], cy1,
+                           m_columnFx[k], cfy);
+            if (m_columnX0[k] < 0 || m_columnX0[k] >= width || m_columnX1[k] < 0 || m_columnX1[k] >= width)
+                return false;
+        }
+        m_columnU.assign(u, u + count);
+    }
+    std::size_t const stride = copy.GetStride();
+    // Row y of the copy weighed across, as the filter weighs a row of its neighbours: c + fx (a - c) with
+    // a the left neighbour and c the right one. keep is the row the other slot must go on holding.
+    auto const weighed = [&](int y, int keep) -> float const*
+    {
+        for (int slot = 0; slot < 2; ++slot)
+            if (m_weighedRow[slot] == y)
+                return m_weighed[slot].data();
+        int const slot = m_weighedRow[0] == keep ? 1 : 0;
+        std::vector<float>& row = m_weighed[slot];
+        row.resize(count * 4);
+        unsigned char const* const line = m_rows + static_cast<std::size_t>(y) * stride;
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            __m128 const va =
+                SR_BilinearKernels::BgraLanes(line + static_cast<std::size_t>(m_columnX0[k]) * 4u);
+            __m128 const vc =
+                SR_BilinearKernels::BgraLanes(line + static_cast<std::size_t>(m_columnX1[k]) * 4u);
+            __m128 const wx = _mm_set1_ps(m_columnFx[k]);
+            _mm_storeu_ps(row.data() + 4 * k, _mm_add_ps(vc, _mm_mul_ps(wx, _mm_sub_ps(va, vc))));
+        }
+        m_weighedRow[slot] = y;
+        return row.data();
+    };
+    float const* const top = weighed(y0, y1);
+    float const* const bottom = weighed(y1, y0);
+    // Then down, bottom + fy (top - bottom), and the alpha lane over 255, as the filter ends.
+    __m128 const wy = _mm_set1_ps(fy);
+    __m128 const scale = _mm_set_ps(255.0f, 1.0f, 1.0f, 1.0f);
+    static_assert(sizeof(SR_ColourNonPreMul) == 4 * sizeof(float));
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        __m128 const t = _mm_loadu_ps(top + 4 * k);
+        __m128 const b = _mm_loadu_ps(bottom + 4 * k);
+        float filtered[4];
+        _mm_storeu_ps(filtered, _mm_div_ps(_mm_add_ps(b, _mm_mul_ps(wy, _mm_sub_ps(t, b))), scale));
+        out[k] = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
+    }
+    return true;
+#else
+    (void)from;
+    (void)n;
+    (void)u;
+    (void)v;
+    (void)out;
+    return false;
+#endif
 }
 
 // ---- SR_TextureList ---------------------------------------------------------------------------------------

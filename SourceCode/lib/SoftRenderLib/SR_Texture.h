@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class BM_UncompressedBitmap;
 class SR_TextureManager;
@@ -202,6 +203,13 @@ private:
     }
     // The body of Sample, inline into the span's loop.
     inline void SampleHere(float u, float v, SR_ColourNonPreMul& out);
+    // The span's points from `from` on, all on one texture row (v), from the copy's rows held: what the
+    // points one by one give, each column's neighbours found once for the columns of the span before and
+    // each row of the copy weighed across once for the two rows of points that read it. False, with
+    // nothing written, where a point falls outside the copy (those take the source texture instead).
+    bool SampleRowSpan(int from, int n, float const* u, float v, SR_ColourNonPreMul* out);
+    // The copy's rows weighed across are of the copy that is gone.
+    void ForgetWeighedRows() { m_weighedRow[0] = m_weighedRow[1] = -1; }
 
     SR_TextureUnfiltered* m_sourceTexture;
     BM_PixelMap<BM_PixelBgra32>* m_copy = nullptr;
@@ -212,6 +220,15 @@ private:
     int m_height;
     // The image in which making the copy last failed, so that it is tried once per image only.
     long long m_failedImage = -1;
+    // The columns of the last span sampled along one texture row: their u, the copy's columns on either
+    // side of each and the weight of the first; and, for those columns, two rows of the copy weighed
+    // across (four floats a column, blue, green, red, alpha) with the copy row each holds, -1 for none.
+    std::vector<float> m_columnU;
+    std::vector<int> m_columnX0;
+    std::vector<int> m_columnX1;
+    std::vector<float> m_columnFx;
+    std::vector<float> m_weighed[2];
+    int m_weighedRow[2] = {-1, -1};
 };
 
 // An intrusive list of textures with its two sentinels inside.
