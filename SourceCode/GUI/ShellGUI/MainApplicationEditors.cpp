@@ -163,26 +163,34 @@ namespace
 // How long after a document's set-up its windows have shown their first pictures.
 constexpr int kSettleBeforeTrim = 1000;
 
-// Gives the heap's freed pages back once more after the window's next frame: Qt's compositor keeps the copy
-// of the window's picture it uploaded for one frame until it draws the next (a few megabytes for the main
-// window), and a window that waits for its user may draw it seconds later.
-class TrimAfterNextFrame : public QObject
+// Gives the heap's freed pages back after each of the window's next two frames: Qt's compositor keeps the
+// copy of the window's picture it uploaded for one frame until it draws the next (a few megabytes for the
+// main window), and a window that waits for its user may draw it seconds later. The first pictures of a
+// window set up in one go may also come only after the first trim: then the frame after them gives their copy
+// back.
+class TrimAfterNextFrames : public QObject
 {
 public:
-    explicit TrimAfterNextFrame(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+    explicit TrimAfterNextFrames(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::UpdateRequest)
+        if (event->type() == QEvent::UpdateRequest && m_frames > 0)
         {
-            watched->removeEventFilter(this);
             // Once the frame this event draws is done.
             QTimer::singleShot(0, watched, [] { PL_ReturnFreedMemory(); });
-            deleteLater();
+            if (--m_frames == 0)
+            {
+                watched->removeEventFilter(this);
+                deleteLater();
+            }
         }
         return false;
     }
+
+private:
+    int m_frames = 2;
 };
 } // namespace
 
@@ -270,14 +278,14 @@ void MainApplication::OnNewDocument()
     Say("Done new document");
     // The set-up has freed much more than it keeps (windows built and placed again, the first pictures of
     // every window, the start page's): once the windows have drawn, the heap gives those pages back rather
-    // than keeping them for blocks that may never come; and once more when the windows' next frames have let
+    // than keeping them for blocks that may never come; and again when the main window's next frames have let
     // go of what they kept of the first.
     QTimer::singleShot(kSettleBeforeTrim, this,
                        [this]
                        {
                            PL_ReturnFreedMemory();
                            if (m_mainWindow)
-                               new TrimAfterNextFrame(*m_mainWindow);
+                               new TrimAfterNextFrames(*m_mainWindow);
                        });
 }
 
