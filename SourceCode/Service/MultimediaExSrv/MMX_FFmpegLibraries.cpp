@@ -20,9 +20,11 @@ extern "C"
 #include <libavutil/audio_fifo.h>
 #include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
+#include <libavutil/buffer.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/samplefmt.h>
@@ -66,6 +68,9 @@ PL_DEFERRED_FUNCTION(g_avutil, Refused, av_audio_fifo_free, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_audio_fifo_read, 3)
 PL_DEFERRED_FUNCTION(g_avutil, Nothing, av_audio_fifo_size, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_audio_fifo_write, 3)
+PL_DEFERRED_FUNCTION(g_avutil, Refused, av_buffer_pool_get, 1)
+PL_DEFERRED_FUNCTION(g_avutil, Refused, av_buffer_pool_init, 2)
+PL_DEFERRED_FUNCTION(g_avutil, Refused, av_buffer_pool_uninit, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_channel_layout_compare, 2)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_channel_layout_copy, 2)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_channel_layout_default, 2)
@@ -82,6 +87,8 @@ PL_DEFERRED_FUNCTION(g_avutil, Refused, av_frame_unref, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_free, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_freep, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Nothing, av_get_bytes_per_sample, 1)
+PL_DEFERRED_FUNCTION(g_avutil, Refused, av_image_fill_arrays, 7)
+PL_DEFERRED_FUNCTION(g_avutil, Refused, av_image_get_buffer_size, 4)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_log_set_level, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Refused, av_malloc, 1)
 PL_DEFERRED_FUNCTION(g_avutil, Nothing, av_match_name, 2)
