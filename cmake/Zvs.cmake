@@ -174,3 +174,47 @@ function(zvs_add_bench lib)
   # The tests' header-only helpers (the thread's CPU stopwatch).
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestSupport)
 endfunction()
+
+# zvs_deferred_libraries(target [PUBLIC] SOURCE file MODULES prefix ... LIBRARIES name ...): the target calls
+# the libraries named (avcodec for libavcodec) of the pkg-config modules found under those prefixes
+# (pkg_check_modules) only through the deferred definitions in `file` (PL_DeferredLibrary), which load them on
+# the first call. The target gets the modules' headers and compile options (PUBLIC where its own headers include
+# theirs), `file` the shared-object name of each library as ZVS_SONAME_<NAME> (ZVS_SONAME_LIBAVCODEC=
+# "libavcodec.so.59"), and nothing links the libraries: the program starts without them. `file` compiles alone,
+# outside the library's batches and precompiled headers, for the visibility it gives its definitions.
+function(zvs_deferred_libraries target)
+  cmake_parse_arguments(ARG "PUBLIC" "SOURCE" "MODULES;LIBRARIES" ${ARGN})
+  set(scope PRIVATE)
+  if(ARG_PUBLIC)
+    set(scope PUBLIC)
+  endif()
+  set(files)
+  foreach(prefix IN LISTS ARG_MODULES)
+    target_include_directories(${target} SYSTEM ${scope} ${${prefix}_INCLUDE_DIRS})
+    target_compile_options(${target} ${scope} ${${prefix}_CFLAGS_OTHER})
+    list(APPEND files ${${prefix}_LINK_LIBRARIES})
+  endforeach()
+  foreach(name IN LISTS ARG_LIBRARIES)
+    set(found)
+    foreach(file IN LISTS files)
+      get_filename_component(base "${file}" NAME)
+      if(base STREQUAL "lib${name}.so")
+        set(found "${file}")
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "${target}: the modules ${ARG_MODULES} link no lib${name}.so")
+    endif()
+    get_filename_component(real "${found}" REALPATH)
+    execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${real}" OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+    if(failed OR NOT headers MATCHES "SONAME +([^\n ]+)")
+      message(FATAL_ERROR "${target}: no shared-object name in ${real}")
+    endif()
+    string(TOUPPER "${name}" upper)
+    set_property(SOURCE "${ARG_SOURCE}" APPEND PROPERTY COMPILE_DEFINITIONS
+                 "ZVS_SONAME_LIB${upper}=\"${CMAKE_MATCH_1}\"")
+  endforeach()
+  set_property(SOURCE "${ARG_SOURCE}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  set_property(SOURCE "${ARG_SOURCE}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()

@@ -2,8 +2,6 @@
 
 #include "GUT_ViewsInUse.h"
 
-#include <QOpenGLContext>
-
 #include "CCanvas.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
@@ -29,11 +27,9 @@ bool CScrollDrawView::s_useOpenGL = true;
 
 bool CScrollDrawView::OpenGLAvailable()
 {
-    static bool const available = []
-    {
-        QOpenGLContext context;
-        return context.create();
-    }();
+    // The shared context the views' contexts share with answers it: no context is made only to be deleted
+    // again, which would cost the driver a context's set-up.
+    static bool const available = VS_FrameworkGL::MakeSharedContext();
     return available;
 }
 

@@ -86,9 +86,9 @@ bool VS_FrameworkGL::MakeSharedContext()
     // Owned by the application, so that it goes while the platform that made it is still there.
     auto* const shared = new QOpenGLContext(application);
     shared->setFormat(ContextFormat());
+    // A platform without OpenGL makes none: the views then keep plain widgets, without a word.
     if (!shared->create())
     {
-        qCWarning(lcCanvasGLRend) << "VS_FrameworkGL: the shared OpenGL context could not be made";
         delete shared;
         return false;
     }

@@ -24,7 +24,7 @@ public:
     static void PrepareApplication();
     // The context every window's OpenGL context shares its objects with (Qt's global share context), made on
     // the first call with the application object in place, before the first GL widget's window makes its own
-    // context. False where none can be made.
+    // context. False where none can be made: the platform has no OpenGL.
     static bool MakeSharedContext();
 
     ~VS_FrameworkGL() override;
