@@ -108,6 +108,19 @@ void Message(Session& session, DT_ToolManager::DrawingViewToolMessage kind, UT_P
     session.tools->HandleToolMessage(kind, PL_Keyboard::Flags(), &point, &pressure, 1, PL_Window());
 }
 
+// The release message and the view's draw after it, each a function of its own so that a profiler can
+// count them alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedRelease*').
+[[gnu::noinline]] void TimedRelease(Session& session, UT_Point const& point)
+{
+    Message(session, DT_ToolManager::eButtonUp, point);
+}
+
+[[gnu::noinline]] void TimedReleaseDraw(Session& session)
+{
+    session.view->canvas.Draw(session.view->ops);
+    session.Finish();
+}
+
 // The corner's arcs selected by a rubber band around them.
 bool SelectCorner(Session& session)
 {
@@ -211,10 +224,9 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
         moveSeconds += std::chrono::duration<double>(Clock::now() - moveStart).count();
 
         auto const releaseStart = Clock::now();
-        Message(*session, DT_ToolManager::eButtonUp, target);
+        TimedRelease(*session, target);
         releaseToolSeconds += std::chrono::duration<double>(Clock::now() - releaseStart).count();
-        session->view->canvas.Draw(session->view->ops);
-        session->Finish();
+        TimedReleaseDraw(*session);
         releaseSeconds += std::chrono::duration<double>(Clock::now() - releaseStart).count();
         asideCopies += session->view->canvas.GetLastAsideCopies();
 
