@@ -109,7 +109,8 @@ void Message(Session& session, DT_ToolManager::DrawingViewToolMessage kind, UT_P
 }
 
 // The release message and the view's draw after it, each a function of its own so that a profiler can
-// count them alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedRelease*').
+// count them alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedRelease*';
+// the reference's batch: '*TimedBatch*').
 [[gnu::noinline]] void TimedRelease(Session& session, UT_Point const& point)
 {
     Message(session, DT_ToolManager::eButtonUp, point);
@@ -119,6 +120,17 @@ void Message(Session& session, DT_ToolManager::DrawingViewToolMessage kind, UT_P
 {
     session.view->canvas.Draw(session.view->ops);
     session.Finish();
+}
+
+// The reference's model batch: the moved copies' layer made above the sources' copy, which goes.
+[[gnu::noinline]] GR_Layer* TimedBatch(GR_DrawingAccess& access, std::vector<GR_StrokeData*>& moved,
+                                       GR_Layer* copy)
+{
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* const placed = access.CreateLayerAbove(moved, GR_Layer::eBrushLayer, copy);
+    access.EraseNodeAt(UT_NodePosition(copy->GetNode()));
+    access.EndOperations(true);
+    return placed;
 }
 
 // The corner's arcs selected by a rubber band around them.
@@ -284,10 +296,7 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
             moved.push_back(data);
         }
         auto const batchStart = Clock::now();
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* const placed = access.CreateLayerAbove(moved, GR_Layer::eBrushLayer, copy);
-        access.EraseNodeAt(UT_NodePosition(copy->GetNode()));
-        access.EndOperations(true);
+        GR_Layer* const placed = TimedBatch(access, moved, copy);
         batchSeconds += std::chrono::duration<double>(Clock::now() - batchStart).count();
         if (placed && placed->GetNode())
         {
