@@ -861,8 +861,7 @@ TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
                         QPoint const from = at(0.3, 0.38);
                         input.Drag(from, from + QPoint(100, 0), 20);
                     }});
-    list.push_back({[&]
-                    {
+    list.push_back({[&] {
                         return idle() && undo().GetUndoCount() > seen.stepsAfterPaint && draws &&
                                draws->Count() > 0;
                     },
