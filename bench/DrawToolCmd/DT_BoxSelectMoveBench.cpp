@@ -108,6 +108,31 @@ void Message(Session& session, DT_ToolManager::DrawingViewToolMessage kind, UT_P
     session.tools->HandleToolMessage(kind, PL_Keyboard::Flags(), &point, &pressure, 1, PL_Window());
 }
 
+// The release message and the view's draw after it, each a function of its own so that a profiler can
+// count them alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedRelease*';
+// the reference's batch: '*TimedBatch*').
+[[gnu::noinline]] void TimedRelease(Session& session, UT_Point const& point)
+{
+    Message(session, DT_ToolManager::eButtonUp, point);
+}
+
+[[gnu::noinline]] void TimedReleaseDraw(Session& session)
+{
+    session.view->canvas.Draw(session.view->ops);
+    session.Finish();
+}
+
+// The reference's model batch: the moved copies' layer made above the sources' copy, which goes.
+[[gnu::noinline]] GR_Layer* TimedBatch(GR_DrawingAccess& access, std::vector<GR_StrokeData*>& moved,
+                                       GR_Layer* copy)
+{
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* const placed = access.CreateLayerAbove(moved, GR_Layer::eBrushLayer, copy);
+    access.EraseNodeAt(UT_NodePosition(copy->GetNode()));
+    access.EndOperations(true);
+    return placed;
+}
+
 // The corner's arcs selected by a rubber band around them.
 bool SelectCorner(Session& session)
 {
@@ -211,10 +236,9 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
         moveSeconds += std::chrono::duration<double>(Clock::now() - moveStart).count();
 
         auto const releaseStart = Clock::now();
-        Message(*session, DT_ToolManager::eButtonUp, target);
+        TimedRelease(*session, target);
         releaseToolSeconds += std::chrono::duration<double>(Clock::now() - releaseStart).count();
-        session->view->canvas.Draw(session->view->ops);
-        session->Finish();
+        TimedReleaseDraw(*session);
         releaseSeconds += std::chrono::duration<double>(Clock::now() - releaseStart).count();
         asideCopies += session->view->canvas.GetLastAsideCopies();
 
@@ -272,10 +296,7 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
             moved.push_back(data);
         }
         auto const batchStart = Clock::now();
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* const placed = access.CreateLayerAbove(moved, GR_Layer::eBrushLayer, copy);
-        access.EraseNodeAt(UT_NodePosition(copy->GetNode()));
-        access.EndOperations(true);
+        GR_Layer* const placed = TimedBatch(access, moved, copy);
         batchSeconds += std::chrono::duration<double>(Clock::now() - batchStart).count();
         if (placed && placed->GetNode())
         {

@@ -60,6 +60,8 @@ public:
     bool XSheetInFocus() override { return false; }
     bool DrawingViewInFocus() override { return true; }
     void EnableTabletContext(bool) override {}
+    // The drawing view is the one editor and the tools' own view, which the program only asks to repaint
+    // (keeping its kept artwork): the benchmarks draw it themselves.
     void RefreshAllEditors(CCanvasViewInterface*) override {}
     DT_ToolManager* GetCurrentToolManager() override { return m_session.tools.get(); }
     DT_DrawingToolManager* GetDrawingToolManager() override { return m_session.tools.get(); }

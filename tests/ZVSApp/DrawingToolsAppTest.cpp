@@ -17,6 +17,8 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
+#include "CCanvas.h"
+#include "CCanvasView.h"
 #include "CCanvasViewInterface.h"
 #include "CGraphicOps.h"
 #include "CM_Color.h"
@@ -40,6 +42,7 @@
 #include "MainApplication.h"
 #include "ScopedTempRoot.h"
 #include "UT_UndoRedoManager.h"
+#include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_Window.h"
@@ -277,6 +280,40 @@ std::shared_ptr<bool> ReleaseSeenBy(QWidget* widget)
     new Watch(widget, seen);
     return seen;
 }
+
+// The pictures the drawing view's canvas drew since the widget last had a mouse button let go over it (-1
+// before that), and how the last one was drawn (CCanvas::GetLastDrawKind).
+class DrawsAfterRelease : public QObject
+{
+public:
+    DrawsAfterRelease(QWidget* widget, CCanvas* canvas) : QObject(widget), m_canvas(canvas)
+    {
+        widget->installEventFilter(this);
+    }
+    int Count() const
+    {
+        VS_Canvas const* const visual = m_canvas ? m_canvas->GetCanvas() : nullptr;
+        return m_released && visual ? static_cast<int>(visual->GetDrawCounter() - m_atRelease) : -1;
+    }
+    int LastKind() const { return m_canvas ? m_canvas->GetLastDrawKind() : -1; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Installed after the view's own filter, this one sees the release first.
+        if (event->type() == QEvent::MouseButtonRelease && m_canvas && m_canvas->GetCanvas())
+        {
+            m_released = true;
+            m_atRelease = m_canvas->GetCanvas()->GetDrawCounter();
+        }
+        return false;
+    }
+
+private:
+    CCanvas* m_canvas;
+    bool m_released = false;
+    unsigned m_atRelease = 0;
+};
 
 bool CurrentToolIs(DT_DrawingToolManager const& tools, int id)
 {
@@ -689,6 +726,8 @@ struct SeenEdits
     std::size_t stepsAfterPaint = 0;
     Shape afterPaint;
     std::size_t selectedAfterBand = 0;
+    int drawsAfterRelease = -1;
+    int releaseDrawKind = -1;
     QString moveLabel;
     std::size_t stepsAfterMove = 0;
     Shape afterMove;
@@ -735,6 +774,7 @@ TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
     auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
     CM_ColorId_t black;
     std::shared_ptr<bool> clicked;
+    DrawsAfterRelease* draws = nullptr;
 
     std::vector<Step> list;
     list.push_back({[&]
@@ -815,14 +855,22 @@ TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
                         mark("rubber band");
                         seen.selectedAfterBand =
                             tools().GetSelection().GetPaintedZoneSelection().CountPrimaryObjects();
+                        CCanvasView* const view = program->GetDrawingEnvironment()->GetCanvasView();
+                        draws = new DrawsAfterRelease(canvas(), view ? view->GetCanvas() : nullptr);
                         // Off the middle of the box, where the pivot handle is.
                         QPoint const from = at(0.3, 0.38);
                         input.Drag(from, from + QPoint(100, 0), 20);
                     }});
-    list.push_back({[&] { return idle() && undo().GetUndoCount() > seen.stepsAfterPaint; },
+    list.push_back({[&] {
+                        return idle() && undo().GetUndoCount() > seen.stepsAfterPaint && draws &&
+                               draws->Count() > 0;
+                    },
                     [&]
                     {
                         mark("move");
+                        // Read before the picture is grabbed, which draws it again.
+                        seen.drawsAfterRelease = draws->Count();
+                        seen.releaseDrawKind = draws->LastKind();
                         seen.stepsAfterMove = undo().GetUndoCount();
                         seen.moveLabel = undo().GetUndoLabel().ToQString();
                         seen.afterMove = ShapeOf(CurrentDrawing());
@@ -899,6 +947,11 @@ TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
     EXPECT_GE(seen.selectedAfterBand, 1u);
     EXPECT_EQ(seen.stepsAfterMove, seen.stepsAfterPaint + 1);
     EXPECT_EQ(seen.moveLabel, QStringLiteral("Move Object"));
+    // The release shows the move in one picture, drawn from the artwork the view kept with the boxes the
+    // move changed drawn again (3, 4 or 5), not in full: the tools' own change of the drawing asks the
+    // other editors to draw anew and this view only to repaint.
+    EXPECT_EQ(seen.drawsAfterRelease, 1);
+    EXPECT_GE(seen.releaseDrawKind, 3);
     EXPECT_EQ(seen.afterMove.painted, seen.afterPaint.painted);
     double const width = seen.afterPaint.box.GetMax().x - seen.afterPaint.box.GetMin().x;
     EXPECT_GT(seen.afterMove.box.GetMin().x, seen.afterPaint.box.GetMin().x + 0.1 * width);

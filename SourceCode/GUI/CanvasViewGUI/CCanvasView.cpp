@@ -222,6 +222,11 @@ void CCanvasView::InvalidateCanvas()
     // Whatever asked for the repaint may have changed the artwork without a drawing change telling it.
     if (CCanvas* const canvas = GetCanvas())
         canvas->InvalidateBackdrop();
+    RepaintKeepingBackdrop();
+}
+
+void CCanvasView::RepaintKeepingBackdrop()
+{
     if (m_overlay)
         m_overlay->Clear();
     if (CScrollDrawView* const window = m_environment ? m_environment->GetCurrentWindow() : nullptr)

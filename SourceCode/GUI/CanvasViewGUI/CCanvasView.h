@@ -73,6 +73,10 @@ public:
     CGraphicOps& GetGrOps() override;
     VL_View* GetViewParameters() override;
     void InvalidateCanvas() override;
+    // As InvalidateCanvas, keeping the picture of the artwork the canvas holds: for a change of the drawing
+    // told to the canvas (or shown by the drawings' stamp), which the next picture then draws again where it
+    // must.
+    void RepaintKeepingBackdrop();
     QWidget* GetWidget() const;
     VS_Canvas* GetVisualCanvas() const;
     void SetupVisualCanvas();

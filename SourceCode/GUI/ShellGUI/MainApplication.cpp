@@ -702,9 +702,21 @@ void MainApplication::RefreshAllEditors(CCanvasView* except)
 
 void MainApplication::RefreshAllEditorsDelayed()
 {
-    if (m_editorRefresh)
-        m_editorRefresh->Run(GetShownEditorCanvases(),
-                             [this](CCanvasView* canvas) { InvalidateEditorCanvas(canvas); });
+    RefreshAllEditorsNow(nullptr);
+}
+
+void MainApplication::RefreshAllEditorsNow(CCanvasView* source)
+{
+    if (!m_editorRefresh)
+        return;
+    m_editorRefresh->Run(GetShownEditorCanvases(),
+                         [this, source](CCanvasView* canvas)
+                         {
+                             if (canvas == source)
+                                 canvas->RepaintKeepingBackdrop();
+                             else
+                                 InvalidateEditorCanvas(canvas);
+                         });
 }
 
 void MainApplication::RefreshAllViewsFromRendererDelayed()

@@ -205,6 +205,10 @@ public:
     // Asks for a redraw of every editor canvas, but `except` (null: all), one second after the last
     // request; requests sparing different canvases redraw them all.
     void RefreshAllEditors(CCanvasView* except);
+    // Redraws every editor canvas now, the pending request's excluded one but; `source`, the view whose
+    // tools changed the drawing (null: none), is only asked to repaint: its tools tell its canvas what they
+    // changed where, and a change they did not tell makes its next picture a whole one anyway.
+    void RefreshAllEditorsNow(CCanvasView* source);
     // The canvases of the drawing, camera, top and side environments that an editor window shows, in that
     // order, and their redraw.
     virtual std::vector<CCanvasView*> GetShownEditorCanvases() const;

@@ -1,5 +1,6 @@
 #include "ZVSAppInterfaces.h"
 
+#include "CCanvasView.h"
 #include "CCanvasViewInterface.h"
 #include "CPasteSpecialDlg.h"
 #include "DT_SoftenEdgeDlg.h"
@@ -51,10 +52,10 @@ void ZVSAppCommandImplement::EnableTabletContext(bool /*enable*/)
     // Qt delivers tablet input to every widget; there is no context to switch.
 }
 
-void ZVSAppCommandImplement::RefreshAllEditors(CCanvasViewInterface* /*view*/)
+void ZVSAppCommandImplement::RefreshAllEditors(CCanvasViewInterface* view)
 {
     if (MainApplication* const application = MainApplication::Instance())
-        application->RefreshAllEditorsDelayed();
+        application->RefreshAllEditorsNow(dynamic_cast<CCanvasView*>(view));
 }
 
 DT_ToolManager* ZVSAppCommandImplement::GetCurrentToolManager()

@@ -44,6 +44,9 @@ constexpr std::size_t kLeastStrokeBytes = sizeof(VS_CanvasObj::BeginFlatObjectPr
                                           sizeof(VS_CanvasObj::ArgumentLessPrim);
 // The clipping mask round a record's thick strokes.
 constexpr std::size_t kClippingBytes = 3 * sizeof(VS_CanvasObj::MonadicPrim);
+// Counting strokes' geometry beforehand makes it once more, which pays only where growing the arrays as the
+// strokes come would copy much: a record of fewer strokes than this grows them as it goes (they double).
+constexpr std::size_t kLeastCountedStrokes = 1024;
 
 VS_Vector ToVector(GR_Point2d const& p, float z = 0.0f)
 {
@@ -977,7 +980,9 @@ VS_CanvasObj* GR_Renderer::buildCanvasObj(CGraphicOps& ops, LayerInfos const& re
         }
         if (!record->strokes.empty())
         {
-            StrokeRoom const others = countStrokes(ops, *record, false);
+            StrokeRoom const others = CountStrokes(*record) >= kLeastCountedStrokes
+                                          ? countStrokes(ops, *record, false)
+                                          : StrokeRoom();
             builder->ReserveVerticeSpace(static_cast<int>(flattened.vertices + others.vertices));
             builder->ReserveRecordingSpace(flattened.bytes + others.bytes + kClippingBytes,
                                            flattened.shapes + others.shapes);
