@@ -11,10 +11,12 @@
 #include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -157,6 +159,48 @@ TEST_F(PanelTest, NothingToChooseLeavesTheSliderDisabledAndNoProjectDisablesTheP
     panel->Refresh();
     EXPECT_FALSE(Name()->isEnabled());
     EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("elementName"))->text().isEmpty());
+}
+
+// Counts the paints a widget gets.
+class Paints : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int m_count = 0;
+};
+
+// The preview is looked at again at every tick of its timer and on each refresh; it is set again only when
+// its picture changed, since setting it repaints the window, every two seconds in an idle program.
+TEST_F(PanelTest, ThePreviewIsSetAgainOnlyWhenItsDrawingChanged)
+{
+    ASSERT_NE(panel, nullptr);
+    Sheet::SetCells(Level(), "a a b");
+    // Drawings with artwork of their own to preview (empty).
+    Level().GetDrawing(0)->CreateDrawing();
+    Level().GetDrawing(2)->CreateDrawing();
+    sheet.Select(0, 0, 0);
+    panel->findChild<QCheckBox*>(QStringLiteral("_showPreview"))->setChecked(true);
+    panel->show();
+    QLabel* const preview = panel->findChild<QLabel*>(QStringLiteral("preview"));
+    panel->Refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }, 2000));
+    QTest::qWait(50);
+    Paints paints;
+    preview->installEventFilter(&paints);
+
+    panel->Refresh();
+    QTest::qWait(50);
+    EXPECT_EQ(paints.m_count, 0) << "the same drawing, unchanged, leaves the picture shown as it is";
+    EXPECT_FALSE(preview->pixmap().isNull());
+
+    sheet.Select(0, 2, 2);
+    panel->Refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.m_count > 0; }, 2000)) << "another drawing is shown anew";
+    EXPECT_FALSE(preview->pixmap().isNull());
 }
 
 TEST(ElementInfoPanelTicksTest, ASliderUnderEightPixelsGetsNoTicks)

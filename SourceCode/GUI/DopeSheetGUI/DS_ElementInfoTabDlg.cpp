@@ -266,7 +266,9 @@ void DS_ElementInfoTabDlg::UpdatePreview()
     if (m_drawing && content && m_element)
     {
         AS_DrawingKey const key(scene->GetDopeSheetId(), m_element->GetLevelId(), m_drawing->GetDrawingId());
-        if (!m_drawingKey || !(key == *m_drawingKey) || content->GetModificationStamp() != m_drawingStamp)
+        bool const stale =
+            !m_drawingKey || !(key == *m_drawingKey) || content->GetModificationStamp() != m_drawingStamp;
+        if (stale)
         {
             m_drawingKey = std::make_unique<AS_DrawingKey>(key);
             m_drawingStamp = content->GetModificationStamp();
@@ -278,12 +280,18 @@ void DS_ElementInfoTabDlg::UpdatePreview()
             VS_RenderUtil::RenderDrawing(m_drawing, scene, m_canvas.get(), background, m_renderer.get(), true,
                                          true);
         }
-        m_preview->clear();
-        if (QImage const* image = m_canvas->GetImage())
-            m_preview->setPixmap(QPixmap::fromImage(*image));
+        // The label is set again only when its picture changed: setting it repaints the window, which an
+        // idle program would otherwise do at every tick.
+        if (stale || m_preview->pixmap().isNull())
+        {
+            m_preview->clear();
+            if (QImage const* image = m_canvas->GetImage())
+                m_preview->setPixmap(QPixmap::fromImage(*image));
+        }
         return;
     }
-    m_preview->clear();
+    if (!m_preview->pixmap().isNull() || !m_preview->text().isEmpty())
+        m_preview->clear();
     m_drawingKey.reset();
     m_drawingStamp = GR_DrawingObjModif::GetNewStamp();
 }
