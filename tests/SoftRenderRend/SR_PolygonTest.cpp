@@ -488,6 +488,95 @@ TEST(SR_PolygonTest, PlainFillsAddWhatTheirWholeLineAdds)
     }
 }
 
+TEST(SR_PolygonTest, PlainFillRowsUnderAWholeCoverAddOnlyWhereTheyReachOut)
+{
+    // A plain fill's row whose pixels the sampling all holds in full adds nothing and is passed by whole.
+    // Behind an opaque cover of pixels 10 to 29 in every row, fills that stay under it, and fills whose
+    // crossings or edge pieces reach just out of it on either side, must leave every pixel as the whole
+    // line added the general way does, with and without fragment lists.
+    int const width = 40, height = 8;
+    struct Fill
+    {
+        std::vector<SR_Point> outline;
+        SR_Colour colour;
+    };
+    std::vector<Fill> const fills = {
+        {{{10, -1}, {30, -1}, {30, 9}, {10, 9}}, SR_Colour(0, 0, 200, 1)},
+        // Under the cover: every row hidden.
+        {{{12.5f, 0.5f}, {27.25f, 0.25f}, {27.5f, 7.5f}, {12.25f, 7.75f}}, SR_Colour(60, 0, 0, 0.5f)},
+        {{{10, 0}, {30, 0}, {30, 8}, {10, 8}}, SR_Colour(0, 90, 0, 1)},
+        // A crossing a little past the cover's right side, in pixel 30, and one at its left side exactly.
+        {{{10, 1}, {30.25f, 1}, {30.25f, 6}, {10, 6}}, SR_Colour(0, 0, 80, 0.75f)},
+        // A sloped edge whose pieces reach into pixel 9 in some rows only.
+        {{{9.5f, 0}, {20, 0}, {20, 8}, {10.5f, 8}}, SR_Colour(30, 30, 0, 1)},
+        // Reaching out on the left by a horizontal piece alone.
+        {{{8.5f, 3.5f}, {20, 3.5f}, {20, 7}, {10, 7}, {10, 4}}, SR_Colour(0, 50, 50, 0.5f)},
+        {{{0, 0}, {40, 0}, {40, 8}, {0, 8}}, SR_Colour(255, 255, 255, 1)},
+    };
+    for (bool lists : {false, true})
+    {
+        SCOPED_TRACE(lists ? "fragment lists" : "dithering");
+        SR_Options options;
+        std::vector<std::unique_ptr<SR_Polygon>> polygons;
+        for (Fill const& fill : fills)
+        {
+            auto& polygon = polygons.emplace_back(
+                std::make_unique<SR_Polygon>(false, new SR_ConstantShader(fill.colour), nullptr));
+            for (SR_Point const& p : fill.outline)
+                polygon->Add(p.x, p.y);
+            polygon->CloseOutline();
+            ASSERT_TRUE(polygon->Prepare(height, width, options));
+        }
+        SR_TSP_MemoryPool fastPool(width), generalPool(width);
+        SR_Sampling fast(width, 0, lists, true, &fastPool);
+        SR_Sampling general(width, 0, lists, true, &generalPool);
+        for (int row = 0; row < height; ++row)
+        {
+            fast.Reset(row);
+            ResetOrderNo();
+            for (auto& polygon : polygons)
+                polygon->Shade(fast);
+            unsigned char const fastOrder = GetNewOrder();
+            general.Reset(row);
+            ResetOrderNo();
+            for (std::size_t i = 0; i < polygons.size(); ++i)
+            {
+                SR_ScanLine const* const scanLine = polygons[i]->GetScanLines()->Line(row);
+                if (!scanLine)
+                    continue;
+                SR_MaskLine& line = general.GetLineMask();
+                line.Reset(row);
+                scanLine->DrawTopLine(line, &general);
+                scanLine->DrawSegments(line, general);
+                if (line.IsTouched())
+                    general.AddLine(line, std::max(line.GetFirst(), 0), std::min(line.GetLast(), width - 1),
+                                    fills[i].colour, fills[i].colour.a < 1.0f);
+            }
+            ASSERT_EQ(fastOrder, GetNewOrder()) << "row " << row;
+            for (int x = 0; x < width; ++x)
+            {
+                SR_SubPixel const& a = fast.GetSubPixel(x);
+                SR_SubPixel const& b = general.GetSubPixel(x);
+                ASSERT_EQ(a.m_mask.m_kind, b.m_mask.m_kind) << "row " << row << " pixel " << x;
+                if (a.m_mask.IsPartial())
+                {
+                    for (int r = 0; r < 16; ++r)
+                        ASSERT_EQ(a.m_mask.SubRow(r), b.m_mask.SubRow(r)) << "row " << row << " pixel " << x;
+                }
+                ASSERT_EQ(a.m_colour, b.m_colour) << "row " << row << " pixel " << x;
+                ASSERT_EQ(fast.ResolvedColour(x), general.ResolvedColour(x))
+                    << "row " << row << " pixel " << x;
+            }
+            // What reached out of the cover shows: the fills behind it took pixels 9 and 30 in some rows.
+            if (row == 2)
+            {
+                EXPECT_FALSE(fast.GetSubPixel(30).m_mask.IsEmpty());
+                EXPECT_FALSE(fast.GetSubPixel(9).m_mask.IsEmpty());
+            }
+        }
+    }
+}
+
 TEST(SR_PolyLineTest, ArcSteps)
 {
     SR_Polygon polygon(false, nullptr, nullptr);

@@ -10,7 +10,8 @@ namespace sr_scene_bytes_test
 // The row kernels take many shortcuts (rows whose outline meets only its two sides, runs of whole pixels,
 // pixels without fragments, prefetched tables) that must each give the bytes the general way gives. Dense
 // scenes reach all of them at once: their pictures are pinned byte for byte by the digests they had before
-// the shortcuts, on sizes that are not multiples of anything and with strokes alone, fills alone and both.
+// the shortcuts, on sizes that are not multiples of anything and with strokes alone, fills alone and both,
+// and on the benchmark's own dense 1080p frame.
 TEST(SR_SceneBytesTest, DenseScenesKeepTheirBytes)
 {
     struct Case
@@ -29,6 +30,7 @@ TEST(SR_SceneBytesTest, DenseScenesKeepTheirBytes)
         {64, 64, 3, 3, 1, "5b48b950fa59dc845218b331e90e3b90"},
         {257, 255, 500, 100, 3, "944c7e3c5544df787bcd7c7336ee2ac5"},
         {517, 300, 0, 4000, 12, "4e168e894b49e3c73563e19041da19ac"},
+        {1920, 1080, 10000, 20000, 2024, "b0657f92b7b6562d796431e041e4668b"},
     };
     for (Case const& c : cases)
     {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -730,10 +731,58 @@ bool SR_ScanLine::CoverageWithRuns([[maybe_unused]] SR_Sampling& sampling,
 #endif
 }
 
+bool SR_ScanLine::Hidden(SR_Sampling const& sampling) const
+{
+    int const length = sampling.GetLength();
+    // Mostly the pixel of the first or the last crossing, or of the first piece, is not full yet, which the
+    // whole search below would find as well.
+    auto const open = [&](float x)
+    {
+        return x >= 0.0f && x < static_cast<float>(length) &&
+               !sampling.GetSubPixel(static_cast<int>(x)).m_mask.IsFull();
+    };
+    if (m_topCount > 0 ? open(m_top[0]) || open(m_top[m_topCount - 1])
+                       : m_partialCount > 0 && open(m_partial[0].m_from))
+        return false;
+    // The pixels the row's crossings and pieces reach lie within the least and the greatest of their x.
+    float least = std::numeric_limits<float>::infinity();
+    float most = -least;
+    bool ordered = true; // false with NaN among them: their pixels are not known then
+    auto const take = [&](float x)
+    {
+        ordered = ordered && x == x;
+        least = std::min(least, x);
+        most = std::max(most, x);
+    };
+    for (float const x : GetTopIntersections())
+        take(x);
+    for (SR_PartialSegment const& piece : GetPartialSegments())
+    {
+        take(piece.m_from);
+        take(piece.m_to);
+    }
+    if (!ordered || !(least <= most) || most < 0.0f || least >= static_cast<float>(length))
+        return false;
+    int const first = static_cast<int>(std::max(least, 0.0f));
+    int const last = most >= static_cast<float>(length) ? length - 1 : static_cast<int>(most);
+    for (int x = first; x <= last; ++x)
+        if (!sampling.GetSubPixel(x).m_mask.IsFull())
+            return false;
+    return true;
+}
+
 void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader, SR_RowCoverage* kept) const
 {
     if (shader.IsConstant() && sampling.IsAntiAliased() && !sampling.HasClipping())
     {
+        // A plain fill adds nothing to pixels the sampling holds in full, and a row of a shape behind others
+        // often meets no other pixels.
+        if (Hidden(sampling))
+        {
+            // The line as if worked out: nothing in it.
+            sampling.GetLineMask().Reset(sampling.GetRow());
+            return;
+        }
         // A plain fill: the inside of its spans goes to the sampling as full runs, without the line.
         thread_local std::vector<SR_PixelRun> runs;
         if (CoverageWithRuns(sampling, runs, kept))

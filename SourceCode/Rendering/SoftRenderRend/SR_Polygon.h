@@ -100,6 +100,9 @@ private:
     // line and given as runs of full coverage instead (for pixels not yet full in the sampling); false, with
     // nothing done, where the crossings are out of order.
     bool CoverageWithRuns(SR_Sampling& sampling, std::vector<SR_PixelRun>& runs, SR_RowCoverage* kept) const;
+    // Whether every pixel the row's entries reach is held in full by the sampling already (false where
+    // they cannot tell: none inside the line, or NaN among them).
+    bool Hidden(SR_Sampling const& sampling) const;
     void DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling, std::vector<SR_PixelRun>* runs) const;
     void DrawSegments(SR_MaskLine& line, SR_Sampling& sampling, std::vector<SR_PixelRun>* runs,
                       SR_RowCoverage* kept = nullptr) const;
