@@ -296,7 +296,8 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
     };
     auto const localCentre = [&]
     {
-        QTreeWidgetItem* const local = tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
+        QTreeWidgetItem* const local =
+            tree()->findItems(QStringLiteral("Local"), Qt::MatchExactly, 0).value(0);
         return tree()->viewport()->mapToGlobal(tree()->visualItemRect(local).center());
     };
     auto const treeClick = [&]
@@ -358,11 +359,17 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
                 mark(done);
             return false;
         },
-        [&, treeAsked] { treeClick(); treeAsked->start(); });
+        [&, treeAsked]
+        {
+            treeClick();
+            treeAsked->start();
+        });
     journey.Then(
         "tree menu",
-        [&, treeAsked]
-        { return ShownOrClickedAgain(PopupItem(QStringLiteral("New Catalog")) != nullptr, *treeAsked, treeClick); },
+        [&, treeAsked] {
+            return ShownOrClickedAgain(PopupItem(QStringLiteral("New Catalog")) != nullptr, *treeAsked,
+                                       treeClick);
+        },
         [&]
         {
             mark("tree menu");
@@ -397,7 +404,8 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
             listAsked->start();
         });
     journey.Then(
-        "list menu", [&, listAsked] { return ShownOrClickedAgain(IconsCommand() != nullptr, *listAsked, listClick); },
+        "list menu",
+        [&, listAsked] { return ShownOrClickedAgain(IconsCommand() != nullptr, *listAsked, listClick); },
         [&]
         {
             mark("list menu");

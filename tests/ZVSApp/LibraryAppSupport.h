@@ -60,11 +60,11 @@ inline bool ShownOrClickedAgain(bool shown, QElapsedTimer& since, std::function<
 }
 
 // For a wait on a floated panel (`panel`, a window of its own) being on top where the pointer goes: called
-// on each pass while it is not (`looked` starts at the first). A busy window manager may leave a window that floating unmapped and mapped
-// again in quick succession unmapped, while the program believes it shown, or under the main window. Once
-// a second (since `looked`), not on every pass, as a stream of raises keeps the manager restacking: an
-// unmapped panel is shown again, as the user would from the Window menu, and the panel is brought to the
-// front, as from the task bar. Returns what was done, for the test's marks.
+// on each pass while it is not (`looked` starts at the first). A busy window manager may leave a window that
+// floating unmapped and mapped again in quick succession unmapped, while the program believes it shown, or
+// under the main window. Once a second (since `looked`), not on every pass, as a stream of raises keeps the
+// manager restacking: an unmapped panel is shown again, as the user would from the Window menu, and the panel
+// is brought to the front, as from the task bar. Returns what was done, for the test's marks.
 inline std::string BringPanelBack(QWidget* panel, test_support::ZvsXInput& input, QElapsedTimer& looked)
 {
     if (!looked.isValid() || looked.elapsed() <= 1000)

@@ -174,59 +174,59 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
                 }
                 return false;
             },
-             [&, from, to, then]
-             {
-                 Mark("pressed");
-                 moves->moves = 0;
-                 input.MoveTo(from + QPoint(0, 2));
-                 QPoint const past = from + (to - from) * (3 * QApplication::startDragDistance()) /
-                                                std::max(1, (to - from).manhattanLength());
-                 When([&] { return moves->moves > 0; }, [&input, past] { input.MoveTo(past); });
-                 When([&] { return Sheet(*program)->IsDoDrag(); },
-                      [&, past, to, then]
-                      {
-                          Mark("drag running");
-                          // One step a turn of the event loop, so that the X connection does not merge them.
-                          auto step = std::make_shared<int>(0);
-                          auto pace = std::make_shared<std::function<void()>>();
-                          *pace = [&, step, pace, past, to, then]
-                          {
-                              if (++*step <= 12)
-                              {
-                                  input.MoveTo(past + (to - past) * *step / 12);
-                                  QTimer::singleShot(15, program, *pace);
-                                  return;
-                              }
-                              input.Release();
-                              When([&] { return idle() && !Sheet(*program)->IsDoDrag(); },
-                                   [&, then]
-                                   {
-                                       // Whatever the drop leaves for later runs before the look.
-                                       QTimer::singleShot(
-                                           400, program,
-                                           [&, then]
-                                           {
-                                               Mark("dropped");
-                                               ++seen.drags;
-                                               seen.templates.push_back(Children(root));
-                                               seen.listed.push_back(frame()->GetRightList()->count());
-                                               seen.steps.push_back(undo().GetUndoCount());
-                                               std::string names;
-                                               for (std::string const& name : Children(root))
-                                                   names += name + " ";
-                                               Mark("templates " + names + "listed " +
-                                                    std::to_string(seen.listed.back()) + " steps " +
-                                                    std::to_string(seen.steps.back() - seen.stepsBefore) +
-                                                    " modal " +
-                                                    std::to_string(QApplication::activeModalWidget() !=
-                                                                   nullptr));
-                                               then();
-                                           });
-                                   });
-                          };
-                          (*pace)();
-                      });
-             });
+            [&, from, to, then]
+            {
+                Mark("pressed");
+                moves->moves = 0;
+                input.MoveTo(from + QPoint(0, 2));
+                QPoint const past = from + (to - from) * (3 * QApplication::startDragDistance()) /
+                                               std::max(1, (to - from).manhattanLength());
+                When([&] { return moves->moves > 0; }, [&input, past] { input.MoveTo(past); });
+                When([&] { return Sheet(*program)->IsDoDrag(); },
+                     [&, past, to, then]
+                     {
+                         Mark("drag running");
+                         // One step a turn of the event loop, so that the X connection does not merge them.
+                         auto step = std::make_shared<int>(0);
+                         auto pace = std::make_shared<std::function<void()>>();
+                         *pace = [&, step, pace, past, to, then]
+                         {
+                             if (++*step <= 12)
+                             {
+                                 input.MoveTo(past + (to - past) * *step / 12);
+                                 QTimer::singleShot(15, program, *pace);
+                                 return;
+                             }
+                             input.Release();
+                             When([&] { return idle() && !Sheet(*program)->IsDoDrag(); },
+                                  [&, then]
+                                  {
+                                      // Whatever the drop leaves for later runs before the look.
+                                      QTimer::singleShot(
+                                          400, program,
+                                          [&, then]
+                                          {
+                                              Mark("dropped");
+                                              ++seen.drags;
+                                              seen.templates.push_back(Children(root));
+                                              seen.listed.push_back(frame()->GetRightList()->count());
+                                              seen.steps.push_back(undo().GetUndoCount());
+                                              std::string names;
+                                              for (std::string const& name : Children(root))
+                                                  names += name + " ";
+                                              Mark("templates " + names + "listed " +
+                                                   std::to_string(seen.listed.back()) + " steps " +
+                                                   std::to_string(seen.steps.back() - seen.stepsBefore) +
+                                                   " modal " +
+                                                   std::to_string(QApplication::activeModalWidget() !=
+                                                                  nullptr));
+                                              then();
+                                          });
+                                  });
+                         };
+                         (*pace)();
+                     });
+            });
     };
 
     bool asked = false;
@@ -248,7 +248,8 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
         auto const click = [&]
         {
             QWidget* const shown = ListRoom(frame()->GetRightList()->currentWidget());
-            input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)), Qt::RightButton);
+            input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)),
+                        Qt::RightButton);
         };
         auto const menuAsked = std::make_shared<QElapsedTimer>();
         click();
@@ -379,7 +380,8 @@ TEST(LibraryCellDragOnTheDisplay, EachCellDragMakesOneTemplate)
                     {
                         DS_DopeSheetGrid* const grid = Grid(*program);
                         QWidget* const list = frame()->GetRightList()->currentWidget();
-                        if (!idle() || grid->selectionModel()->selectedIndexes().size() != 1 || !list->isVisible())
+                        if (!idle() || grid->selectionModel()->selectedIndexes().size() != 1 ||
+                            !list->isVisible())
                             return false;
                         if (QApplication::widgetAt(drop()) ==
                             list->window()->childAt(list->window()->mapFromGlobal(drop())))

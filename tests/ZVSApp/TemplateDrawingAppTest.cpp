@@ -131,6 +131,20 @@ QToolButton* Button(TB_Frame* frame, char const* name)
     return frame ? frame->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// Whether the floated browser's Export Template button takes a click now: the browser active, the button
+// shown, enabled and on top where the click goes. While it does not, the browser is brought back should the
+// window manager have left it unmapped or under the main window.
+bool ExportTakesAClick(TB_Frame* browser, test_support::ZvsXInput& input, QElapsedTimer& looked)
+{
+    QToolButton* const button = Button(browser, "exportTemplate");
+    if (browser->isActiveWindow() && button && button->isVisible() && button->isEnabled() &&
+        QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button)
+        return true;
+    if (std::string const done = BringPanelBack(browser->window(), input, looked); !done.empty())
+        Mark(done.c_str());
+    return false;
+}
+
 struct Seen
 {
     bool ready = false;
@@ -287,17 +301,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
                         browser->activateWindow();
                     }});
-    list.push_back({[&]
-                    {
-                        QToolButton* const button = Button(frame(), "exportTemplate");
-                        if (frame()->isActiveWindow() && button && button->isVisible() && button->isEnabled() &&
-                            QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button)
-                            return true;
-                        if (std::string const done = BringPanelBack(frame()->window(), input, *panelLooked);
-                            !done.empty())
-                            Mark(done.c_str());
-                        return false;
-                    },
+    list.push_back({[&] { return ExportTakesAClick(frame(), input, *panelLooked); },
                     [&]
                     {
                         Mark("step 6");
@@ -647,17 +651,9 @@ TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
              tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
              browser->activateWindow();
          }});
-    list.push_back({[&]
-                    {
-                        QToolButton* const button = Button(frame(), "exportTemplate");
-                        if (frame()->isActiveWindow() && frame()->GetRightList()->count() == 95 && button &&
-                            button->isVisible() && button->isEnabled() &&
-                            QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button)
-                            return true;
-                        if (std::string const done = BringPanelBack(frame()->window(), input, *panelLooked);
-                            !done.empty())
-                            Mark(done.c_str());
-                        return false;
+    list.push_back({[&] {
+                        return frame()->GetRightList()->count() == 95 &&
+                               ExportTakesAClick(frame(), input, *panelLooked);
                     },
                     [&]
                     {
