@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -184,6 +185,27 @@ void LiveMark(std::string const& what)
             return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+std::string BringPanelBack(QWidget* panel, test_support::ZvsXInput& input, QElapsedTimer& looked)
+{
+    if (!looked.isValid() || looked.elapsed() <= 1000)
+    {
+        if (!looked.isValid())
+            looked.start();
+        return {};
+    }
+    looked.start();
+    bool const shown = input.Viewable(panel->winId());
+    if (!shown)
+    {
+        panel->hide();
+        panel->show();
+    }
+    panel->raise();
+    panel->activateWindow();
+    input.BringToFront(panel->winId());
+    return shown ? "panel raised again" : "panel shown again";
 }
 
 void When(std::function<bool()> ready, std::function<void()> step)

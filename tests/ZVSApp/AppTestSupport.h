@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class QElapsedTimer;
 class QImage;
 class QWidget;
 
@@ -114,6 +115,14 @@ private:
     bool m_done = false;
     bool m_stopped = false;
 };
+
+// For a wait on a floated panel (`panel`, a window of its own) being on top where the pointer goes: called
+// on each pass while it is not (`looked` starts at the first). A busy window manager may leave a window that
+// floating unmapped and mapped again in quick succession unmapped, while the program believes it shown, or
+// under the main window. Once a second (since `looked`), not on every pass, as a stream of raises keeps the
+// manager restacking: an unmapped panel is shown again, as the user would from the Window menu, and the panel
+// is brought to the front, as from the task bar. Returns what was done, for the test's marks.
+std::string BringPanelBack(QWidget* panel, test_support::ZvsXInput& input, QElapsedTimer& looked);
 
 // Writes a line at once to the test program's own standard error, past the capture RunProgram holds: a
 // child that hangs or dies still shows where it got to.

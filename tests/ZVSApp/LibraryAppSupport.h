@@ -2,7 +2,6 @@
 // What the library browser's app tests look for in the running window.
 
 #include "TB_CatalogNode.h"
-#include "ZvsXInput.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -57,33 +56,6 @@ inline bool ShownOrClickedAgain(bool shown, QElapsedTimer& since, std::function<
         since.start();
     }
     return false;
-}
-
-// For a wait on a floated panel (`panel`, a window of its own) being on top where the pointer goes: called
-// on each pass while it is not (`looked` starts at the first). A busy window manager may leave a window that
-// floating unmapped and mapped again in quick succession unmapped, while the program believes it shown, or
-// under the main window. Once a second (since `looked`), not on every pass, as a stream of raises keeps the
-// manager restacking: an unmapped panel is shown again, as the user would from the Window menu, and the panel
-// is brought to the front, as from the task bar. Returns what was done, for the test's marks.
-inline std::string BringPanelBack(QWidget* panel, test_support::ZvsXInput& input, QElapsedTimer& looked)
-{
-    if (!looked.isValid() || looked.elapsed() <= 1000)
-    {
-        if (!looked.isValid())
-            looked.start();
-        return {};
-    }
-    looked.start();
-    bool const shown = input.Viewable(panel->winId());
-    if (!shown)
-    {
-        panel->hide();
-        panel->show();
-    }
-    panel->raise();
-    panel->activateWindow();
-    input.BringToFront(panel->winId());
-    return shown ? "panel raised again" : "panel shown again";
 }
 
 // The names of a catalog's templates and catalogs, in the catalog's order.
