@@ -488,6 +488,105 @@ TEST(SR_PolygonTest, PlainFillsAddWhatTheirWholeLineAdds)
     }
 }
 
+TEST(SR_PolygonTest, SmallShapesGiveWhatTheirCountersGive)
+{
+    // Rows of small shapes take their pieces straight to the few pixels they reach. Many random small
+    // outlines of three to nine corners, some turning either way and some crossing themselves, overlapping
+    // front to back in plain and translucent colours, drawn as plain fills (full pixels passed by), then
+    // twice more while their rows keep what their pieces do (kept, then taken from there): every pixel must
+    // end as when each row's pieces are summed into counters and the whole line is added.
+    std::mt19937 random(20261230);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int const width = 64, height = 20;
+    SR_Options options;
+    options.m_edgeCoverage = true;
+    std::vector<std::unique_ptr<SR_Polygon>> polygons;
+    std::vector<SR_Colour> colours;
+    for (int i = 0; i < 400; ++i)
+    {
+        float const cx = -2.0f + static_cast<float>(width + 4) * unit(random);
+        float const cy = -2.0f + static_cast<float>(height + 4) * unit(random);
+        float const size = 0.3f + (i % 5 == 0 ? 9.0f : 3.5f) * unit(random);
+        int const corners = 3 + i % 7;
+        SR_Colour const colour = i % 3 == 0 ? SR_Colour(0, 90, 200, 0.5f) : SR_Colour(40, 0, 0, 1);
+        colours.push_back(colour);
+        auto& polygon = polygons.emplace_back(
+            std::make_unique<SR_Polygon>(i % 2 == 0, new SR_ConstantShader(colour), nullptr));
+        polygon->OpenOutline();
+        for (int k = 0; k < corners; ++k)
+        {
+            // Corners round the centre, in order or (every fourth shape) at random angles.
+            float const turn =
+                i % 4 == 3 ? unit(random)
+                           : (static_cast<float>(k) + 0.8f * unit(random)) / static_cast<float>(corners);
+            float const reach = size * (0.4f + 0.6f * unit(random));
+            polygon->Add(cx + reach * std::cos(6.2831853f * turn), cy + reach * std::sin(6.2831853f * turn));
+        }
+        polygon->CloseOutline();
+        polygon->Prepare(height, width, options);
+    }
+    SR_Sampling fast(width, 0, false, true, nullptr);
+    SR_Sampling counted(width, 0, false, true, nullptr);
+    int partial = 0;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        if (pass == 1)
+            for (auto& polygon : polygons)
+                if (polygon->GetScanLines())
+                    polygon->GetScanLines()->KeepCoverage();
+        for (int row = 0; row < height; ++row)
+        {
+            fast.Reset(row);
+            ResetOrderNo();
+            for (auto& polygon : polygons)
+                polygon->Shade(fast);
+
+            counted.Reset(row);
+            ResetOrderNo();
+            for (std::size_t i = 0; i < polygons.size(); ++i)
+            {
+                SR_ScanLine const* const scanLine =
+                    polygons[i]->GetScanLines() ? polygons[i]->GetScanLines()->Line(row) : nullptr;
+                if (!scanLine)
+                    continue;
+                SR_MaskLine& line = counted.GetLineMask();
+                line.Reset(row);
+                scanLine->DrawTopLine(line, &counted);
+                SR_WideMaskLine wide(width, row);
+                for (SR_PartialSegment const& piece : scanLine->GetPartialSegments())
+                    piece.Draw(wide, nullptr);
+                if (wide.IsTouched())
+                {
+                    line.Touch(wide.GetFirst(), wide.GetLast());
+                    for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
+                        for (int x = span.m_first; x <= span.m_last; ++x)
+                            wide[x].CombineWithMask(line[x]);
+                }
+                if (line.IsTouched())
+                    counted.AddLine(line, std::max(line.GetFirst(), 0), std::min(line.GetLast(), width - 1),
+                                    colours[i], colours[i].a < 1.0f);
+            }
+
+            for (int x = 0; x < width; ++x)
+            {
+                SR_SubPixel const& a = fast.GetSubPixel(x);
+                SR_SubPixel const& b = counted.GetSubPixel(x);
+                ASSERT_EQ(a.m_mask.m_kind, b.m_mask.m_kind)
+                    << "pass " << pass << " row " << row << " pixel " << x;
+                if (a.m_mask.IsPartial())
+                {
+                    ++partial;
+                    for (int r = 0; r < 16; ++r)
+                        ASSERT_EQ(a.m_mask.SubRow(r), b.m_mask.SubRow(r))
+                            << "pass " << pass << " row " << row << " pixel " << x << " sub-row " << r;
+                }
+                ASSERT_EQ(a.m_colour, b.m_colour) << "pass " << pass << " row " << row << " pixel " << x;
+            }
+        }
+    }
+    EXPECT_GT(partial, 300);
+}
+
 TEST(SR_PolygonTest, PlainFillRowsUnderAWholeCoverAddOnlyWhereTheyReachOut)
 {
     // A plain fill's row whose pixels the sampling all holds in full adds nothing and is passed by whole.

@@ -560,6 +560,161 @@ bool FromKeptCoverage(SR_RowCoverage const& kept, SR_MaskLine& line, SR_Sampling
     return true;
 }
 
+// Pieces and pixels of a row up to which the row's pieces go straight to the pixels they reach, without the
+// list of all entries and its sort: a small shape's row.
+constexpr std::size_t kSmallRowPieces = kFewPieces;
+constexpr int kSmallRowPixels = 16;
+
+// A small row's pieces' heights, pixel by pixel in the order the pieces come: the groups the sorted list
+// would hold.
+struct SmallRowPieces
+{
+    PieceHeights m_pieces[kSmallRowPixels][kSmallRowPieces];
+};
+
+// DrawPieces for a row of at most kSmallRowPieces pieces over at most kSmallRowPixels pixels: the same walk
+// and the same combination of each pixel's heights. False, with nothing done, for any other row.
+template <bool Record>
+bool DrawSmallRow(std::span<SR_PartialSegment const> segments, SR_MaskLine& line, SR_Sampling& sampling,
+                  std::vector<SR_PixelRun>* runs, [[maybe_unused]] SR_RowCoverage* kept)
+{
+    if (segments.size() > kSmallRowPieces)
+        return false;
+    int const length = line.GetLength();
+    SR_Sampling const* const hidden = runs ? &sampling : nullptr;
+    PieceExtent extents[kSmallRowPieces];
+    std::size_t used[kSmallRowPieces];
+    std::size_t count = 0;
+    bool passedBy = false;
+    int first = 2147483647;
+    int last = -2147483647;
+    for (std::size_t k = 0; k < segments.size(); ++k)
+    {
+        PieceExtent& e = extents[count];
+        if (!ClipPiece(segments[k], length, e))
+            continue;
+        if (hidden)
+        {
+            int pixel = e.firstPixel;
+            while (pixel <= e.lastPixel && hidden->GetSubPixel(pixel).m_mask.IsFull())
+                ++pixel;
+            if (pixel > e.lastPixel)
+            {
+                passedBy = true;
+                continue;
+            }
+        }
+        first = std::min(first, e.firstPixel);
+        last = std::max(last, e.lastPixel);
+        if (last - first >= kSmallRowPixels)
+            return false;
+        used[count++] = k;
+    }
+    auto keep = [&](std::span<SR_RowCoverage::Pixel const> pixelsMade)
+    {
+        if constexpr (Record)
+        {
+            if (passedBy || pixelsMade.size() > kKeptCoveragePixels)
+                return;
+            kept->m_made = true;
+            kept->m_first = first;
+            kept->m_last = last;
+            kept->m_pixels.assign(pixelsMade.begin(), pixelsMade.end());
+        }
+    };
+    if (first > last)
+    {
+        keep({});
+        return true;
+    }
+    line.Touch(first, last);
+    thread_local SmallRowPieces groups;
+    int const pixels = last - first + 1;
+    // Counted in ints: stores of bytes could alias anything the loops below read.
+    int counts[kSmallRowPixels] = {};
+    int const row = line.GetRow();
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        SR_PartialSegment const& piece = segments[used[k]];
+        PieceExtent const e = extents[k];
+        auto const direction = static_cast<signed char>(piece.m_info->m_direction > 0.0f ? 1 : -1);
+        PieceHeights* entries[kSmallRowPixels];
+        for (int slot = e.firstPixel - first, end = e.lastPixel - first; slot <= end; ++slot)
+        {
+            PieceHeights& entry = groups.m_pieces[slot][counts[slot]++];
+            _mm_store_si128(reinterpret_cast<__m128i*>(entry.m_heights), _mm_setzero_si128());
+            entry.m_pixel = first + slot;
+            entry.m_direction = direction;
+            entries[slot - (e.firstPixel - first)] = &entry;
+        }
+        // AddHeights' walk.
+        float const slope = piece.m_info->m_slope;
+        float g = (slope * e.xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
+        int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (e.lastPixel + 1));
+        int i = static_cast<int>(16.0f * e.xs);
+        for (int pixel = i >> 4; i < end; ++pixel)
+        {
+            unsigned char* at = entries[pixel - e.firstPixel]->m_heights + (i & 15);
+            int const stop = std::min(end, 16 * (pixel + 1));
+            for (; i < stop; ++i, ++at, g += slope)
+            {
+                int const h = static_cast<int>(16.0f - g);
+                unsigned height =
+                    static_cast<unsigned>(h) & (0u - static_cast<unsigned>(static_cast<unsigned>(h) <= 16u));
+                if (h == 0) [[unlikely]]
+                    if (g >= 16.0f)
+                    {
+                        height = 1;
+                        g = 15.0f;
+                    }
+                *at = static_cast<unsigned char>(height);
+            }
+        }
+    }
+    thread_local std::vector<int> reached;
+    reached.clear();
+    RunsReached inRuns{runs, reached};
+    [[maybe_unused]] SR_RowCoverage::Pixel made[kSmallRowPixels];
+    [[maybe_unused]] std::size_t madeCount = 0;
+    for (int slot = 0; slot < pixels; ++slot)
+    {
+        auto const n = static_cast<std::size_t>(counts[slot]);
+        if (n == 0)
+            continue;
+        int const pixel = first + slot;
+        if (hidden && hidden->GetSubPixel(pixel).m_mask.IsFull())
+        {
+            if constexpr (Record)
+                passedBy = true;
+            continue;
+        }
+        SR_SamplingMask& mask = line[pixel];
+        if (runs)
+            inRuns.Meet(pixel, mask, sampling);
+        PieceHeights const* const group = groups.m_pieces[slot];
+        if constexpr (Record)
+        {
+            SR_SamplingMask none;
+            none.SetAllBits(false);
+            SR_SamplingMask all;
+            all.SetAllBits(true);
+            CombinePieces(none, group, n);
+            CombinePieces(all, group, n);
+            SR_RowCoverage::Pixel& recorded = made[madeCount++];
+            recorded.m_pixel = pixel;
+            for (int word = 0; word < 8; ++word)
+            {
+                recorded.m_set[word] = none.m_bits[word];
+                recorded.m_clear[word] = ~all.m_bits[word];
+            }
+        }
+        CombinePieces(mask, group, n);
+    }
+    keep(std::span<SR_RowCoverage::Pixel const>(made, madeCount));
+    inRuns.Cut();
+    return true;
+}
+
 // A row's pieces touch few pixels: instead of counters per sub-sample in the wide line, each touched pixel
 // sums its pieces' heights one sub-row at a time, in the same order and with the same saturation as the
 // counters, so that the signs, and so the bits, are the same. Recording, what the pieces do is kept in kept
@@ -568,6 +723,8 @@ template <bool Record>
 void DrawPieces(std::span<SR_PartialSegment const> segments, SR_MaskLine& line, SR_Sampling& sampling,
                 std::vector<SR_PixelRun>* runs, [[maybe_unused]] SR_RowCoverage* kept)
 {
+    if (DrawSmallRow<Record>(segments, line, sampling, runs, kept))
+        return;
     thread_local std::vector<PieceHeights> pieces;
     pieces.clear();
     int first = 2147483647;
