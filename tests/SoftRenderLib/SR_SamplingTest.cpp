@@ -611,6 +611,64 @@ TEST(SR_SamplingTest, RunsOfCopiedPixelsComposeAsEachPixelAlone)
     }
 }
 
+// Composed over a background whose alpha is opaque everywhere, said so or not, a row gives the same bytes:
+// told, the pixels left without colour are passed by. Random rows of every kind of addition, with and without
+// fragment lists, into blue, green, red, alpha bytes.
+TEST(SR_SamplingTest, RowsOverAnOpaqueBackgroundComposeAsWithoutBeingTold)
+{
+    constexpr int kLength = 80;
+    std::mt19937 random(1230);
+    auto colour = [&](bool translucent)
+    {
+        // Some colours without any alpha: added, they leave their pixels without colour.
+        float const a =
+            translucent ? static_cast<float>(random() % 4 == 0 ? 0 : random() % 256) / 255.0f : 1.0f;
+        return SR_Colour(static_cast<float>(random() % 256) * a, static_cast<float>(random() % 256) * a,
+                         static_cast<float>(random() % 256) * a, a);
+    };
+    int passedBy = 0;
+    for (bool const lists : {false, true})
+    {
+        std::unique_ptr<SR_TSP_MemoryPool> pool(lists ? SR_Sampling::CreatePool(64) : nullptr);
+        SR_Sampling sampling(kLength, 0, lists, true, pool.get());
+        for (int row = 0; row < 80; ++row)
+        {
+            std::vector<Addition> additions;
+            for (int k = 0, count = 1 + static_cast<int>(random() % 6); k < count; ++k)
+            {
+                Addition a;
+                a.kind = static_cast<Addition::Kind>(random() % 7);
+                a.translucent = random() % 2 == 0;
+                a.first = static_cast<int>(random() % kLength);
+                bool const line = a.kind <= Addition::eColours;
+                a.last = line ? std::min(kLength - 1, a.first + static_cast<int>(random() % 30)) : a.first;
+                for (int x = a.first; x <= a.last; ++x)
+                    a.masks.push_back(random() % 3 == 0 ? SR_SamplingMask() : RandomMask(random, 5));
+                bool const translucentColour = a.translucent || a.kind == Addition::eTransparent;
+                int const colours = a.kind == Addition::eColours ? a.last - a.first + 1 : 1;
+                for (int i = 0; i < colours; ++i)
+                    a.colours.push_back(colour(translucentColour));
+                if (a.kind == Addition::eLineWithRuns && a.last - a.first >= 4)
+                    a.runs.push_back(SR_PixelRun{a.first + 1, a.first + 2});
+                additions.push_back(std::move(a));
+            }
+            sampling.Reset(row);
+            Replay(sampling, additions);
+            std::vector<unsigned char> background(kLength * 4);
+            for (std::size_t i = 0; i < background.size(); ++i)
+                background[i] = i % 4 == 3 ? 255 : static_cast<unsigned char>(random());
+            std::vector<unsigned char> told = background;
+            std::vector<unsigned char> plain = background;
+            sampling.Compose(SR_Options(), told.data(), 4, 2, 1, 0, 3, true);
+            sampling.Compose(SR_Options(), plain.data(), 4, 2, 1, 0, 3, false);
+            ASSERT_EQ(told, plain) << "lists " << lists << ", row " << row;
+            for (int x = sampling.GetTouchedFirst(); x <= sampling.GetTouchedLast(); ++x)
+                passedBy += sampling.ResolvedColour(x).a <= 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(passedBy, 200);
+}
+
 TEST(SR_SamplingMaskTest, QuarterPixelCellsSetFourByFourBlocks)
 {
     SR_SamplingMask mask;

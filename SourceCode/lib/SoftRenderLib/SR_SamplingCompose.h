@@ -113,6 +113,15 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
             };
             for (int x = first; x <= last; ++x)
             {
+                // A pixel without colour only has its alpha made opaque below: where it already is, the pixel
+                // is passed by. The touched extent of a row of small shapes is mostly such pixels.
+                if (untouchedDone)
+                {
+                    SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
+                    if (sub.m_colour.a <= 0.0f && !(lists && m_heads[static_cast<std::size_t>(x)]) &&
+                        (m_transparencyList || !sub.m_mask.IsFull()))
+                        continue;
+                }
                 // Four such pixels at once: their four words in one store.
                 if (x + 3 <= last && copied(x) && copied(x + 1) && copied(x + 2) && copied(x + 3))
                 {
