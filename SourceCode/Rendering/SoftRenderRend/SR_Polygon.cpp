@@ -1260,8 +1260,11 @@ void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int firstRo
     }
 }
 
-void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width,
-                         bool edgeCoverage, Builder& builder)
+// Inline into the walk round the outline, its entries' additions into it: called for every edge of every
+// region, most of which reach a row or two.
+[[gnu::always_inline]] inline void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow,
+                                                       int endRow, int width, bool edgeCoverage,
+                                                       Builder& builder)
 {
     float const ymin = std::min(a.y, b.y);
     float const ymax = std::max(a.y, b.y);
@@ -1273,9 +1276,13 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
     int const lowRow = std::max(static_cast<int>(ymin), firstRow);
     int const highRow = std::min(static_cast<int>(ymax), endRow - 1);
     auto concerned = [&](int r) { return ymin < static_cast<float>(r) && static_cast<float>(r) <= ymax; };
-    auto cross = [&](int r, float x) { builder.crossings.push_back(SR_ScanLineContainer::Crossing{r, x}); };
+    auto cross = [&](int r, float x) __attribute__((always_inline))
+    {
+        builder.crossings.push_back(SR_ScanLineContainer::Crossing{r, x});
+    };
     // Pieces name their edge by its place: the edges are copied into the polygon's table at the end.
-    auto piece = [&](int r, float from, float to) {
+    auto piece = [&](int r, float from, float to) __attribute__((always_inline))
+    {
         builder.pieces.push_back(SR_ScanLineContainer::Piece{r, from, to, builder.edges.size() - 1});
     };
 
