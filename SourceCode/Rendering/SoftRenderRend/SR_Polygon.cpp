@@ -628,7 +628,8 @@ bool DrawSmallRow(std::span<SR_PartialSegment const> segments, SR_MaskLine& line
         return true;
     }
     line.Touch(first, last);
-    thread_local SmallRowPieces groups;
+    // On the stack and left as it is: only the entries the pieces take are written, and read.
+    SmallRowPieces groups;
     int const pixels = last - first + 1;
     // Counted in ints: stores of bytes could alias anything the loops below read.
     int counts[kSmallRowPixels] = {};
@@ -638,14 +639,15 @@ bool DrawSmallRow(std::span<SR_PartialSegment const> segments, SR_MaskLine& line
         SR_PartialSegment const& piece = segments[used[k]];
         PieceExtent const e = extents[k];
         auto const direction = static_cast<signed char>(piece.m_info->m_direction > 0.0f ? 1 : -1);
-        PieceHeights* entries[kSmallRowPixels];
-        for (int slot = e.firstPixel - first, end = e.lastPixel - first; slot <= end; ++slot)
+        // The piece's heights in its pixels, as the groups' entries hold them (the pixel is the group's).
+        unsigned char* entries[kSmallRowPixels];
+        int const firstSlot = e.firstPixel - first;
+        for (int slot = firstSlot, lastSlot = e.lastPixel - first; slot <= lastSlot; ++slot)
         {
             PieceHeights& entry = groups.m_pieces[slot][counts[slot]++];
             _mm_store_si128(reinterpret_cast<__m128i*>(entry.m_heights), _mm_setzero_si128());
-            entry.m_pixel = first + slot;
             entry.m_direction = direction;
-            entries[slot - (e.firstPixel - first)] = &entry;
+            entries[slot - firstSlot] = entry.m_heights;
         }
         // AddHeights' walk.
         float const slope = piece.m_info->m_slope;
@@ -654,7 +656,7 @@ bool DrawSmallRow(std::span<SR_PartialSegment const> segments, SR_MaskLine& line
         int i = static_cast<int>(16.0f * e.xs);
         for (int pixel = i >> 4; i < end; ++pixel)
         {
-            unsigned char* at = entries[pixel - e.firstPixel]->m_heights + (i & 15);
+            unsigned char* at = entries[pixel - e.firstPixel] + (i & 15);
             int const stop = std::min(end, 16 * (pixel + 1));
             for (; i < stop; ++i, ++at, g += slope)
             {
