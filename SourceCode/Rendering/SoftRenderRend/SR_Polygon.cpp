@@ -319,17 +319,19 @@ template <bool Noting>
     { return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow))); };
     // Counters that are one direction or zero: the heights give the bits directly, two sub-rows, one
     // word, at a time.
-    auto oneWay = [&mask, &reach, one](__m128i heights, bool sets)
+    auto oneWay = [&mask, one](__m128i heights, bool sets)
     {
-        __m128i even = _mm_setzero_si128();
+        // The sub-row less the heights (0 .. 16, so never out of a byte's range) is negative where they reach
+        // below it: its signs are the sub-row's bits, and one sub-row down it is one more.
+        __m128i below = _mm_sub_epi8(_mm_setzero_si128(), heights);
         for (int word = 0; word < 8; ++word)
         {
-            std::uint32_t const low = reach(heights, even);
+            auto const low = static_cast<std::uint32_t>(_mm_movemask_epi8(below));
             if (low == 0)
                 break; // heights below this sub-row are below every later one too
-            __m128i const odd = _mm_add_epi8(even, one);
-            std::uint32_t const place = low | (reach(heights, odd) << 16);
-            even = _mm_add_epi8(odd, one);
+            below = _mm_add_epi8(below, one);
+            std::uint32_t const place = low | (static_cast<std::uint32_t>(_mm_movemask_epi8(below)) << 16);
+            below = _mm_add_epi8(below, one);
             if (sets)
                 mask.m_bits[word] |= place;
             else
