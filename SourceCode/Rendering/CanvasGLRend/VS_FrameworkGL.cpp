@@ -32,8 +32,10 @@ struct SharedContexts
     std::vector<QPointer<QOpenGLContext>> views;
     // The context made only to hold the shared objects, while it does.
     QPointer<QOpenGLContext> made;
-    // Once the program quits, a context that goes is not replaced by a new one.
+    // Once the application quits, a context that goes is not replaced by a new one.
     bool quitting = false;
+    // The application whose quitting is watched (a process may make one after another).
+    QPointer<QCoreApplication> watched;
 };
 
 SharedContexts& Shared()
@@ -149,13 +151,14 @@ bool VS_FrameworkGL::MakeSharedContext()
     QOpenGLContext* const shared = MakeContext(nullptr);
     if (!shared)
         return false;
-    Shared().made = shared;
-    static bool const watchingQuit = [application]
+    SharedContexts& contexts = Shared();
+    contexts.made = shared;
+    if (contexts.watched != application)
     {
+        contexts.watched = application;
+        contexts.quitting = false;
         QObject::connect(application, &QCoreApplication::aboutToQuit, [] { Shared().quitting = true; });
-        return true;
-    }();
-    (void)watchingQuit;
+    }
     Share(shared);
     return true;
 }
