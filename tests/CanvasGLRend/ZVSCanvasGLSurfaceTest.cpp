@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace zvs_canvas_gl_surface_test
 {
@@ -111,6 +112,42 @@ TEST_F(ZVSCanvasGLSurfaceTest, AViewHiddenBeforeTheEventEndsMakesNoContextUntilS
     view->show();
     ASSERT_TRUE(WaitFor([&] { return view->isValid(); })) << "the view got no context";
     EXPECT_EQ(view->FramebufferGeneration(), 1u);
+}
+
+// The context made at first to hold the views' objects goes once a view's context holds them: each view
+// window then costs the driver its view's context and the one its window is composed with, and no more. An
+// object made by one view's context lives on in the others' when that view's window goes.
+TEST_F(ZVSCanvasGLSurfaceTest, TheViewsKeepTheirObjectsWithoutAContextOfTheirOwn)
+{
+    ZVSCanvasGL* const first = Widget();
+    ASSERT_NE(first->context(), nullptr);
+    QOpenGLContextGroup* const group = first->context()->shareGroup();
+
+    auto window = std::make_unique<QWidget>();
+    window->resize(80, 60);
+    auto* const second = new ZVSCanvasGL(window.get());
+    second->setGeometry(0, 0, 80, 60);
+    window->show();
+    ASSERT_TRUE(WaitFor([&] { return second->isValid(); })) << "the second view got no context";
+    ASSERT_EQ(second->context()->shareGroup(), group) << "the views share their objects";
+    EXPECT_EQ(QOpenGLContext::globalShareContext()->shareGroup(), group);
+    EXPECT_EQ(group->shares().size(), 4) << "two views' contexts and their two windows' compositors'";
+
+    second->makeCurrent();
+    QOpenGLFunctions* const made = second->context()->functions();
+    GLuint texture = 0;
+    made->glGenTextures(1, &texture);
+    made->glBindTexture(GL_TEXTURE_2D, texture);
+    unsigned char const pixel[4] = {10, 20, 30, 255};
+    made->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    made->glFinish();
+    second->doneCurrent();
+    window.reset();
+    EXPECT_EQ(group->shares().size(), 2) << "the second window's contexts went with it";
+
+    first->makeCurrent();
+    EXPECT_TRUE(first->context()->functions()->glIsTexture(texture));
+    first->context()->functions()->glDeleteTextures(1, &texture);
 }
 
 } // namespace zvs_canvas_gl_surface_test

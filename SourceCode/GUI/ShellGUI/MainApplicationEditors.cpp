@@ -285,7 +285,13 @@ void MainApplication::OnNewDocument()
                        {
                            PL_ReturnFreedMemory();
                            if (m_mainWindow)
+                           {
                                new TrimAfterNextFrames(*m_mainWindow);
+                               // The window's next frame need not wait for its user: one pixel drawn
+                               // again, the same as before, lets the compositor go of the first picture's
+                               // copy now.
+                               m_mainWindow->update(QRect(0, 0, 1, 1));
+                           }
                        });
 }
 

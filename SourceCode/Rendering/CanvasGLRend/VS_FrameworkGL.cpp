@@ -10,9 +10,11 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
+#include <QPointer>
 #include <QSurfaceFormat>
 
 #include <memory>
+#include <vector>
 
 // Qt's global share context: every top-level window's OpenGL context shares its objects with the one set
 // here when that window's context is made.
@@ -23,6 +25,68 @@ namespace
 {
 // The tile size without a usable answer from OpenGL, and with conservative texture management.
 constexpr unsigned kConservativeTileSize = 256;
+
+struct SharedContexts
+{
+    // The views' contexts, in the order they were made.
+    std::vector<QPointer<QOpenGLContext>> views;
+    // The context made only to hold the shared objects, while it does.
+    QPointer<QOpenGLContext> made;
+    // Once the application quits, a context that goes is not replaced by a new one.
+    bool quitting = false;
+    // The application whose quitting is watched (a process may make one after another).
+    QPointer<QCoreApplication> watched;
+};
+
+SharedContexts& Shared()
+{
+    static SharedContexts contexts;
+    return contexts;
+}
+
+QOpenGLContext* MakeContext(QOpenGLContext* shareWith)
+{
+    auto* const application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return nullptr;
+    // Owned by the application, so that it goes while the platform that made it is still there.
+    auto* const context = new QOpenGLContext(application);
+    context->setFormat(VS_FrameworkGL::ContextFormat());
+    context->setShareContext(shareWith);
+    if (!context->create())
+    {
+        delete context;
+        return nullptr;
+    }
+    return context;
+}
+
+void HandOver(QOpenGLContext* leaving);
+
+// Makes the context the one every new window's context shares its objects with.
+void Share(QOpenGLContext* context)
+{
+    qt_gl_set_global_share_context(context);
+    if (context)
+        QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [context] { HandOver(context); });
+}
+
+void HandOver(QOpenGLContext* leaving)
+{
+    if (qt_gl_global_share_context() != leaving)
+        return;
+    SharedContexts& shared = Shared();
+    std::erase_if(shared.views,
+                  [leaving](QPointer<QOpenGLContext> const& view) { return !view || view == leaving; });
+    QOpenGLContext* next = shared.views.empty() ? nullptr : shared.views.front().data();
+    if (!next && !shared.quitting && !QCoreApplication::closingDown())
+    {
+        // The leaving context still holds the objects while it is told it goes: the new one shares them.
+        next = MakeContext(leaving);
+        shared.made = next;
+    }
+    Share(next);
+}
 } // namespace
 
 struct VS_FrameworkGLMaker
@@ -83,23 +147,33 @@ bool VS_FrameworkGL::MakeSharedContext()
     auto* const application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!application)
         return false;
-    // Owned by the application, so that it goes while the platform that made it is still there.
-    auto* const shared = new QOpenGLContext(application);
-    shared->setFormat(ContextFormat());
     // A platform without OpenGL makes none: the views then keep plain widgets, without a word.
-    if (!shared->create())
-    {
-        delete shared;
+    QOpenGLContext* const shared = MakeContext(nullptr);
+    if (!shared)
         return false;
+    SharedContexts& contexts = Shared();
+    contexts.made = shared;
+    if (contexts.watched != application)
+    {
+        contexts.watched = application;
+        contexts.quitting = false;
+        QObject::connect(application, &QCoreApplication::aboutToQuit, [] { Shared().quitting = true; });
     }
-    qt_gl_set_global_share_context(shared);
-    QObject::connect(shared, &QObject::destroyed,
-                     [shared]
-                     {
-                         if (qt_gl_global_share_context() == shared)
-                             qt_gl_set_global_share_context(nullptr);
-                     });
+    Share(shared);
     return true;
+}
+
+void VS_FrameworkGL::AdoptViewContext(QOpenGLContext* context)
+{
+    if (!context)
+        return;
+    SharedContexts& shared = Shared();
+    shared.views.emplace_back(context);
+    QOpenGLContext* const global = qt_gl_global_share_context();
+    if (!global || global != shared.made || !QOpenGLContext::areSharing(global, context))
+        return;
+    Share(context);
+    delete shared.made.data();
 }
 
 VS_FrameworkGL::~VS_FrameworkGL() = default;

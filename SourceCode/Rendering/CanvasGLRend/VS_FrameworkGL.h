@@ -6,6 +6,7 @@
 
 #include "VS_Framework.h"
 
+class QOpenGLContext;
 class QSurfaceFormat;
 
 class VS_FrameworkGL : public VS_Framework
@@ -26,6 +27,11 @@ public:
     // the first call with the application object in place, before the first GL widget's window makes its own
     // context. False where none can be made: the platform has no OpenGL.
     static bool MakeSharedContext();
+    // Called by a view once its context is made, sharing the views' objects. From then on the views' own
+    // contexts keep those objects: the context MakeSharedContext made has done its part and goes, which gives
+    // the driver's memory for it back. A context that holds that part and goes hands it to another view's,
+    // or, when none is left, to one made for it, so that the objects last as long as the program.
+    static void AdoptViewContext(QOpenGLContext* context);
 
     ~VS_FrameworkGL() override;
 

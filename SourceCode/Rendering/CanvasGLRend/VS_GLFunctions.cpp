@@ -85,15 +85,15 @@ VS_SharedContextScope::VS_SharedContextScope()
         return;
     QOffscreenSurface* const surface = SharedSurface(shared);
     m_madeCurrent = surface->isValid() && shared->makeCurrent(surface);
+    if (m_madeCurrent)
+        m_context = shared;
 }
 
 VS_SharedContextScope::~VS_SharedContextScope()
 {
-    if (m_madeCurrent)
-    {
-        if (QOpenGLContext* const shared = QOpenGLContext::globalShareContext())
-            shared->doneCurrent();
-    }
+    // The context made current here, even if another has become the shared one since.
+    if (m_madeCurrent && m_context)
+        m_context->doneCurrent();
 }
 
 bool VS_SharedContextScope::IsCurrent() const

@@ -3,6 +3,9 @@
 // thread (every view's widget runs a compatibility context that shares its objects with the others), and the
 // deletion of texture names when no context may be current.
 
+#include <QOpenGLContext>
+#include <QPointer>
+
 class QOpenGLFunctions_2_1;
 
 // The functions of the current context; null when no context is current or it offers no OpenGL 2.1
@@ -24,6 +27,7 @@ public:
 
 private:
     bool m_madeCurrent = false;
+    QPointer<QOpenGLContext> m_context;
 };
 
 // Deletes a texture name of the shared contexts. With no context current the shared context is made current

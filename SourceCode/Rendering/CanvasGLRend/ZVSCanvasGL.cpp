@@ -72,6 +72,12 @@ void ZVSCanvasGL::PrepareLater()
         Qt::QueuedConnection);
 }
 
+void ZVSCanvasGL::initializeGL()
+{
+    // Qt makes the context anew when the widget moves to another window.
+    VS_FrameworkGL::AdoptViewContext(context());
+}
+
 void ZVSCanvasGL::resizeGL(int, int)
 {
     // Qt calls it after making the framebuffer object anew (at the first paint and at every resize).

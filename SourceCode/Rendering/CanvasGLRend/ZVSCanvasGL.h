@@ -28,6 +28,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void initializeGL() override;
     void paintGL() override;
     void resizeEvent(QResizeEvent* event) override;
     void resizeGL(int width, int height) override;
