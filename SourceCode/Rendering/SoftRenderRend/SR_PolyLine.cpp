@@ -148,38 +148,47 @@ template <class Edge>
         }
         return true;
     }
+    // Each sub-row's least and greatest crossing and how many edges meet it: with two, its two crossings in
+    // order. Edge by edge over the groups of sub-rows it holds, each edge's values broadcast once.
+    __m128 least[4] = {above, above, above, above};
+    __m128 most[4] = {below, below, below, below};
+    __m128i met[4] = {};
+    __m128 y[4];
     for (int q = 0; q < 4; ++q)
+        y[q] = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
+    for (Meeting const& m : std::span<Meeting const>(meeting, meetingCount))
     {
-        // Each sub-row's least and greatest crossing and how many edges meet it: with two, its two
-        // crossings in order.
-        __m128 least = above;
-        __m128 most = below;
-        __m128i met = _mm_setzero_si128();
-        __m128i const k = _mm_set_epi32(4 * q + 3, 4 * q + 2, 4 * q + 1, 4 * q);
-        __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
-        for (Meeting const& m : std::span<Meeting const>(meeting, meetingCount))
+        Edge const& edge = *m.m_edge;
+        __m128 const x0 = _mm_set1_ps(edge.m_x);
+        __m128 const y0 = _mm_set1_ps(edge.m_top);
+        __m128 const slope = _mm_set1_ps(edge.m_dxdy);
+        __m128i const k0 = _mm_set1_epi32(m.m_k0 - 1);
+        __m128i const k1 = _mm_set1_epi32(m.m_k1);
+        for (int q = m.m_k0 >> 2; 4 * q < m.m_k1; ++q)
         {
-            if (m.m_k1 <= 4 * q || m.m_k0 >= 4 * q + 4)
-                continue;
-            __m128 const x = crossings(*m.m_edge, y);
+            __m128 const x = _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(y[q], y0), slope));
             if (m.m_k0 <= 4 * q && m.m_k1 >= 4 * q + 4)
             {
-                least = _mm_min_ps(least, x);
-                most = _mm_max_ps(most, x);
-                met = _mm_sub_epi32(met, _mm_set1_epi32(-1));
+                least[q] = _mm_min_ps(least[q], x);
+                most[q] = _mm_max_ps(most[q], x);
+                met[q] = _mm_sub_epi32(met[q], _mm_set1_epi32(-1));
                 continue;
             }
-            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(m.m_k0 - 1)),
-                                             _mm_cmplt_epi32(k, _mm_set1_epi32(m.m_k1)));
+            __m128i const k = _mm_add_epi32(_mm_set1_epi32(4 * q), _mm_set_epi32(3, 2, 1, 0));
+            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, k0), _mm_cmplt_epi32(k, k1));
             __m128 const inside = _mm_castsi128_ps(in);
-            least = _mm_min_ps(least, _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, above)));
-            most = _mm_max_ps(most, _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, below)));
-            met = _mm_sub_epi32(met, in);
+            least[q] = _mm_min_ps(least[q], _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, above)));
+            most[q] = _mm_max_ps(most[q], _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, below)));
+            met[q] = _mm_sub_epi32(met[q], in);
         }
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(met, two)) != 0)
-            return false;
-        finish(q, least, most, _mm_cmpeq_epi32(met, two));
     }
+    __m128i const many =
+        _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(met[0], two), _mm_cmpgt_epi32(met[1], two)),
+                     _mm_or_si128(_mm_cmpgt_epi32(met[2], two), _mm_cmpgt_epi32(met[3], two)));
+    if (_mm_movemask_epi8(many) != 0)
+        return false;
+    for (int q = 0; q < 4; ++q)
+        finish(q, least[q], most[q], _mm_cmpeq_epi32(met[q], two));
     return true;
 }
 
@@ -684,14 +693,15 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
 {
     float const subColumns = 16.0f * static_cast<float>(length);
     thread_local std::vector<OutlineSpans> storage;
+    if (storage.size() < rows.m_outlineCount)
+        storage.resize(rows.m_outlineCount);
+    OutlineSpans* const kept = storage.data();
     std::size_t count = 0;
     for (Outline const& outline : std::span<Outline const>(rows.m_outlines, rows.m_outlineCount))
     {
         if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
             continue;
-        if (storage.size() <= count)
-            storage.resize(count + 1);
-        OutlineSpans& spans = storage[count];
+        OutlineSpans& spans = kept[count];
         // An outline crossed more often: the whole row goes the general way.
         if (!FindOutlineSpans(rows.m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
                               spans))
@@ -703,7 +713,7 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
         return true;
     int first = length;
     int last = -1;
-    for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+    for (OutlineSpans const& spans : std::span<OutlineSpans const>(kept, count))
     {
         first = std::min(first, spans.m_firstPixel);
         last = std::max(last, spans.m_lastPixel);
@@ -742,11 +752,9 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
         _mm_storeu_si128(bits, low);
         _mm_storeu_si128(bits + 1, high);
     };
-    if (count == 1)
+    // One outline's pixels joined with its spans kept in registers over them.
+    auto const joinAlone = [&](OutlineSpans const& spans)
     {
-        // Mostly one outline meets the row: its spans stay in registers over the pixels, which all lie
-        // within its own.
-        OutlineSpans const& spans = storage[0];
         auto const load = [](void const* v, int half)
         { return _mm_load_si128(static_cast<__m128i const*>(v) + half); };
         __m128i const firsts[2] = {load(spans.m_first, 0), load(spans.m_first, 1)};
@@ -761,7 +769,7 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
             out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, lasts[half]), outLasts[half]));
             return _mm_andnot_si128(out, ones);
         };
-        for (int x = first; x <= last; ++x)
+        for (int x = spans.m_firstPixel; x <= spans.m_lastPixel; ++x)
         {
             if (x >= spans.m_fullFirst && x <= spans.m_fullLast)
             {
@@ -771,6 +779,22 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
             __m128i const p = _mm_set1_epi16(static_cast<short>(x));
             join(x, bitsOf(0, p), bitsOf(1, p), false);
         }
+    };
+    // Mostly one outline meets the row, or several apart from each other, as the segments of a line that
+    // only meet at its joins: a pixel then takes the bits of one outline alone, the same as of all of
+    // them, and the pixels between the outlines none.
+    bool apart = true;
+    for (std::size_t i = 1; i < count && apart; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (kept[i].m_firstPixel <= kept[j].m_lastPixel && kept[j].m_firstPixel <= kept[i].m_lastPixel)
+            {
+                apart = false;
+                break;
+            }
+    if (apart)
+    {
+        for (OutlineSpans const& spans : std::span<OutlineSpans const>(kept, count))
+            joinAlone(spans);
         return true;
     }
     for (int x = first; x <= last; ++x)
@@ -779,7 +803,7 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
         __m128i low = zero;
         __m128i high = zero;
         bool full = false;
-        for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+        for (OutlineSpans const& spans : std::span<OutlineSpans const>(kept, count))
         {
             if (x < spans.m_firstPixel || x > spans.m_lastPixel)
                 continue;
