@@ -1131,8 +1131,11 @@ TEST(SR_PolyLineTest, CoverageOnAVeryWideLineIsTheSame)
 // pixel wholly or two only together, and partial with the union's bits elsewhere.
 TEST(SR_PolyLineTest, OutlinesApartOrSharingPixelsGiveTheirUnion)
 {
-    int const width = 40, height = 28;
+    // An odd width: the rows' last pixel is not at the end of a pair.
+    int const width = 41, height = 28;
     std::vector<StrokeCase> const cases = {
+        {"halves beyond both ends of the rows", 1.3f, true, {{-5.0f, 15.4f}, {20.5f, 15.4f}, {46.0f, 15.4f}}},
+        {"V from both ends of the rows", 1.1f, false, {{-3.0f, 2.0f}, {20.5f, 26.0f}, {44.0f, 2.0f}}},
         {"collinear halves meeting inside a pixel",
          2.0f,
          false,
