@@ -258,22 +258,6 @@ inline __m128i PackReversedSmall(__m128i a, __m128i b)
     return _mm_packs_epi32(reversed(b), reversed(a));
 }
 
-inline int LeastOf8(__m128i v)
-{
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
-}
-
-inline int MostOf8(__m128i v)
-{
-    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
-}
-
 // The sub-rows half (0: sub-rows 0-7, 8: 8-15) of the outline's coverage of the pixel at p (16-bit lanes).
 // An outline's spans in a row, as OutlineSpans; m_lastPixel is -1 when it has none there. False when some
 // sub-row meets more than two of its edges. Pixels must fit 16-bit lanes.
@@ -288,8 +272,13 @@ template <class Edge>
     __m128i const fifteen = _mm_set1_epi32(15);
     __m128i const none = _mm_set1_epi32(32767);
     __m128i const before = _mm_set1_epi32(-1);
-    __m128i first[4], last[4], outFirst[4], outLast[4], wholeFirst[4], wholeLast[4];
-    for (int q = 0; q < 4; ++q)
+    // Group q's lanes: the first and last pixel of each sub-row's span, the bits it leaves out in them, and
+    // the first and last pixel it covers wholly.
+    struct Group
+    {
+        __m128i m_first, m_last, m_outFirst, m_outLast, m_wholeFirst, m_wholeLast;
+    };
+    auto const group = [&](int q)
     {
         __m128i const lo = pairs.m_lo[q];
         __m128i const hi = pairs.m_hi[q];
@@ -300,32 +289,53 @@ template <class Edge>
         // and hi lying within the line) or-ed with its low 15 bits is 32767.
         __m128i const unused = _mm_xor_si128(use, before);
         __m128i const unusedNone = _mm_and_si128(unused, none);
-        first[q] = _mm_or_si128(_mm_srai_epi32(lo, 4), unusedNone);
-        last[q] = _mm_or_si128(_mm_srai_epi32(hiLast, 4), unused);
-        outFirst[q] = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
-        outLast[q] = _mm_sub_epi32(_mm_setzero_si128(),
-                                   PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
-        wholeFirst[q] = _mm_or_si128(_mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), unusedNone);
-        wholeLast[q] = _mm_or_si128(_mm_sub_epi32(_mm_srai_epi32(hi, 4), one), unused);
-    }
-    // Sub-row r of a mask is k = 15 - r. The pixels (-1 to 32767, as lines of at most
+        Group g;
+        g.m_first = _mm_or_si128(_mm_srai_epi32(lo, 4), unusedNone);
+        g.m_last = _mm_or_si128(_mm_srai_epi32(hiLast, 4), unused);
+        g.m_outFirst = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
+        g.m_outLast = _mm_sub_epi32(_mm_setzero_si128(),
+                                    PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
+        g.m_wholeFirst = _mm_or_si128(_mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), unusedNone);
+        g.m_wholeLast = _mm_or_si128(_mm_sub_epi32(_mm_srai_epi32(hi, 4), one), unused);
+        return g;
+    };
+    // Sub-row r of a mask is k = 15 - r: groups 3 and 2 make the first eight lanes, 1 and 0 the others, each
+    // pair packed as soon as it is found. The pixels (-1 to 32767, as lines of at most
     // kMostPixelsForOutlineSpans give them) and the bits left of a span (at most 15) fit 16 bits; those right
     // of it are wider and keep their low half.
-    auto const store = [](void* to, __m128i const(&v)[4], auto pack)
+    __m128i firsts[2], lasts[2], wholeFirsts[2], wholeLasts[2];
+    for (int h = 0; h < 2; ++h)
     {
-        auto* const at = static_cast<__m128i*>(to);
-        _mm_store_si128(at, pack(v[2], v[3]));
-        _mm_store_si128(at + 1, pack(v[0], v[1]));
+        Group const a = group(2 - 2 * h);
+        Group const b = group(3 - 2 * h);
+        auto const at = [h](auto* v) { return reinterpret_cast<__m128i*>(v) + h; };
+        firsts[h] = PackReversedSmall(a.m_first, b.m_first);
+        lasts[h] = PackReversedSmall(a.m_last, b.m_last);
+        _mm_store_si128(at(spans.m_first), firsts[h]);
+        _mm_store_si128(at(spans.m_last), lasts[h]);
+        _mm_store_si128(at(spans.m_outFirst), PackReversedSmall(a.m_outFirst, b.m_outFirst));
+        _mm_store_si128(at(spans.m_outLast), PackReversed(a.m_outLast, b.m_outLast));
+        wholeFirsts[h] = _mm_packs_epi32(a.m_wholeFirst, b.m_wholeFirst);
+        wholeLasts[h] = _mm_packs_epi32(a.m_wholeLast, b.m_wholeLast);
+    }
+    // The hull of the spans and the pixels they all cover: two least and two greatest of 16 lanes, reduced
+    // side by side.
+    auto const halve = [](__m128i v, auto pick)
+    { return pick(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2))); };
+    auto const both = [&](__m128i u, __m128i v, auto pick, int& ofU, int& ofV)
+    {
+        __m128i w = _mm_unpacklo_epi64(halve(u, pick), halve(v, pick));
+        w = pick(w, _mm_shuffle_epi32(w, _MM_SHUFFLE(2, 3, 0, 1)));
+        w = pick(w, _mm_srli_epi32(w, 16));
+        ofU = static_cast<std::int16_t>(_mm_cvtsi128_si32(w));
+        ofV = static_cast<std::int16_t>(_mm_extract_epi16(w, 4));
     };
-    store(spans.m_first, first, PackReversedSmall);
-    store(spans.m_last, last, PackReversedSmall);
-    store(spans.m_outFirst, outFirst, PackReversedSmall);
-    store(spans.m_outLast, outLast, PackReversed);
-    auto const packed = [](__m128i const(&v)[4], int h) { return _mm_packs_epi32(v[2 * h], v[2 * h + 1]); };
-    spans.m_firstPixel = LeastOf8(_mm_min_epi16(packed(first, 0), packed(first, 1)));
-    spans.m_lastPixel = MostOf8(_mm_max_epi16(packed(last, 0), packed(last, 1)));
-    spans.m_fullFirst = MostOf8(_mm_max_epi16(packed(wholeFirst, 0), packed(wholeFirst, 1)));
-    spans.m_fullLast = LeastOf8(_mm_min_epi16(packed(wholeLast, 0), packed(wholeLast, 1)));
+    auto const least = [](__m128i x, __m128i y) { return _mm_min_epi16(x, y); };
+    auto const most = [](__m128i x, __m128i y) { return _mm_max_epi16(x, y); };
+    both(_mm_min_epi16(firsts[0], firsts[1]), _mm_min_epi16(wholeLasts[0], wholeLasts[1]), least,
+         spans.m_firstPixel, spans.m_fullLast);
+    both(_mm_max_epi16(lasts[0], lasts[1]), _mm_max_epi16(wholeFirsts[0], wholeFirsts[1]), most,
+         spans.m_lastPixel, spans.m_fullFirst);
     return true;
 }
 
