@@ -1224,3 +1224,106 @@ TEST(SR_PolyLineTest, CoverageOnAVeryWideLineIsTheSame)
         EXPECT_GT(covered, 20);
     }
 }
+
+// A row meeting several outlines of one line, apart from each other or sharing pixels, gives each pixel the
+// union of their sub-samples: full exactly where the union holds all of them, whether one outline covers the
+// pixel wholly or two only together, and partial with the union's bits elsewhere.
+TEST(SR_PolyLineTest, OutlinesApartOrSharingPixelsGiveTheirUnion)
+{
+    // An odd width: the rows' last pixel is not at the end of a pair.
+    int const width = 41, height = 28;
+    std::vector<StrokeCase> const cases = {
+        {"halves beyond both ends of the rows", 1.3f, true, {{-5.0f, 15.4f}, {20.5f, 15.4f}, {46.0f, 15.4f}}},
+        {"V from both ends of the rows", 1.1f, false, {{-3.0f, 2.0f}, {20.5f, 26.0f}, {44.0f, 2.0f}}},
+        {"collinear halves meeting inside a pixel",
+         2.0f,
+         false,
+         {{2.0f, 10.3f}, {20.6f, 10.3f}, {37.0f, 10.3f}}},
+        {"narrow V", 1.2f, true, {{5.0f, 3.0f}, {12.0f, 25.0f}, {19.0f, 3.0f}}},
+        {"zigzag of four apart",
+         0.9f,
+         false,
+         {{2.0f, 20.0f}, {10.0f, 4.0f}, {18.0f, 20.0f}, {26.0f, 4.0f}, {34.0f, 20.0f}}},
+        {"closed square",
+         1.6f,
+         true,
+         {{8.0f, 6.0f}, {30.0f, 6.0f}, {30.0f, 22.0f}, {8.0f, 22.0f}, {8.0f, 6.0f}}},
+    };
+    int apartRows = 0, fullOnlyTogether = 0, partial = 0;
+    for (StrokeCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SR_PolyLine line(c.halfWidth, nullptr, c.round);
+        for (SR_Point const& p : c.points)
+            line.Add(p);
+        ASSERT_TRUE(line.Prepare(height, width, SR_Options()));
+        ASSERT_GT(line.GetOutlineCount(), 1u);
+        SR_Sampling sampling(width, 0, false, true, nullptr);
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            SR_MaskLine mask(width, row);
+            line.CalcCoverage(mask, &sampling);
+            // Per outline, the pixels it reaches on the row.
+            std::vector<std::pair<int, int>> reach(line.GetOutlineCount(), {width, -1});
+            for (int x = 0; x < width; ++x)
+            {
+                SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << row);
+                std::uint16_t expected[16] = {};
+                bool wholeByOne = false;
+                for (std::size_t i = 0; i < line.GetOutlineCount(); ++i)
+                {
+                    int own = 0;
+                    for (int r = 0; r < 16; ++r)
+                        for (int col = 0; col < 16; ++col)
+                        {
+                            float const sx = static_cast<float>(x) + (static_cast<float>(col) + 0.5f) / 16.0f;
+                            float const sy =
+                                static_cast<float>(row) + (15.5f - static_cast<float>(r)) / 16.0f;
+                            if (Inside(line.GetOutline(i), sx, sy))
+                            {
+                                expected[r] = static_cast<std::uint16_t>(expected[r] | (1u << col));
+                                ++own;
+                            }
+                        }
+                    wholeByOne = wholeByOne || own == 256;
+                    if (own > 0)
+                        reach[i] = {std::min(reach[i].first, x), std::max(reach[i].second, x)};
+                }
+                bool const any =
+                    std::any_of(std::begin(expected), std::end(expected), [](auto v) { return v != 0; });
+                bool const all =
+                    std::all_of(std::begin(expected), std::end(expected), [](auto v) { return v == 0xffff; });
+                SR_SamplingMask const& m = mask[x];
+                if (!any)
+                {
+                    EXPECT_TRUE(m.IsEmpty());
+                    continue;
+                }
+                if (all)
+                {
+                    EXPECT_TRUE(m.IsFull());
+                    fullOnlyTogether += !wholeByOne;
+                    continue;
+                }
+                ASSERT_TRUE(m.IsPartial());
+                ++partial;
+                for (int r = 0; r < 16; ++r)
+                    EXPECT_EQ(m.SubRow(r), expected[r]) << "sub-row " << r;
+            }
+            // Rows where two outlines reach pixels with a pixel between them that neither reaches.
+            std::sort(reach.begin(), reach.end());
+            for (std::size_t i = 1; i < reach.size(); ++i)
+                if (reach[i - 1].second >= 0 && reach[i].second >= 0 &&
+                    reach[i].first > reach[i - 1].second + 1)
+                {
+                    ++apartRows;
+                    break;
+                }
+        }
+    }
+    // The fixture reaches rows of outlines apart and pixels that only outlines together cover wholly.
+    EXPECT_GT(apartRows, 20);
+    EXPECT_GE(fullOnlyTogether, 3);
+    EXPECT_GT(partial, 200);
+}

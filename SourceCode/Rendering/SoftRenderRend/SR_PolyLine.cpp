@@ -148,38 +148,47 @@ template <class Edge>
         }
         return true;
     }
+    // Each sub-row's least and greatest crossing and how many edges meet it: with two, its two crossings in
+    // order. Edge by edge over the groups of sub-rows it holds, each edge's values broadcast once.
+    __m128 least[4] = {above, above, above, above};
+    __m128 most[4] = {below, below, below, below};
+    __m128i met[4] = {};
+    __m128 y[4];
     for (int q = 0; q < 4; ++q)
+        y[q] = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
+    for (Meeting const& m : std::span<Meeting const>(meeting, meetingCount))
     {
-        // Each sub-row's least and greatest crossing and how many edges meet it: with two, its two
-        // crossings in order.
-        __m128 least = above;
-        __m128 most = below;
-        __m128i met = _mm_setzero_si128();
-        __m128i const k = _mm_set_epi32(4 * q + 3, 4 * q + 2, 4 * q + 1, 4 * q);
-        __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
-        for (Meeting const& m : std::span<Meeting const>(meeting, meetingCount))
+        Edge const& edge = *m.m_edge;
+        __m128 const x0 = _mm_set1_ps(edge.m_x);
+        __m128 const y0 = _mm_set1_ps(edge.m_top);
+        __m128 const slope = _mm_set1_ps(edge.m_dxdy);
+        __m128i const k0 = _mm_set1_epi32(m.m_k0 - 1);
+        __m128i const k1 = _mm_set1_epi32(m.m_k1);
+        for (int q = m.m_k0 >> 2; 4 * q < m.m_k1; ++q)
         {
-            if (m.m_k1 <= 4 * q || m.m_k0 >= 4 * q + 4)
-                continue;
-            __m128 const x = crossings(*m.m_edge, y);
+            __m128 const x = _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(y[q], y0), slope));
             if (m.m_k0 <= 4 * q && m.m_k1 >= 4 * q + 4)
             {
-                least = _mm_min_ps(least, x);
-                most = _mm_max_ps(most, x);
-                met = _mm_sub_epi32(met, _mm_set1_epi32(-1));
+                least[q] = _mm_min_ps(least[q], x);
+                most[q] = _mm_max_ps(most[q], x);
+                met[q] = _mm_sub_epi32(met[q], _mm_set1_epi32(-1));
                 continue;
             }
-            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(m.m_k0 - 1)),
-                                             _mm_cmplt_epi32(k, _mm_set1_epi32(m.m_k1)));
+            __m128i const k = _mm_add_epi32(_mm_set1_epi32(4 * q), _mm_set_epi32(3, 2, 1, 0));
+            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, k0), _mm_cmplt_epi32(k, k1));
             __m128 const inside = _mm_castsi128_ps(in);
-            least = _mm_min_ps(least, _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, above)));
-            most = _mm_max_ps(most, _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, below)));
-            met = _mm_sub_epi32(met, in);
+            least[q] = _mm_min_ps(least[q], _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, above)));
+            most[q] = _mm_max_ps(most[q], _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, below)));
+            met[q] = _mm_sub_epi32(met[q], in);
         }
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(met, two)) != 0)
-            return false;
-        finish(q, least, most, _mm_cmpeq_epi32(met, two));
     }
+    __m128i const many =
+        _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(met[0], two), _mm_cmpgt_epi32(met[1], two)),
+                     _mm_or_si128(_mm_cmpgt_epi32(met[2], two), _mm_cmpgt_epi32(met[3], two)));
+    if (_mm_movemask_epi8(many) != 0)
+        return false;
+    for (int q = 0; q < 4; ++q)
+        finish(q, least[q], most[q], _mm_cmpeq_epi32(met[q], two));
     return true;
 }
 
@@ -249,22 +258,6 @@ inline __m128i PackReversedSmall(__m128i a, __m128i b)
     return _mm_packs_epi32(reversed(b), reversed(a));
 }
 
-inline int LeastOf8(__m128i v)
-{
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
-}
-
-inline int MostOf8(__m128i v)
-{
-    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
-}
-
 // The sub-rows half (0: sub-rows 0-7, 8: 8-15) of the outline's coverage of the pixel at p (16-bit lanes).
 // An outline's spans in a row, as OutlineSpans; m_lastPixel is -1 when it has none there. False when some
 // sub-row meets more than two of its edges. Pixels must fit 16-bit lanes.
@@ -279,8 +272,13 @@ template <class Edge>
     __m128i const fifteen = _mm_set1_epi32(15);
     __m128i const none = _mm_set1_epi32(32767);
     __m128i const before = _mm_set1_epi32(-1);
-    __m128i first[4], last[4], outFirst[4], outLast[4], wholeFirst[4], wholeLast[4];
-    for (int q = 0; q < 4; ++q)
+    // Group q's lanes: the first and last pixel of each sub-row's span, the bits it leaves out in them, and
+    // the first and last pixel it covers wholly.
+    struct Group
+    {
+        __m128i m_first, m_last, m_outFirst, m_outLast, m_wholeFirst, m_wholeLast;
+    };
+    auto const group = [&](int q)
     {
         __m128i const lo = pairs.m_lo[q];
         __m128i const hi = pairs.m_hi[q];
@@ -291,32 +289,53 @@ template <class Edge>
         // and hi lying within the line) or-ed with its low 15 bits is 32767.
         __m128i const unused = _mm_xor_si128(use, before);
         __m128i const unusedNone = _mm_and_si128(unused, none);
-        first[q] = _mm_or_si128(_mm_srai_epi32(lo, 4), unusedNone);
-        last[q] = _mm_or_si128(_mm_srai_epi32(hiLast, 4), unused);
-        outFirst[q] = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
-        outLast[q] = _mm_sub_epi32(_mm_setzero_si128(),
-                                   PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
-        wholeFirst[q] = _mm_or_si128(_mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), unusedNone);
-        wholeLast[q] = _mm_or_si128(_mm_sub_epi32(_mm_srai_epi32(hi, 4), one), unused);
-    }
-    // Sub-row r of a mask is k = 15 - r. The pixels (-1 to 32767, as lines of at most
+        Group g;
+        g.m_first = _mm_or_si128(_mm_srai_epi32(lo, 4), unusedNone);
+        g.m_last = _mm_or_si128(_mm_srai_epi32(hiLast, 4), unused);
+        g.m_outFirst = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
+        g.m_outLast = _mm_sub_epi32(_mm_setzero_si128(),
+                                    PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
+        g.m_wholeFirst = _mm_or_si128(_mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), unusedNone);
+        g.m_wholeLast = _mm_or_si128(_mm_sub_epi32(_mm_srai_epi32(hi, 4), one), unused);
+        return g;
+    };
+    // Sub-row r of a mask is k = 15 - r: groups 3 and 2 make the first eight lanes, 1 and 0 the others, each
+    // pair packed as soon as it is found. The pixels (-1 to 32767, as lines of at most
     // kMostPixelsForOutlineSpans give them) and the bits left of a span (at most 15) fit 16 bits; those right
     // of it are wider and keep their low half.
-    auto const store = [](void* to, __m128i const(&v)[4], auto pack)
+    __m128i firsts[2], lasts[2], wholeFirsts[2], wholeLasts[2];
+    for (int h = 0; h < 2; ++h)
     {
-        auto* const at = static_cast<__m128i*>(to);
-        _mm_store_si128(at, pack(v[2], v[3]));
-        _mm_store_si128(at + 1, pack(v[0], v[1]));
+        Group const a = group(2 - 2 * h);
+        Group const b = group(3 - 2 * h);
+        auto const at = [h](auto* v) { return reinterpret_cast<__m128i*>(v) + h; };
+        firsts[h] = PackReversedSmall(a.m_first, b.m_first);
+        lasts[h] = PackReversedSmall(a.m_last, b.m_last);
+        _mm_store_si128(at(spans.m_first), firsts[h]);
+        _mm_store_si128(at(spans.m_last), lasts[h]);
+        _mm_store_si128(at(spans.m_outFirst), PackReversedSmall(a.m_outFirst, b.m_outFirst));
+        _mm_store_si128(at(spans.m_outLast), PackReversed(a.m_outLast, b.m_outLast));
+        wholeFirsts[h] = _mm_packs_epi32(a.m_wholeFirst, b.m_wholeFirst);
+        wholeLasts[h] = _mm_packs_epi32(a.m_wholeLast, b.m_wholeLast);
+    }
+    // The hull of the spans and the pixels they all cover: two least and two greatest of 16 lanes, reduced
+    // side by side.
+    auto const halve = [](__m128i v, auto pick)
+    { return pick(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2))); };
+    auto const both = [&](__m128i u, __m128i v, auto pick, int& ofU, int& ofV)
+    {
+        __m128i w = _mm_unpacklo_epi64(halve(u, pick), halve(v, pick));
+        w = pick(w, _mm_shuffle_epi32(w, _MM_SHUFFLE(2, 3, 0, 1)));
+        w = pick(w, _mm_srli_epi32(w, 16));
+        ofU = static_cast<std::int16_t>(_mm_cvtsi128_si32(w));
+        ofV = static_cast<std::int16_t>(_mm_extract_epi16(w, 4));
     };
-    store(spans.m_first, first, PackReversedSmall);
-    store(spans.m_last, last, PackReversedSmall);
-    store(spans.m_outFirst, outFirst, PackReversedSmall);
-    store(spans.m_outLast, outLast, PackReversed);
-    auto const packed = [](__m128i const(&v)[4], int h) { return _mm_packs_epi32(v[2 * h], v[2 * h + 1]); };
-    spans.m_firstPixel = LeastOf8(_mm_min_epi16(packed(first, 0), packed(first, 1)));
-    spans.m_lastPixel = MostOf8(_mm_max_epi16(packed(last, 0), packed(last, 1)));
-    spans.m_fullFirst = MostOf8(_mm_max_epi16(packed(wholeFirst, 0), packed(wholeFirst, 1)));
-    spans.m_fullLast = LeastOf8(_mm_min_epi16(packed(wholeLast, 0), packed(wholeLast, 1)));
+    auto const least = [](__m128i x, __m128i y) { return _mm_min_epi16(x, y); };
+    auto const most = [](__m128i x, __m128i y) { return _mm_max_epi16(x, y); };
+    both(_mm_min_epi16(firsts[0], firsts[1]), _mm_min_epi16(wholeLasts[0], wholeLasts[1]), least,
+         spans.m_firstPixel, spans.m_fullLast);
+    both(_mm_max_epi16(lasts[0], lasts[1]), _mm_max_epi16(wholeFirsts[0], wholeFirsts[1]), most,
+         spans.m_lastPixel, spans.m_fullFirst);
     return true;
 }
 
@@ -684,14 +703,15 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
 {
     float const subColumns = 16.0f * static_cast<float>(length);
     thread_local std::vector<OutlineSpans> storage;
+    if (storage.size() < rows.m_outlineCount)
+        storage.resize(rows.m_outlineCount);
+    OutlineSpans* const kept = storage.data();
     std::size_t count = 0;
     for (Outline const& outline : std::span<Outline const>(rows.m_outlines, rows.m_outlineCount))
     {
         if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
             continue;
-        if (storage.size() <= count)
-            storage.resize(count + 1);
-        OutlineSpans& spans = storage[count];
+        OutlineSpans& spans = kept[count];
         // An outline crossed more often: the whole row goes the general way.
         if (!FindOutlineSpans(rows.m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
                               spans))
@@ -703,7 +723,7 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
         return true;
     int first = length;
     int last = -1;
-    for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+    for (OutlineSpans const& spans : std::span<OutlineSpans const>(kept, count))
     {
         first = std::min(first, spans.m_firstPixel);
         last = std::max(last, spans.m_lastPixel);
@@ -742,11 +762,9 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
         _mm_storeu_si128(bits, low);
         _mm_storeu_si128(bits + 1, high);
     };
-    if (count == 1)
+    // One outline's pixels joined with its spans kept in registers over them.
+    auto const joinAlone = [&](OutlineSpans const& spans)
     {
-        // Mostly one outline meets the row: its spans stay in registers over the pixels, which all lie
-        // within its own.
-        OutlineSpans const& spans = storage[0];
         auto const load = [](void const* v, int half)
         { return _mm_load_si128(static_cast<__m128i const*>(v) + half); };
         __m128i const firsts[2] = {load(spans.m_first, 0), load(spans.m_first, 1)};
@@ -761,7 +779,7 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
             out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, lasts[half]), outLasts[half]));
             return _mm_andnot_si128(out, ones);
         };
-        for (int x = first; x <= last; ++x)
+        for (int x = spans.m_firstPixel; x <= spans.m_lastPixel; ++x)
         {
             if (x >= spans.m_fullFirst && x <= spans.m_fullLast)
             {
@@ -771,6 +789,22 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
             __m128i const p = _mm_set1_epi16(static_cast<short>(x));
             join(x, bitsOf(0, p), bitsOf(1, p), false);
         }
+    };
+    // Mostly one outline meets the row, or several apart from each other, as the segments of a line that
+    // only meet at its joins: a pixel then takes the bits of one outline alone, the same as of all of
+    // them, and the pixels between the outlines none.
+    bool apart = true;
+    for (std::size_t i = 1; i < count && apart; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (kept[i].m_firstPixel <= kept[j].m_lastPixel && kept[j].m_firstPixel <= kept[i].m_lastPixel)
+            {
+                apart = false;
+                break;
+            }
+    if (apart)
+    {
+        for (OutlineSpans const& spans : std::span<OutlineSpans const>(kept, count))
+            joinAlone(spans);
         return true;
     }
     for (int x = first; x <= last; ++x)
@@ -779,7 +813,7 @@ bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, 
         __m128i low = zero;
         __m128i high = zero;
         bool full = false;
-        for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+        for (OutlineSpans const& spans : std::span<OutlineSpans const>(kept, count))
         {
             if (x < spans.m_firstPixel || x > spans.m_lastPixel)
                 continue;
