@@ -5,6 +5,7 @@
 #include "GR_Contour.h"
 #include "GR_LayerNode.h"
 #include "GR_Merge.h"
+#include "GR_SharedPath.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
 #include "GR_Utilities.h"
@@ -576,6 +577,105 @@ TEST_F(DrawingAccessTest, CopiesAndSamePathInsertsShareTheirPath)
     EXPECT_EQ(copy->GetSharedPath().get(), one->GetStrokes().front()->GetSharedPath().get());
     EXPECT_EQ(first->GetSharedPath().get(), second->GetSharedPath().get());
     EXPECT_NE(other->GetSharedPath().get(), first->GetSharedPath().get());
+}
+
+TEST_F(DrawingAccessTest, AnInsertSharesOnlyWithAStrokeOfThisBatchInAnotherLayerOnTheSamePathNow)
+{
+    // Each case inserts into layer one, may change that stroke, then inserts the probe into layer two (or
+    // one), and says whether the probe stands on the first stroke's path data, as seen before the batch ends.
+    struct Case
+    {
+        char const* name;
+        GR_BezierPath2d first;
+        std::function<void(GR_DrawingAccess&, GR_VectorStroke*)> between;
+        bool probeInFirstLayer;
+        GR_BezierPath2d probe;
+        bool shares;
+    };
+    GR_LineStyle const drawn(GR_LineStyle::Hairline, CM_ColorId_t(7), 1.0f, true);
+    GR_BezierPath2d const path = Polyline({{3, 3}, {40, 40}, {70, 20}});
+    auto const nothing = [](GR_DrawingAccess&, GR_VectorStroke*) {};
+    std::vector<Case> const cases = {
+        {"the same path", path, nothing, false, path, true},
+        {"minus zero is zero", Polyline({{-0.0, 3}, {40, 40}}), nothing, false,
+         Polyline({{0.0, 3}, {40, 40}}), true},
+        {"one point differs", path, nothing, false, Polyline({{3, 3}, {40, 40}, {70, 21}}), false},
+        {"one point more", path, nothing, false, Polyline({{3, 3}, {40, 40}, {70, 20}, {80, 20}}), false},
+        {"the same layer", path, nothing, true, path, false},
+        {"the first erased", path, [](GR_DrawingAccess& a, GR_VectorStroke* s) { a.Erase(s); }, false, path,
+         false},
+        {"the first given another path", path,
+         [](GR_DrawingAccess&, GR_VectorStroke* s) {
+             s->SetPath(Polyline({{5, 5}, {9, 9}}));
+         },
+         false, path, false},
+        {"the probe on the path the first was given", path,
+         [](GR_DrawingAccess&, GR_VectorStroke* s) {
+             s->SetPath(Polyline({{5, 5}, {9, 9}}));
+         },
+         false, Polyline({{5, 5}, {9, 9}}), true},
+        {"the first's path data changed in place", path,
+         [](GR_DrawingAccess&, GR_VectorStroke* s) {
+             s->GetSharedPath()->EditPath().SetPoint(1, {41, 40});
+         },
+         false, Polyline({{3, 3}, {41, 40}, {70, 20}}), true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_VectorDrawingObj fresh;
+        GR_DrawingAccess batch(nullptr);
+        batch.SetCurrentDrawing(&fresh);
+        GR_Layer* one = AddLayer(fresh, GR_Layer::eBrushLayer, 0);
+        GR_Layer* two = AddLayer(fresh, GR_Layer::eBrushLayer, 0);
+        batch.BeginOperations(GR_DrawingAccess::eNormalFill);
+        // Strokes of other paths around it, in both layers.
+        for (int i = 0; i < 20; ++i)
+            batch.Insert(Line({double(i), 100}, {double(i), 200}), i % 2 ? one : two);
+        GR_VectorStroke* first = batch.Insert(Stroke(c.first, drawn), one);
+        ASSERT_NE(first, nullptr);
+        std::size_t const before = one->GetStrokeCount();
+        c.between(batch, first);
+        bool const erased = one->GetStrokeCount() < before;
+        GR_VectorStroke* probe = batch.Insert(Stroke(c.probe, drawn), c.probeInFirstLayer ? one : two);
+        ASSERT_NE(probe, nullptr);
+        if (erased)
+            EXPECT_EQ(probe->GetSharedPath()->GetSharingStrokes().size(), 1u);
+        else
+            EXPECT_EQ(probe->GetSharedPath().get() == first->GetSharedPath().get(), c.shares);
+        batch.EndOperations(true);
+    }
+    // A stroke of an earlier batch is not shared with.
+    GR_Layer* one = AddLayer(drawing, GR_Layer::eBrushLayer, 0);
+    GR_Layer* two = AddLayer(drawing, GR_Layer::eBrushLayer, 0);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.Insert(Stroke(path, drawn), one);
+    access.EndOperations(true);
+    ASSERT_EQ(one->GetStrokeCount(), 1u);
+    GR_VectorStroke* earlier = one->GetStrokes().front();
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_VectorStroke* later = access.Insert(Stroke(path, drawn), two);
+    EXPECT_NE(earlier->GetSharedPath().get(), later->GetSharedPath().get());
+    access.EndOperations(true);
+}
+
+TEST_F(DrawingAccessTest, InsertsAndReadsOfPathsAreNoEditsOfThem)
+{
+    // The batch's record of its strokes by path is made again after every edit of a path: reads counted as
+    // edits would make each insert walk every stroke of the batch again.
+    GR_Layer* one = AddLayer(drawing, GR_Layer::eBrushLayer, 2);
+    GR_Layer* two = AddLayer(drawing, GR_Layer::eBrushLayer, 0);
+    std::uint64_t const before = GR_SharedPath::GetEditCount();
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    for (int i = 0; i < 30; ++i)
+        access.Insert(Line({double(i), 300}, {double(i), 400}), i % 2 ? one : two);
+    access.Copy(one->GetStrokes().front(), two);
+    double length = 0.0;
+    for (GR_VectorStroke const* stroke : two->GetStrokes())
+        length += stroke->GetBezierPath().GetPoint(1).y - stroke->GetSharedPath()->GetPath().GetPoint(0).y;
+    EXPECT_GT(length, 0.0);
+    EXPECT_EQ(GR_SharedPath::GetEditCount(), before);
+    access.EndOperations(true);
 }
 
 TEST_F(DrawingAccessTest, QueriesFindStrokesNearAndInside)

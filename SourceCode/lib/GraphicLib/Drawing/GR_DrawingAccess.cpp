@@ -3,6 +3,7 @@
 #include "GR_Contour.h"
 #include "GR_LayerNode.h"
 #include "GR_Merge.h"
+#include "GR_SharedPath.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
 #include "GR_TopologyEngine.h"
@@ -12,6 +13,8 @@
 #include "UT_ProgressLogger.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <memory>
 
 namespace
@@ -47,6 +50,22 @@ void DeleteRecords(std::vector<GR_StrokeData*>& records)
     for (GR_StrokeData* record : records)
         delete record;
     records.clear();
+}
+
+// Equal paths (GR_BezierPath2d's ==) hash alike: their stored points are equal, and -0 and +0 are taken as
+// one.
+std::size_t PathHash(GR_BezierPath2d const& path)
+{
+    std::uint64_t hash = path.GetNumPoints();
+    for (unsigned int i = 0; i < path.GetNumPoints(); ++i)
+    {
+        GR_BezierPath2d::Point const& point = path.GetStoredPoint(i);
+        std::uint64_t const x = std::bit_cast<std::uint32_t>(point.x + 0.0f);
+        std::uint64_t const y = std::bit_cast<std::uint32_t>(point.y + 0.0f);
+        hash = (hash ^ (x << 32 | y)) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 UT_NodePosition TopLevel(unsigned int index)
@@ -239,7 +258,7 @@ void GR_DrawingAccess::DropBatchStroke(GR_VectorStroke* stroke)
     if (m_batchSet.erase(stroke))
         m_batchStrokes.erase(std::remove(m_batchStrokes.begin(), m_batchStrokes.end(), stroke),
                              m_batchStrokes.end());
-    m_insertedStrokes.erase(stroke);
+    ForgetInserted(stroke);
 }
 
 void GR_DrawingAccess::EraseStrokesOf(GR_Layer* layer)
@@ -268,6 +287,8 @@ void GR_DrawingAccess::ForgetBatch()
     m_batchStrokes.clear();
     m_batchSet.clear();
     m_insertedStrokes.clear();
+    m_insertedByPath.clear();
+    m_insertedByPathEdits = GR_SharedPath::GetEditCount();
 }
 
 void GR_DrawingAccess::EndOperations(bool apply)
@@ -325,13 +346,44 @@ void GR_DrawingAccess::EndOperations(bool apply)
 
 // --- strokes ---
 
-GR_VectorStroke* GR_DrawingAccess::FindSharableStroke(GR_BezierPath2d const& path,
-                                                      GR_Layer const* layer) const
+void GR_DrawingAccess::NoteInserted(GR_VectorStroke* stroke)
 {
-    for (GR_VectorStroke* stroke : m_insertedStrokes)
-        if (stroke->GetLayer() != layer && stroke->GetBezierPath() == path)
-            return stroke;
-    return nullptr;
+    if (!m_insertedStrokes.insert(stroke).second)
+        return;
+    if (m_insertedByPathEdits == GR_SharedPath::GetEditCount())
+        m_insertedByPath[PathHash(stroke->GetBezierPath())].push_back(stroke);
+}
+
+void GR_DrawingAccess::ForgetInserted(GR_VectorStroke* stroke)
+{
+    if (!m_insertedStrokes.erase(stroke) || m_insertedByPathEdits != GR_SharedPath::GetEditCount())
+        return;
+    auto const bucket = m_insertedByPath.find(PathHash(stroke->GetBezierPath()));
+    if (bucket != m_insertedByPath.end())
+        std::erase(bucket->second, stroke);
+}
+
+GR_VectorStroke* GR_DrawingAccess::FindSharableStroke(GR_BezierPath2d const& path, GR_Layer const* layer)
+{
+    // A path changed since the record was made may have moved between its hashes: the record is made again.
+    std::uint64_t const edits = GR_SharedPath::GetEditCount();
+    if (m_insertedByPathEdits != edits)
+    {
+        m_insertedByPath.clear();
+        for (GR_VectorStroke* stroke : m_insertedStrokes)
+            m_insertedByPath[PathHash(stroke->GetBezierPath())].push_back(stroke);
+        m_insertedByPathEdits = edits;
+    }
+    auto const bucket = m_insertedByPath.find(PathHash(path));
+    if (bucket == m_insertedByPath.end())
+        return nullptr;
+    // The first of the set's order that qualifies, as a walk of the set would find it.
+    GR_VectorStroke* found = nullptr;
+    for (GR_VectorStroke* stroke : bucket->second)
+        if ((!found || std::less<GR_VectorStroke*>()(stroke, found)) && stroke->GetLayer() != layer &&
+            stroke->GetBezierPath() == path)
+            found = stroke;
+    return found;
 }
 
 GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* layer)
@@ -345,7 +397,7 @@ GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* l
         stroke = layer->InsertStroke(std::make_unique<GR_VectorStroke>(twin->GetSharedPath(), data));
     else
         stroke = layer->InsertStroke(data);
-    m_insertedStrokes.insert(stroke);
+    NoteInserted(stroke);
     AddBatchStroke(stroke);
     Changed();
     return stroke;
@@ -369,7 +421,7 @@ GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer*
     stroke->CopyAttributes(attributes);
     GR_VectorStroke* copy =
         layer->InsertStroke(std::make_unique<GR_VectorStroke>(stroke->GetSharedPath(), attributes));
-    m_insertedStrokes.insert(copy);
+    NoteInserted(copy);
     AddBatchStroke(copy);
     Changed();
     return copy;

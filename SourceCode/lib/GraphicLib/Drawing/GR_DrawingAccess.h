@@ -8,8 +8,11 @@
 #include "UT_NodePosition.h"
 #include "UT_SharedPtr.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -183,7 +186,10 @@ private:
     void DropBatchStroke(GR_VectorStroke* stroke);
     // Empties the layer within the batch; the layer itself stays until the batch ends.
     void EraseStrokesOf(GR_Layer* layer);
-    GR_VectorStroke* FindSharableStroke(GR_BezierPath2d const& path, GR_Layer const* layer) const;
+    GR_VectorStroke* FindSharableStroke(GR_BezierPath2d const& path, GR_Layer const* layer);
+    // Records a stroke inserted in this batch, and forgets one.
+    void NoteInserted(GR_VectorStroke* stroke);
+    void ForgetInserted(GR_VectorStroke* stroke);
     void CopyNodeInto(UT_Node const* source, UT_NodePosition const& position);
     GR_Layer* MergeInto(std::vector<GR_Layer*> const& layers, GR_Layer::LayerType type);
     void RunPendingSelfMerge();
@@ -198,5 +204,10 @@ private:
     std::vector<GR_VectorStroke*> m_batchStrokes;    // inserted or changed in this batch
     std::unordered_set<GR_VectorStroke*> m_batchSet; // the same strokes, to look them up
     std::set<GR_VectorStroke*> m_insertedStrokes;    // inserted in this batch (an erase drops them)
-    std::vector<GR_Layer*> m_temporaryLayers;        // erasing layers to drop when the batch ends
+    // The same strokes by a hash of their paths: a batch inserting thousands of strokes looks each path up
+    // among them. Trusted while no path changed since it was brought up to date (GR_SharedPath's edit
+    // count); made again from the set otherwise.
+    std::unordered_map<std::size_t, std::vector<GR_VectorStroke*>> m_insertedByPath;
+    std::uint64_t m_insertedByPathEdits = 0;
+    std::vector<GR_Layer*> m_temporaryLayers; // erasing layers to drop when the batch ends
 };

@@ -810,7 +810,7 @@ void GR_Layer::Load(CPersistentStore& store)
         {
             // Default-initialised: every member has its initialiser, and the path's form is read straight in.
             path = new GR_SharedPath;
-            GR_LoadPath(store, path->GetPath());
+            GR_LoadPath(store, path->EditPath());
             store.EndLoadShared(path.get());
         }
         else

@@ -98,6 +98,8 @@ void GR_SharedPath::RemoveOneOfMore(GR_VectorStroke* stroke)
     }
 }
 
+std::atomic<std::uint64_t> GR_SharedPath::s_edits{0};
+
 void GR_SharedPath::Store(CPersistentStore& store) const
 {
     GR_StorePath(store, m_path);
@@ -105,6 +107,7 @@ void GR_SharedPath::Store(CPersistentStore& store) const
 
 void GR_SharedPath::Load(CPersistentStore& store)
 {
+    NoteEdit();
     GR_LoadPath(store, m_path);
 }
 

@@ -12,7 +12,9 @@
 #include "GR_BezierPath2d.h"
 #include "UT_ShareBase.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CPersistentStore;
@@ -56,7 +58,15 @@ public:
 
     GR_BezierPath2d const& GetPath() const { return m_path; }
     // Changes the path of every stroke that shares it.
-    GR_BezierPath2d& GetPath() { return m_path; }
+    GR_BezierPath2d& EditPath()
+    {
+        NoteEdit();
+        return m_path;
+    }
+    // A count that moves on whenever some stroke's path may have changed (a write through GetPath, a Load,
+    // a stroke given a path of its own), so that a record of paths can tell when it may be stale.
+    static std::uint64_t GetEditCount() { return s_edits.load(std::memory_order_relaxed); }
+    static void NoteEdit() { s_edits.fetch_add(1, std::memory_order_relaxed); }
 
     // The strokes standing on this path, in the order they joined it.
     Sharers const& GetSharingStrokes() const { return m_strokes; }
@@ -96,6 +106,7 @@ private:
 
     GR_BezierPath2d m_path;
     Sharers m_strokes;
+    static std::atomic<std::uint64_t> s_edits;
 };
 
 void GR_StorePath(CPersistentStore& store, GR_BezierPath2d const& path);

@@ -1960,7 +1960,7 @@ void ApplySplit(GR_VectorStroke* stroke, std::vector<GR_BezierPath2d> const& pie
         if (GR_Layer* other = sharer->GetLayer();
             other && other != stroke->GetLayer() && other->GetKeptTopology())
             other->ClearTopology();
-    shared->GetPath() = pieces.front();
+    shared->EditPath() = pieces.front();
     for (std::size_t i = 1; i < pieces.size(); ++i)
     {
         UT_SharedPtr<GR_SharedPath> path(new GR_SharedPath(pieces[i]));

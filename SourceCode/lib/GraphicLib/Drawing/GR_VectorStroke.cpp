@@ -38,6 +38,7 @@ void GR_VectorStroke::SetPath(GR_BezierPath2d const& path)
     own->AddStroke(this);
     m_path->RemoveStroke(this);
     m_path = own;
+    GR_SharedPath::NoteEdit();
     if (m_layer)
         m_layer->StrokesChanged();
 }
