@@ -235,6 +235,42 @@ struct PieceHeights
     signed char m_direction;
 };
 
+// ForEachSubColumn's walk over a piece's sub-columns, writing each one's height into the sixteen heights of
+// its pixel that heightsOf(pixel) gives, pixel by pixel so that each pixel's heights are at hand, and with
+// the restart asked first of the height alone: which side of the row a sub-column's edge lies on changes from
+// piece to piece, which a branch on it would guess wrong.
+template <typename HeightsOf>
+[[gnu::always_inline]] inline void WalkHeights(SR_PartialSegment const& piece, PieceExtent const& e, int row,
+                                               HeightsOf const& heightsOf)
+{
+    float const slope = piece.m_info->m_slope;
+    float g = (slope * e.xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
+    int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (e.lastPixel + 1));
+    int i = static_cast<int>(16.0f * e.xs);
+    for (int pixel = i >> 4; i < end; ++pixel)
+    {
+        unsigned char* at = heightsOf(pixel) + (i & 15);
+        int const stop = std::min(end, 16 * (pixel + 1));
+        for (; i < stop; ++i, ++at, g += slope)
+        {
+            int const h = static_cast<int>(16.0f - g);
+            // 0 outside 0 .. 16 through a mask rather than a branch: whether the edge lies above or below the
+            // row at a sub-column follows no pattern a branch could learn.
+            unsigned height =
+                static_cast<unsigned>(h) & (0u - static_cast<unsigned>(static_cast<unsigned>(h) <= 16u));
+            // The restart (a height of at least 0 with a depth of at least 16) needs a height of 0: a depth
+            // from 16 up to 17 sixteenths, rarely met.
+            if (h == 0) [[unlikely]]
+                if (g >= 16.0f)
+                {
+                    height = 1;
+                    g = 15.0f;
+                }
+            *at = static_cast<unsigned char>(height);
+        }
+    }
+}
+
 // The piece's heights in every pixel it touches, in the order Draw visits them; the same walk as Draw's.
 // With hidden, a piece whose pixels the sampling all holds in full already gives nothing: whatever its
 // heights, nothing behind shows there any more.
@@ -271,36 +307,9 @@ template <bool Noting>
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
-    // ForEachSubColumn's walk, pixel by pixel so that each pixel's heights are at hand, and with the restart
-    // asked first of the height alone: which side of the row a sub-column's edge lies on changes from piece
-    // to piece, which a branch on it would guess wrong.
     PieceHeights* const entries = out.data() + base;
-    float const slope = piece.m_info->m_slope;
-    float g = (slope * e.xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
-    int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (lastPixel + 1));
-    int i = static_cast<int>(16.0f * e.xs);
-    for (int pixel = i >> 4; i < end; ++pixel)
-    {
-        unsigned char* at = entries[pixel - firstPixel].m_heights + (i & 15);
-        int const stop = std::min(end, 16 * (pixel + 1));
-        for (; i < stop; ++i, ++at, g += slope)
-        {
-            int const h = static_cast<int>(16.0f - g);
-            // 0 outside 0 .. 16 through a mask rather than a branch: whether the edge lies above or below the
-            // row at a sub-column follows no pattern a branch could learn.
-            unsigned height =
-                static_cast<unsigned>(h) & (0u - static_cast<unsigned>(static_cast<unsigned>(h) <= 16u));
-            // The restart (a height of at least 0 with a depth of at least 16) needs a height of 0: a depth
-            // from 16 up to 17 sixteenths, rarely met.
-            if (h == 0) [[unlikely]]
-                if (g >= 16.0f)
-                {
-                    height = 1;
-                    g = 15.0f;
-                }
-            *at = static_cast<unsigned char>(height);
-        }
-    }
+    WalkHeights(piece, e, row,
+                [entries, firstPixel](int pixel) { return entries[pixel - firstPixel].m_heights; });
 }
 
 // What a pixel's pieces (n of them, by pixel in the order they were drawn) do to its mask: each sub-sample
@@ -651,29 +660,7 @@ bool DrawSmallRow(std::span<SR_PartialSegment const> segments, SR_MaskLine& line
             entry.m_direction = direction;
             entries[slot - firstSlot] = entry.m_heights;
         }
-        // AddHeights' walk.
-        float const slope = piece.m_info->m_slope;
-        float g = (slope * e.xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
-        int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (e.lastPixel + 1));
-        int i = static_cast<int>(16.0f * e.xs);
-        for (int pixel = i >> 4; i < end; ++pixel)
-        {
-            unsigned char* at = entries[pixel - e.firstPixel] + (i & 15);
-            int const stop = std::min(end, 16 * (pixel + 1));
-            for (; i < stop; ++i, ++at, g += slope)
-            {
-                int const h = static_cast<int>(16.0f - g);
-                unsigned height =
-                    static_cast<unsigned>(h) & (0u - static_cast<unsigned>(static_cast<unsigned>(h) <= 16u));
-                if (h == 0) [[unlikely]]
-                    if (g >= 16.0f)
-                    {
-                        height = 1;
-                        g = 15.0f;
-                    }
-                *at = static_cast<unsigned char>(height);
-            }
-        }
+        WalkHeights(piece, e, row, [&entries, &e](int pixel) { return entries[pixel - e.firstPixel]; });
     }
     thread_local std::vector<int> reached;
     reached.clear();
