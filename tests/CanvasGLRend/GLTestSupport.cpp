@@ -103,6 +103,15 @@ QOpenGLFunctions_2_1* Gl()
     return VS_GL();
 }
 
+bool WaitFor(std::function<bool()> const& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
 FixedTileFramework::FixedTileFramework(unsigned tileSize) : m_tileSize(tileSize), m_previous(m_pInst)
 {
     m_pInst = this;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,6 +39,8 @@ std::string const& WhyNoWidget();
 std::vector<std::string> TakeErrors();
 // The functions of the current context.
 QOpenGLFunctions_2_1* Gl();
+// Runs the event loop until done() holds, for at most 10 s; what done() gives then.
+bool WaitFor(std::function<bool()> const& done);
 
 // A framework whose tile size is fixed, installed as the current framework for its lifetime.
 class FixedTileFramework : public VS_FrameworkGL

@@ -2,6 +2,7 @@
 // context holds them: the views come and go with their windows, and a texture name kept by a view of one
 // window is bound again by a view of another, or by the next project's. The test runs in a program of its own
 // on the test's X server, so that it owns the first view and can close every one.
+#include "GLTestSupport.h"
 #include "VS_FrameworkGL.h"
 #include "VS_GLFunctions.h"
 #include "ZVSCanvasGL.h"
@@ -27,14 +28,7 @@ namespace
 {
 char const* const kOnDisplay = "ZVS_CANVAS_GL_SHARING_ON_DISPLAY";
 
-bool WaitFor(std::function<bool()> const& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using gl_test::WaitFor;
 
 // A window of its own with one view, shown, once the view has its context.
 struct ViewWindow

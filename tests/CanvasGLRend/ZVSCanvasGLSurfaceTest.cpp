@@ -31,15 +31,6 @@ class ZVSCanvasGLSurfaceTest : public GLTest
 {
 };
 
-bool WaitFor(std::function<bool()> const& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // Lets the event loop run a while without waiting for anything.
 void Settle()
 {
