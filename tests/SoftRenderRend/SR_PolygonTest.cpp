@@ -79,6 +79,21 @@ double Total(std::vector<std::vector<int>> const& area)
             sum += a / 256.0;
     return sum;
 }
+
+// A row's edge pieces added the plain way: summed into counters per sub-sample across the whole line, whose
+// signs then set or clear the line's bits. What the faster ways must give.
+void AddPiecesByCounters(SR_ScanLine const& scanLine, SR_MaskLine& line)
+{
+    SR_WideMaskLine wide(line.GetLength(), line.GetRow());
+    for (SR_PartialSegment const& piece : scanLine.GetPartialSegments())
+        piece.Draw(wide, nullptr);
+    if (!wide.IsTouched())
+        return;
+    line.Touch(wide.GetFirst(), wide.GetLast());
+    for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
+        for (int x = span.m_first; x <= span.m_last; ++x)
+            wide[x].CombineWithMask(line[x]);
+}
 } // namespace
 
 TEST(SR_PolygonTest, SquareRowsDependOnEdgeCoverageAndOrientation)
@@ -270,16 +285,7 @@ TEST(SR_PolygonTest, EdgePiecesGiveTheBitsOfTheirCounters)
 
         SR_MaskLine counted(width, row);
         line->DrawTopLine(counted, nullptr);
-        SR_WideMaskLine wide(width, row);
-        for (SR_PartialSegment const& piece : line->GetPartialSegments())
-            piece.Draw(wide, nullptr);
-        if (wide.IsTouched())
-        {
-            counted.Touch(wide.GetFirst(), wide.GetLast());
-            for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
-                for (int x = span.m_first; x <= span.m_last; ++x)
-                    wide[x].CombineWithMask(counted[x]);
-        }
+        AddPiecesByCounters(*line, counted);
 
         EXPECT_EQ(combined.GetFirst(), counted.GetFirst()) << "row " << row;
         EXPECT_EQ(combined.GetLast(), counted.GetLast()) << "row " << row;
@@ -350,16 +356,7 @@ TEST(SR_PolygonTest, PiecesMeetingInOnePixelGiveTheBitsOfTheirCounters)
 
         SR_MaskLine counted(width, row);
         line.DrawTopLine(counted, nullptr);
-        SR_WideMaskLine wide(width, row);
-        for (SR_PartialSegment const& piece : line.GetPartialSegments())
-            piece.Draw(wide, nullptr);
-        if (wide.IsTouched())
-        {
-            counted.Touch(wide.GetFirst(), wide.GetLast());
-            for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
-                for (int x = span.m_first; x <= span.m_last; ++x)
-                    wide[x].CombineWithMask(counted[x]);
-        }
+        AddPiecesByCounters(line, counted);
         ASSERT_EQ(combined.GetFirst(), counted.GetFirst()) << "trial " << trial;
         ASSERT_EQ(combined.GetLast(), counted.GetLast()) << "trial " << trial;
         for (int x = 0; x < width; ++x)
@@ -552,16 +549,7 @@ TEST(SR_PolygonTest, SmallShapesGiveWhatTheirCountersGive)
                 SR_MaskLine& line = counted.GetLineMask();
                 line.Reset(row);
                 scanLine->DrawTopLine(line, &counted);
-                SR_WideMaskLine wide(width, row);
-                for (SR_PartialSegment const& piece : scanLine->GetPartialSegments())
-                    piece.Draw(wide, nullptr);
-                if (wide.IsTouched())
-                {
-                    line.Touch(wide.GetFirst(), wide.GetLast());
-                    for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
-                        for (int x = span.m_first; x <= span.m_last; ++x)
-                            wide[x].CombineWithMask(line[x]);
-                }
+                AddPiecesByCounters(*scanLine, line);
                 if (line.IsTouched())
                     counted.AddLine(line, std::max(line.GetFirst(), 0), std::min(line.GetLast(), width - 1),
                                     colours[i], colours[i].a < 1.0f);
