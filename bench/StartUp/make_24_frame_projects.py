@@ -13,7 +13,8 @@ its number so that every drawing is its own. Ours: the start page's Create, the 
 each frame and the next frame (the period key), then Ctrl+S. The other: its vector layer, the pencil tool (its
 default), on each frame after the first the next frame (period) and a new key frame (F7), then Ctrl+S as its
 own project file. It writes OUT_FOLDER/ours/frames24.zvpd/frames24.zvp and OUT_FOLDER/theirs/frames24.pclx,
-a screenshot of each program's last frame before saving, and one of each project opened again from its file.
+screenshots of the other program's canvas before drawing, of each program's last frame before saving, and of each
+project opened again from its file.
 """
 import argparse
 import math
