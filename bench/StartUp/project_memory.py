@@ -11,6 +11,14 @@ seconds after the project's window shows, with the split of /proc/PID/smaps by w
 
 (--theirs-keys and --theirs-project-title take another build of ours to its project the same way.)
 
+With a project of 24 frames on disk (made by make_24_frame_projects.py), each program opens it from its first
+argument instead, and the titles are those of the opened project's windows:
+
+    bench/StartUp/project_memory.py --ours "build/SourceCode/app/ZVS/Zorvane Studio" \
+        --ours-open OUT/ours/frames24.zvpd/frames24.zvp --ours-title "Zorvane Studio 6.0 - frames24" \
+        --theirs /usr/bin/pencil2d --theirs-open OUT/theirs/frames24.pclx --theirs-title "frames24.pclx" \
+        --rounds 5 --cpus 0-3
+
 The split: the OpenGL driver's code and data (libLLVM, the DRI driver), the heap (brk heap and anonymous
 mappings, which hold malloc's arenas and the driver's buffers), and the rest (the program, Qt and other
 libraries, fonts). It prints every start and the medians.
@@ -75,6 +83,9 @@ def split_kib(pid):
 
 def measure(command, title, keys, project_title, env, cpus, after, timeout=60.0):
     launch = (["taskset", "-c", cpus] if cpus else []) + command
+    # Pencil2D keeps its working copy of a document in the temporary folder and, finding one that a start
+    # stopped by a signal left, opens with a dialog asking whether to restore it: every start gets its own.
+    env = dict(env, TMPDIR=tempfile.mkdtemp(dir=env["HOME"]))
     process = subprocess.Popen(launch, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = None
     try:
@@ -116,10 +127,20 @@ def main():
     # To compare two builds of ours: the other build taken to its project the same way.
     parser.add_argument("--theirs-keys", nargs="*", default=[])
     parser.add_argument("--theirs-project-title", default="")
+    # A project file given as each program's first argument; its window's title is then the one to wait for
+    # (--ours-title, --theirs-title) and no keys are pressed unless given.
+    parser.add_argument("--ours-open", default="")
+    parser.add_argument("--theirs-open", default="")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--cpus", default="")
     parser.add_argument("--after", type=float, default=6.0)
     args = parser.parse_args()
+    if args.ours_open:
+        args.ours = args.ours + [os.path.abspath(args.ours_open)]
+        if "--ours-keys" not in sys.argv:
+            args.ours_keys = []
+    if args.theirs_open:
+        args.theirs = args.theirs + [os.path.abspath(args.theirs_open)]
 
     with private_display("project-memory-") as env:
         programs = [("ours", args.ours, args.ours_title, args.ours_keys, args.ours_project_title),
