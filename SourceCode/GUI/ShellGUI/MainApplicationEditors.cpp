@@ -217,6 +217,12 @@ void MainApplication::OnNewDocument()
 
     GR_PenStyleManager::Instance().InitPenStyles();
 
+    // A project opened without the start page (given on the command line) finds no sheet applied yet: it is
+    // applied before the windows are built, as the start page does, so that each is styled as it is made.
+    // Restyling the whole set of built windows at the end keeps several MiB more for the same look.
+    if (styleSheet().isEmpty())
+        ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+
     Say("Create and init drawing tools");
     Say("new DT_DrawingToolManager");
     SmPtr<DT_DrawingToolManager> drawingTools(new DT_DrawingToolManager(project));
