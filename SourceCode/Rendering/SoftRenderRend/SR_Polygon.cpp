@@ -56,6 +56,16 @@ inline bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e
     return true;
 }
 
+// Whether the sampling holds every pixel the piece touches in full already: whatever its heights, nothing
+// behind shows there any more.
+inline bool HiddenWhole(SR_Sampling const& hidden, PieceExtent const& e)
+{
+    for (int pixel = e.firstPixel; pixel <= e.lastPixel; ++pixel)
+        if (!hidden.GetSubPixel(pixel).m_mask.IsFull())
+            return false;
+    return true;
+}
+
 // Walks the clipped piece's sub-columns up to the end of its last pixel and hands each, with the height of
 // the piece's counters in it, to `add(subColumn, height)`: 1 to 16 sub-rows, or 0 where the piece adds none
 // (above or below the row), which adds nothing to counters and leaves a height unset.
@@ -284,17 +294,11 @@ template <bool Noting>
     if (!ClipPiece(piece, length, e))
         return;
     int const firstPixel = e.firstPixel, lastPixel = e.lastPixel;
-    if (hidden)
+    if (hidden && HiddenWhole(*hidden, e))
     {
-        int pixel = firstPixel;
-        while (pixel <= lastPixel && hidden->GetSubPixel(pixel).m_mask.IsFull())
-            ++pixel;
-        if (pixel > lastPixel)
-        {
-            if constexpr (Noting)
-                passedBy = true;
-            return;
-        }
+        if constexpr (Noting)
+            passedBy = true;
+        return;
     }
     first = std::min(first, firstPixel);
     last = std::max(last, lastPixel);
@@ -604,16 +608,10 @@ bool DrawSmallRow(std::span<SR_PartialSegment const> segments, SR_MaskLine& line
         PieceExtent& e = extents[count];
         if (!ClipPiece(segments[k], length, e))
             continue;
-        if (hidden)
+        if (hidden && HiddenWhole(*hidden, e))
         {
-            int pixel = e.firstPixel;
-            while (pixel <= e.lastPixel && hidden->GetSubPixel(pixel).m_mask.IsFull())
-                ++pixel;
-            if (pixel > e.lastPixel)
-            {
-                passedBy = true;
-                continue;
-            }
+            passedBy = true;
+            continue;
         }
         first = std::min(first, e.firstPixel);
         last = std::max(last, e.lastPixel);

@@ -63,7 +63,7 @@ public:
         NoteEdit();
         return m_path;
     }
-    // A count that moves on whenever some stroke's path may have changed (a write through GetPath, a Load,
+    // A count that moves on whenever some stroke's path may have changed (a write through EditPath, a Load,
     // a stroke given a path of its own), so that a record of paths can tell when it may be stale.
     static std::uint64_t GetEditCount() { return s_edits.load(std::memory_order_relaxed); }
     static void NoteEdit() { s_edits.fetch_add(1, std::memory_order_relaxed); }
