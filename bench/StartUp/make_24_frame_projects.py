@@ -21,11 +21,10 @@ import math
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_race import private_display, viewable, windows  # noqa: E402
+from startup_race import private_display, private_temp, viewable, windows  # noqa: E402
 
 CANVAS = (800, 600)
 NAME = "frames24"
@@ -193,13 +192,6 @@ def make_ours(env, program, folder, frames):
     if not os.path.exists(project):
         raise SystemExit("ours: the project was not saved")
     return project
-
-
-def private_temp(env):
-    """The other program keeps its working copy of a document in the temporary folder and, finding one
-    there that a run stopped by a signal left, asks whether to restore it: each start gets a temporary folder of
-    its own."""
-    return dict(env, TMPDIR=tempfile.mkdtemp(dir=env["HOME"]))
 
 
 def make_theirs(env, program, folder, frames):

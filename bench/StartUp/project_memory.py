@@ -30,11 +30,10 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_race import children, private_display, viewable, windows  # noqa: E402
+from startup_race import children, private_display, private_temp, viewable, windows  # noqa: E402
 
 
 def wait_for_window(env, title, process, timeout):
@@ -83,9 +82,7 @@ def split_kib(pid):
 
 def measure(command, title, keys, project_title, env, cpus, after, timeout=60.0):
     launch = (["taskset", "-c", cpus] if cpus else []) + command
-    # Pencil2D keeps its working copy of a document in the temporary folder and, finding one that a start
-    # stopped by a signal left, opens with a dialog asking whether to restore it: every start gets its own.
-    env = dict(env, TMPDIR=tempfile.mkdtemp(dir=env["HOME"]))
+    env = private_temp(env)
     process = subprocess.Popen(launch, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = None
     try:

@@ -68,6 +68,13 @@ def viewable(env, window):
     return "IsViewable" in out
 
 
+def private_temp(env):
+    """Pencil2D keeps its working copy of a document in the temporary folder and, finding one there that a
+    start stopped by a signal left, opens with a dialog asking whether to restore it: each start gets a
+    temporary folder of its own."""
+    return dict(env, TMPDIR=tempfile.mkdtemp(dir=env["HOME"]))
+
+
 def libraries(program):
     files = [os.path.realpath(program)]
     out = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
