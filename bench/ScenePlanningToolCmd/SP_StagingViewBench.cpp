@@ -46,6 +46,7 @@
 #include "VS_Canvas.h"
 #include "VS_FrameworkGL.h"
 #include "ZVSAppCommandInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSCoreConfig.h"
 #include "ZVSEditorEnvironment.h"
 
@@ -54,7 +55,6 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPolygonF>
 #include <benchmark/benchmark.h>
@@ -207,7 +207,7 @@ struct Scene
     std::unique_ptr<ZVSEditorEnvironment> environment;
     CScrollDrawView* window = nullptr;
     CSceneView* view = nullptr;
-    QOpenGLWidget* widget = nullptr;
+    ZVSCanvasGL* widget = nullptr;
     bool ok = false;
 
     SP_ScenePlanningToolManager* Tools() const
@@ -359,7 +359,7 @@ Scene* BuildScene(int levelCount, int nesting, int frameCount, unsigned seed)
 
     s->window->resize(kViewWidth, kViewHeight);
     s->window->show();
-    s->widget = qobject_cast<QOpenGLWidget*>(s->window->GetCanvasWidget());
+    s->widget = dynamic_cast<ZVSCanvasGL*>(s->window->GetCanvasWidget());
     QElapsedTimer timer;
     timer.start();
     while (s->widget && (!s->widget->isValid() || s->widget->size() != QSize(kViewWidth, kViewHeight)) &&

@@ -42,9 +42,9 @@ void Settle()
 } // namespace
 
 // The views draw nested stencil levels and depth-sorted pictures into their widget's framebuffer object; the
-// window Qt composes the widgets on only shows pictures, and a depth and stencil buffer of the window's size
-// there would be driver memory that nothing uses.
-TEST_F(ZVSCanvasGLSurfaceTest, TheViewDrawsWithDepthAndStencilWhileItsWindowSurfaceHasNeither)
+// window only shows the pictures, so it is composed without OpenGL: no context, texture or back buffer of the
+// window's size in the driver.
+TEST_F(ZVSCanvasGLSurfaceTest, TheViewDrawsWithDepthAndStencilWhileItsWindowIsComposedWithoutOpenGL)
 {
     ZVSCanvasGL* const widget = Widget();
     QOpenGLContext* const context = widget->context();
@@ -59,10 +59,61 @@ TEST_F(ZVSCanvasGLSurfaceTest, TheViewDrawsWithDepthAndStencilWhileItsWindowSurf
 
     QWindow* const window = widget->window()->windowHandle();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->surfaceType(), QSurface::OpenGLSurface);
-    EXPECT_LE(window->format().depthBufferSize(), 0) << "the window's surface";
-    EXPECT_LE(window->format().stencilBufferSize(), 0) << "the window's surface";
-    EXPECT_EQ(window->format().redBufferSize(), 8) << "the window's surface keeps its colours";
+    EXPECT_EQ(window->surfaceType(), QSurface::RasterSurface);
+}
+
+// What the widget paints is its framebuffer object as it stands, the right way up and in its colours, with
+// the framebuffer's alpha not blended, over the whole widget (more rows than one band of the read back) or
+// a part of it; a grab of the framebuffer object keeps the alpha.
+TEST_F(ZVSCanvasGLSurfaceTest, TheWidgetPaintsItsFramebufferObjectTheRightWayUp)
+{
+    QWidget window;
+    window.resize(90, 70);
+    auto* const view = new ZVSCanvasGL(&window);
+    view->setGeometry(0, 0, 90, 70);
+    view->SetPaintHandler(
+        [view]
+        {
+            QOpenGLFunctions* const gl = view->context()->functions();
+            gl->glClearColor(0.0F, 0.0F, 1.0F, 1.0F);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            // OpenGL counts rows from the bottom: this is the top left corner.
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(0, 40, 30, 30);
+            gl->glClearColor(1.0F, 0.0F, 0.0F, 1.0F);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            // A half-covered corner at the bottom right, premultiplied.
+            gl->glScissor(60, 0, 30, 20);
+            gl->glClearColor(0.0F, 0.4F, 0.0F, 0.4F);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            gl->glDisable(GL_SCISSOR_TEST);
+        });
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return view->isValid(); })) << "the view got no context";
+
+    QImage const painted = view->grab().toImage();
+    ASSERT_EQ(painted.size(), QSize(90, 70));
+    QImage const grabbed = view->grabFramebuffer();
+    ASSERT_EQ(grabbed.size(), QSize(90, 70));
+    struct Case
+    {
+        QPoint at;
+        QRgb painted;
+        QRgb grabbed;
+    };
+    for (Case const& c :
+         {Case{{5, 5}, qRgb(255, 0, 0), qRgb(255, 0, 0)}, Case{{45, 5}, qRgb(0, 0, 255), qRgb(0, 0, 255)},
+          Case{{5, 65}, qRgb(0, 0, 255), qRgb(0, 0, 255)},
+          Case{{85, 65}, qRgb(0, 102, 0), qRgba(0, 102, 0, 102)}})
+    {
+        EXPECT_EQ(painted.pixel(c.at), c.painted) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(grabbed.pixel(c.at), c.grabbed) << c.at.x() << "," << c.at.y();
+    }
+    QImage const part = view->grab(QRect(20, 20, 70, 50)).toImage();
+    ASSERT_EQ(part.size(), QSize(70, 50));
+    EXPECT_EQ(part.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(part.pixel(15, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(part.pixel(65, 45), qRgb(0, 102, 0));
 }
 
 // A window shown and then laid out in one go (its layout restored, its panels placed) resizes the view on the
@@ -106,7 +157,7 @@ TEST_F(ZVSCanvasGLSurfaceTest, AViewHiddenBeforeTheEventEndsMakesNoContextUntilS
 }
 
 // The context made at first to hold the views' objects goes once a view's context holds them: each view
-// window then costs the driver its view's context and the one its window is composed with, and no more. An
+// window then costs the driver its view's context, and no more. An
 // object made by one view's context lives on in the others' when that view's window goes.
 TEST_F(ZVSCanvasGLSurfaceTest, TheViewsKeepTheirObjectsWithoutAContextOfTheirOwn)
 {
@@ -122,7 +173,7 @@ TEST_F(ZVSCanvasGLSurfaceTest, TheViewsKeepTheirObjectsWithoutAContextOfTheirOwn
     ASSERT_TRUE(WaitFor([&] { return second->isValid(); })) << "the second view got no context";
     ASSERT_EQ(second->context()->shareGroup(), group) << "the views share their objects";
     EXPECT_EQ(QOpenGLContext::globalShareContext()->shareGroup(), group);
-    EXPECT_EQ(group->shares().size(), 4) << "two views' contexts and their two windows' compositors'";
+    EXPECT_EQ(group->shares().size(), 2) << "the two views' contexts";
 
     second->makeCurrent();
     QOpenGLFunctions* const made = second->context()->functions();
@@ -134,7 +185,7 @@ TEST_F(ZVSCanvasGLSurfaceTest, TheViewsKeepTheirObjectsWithoutAContextOfTheirOwn
     made->glFinish();
     second->doneCurrent();
     window.reset();
-    EXPECT_EQ(group->shares().size(), 2) << "the second window's contexts went with it";
+    EXPECT_EQ(group->shares().size(), 1) << "the second view's context went with its window";
 
     first->makeCurrent();
     EXPECT_TRUE(first->context()->functions()->glIsTexture(texture));

@@ -11,11 +11,11 @@
 #include "PR_Preferences.h"
 #include "VS_FrameworkGL.h"
 #include "ViewTestSupport.h"
+#include "ZVSCanvasGL.h"
 #include "ZvsXvfb.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -101,7 +101,7 @@ QImage GridShot(ViewFixture& fixture, bool fieldGrid)
         grid->OnNormalGrid();
     if (!grid->IsShown())
         grid->OnShowHideGrid();
-    auto* const widget = qobject_cast<QOpenGLWidget*>(fixture.m_widget);
+    auto* const widget = dynamic_cast<ZVSCanvasGL*>(fixture.m_widget);
     if (!widget)
         return {};
     // Drawn afresh: the grab paints the widget into its framebuffer and reads it back.
@@ -122,7 +122,7 @@ TEST(GridShotsOnTheDisplay, NormalAndFieldGridsLookAsTheReferences)
     fixture.m_window->resize(480, 360);
     fixture.m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.m_window.get()));
-    auto* const widget = qobject_cast<QOpenGLWidget*>(fixture.m_widget);
+    auto* const widget = dynamic_cast<ZVSCanvasGL*>(fixture.m_widget);
     ASSERT_NE(widget, nullptr) << "the editor window has no OpenGL canvas widget";
     ASSERT_TRUE(test_support::WaitUntil([&] { return widget->isValid() && fixture.m_view->IsPainted(); }));
     ASSERT_TRUE(widget->isValid()) << "the canvas widget got no OpenGL context";

@@ -28,6 +28,7 @@
 #include "SP_CameraFrame.h"
 #include "ScopedTempRoot.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
@@ -37,7 +38,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -244,7 +244,7 @@ TEST(CameraPlaybackOnTheDisplay, TheCameraViewFramesTheProjectAndPlaysTheScene)
     std::string progress;
 
     auto const editor = [&] { return program->GetCameraEnvironment()->GetCurrentWindow(); };
-    auto const canvas = [&] { return qobject_cast<QOpenGLWidget*>(editor()->GetCanvasWidget()); };
+    auto const canvas = [&] { return dynamic_cast<ZVSCanvasGL*>(editor()->GetCanvasWidget()); };
     auto const playback = [&] { return program->GetInteractivePlaybackControl(); };
     // The camera view as the X server shows it.
     auto const shot = [&]

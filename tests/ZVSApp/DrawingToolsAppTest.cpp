@@ -44,6 +44,7 @@
 #include "UT_UndoRedoManager.h"
 #include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_Window.h"
 #include "ZvsXInput.h"
@@ -56,7 +57,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTimer>
@@ -95,10 +95,10 @@ CScrollDrawView* DrawingEditor(ZVSApplication& application)
     return environment ? environment->GetCurrentWindow() : nullptr;
 }
 
-QOpenGLWidget* Canvas(ZVSApplication& application)
+ZVSCanvasGL* Canvas(ZVSApplication& application)
 {
     CScrollDrawView* const editor = DrawingEditor(application);
-    return editor ? qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()) : nullptr;
+    return editor ? dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()) : nullptr;
 }
 
 QPointingDevice const* Pen(bool eraser)
@@ -154,7 +154,7 @@ std::vector<QPointF> Wave(QWidget const& widget, int samples, double height, dou
     return points;
 }
 
-QImage Grab(QOpenGLWidget* widget)
+QImage Grab(ZVSCanvasGL* widget)
 {
     return widget ? widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32) : QImage();
 }

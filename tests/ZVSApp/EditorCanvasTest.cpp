@@ -9,13 +9,13 @@
 #include "VS_CanvasGLQt.h"
 #include "VS_Framework.h"
 #include "VS_FrameworkGL.h"
+#include "ZVSCanvasGL.h"
 #include "ZvsXvfb.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,7 +47,7 @@ QStringList DriverFilesMapped()
 bool ShownEditorsHaveContexts(ZVSApplication& application)
 {
     for (CScrollDrawView* const editor : application.GetEditors())
-        if (auto* const gl = qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()))
+        if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()))
             if (gl->isVisible() && !gl->context())
                 return false;
     return true;
@@ -100,8 +100,7 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
                               }
                               QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
                               for (CScrollDrawView* const editor : application.GetEditors())
-                                  if (auto* const gl =
-                                          qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()))
+                                  if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()))
                                   {
                                       shownCanvases += gl->isVisible();
                                       if (!gl->context())
@@ -114,7 +113,7 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
                                       hiddenCanvasesWithContext += !gl->isVisible();
                                   }
                               // (A grab makes the context of a widget that has none.)
-                              if (auto* const gl = qobject_cast<QOpenGLWidget*>(
+                              if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(
                                       application.GetEditors().front()->GetCanvasWidget()))
                                   drawn = gl->grabFramebuffer();
                               PressQuit(application);

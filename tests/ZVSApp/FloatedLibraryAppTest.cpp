@@ -26,6 +26,7 @@
 #include "UI_MultipleListView.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_Window.h"
 #include "ZvsXInput.h"
@@ -39,7 +40,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QOpenGLWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -65,11 +65,11 @@ CAnimationSetObj* Project(MainApplication const& application)
     return document ? document->GetAnimationSet() : nullptr;
 }
 
-QOpenGLWidget* DrawingCanvas(ZVSApplication& application)
+ZVSCanvasGL* DrawingCanvas(ZVSApplication& application)
 {
     ZVSEditorEnvironment* const environment = application.GetDrawingEnvironment();
     CScrollDrawView* const editor = environment ? environment->GetCurrentWindow() : nullptr;
-    return editor ? qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()) : nullptr;
+    return editor ? dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()) : nullptr;
 }
 
 TL_VelmarTimeline* Timeline(MainApplication const& application)
@@ -199,7 +199,7 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
     };
     auto const canvasAt = [&](double x, double y)
     {
-        QOpenGLWidget* const canvas = DrawingCanvas(*program);
+        ZVSCanvasGL* const canvas = DrawingCanvas(*program);
         return canvas->mapToGlobal(QPoint(int(canvas->width() * x), int(canvas->height() * y)));
     };
     bool asked = false;
@@ -241,7 +241,7 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
         "drawing view",
         [&]
         {
-            QOpenGLWidget* const canvas = DrawingCanvas(*program);
+            ZVSCanvasGL* const canvas = DrawingCanvas(*program);
             return canvas->isVisible() && canvas->isValid() && canvas->window()->isActiveWindow();
         },
         [&]

@@ -14,6 +14,7 @@
 #include "UT_ImportOptionDlg.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -271,7 +271,7 @@ TEST(IllustratorDropOnTheDisplay, TheWalkDraggedOntoTheEditorBecomesANewCellShow
                                      look = [&](int zooms)
                                      {
                                          CScrollDrawView* const editor = DrawingEditor(application);
-                                         auto* view = qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget());
+                                         auto* view = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget());
                                          if (view)
                                              shot = view->grabFramebuffer().convertToFormat(
                                                  QImage::Format_RGB32);

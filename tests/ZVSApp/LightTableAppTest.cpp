@@ -33,6 +33,7 @@
 #include "ScopedTempRoot.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSDocument.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_Window.h"
@@ -51,7 +52,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -109,11 +109,11 @@ bool HasLevel(CDopeSheetObj const* scene, char const* name)
     return false;
 }
 
-QOpenGLWidget* DrawingCanvas(ZVSApplication& application)
+ZVSCanvasGL* DrawingCanvas(ZVSApplication& application)
 {
     ZVSEditorEnvironment* const environment = application.GetDrawingEnvironment();
     CScrollDrawView* const editor = environment ? environment->GetCurrentWindow() : nullptr;
-    return editor ? qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()) : nullptr;
+    return editor ? dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()) : nullptr;
 }
 
 // A filled square of that side, centred on (x, 0).
@@ -314,12 +314,12 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
         When(Settled(
                  [&application]
                  {
-                     QOpenGLWidget* const canvas = DrawingCanvas(application);
+                     ZVSCanvasGL* const canvas = DrawingCanvas(application);
                      return canvas && canvas->isVisible() && canvas->isValid() && canvas->height() > 300;
                  },
                  [&application]
                  {
-                     QOpenGLWidget* const canvas = DrawingCanvas(application);
+                     ZVSCanvasGL* const canvas = DrawingCanvas(application);
                      return QRect(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
                  }),
              [&]

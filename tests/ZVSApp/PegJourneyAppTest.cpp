@@ -27,6 +27,7 @@
 #include "UT_UndoRedoManager.h"
 #include "WM_WebMessageWidgets.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_Window.h"
 #include "ZvsXInput.h"
@@ -39,7 +40,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
-#include <QOpenGLWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -234,7 +234,7 @@ TEST(PegJourneyOnTheDisplay, ANewPegKeyedAtOneAndTwentyFourCarriesTheFigureInASt
     std::size_t stepsBefore = 0;
     auto const undo = [&]() -> UT_UndoRedoManager& { return *Project(*program)->GetUndoRedoManager(); };
     auto const editor = [&] { return program->GetCameraEnvironment()->GetCurrentWindow(); };
-    auto const canvas = [&] { return qobject_cast<QOpenGLWidget*>(editor()->GetCanvasWidget()); };
+    auto const canvas = [&] { return dynamic_cast<ZVSCanvasGL*>(editor()->GetCanvasWidget()); };
     auto const at = [&](double x, double y)
     { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
     auto const sceneTools = [&]

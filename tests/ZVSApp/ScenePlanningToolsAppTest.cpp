@@ -32,6 +32,7 @@
 #include "UT_UndoRedoManager.h"
 #include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_Window.h"
 #include "ZvsXInput.h"
@@ -41,7 +42,6 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ CM_ColorId_t BlackOf(CUI_ColorListBox& list)
     return CM_ColorId_t();
 }
 
-QImage Grab(QOpenGLWidget* widget)
+QImage Grab(ZVSCanvasGL* widget)
 {
     return widget ? widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32) : QImage();
 }
@@ -253,7 +253,7 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
     { return dynamic_cast<SP_ScenePlanningToolManager*>(program->GetScenePlanningToolManager()); };
     auto const undo = [&]() -> UT_UndoRedoManager& { return *Project(*program)->GetUndoRedoManager(); };
     auto const editor = [&] { return program->GetCameraEnvironment()->GetCurrentWindow(); };
-    auto const canvas = [&] { return qobject_cast<QOpenGLWidget*>(editor()->GetCanvasWidget()); };
+    auto const canvas = [&] { return dynamic_cast<ZVSCanvasGL*>(editor()->GetCanvasWidget()); };
     auto const at = [&](double x, double y)
     { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
     auto const sceneToolIs = [&](SP_ScenePlanningToolManager::ToolEnum id)
@@ -591,7 +591,7 @@ TEST(ScenePlanningToolsOnTheDisplay, TheCameraViewPicksADrawnRectangle)
     auto const editor = [&] { return program->GetCameraEnvironment()->GetCurrentWindow(); };
     auto const view = [&]
     { return dynamic_cast<CSceneView*>(program->GetCameraEnvironment()->GetCanvasView()); };
-    auto const canvas = [&] { return qobject_cast<QOpenGLWidget*>(editor()->GetCanvasWidget()); };
+    auto const canvas = [&] { return dynamic_cast<ZVSCanvasGL*>(editor()->GetCanvasWidget()); };
     auto const local = [&](double x, double y)
     { return QPoint(int(canvas()->width() * x), int(canvas()->height() * y)); };
     auto const at = [&](double x, double y) { return canvas()->mapToGlobal(local(x, y)); };

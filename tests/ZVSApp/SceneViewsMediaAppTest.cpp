@@ -31,12 +31,12 @@
 #include "UT_Id.h"
 #include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZvsXvfb.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -131,9 +131,9 @@ CScrollDrawView* EditorOf(ZVSApplication& application, ZVSEditorEnvironment* env
     return nullptr;
 }
 
-QOpenGLWidget* CanvasOf(CScrollDrawView* editor)
+ZVSCanvasGL* CanvasOf(CScrollDrawView* editor)
 {
-    return editor ? qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()) : nullptr;
+    return editor ? dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()) : nullptr;
 }
 
 AS_PegLevelObj* AddPeg(CDopeSheetObj& scene, char const* name, double ew, double fb)
@@ -212,7 +212,7 @@ TEST(SceneViewsMediaOnTheDisplay, TheCameraAndTopViewsDrawAClipAndAnEffectGroup)
         CScrollDrawView* const editor = EditorOf(*program, environment);
         return editor && editor->GetVisualCanvas() ? editor->GetVisualCanvas()->GetDrawCounter() : 0;
     };
-    auto const up = [](QOpenGLWidget* canvas)
+    auto const up = [](ZVSCanvasGL* canvas)
     { return canvas && canvas->isVisible() && canvas->isValid() && canvas->width() > 100; };
     std::string gaveUp;
     long drawsBefore = 0;
@@ -225,7 +225,7 @@ TEST(SceneViewsMediaOnTheDisplay, TheCameraAndTopViewsDrawAClipAndAnEffectGroup)
             QTimer::singleShot(60000, &application,
                                [&]
                                {
-                                   auto const state = [](QOpenGLWidget* w)
+                                   auto const state = [](ZVSCanvasGL* w)
                                    {
                                        return !w ? std::string("none")
                                                  : std::string(w->isVisible() ? "visible " : "hidden ") +

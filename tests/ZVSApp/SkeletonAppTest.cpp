@@ -36,6 +36,7 @@
 #include "UT_UndoRedoManager.h"
 #include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_AcceleratorHandler.h"
 #include "ZVS_Window.h"
@@ -47,7 +48,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -186,7 +186,7 @@ public:
     UT_UndoRedoManager& Undo() { return *Project(*program)->GetUndoRedoManager(); }
     CScrollDrawView* Editor() { return program->GetCameraEnvironment()->GetCurrentWindow(); }
     CSceneView* View() { return dynamic_cast<CSceneView*>(program->GetCameraEnvironment()->GetCanvasView()); }
-    QOpenGLWidget* Canvas() { return qobject_cast<QOpenGLWidget*>(Editor()->GetCanvasWidget()); }
+    ZVSCanvasGL* Canvas() { return dynamic_cast<ZVSCanvasGL*>(Editor()->GetCanvasWidget()); }
     QPoint At(double x, double y)
     {
         return Canvas()->mapToGlobal(QPoint(int(Canvas()->width() * x), int(Canvas()->height() * y)));

@@ -29,6 +29,7 @@
 #include "TB_ZorvaneTemplate.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
@@ -40,7 +41,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QOpenGLWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -99,10 +99,10 @@ CScrollDrawView* DrawingEditor(ZVSApplication& application)
     return environment ? environment->GetCurrentWindow() : nullptr;
 }
 
-QOpenGLWidget* Canvas(ZVSApplication& application)
+ZVSCanvasGL* Canvas(ZVSApplication& application)
 {
     CScrollDrawView* const editor = DrawingEditor(application);
-    return editor ? qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()) : nullptr;
+    return editor ? dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()) : nullptr;
 }
 
 GR_VectorDrawingObj* CurrentDrawing()

@@ -7,7 +7,6 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
-#include <QOpenGLWidget>
 
 #include <cstdio>
 
@@ -30,7 +29,7 @@ VS_CanvasGLQt::VS_CanvasGLQt() : m_effectManagerTried(!HardwareShadersInForce())
 
 VS_CanvasGLQt::~VS_CanvasGLQt() = default;
 
-bool VS_CanvasGLQt::Create(QOpenGLWidget* widget)
+bool VS_CanvasGLQt::Create(ZVSCanvasGL* widget)
 {
     if (!widget)
         return false;
@@ -69,9 +68,8 @@ bool VS_CanvasGLQt::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
     {
         // A framebuffer object made anew holds nothing of the last picture: for whoever counts pictures to
         // know that the window still shows its own, it is as if another had been drawn since.
-        auto const* const view = dynamic_cast<ZVSCanvasGL const*>(m_widget.data());
         unsigned const framebuffer = m_widget->defaultFramebufferObject();
-        unsigned const generation = view ? view->FramebufferGeneration() : 0;
+        unsigned const generation = m_widget->FramebufferGeneration();
         if (framebuffer != m_lastFramebuffer || generation != m_lastGeneration)
             ++m_drawCounter;
         m_lastFramebuffer = framebuffer;
@@ -88,8 +86,7 @@ void VS_CanvasGLQt::EndDraw(bool swap)
     {
         // The widget shows its framebuffer object at its next paint. A picture drawn by the paint itself
         // is shown when that paint ends: asking for another then would repaint the view without end.
-        auto const* const view = dynamic_cast<ZVSCanvasGL const*>(m_widget.data());
-        if (!view || !view->IsPainting())
+        if (!m_widget->IsPainting())
             m_widget->update();
     }
     else if (QOpenGLFunctions_2_1* const gl = GL())

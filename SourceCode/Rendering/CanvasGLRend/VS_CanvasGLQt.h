@@ -7,7 +7,8 @@
 
 #include "VS_CanvasGL.h"
 
-#include <QOpenGLWidget>
+#include "ZVSCanvasGL.h"
+
 #include <QPointer>
 
 class QWidget;
@@ -20,7 +21,7 @@ public:
 
     // Binds the canvas to the widget of its view (not owned; the binding ends when the widget goes) and marks
     // it as a window canvas; false for a null widget.
-    bool Create(QOpenGLWidget* widget);
+    bool Create(ZVSCanvasGL* widget);
     // There is no off-screen OpenGL canvas.
     bool Create(unsigned, unsigned, unsigned) override { return false; }
     bool BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack) override;
@@ -28,14 +29,14 @@ public:
     bool IsBackEqFront() override { return m_backEqFront; }
     bool Current() override;
 
-    QOpenGLWidget* GetGLWidget() const { return m_widget; }
+    ZVSCanvasGL* GetGLWidget() const { return m_widget; }
     bool IsWindowCanvas() const { return m_flag1; }
 
     // The message printed, without a line break, when the effect manager cannot start.
     static char const* const kNoHardwareShadersMessage;
 
 private:
-    QPointer<QOpenGLWidget> m_widget;
+    QPointer<ZVSCanvasGL> m_widget;
     bool m_backEqFront = false;
     bool m_frontOnlyThisTime = false;
     // The widget's framebuffer object at the last picture, as its name and its generation.

@@ -4,53 +4,135 @@
 
 #include <QEvent>
 #include <QMetaObject>
-#include <QOpenGLFunctions_2_1>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 
-ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
+namespace
+{
+// Pixel packing and formats of desktop OpenGL that OpenGL ES's header, which Qt's functions follow, lacks.
+constexpr GLenum kBgra = 0x80E1;
+constexpr GLenum kUnsignedInt8888Rev = 0x8367;
+constexpr GLenum kPackRowLength = 0x0D02;
+// GL_MESA_pack_invert: glReadPixels hands the rows over top row first.
+constexpr GLenum kPackInvertMesa = 0x8758;
+// The rows of a band the picture is shown in.
+constexpr int kBandRows = 64;
+} // namespace
+
+ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QWidget(parent)
 {
     // The views' contexts share their objects through the shared context, made with the first of them.
     VS_FrameworkGL::MakeSharedContext();
-    setFormat(VS_FrameworkGL::ContextFormat());
-    setTextureFormat(GL_RGBA8);
-    // The canvases draw into the framebuffer object outside painting too: its content must stay.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    // Every paint covers the whole widget with its picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
-ZVSCanvasGL::~ZVSCanvasGL() = default;
+ZVSCanvasGL::~ZVSCanvasGL()
+{
+    if (!m_context)
+        return;
+    QOpenGLContext* const previous = QOpenGLContext::currentContext();
+    QSurface* const previousSurface = previous ? previous->surface() : nullptr;
+    if (m_context->makeCurrent(m_surface.get()))
+    {
+        m_framebuffer.reset();
+        m_context->doneCurrent();
+    }
+    m_framebuffer.reset();
+    m_context.reset();
+    m_surface.reset();
+    // Another view's context that was current stays so.
+    if (previous && previous != QOpenGLContext::currentContext() && previousSurface)
+        previous->makeCurrent(previousSurface);
+}
+
+bool ZVSCanvasGL::isValid() const
+{
+    return m_context && m_framebuffer && m_framebuffer->isValid();
+}
+
+QOpenGLContext* ZVSCanvasGL::context() const
+{
+    return m_context.get();
+}
+
+void ZVSCanvasGL::makeCurrent()
+{
+    if (!m_context || !m_context->makeCurrent(m_surface.get()))
+        return;
+    if (m_framebuffer)
+        m_framebuffer->bind();
+}
+
+void ZVSCanvasGL::doneCurrent()
+{
+    if (m_context && QOpenGLContext::currentContext() == m_context.get())
+        m_context->doneCurrent();
+}
+
+unsigned ZVSCanvasGL::defaultFramebufferObject() const
+{
+    return m_framebuffer ? m_framebuffer->handle() : 0;
+}
+
+QImage ZVSCanvasGL::grabFramebuffer()
+{
+    // As with Qt's OpenGL widget, a grab makes what the widget lacks, shown or not.
+    if (size().isEmpty() || !Prepare())
+        return {};
+    makeCurrent();
+    if (!m_painting)
+        RunPaintHandler();
+    makeCurrent();
+    QImage image = m_framebuffer->toImage(true);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    return image;
+}
 
 bool ZVSCanvasGL::event(QEvent* event)
 {
-    // Put in another window, Qt's widget makes its context and framebuffer object at once, unless the widget
-    // itself was hidden, even while the window is not shown; it makes them anyway when the widget is shown.
-    // One still without a context that is not shown makes none yet (one that has a context lets Qt make it
-    // anew for the new window, as before).
-    if (event->type() == QEvent::WindowChangeInternal && !context() && !isVisible())
-        return QWidget::event(event);
-    // Shown the first time, Qt's widget makes its context and framebuffer object at once; they wait for the
-    // end of the event instead (see resizeEvent).
-    if (event->type() == QEvent::Show && !context())
-    {
+    // Shown the first time, the context and framebuffer object wait for the end of the event (see
+    // resizeEvent).
+    if (event->type() == QEvent::Show && !m_context)
         PrepareLater();
-        return QWidget::event(event);
-    }
-    return QOpenGLWidget::event(event);
+    return QWidget::event(event);
 }
 
 void ZVSCanvasGL::resizeEvent(QResizeEvent* event)
 {
+    QWidget::resizeEvent(event);
+    if (event->size().isEmpty())
+        return;
     // A window set up in one go (its panels shown, then its layout restored) resizes its views several times
     // before it draws; the first framebuffer object is made once the widget has its size, not one for each
     // size on the way, which the driver would keep besides the last one.
-    if (!context() && !event->size().isEmpty())
+    if (!m_context)
     {
         PrepareLater();
         return;
     }
-    QOpenGLWidget::resizeEvent(event);
+    if (m_framebuffer && m_framebuffer->size() == DeviceSize())
+        return;
+    // Once the window is up, the canvas may draw at the new size at once.
+    try
+    {
+        if (m_context->makeCurrent(m_surface.get()))
+            MakeFramebuffer();
+    }
+    catch (std::exception const& error)
+    {
+        qCritical("ZVSCanvasGL: no framebuffer object for the new size: %s", error.what());
+    }
 }
 
 void ZVSCanvasGL::PrepareLater()
@@ -63,28 +145,58 @@ void ZVSCanvasGL::PrepareLater()
         [this]
         {
             m_preparing = false;
-            if (context() || !isVisible() || size().isEmpty())
+            if (m_context || !isVisible() || size().isEmpty())
                 return;
-            // Qt's widget makes its context and framebuffer object and paints on a resize.
-            QResizeEvent resize(size(), size());
-            QOpenGLWidget::resizeEvent(&resize);
+            if (Prepare())
+                update();
         },
         Qt::QueuedConnection);
 }
 
-void ZVSCanvasGL::initializeGL()
+bool ZVSCanvasGL::Prepare()
 {
-    // Qt makes the context anew when the widget moves to another window.
-    VS_FrameworkGL::AdoptViewContext(context());
+    if (m_context)
+        return true;
+    // Where OpenGL made no context once, it makes none for this widget later either.
+    if (m_failed)
+        return false;
+    m_failed = true;
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(VS_FrameworkGL::ContextFormat());
+    context->setShareContext(QOpenGLContext::globalShareContext());
+    if (!context->create())
+        return false;
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(context->format());
+    surface->create();
+    if (!surface->isValid() || !context->makeCurrent(surface.get()))
+        return false;
+    m_failed = false;
+    m_context = std::move(context);
+    m_surface = std::move(surface);
+    m_invertOnRead = m_context->hasExtension(QByteArrayLiteral("GL_MESA_pack_invert"));
+    MakeFramebuffer();
+    VS_FrameworkGL::AdoptViewContext(m_context.get());
+    return true;
 }
 
-void ZVSCanvasGL::resizeGL(int, int)
+void ZVSCanvasGL::MakeFramebuffer()
 {
-    // Qt calls it after making the framebuffer object anew (at the first paint and at every resize).
+    m_framebuffer.reset();
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setInternalTextureFormat(GL_RGBA8);
+    m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(DeviceSize(), format);
+    m_framebuffer->bind();
     ++m_generation;
 }
 
-void ZVSCanvasGL::paintGL()
+QSize ZVSCanvasGL::DeviceSize() const
+{
+    return size() * devicePixelRatioF();
+}
+
+void ZVSCanvasGL::RunPaintHandler()
 {
     if (!m_paint)
         return;
@@ -103,4 +215,76 @@ void ZVSCanvasGL::paintGL()
     {
         qCritical("ZVSCanvasGL: the picture failed: %s", error.what());
     }
+}
+
+bool ZVSCanvasGL::Show(QPainter& painter, QRect const& area)
+{
+    qreal const ratio = devicePixelRatioF();
+    QSize const size = m_framebuffer->size();
+    QRect const device =
+        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+            .toAlignedRect() &
+        QRect(QPoint(0, 0), size);
+    if (device.isEmpty())
+        return true;
+    // The picture goes over in bands of rows through one small image, not through a copy of the whole.
+    // Without alpha, as the window shows the picture: the framebuffer's alpha is not blended.
+    if (m_band.width() < size.width())
+    {
+        m_band = QImage(size.width(), kBandRows, QImage::Format_RGB32);
+        if (m_band.isNull())
+            return false;
+    }
+    QOpenGLFunctions* const gl = m_context->functions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer->handle());
+    GLint alignment = 4;
+    GLint rowLength = 0;
+    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    gl->glGetIntegerv(kPackRowLength, &rowLength);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glPixelStorei(kPackRowLength, m_band.width());
+    if (m_invertOnRead)
+        gl->glPixelStorei(kPackInvertMesa, GL_TRUE);
+    for (int top = device.top(); top <= device.bottom(); top += kBandRows)
+    {
+        int const rows = std::min(kBandRows, device.bottom() + 1 - top);
+        // OpenGL counts rows from the bottom. In the image's own byte order, so that painting it is a copy.
+        gl->glReadPixels(device.x(), size.height() - top - rows, device.width(), rows, kBgra,
+                         kUnsignedInt8888Rev, m_band.bits());
+        if (!m_invertOnRead)
+            for (int row = 0; row < rows / 2; ++row)
+                std::swap_ranges(m_band.scanLine(row), m_band.scanLine(row) + device.width() * 4,
+                                 m_band.scanLine(rows - 1 - row));
+        painter.drawImage(QRectF(device.x() / ratio, top / ratio, device.width() / ratio, rows / ratio),
+                          m_band, QRectF(0, 0, device.width(), rows));
+    }
+    if (m_invertOnRead)
+        gl->glPixelStorei(kPackInvertMesa, GL_FALSE);
+    gl->glPixelStorei(kPackRowLength, rowLength);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    return true;
+}
+
+void ZVSCanvasGL::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    QRect const area = event->rect();
+    bool shown = false;
+    // Nothing may leave Qt's paint event.
+    try
+    {
+        if (Prepare() && updatesEnabled())
+        {
+            makeCurrent();
+            RunPaintHandler();
+            makeCurrent();
+            shown = Show(painter, area);
+        }
+    }
+    catch (std::exception const& error)
+    {
+        qCritical("ZVSCanvasGL: the picture could not be shown: %s", error.what());
+    }
+    if (!shown)
+        painter.fillRect(area, palette().window());
 }
