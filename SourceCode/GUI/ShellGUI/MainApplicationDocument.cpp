@@ -10,6 +10,7 @@
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
+#include "SU_ProjectWizard.h"
 #include "ShellGUILogging.h"
 #include "TB_TemplateMgr.h"
 #include "UT_Config.h"
@@ -79,6 +80,8 @@ void MainApplication::HideStartPage()
     m_startPage->deleteLater();
     if (m_welcomeScreen)
         m_welcomeScreen->deleteLater();
+    // A page shown again comes after a project: its picture is decoded then rather than kept all along.
+    SU_ProjectWizard::DropKeptPicture();
 }
 
 void MainApplication::DeleteDocument(WUI_DocumentInterface* document)

@@ -43,6 +43,12 @@ SU_FileListWidget* ListIn(QFrame* frame)
     list->show();
     return list;
 }
+
+QString PictureKey()
+{
+    return QStringLiteral("SU_ProjectWizard:") +
+           RM_CoreResource::RM_GetResourcePath(UT_String("zvs_projectwizard.png")).ToQString();
+}
 } // namespace
 
 SU_ProjectWizardInterface::SU_ProjectWizardInterface(QWidget* parent)
@@ -52,9 +58,9 @@ SU_ProjectWizardInterface::SU_ProjectWizardInterface(QWidget* parent)
 
 SU_ProjectWizard::SU_ProjectWizard(QWidget* parent) : SU_ProjectWizardInterface(parent)
 {
-    // The page is made anew every time it comes back; its picture is decoded once per resource folder.
-    QString const key = QStringLiteral("SU_ProjectWizard:") +
-                        RM_CoreResource::RM_GetResourcePath(UT_String("zvs_projectwizard.png")).ToQString();
+    // The page is made anew every time it comes back; while one is about, its picture is decoded once per
+    // resource folder.
+    QString const key = PictureKey();
     QPixmap background;
     if (!QPixmapCache::find(key, &background))
     {
@@ -74,6 +80,11 @@ SU_ProjectWizard::SU_ProjectWizard(QWidget* parent) : SU_ProjectWizardInterface(
 }
 
 SU_ProjectWizard::~SU_ProjectWizard() = default;
+
+void SU_ProjectWizard::DropKeptPicture()
+{
+    QPixmapCache::remove(PictureKey());
+}
 
 void SU_ProjectWizard::RegisterWithFormLoader()
 {

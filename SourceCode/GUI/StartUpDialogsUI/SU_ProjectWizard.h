@@ -56,6 +56,9 @@ public:
 
     // Lets the form loader make this class where a form names it.
     static void RegisterWithFormLoader();
+    // The page's picture is kept for the pages made after it; once none is shown, it gives its memory back,
+    // and the next page decodes it again.
+    static void DropKeptPicture();
 
 public slots:
     void OnBtnCreateClicked();

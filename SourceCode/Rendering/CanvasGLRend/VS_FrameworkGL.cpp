@@ -16,8 +16,7 @@
 #include <memory>
 #include <vector>
 
-// Qt's global share context: every top-level window's OpenGL context shares its objects with the one set
-// here when that window's context is made.
+// Qt's global share context: every view's context shares its objects with the one set here when it is made.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
@@ -63,7 +62,7 @@ QOpenGLContext* MakeContext(QOpenGLContext* shareWith)
 
 void HandOver(QOpenGLContext* leaving);
 
-// Makes the context the one every new window's context shares its objects with.
+// Makes the context the one every new view's context shares its objects with.
 void Share(QOpenGLContext* context)
 {
     qt_gl_set_global_share_context(context);
@@ -125,9 +124,10 @@ void VS_FrameworkGL::PrepareApplication()
     QSurfaceFormat format = Format();
     // Keep the options (a debug context, say) the caller asked for.
     format.setOptions(QSurfaceFormat::defaultFormat().options());
-    // The windows take the default format for the surface Qt composes their widgets on, and never draw with
-    // depth or stencil there: the views draw into their widgets' framebuffer objects, which have both. A
-    // window surface with them costs a depth and stencil buffer of the window's size in the driver.
+    // A window Qt composes with OpenGL takes the default format for its surface, and would never draw with
+    // depth or stencil there: the views draw into their own framebuffer objects, which have both, and their
+    // windows are composed without OpenGL anyway. A window surface with them would cost a depth and stencil
+    // buffer of the window's size in the driver.
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
     QSurfaceFormat::setDefaultFormat(format);

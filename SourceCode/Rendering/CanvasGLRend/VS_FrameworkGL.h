@@ -21,10 +21,10 @@ public:
     // shared context and of every GL widget.
     static QSurfaceFormat ContextFormat();
     // Before the application object is made: the framework's format without depth and stencil becomes the
-    // default one, the format of the surfaces Qt composes the windows on.
+    // default one, the format of any surface Qt composes a window on with OpenGL.
     static void PrepareApplication();
-    // The context every window's OpenGL context shares its objects with (Qt's global share context), made on
-    // the first call with the application object in place, before the first GL widget's window makes its own
+    // The context every view's OpenGL context shares its objects with (Qt's global share context), made on
+    // the first call with the application object in place, before the first GL widget makes its own
     // context. False where none can be made: the platform has no OpenGL.
     static bool MakeSharedContext();
     // Called by a view once its context is made, sharing the views' objects. From then on the views' own

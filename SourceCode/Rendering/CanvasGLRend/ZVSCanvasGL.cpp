@@ -41,7 +41,10 @@ ZVSCanvasGL::~ZVSCanvasGL()
 {
     if (!m_context)
         return;
-    QOpenGLContext* const previous = QOpenGLContext::currentContext();
+    // Another view's context that was current stays so; this one goes.
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    if (previous == m_context.get())
+        previous = nullptr;
     QSurface* const previousSurface = previous ? previous->surface() : nullptr;
     if (m_context->makeCurrent(m_surface.get()))
     {
@@ -51,8 +54,7 @@ ZVSCanvasGL::~ZVSCanvasGL()
     m_framebuffer.reset();
     m_context.reset();
     m_surface.reset();
-    // Another view's context that was current stays so.
-    if (previous && previous != QOpenGLContext::currentContext() && previousSurface)
+    if (previous && previousSurface)
         previous->makeCurrent(previousSurface);
 }
 
