@@ -18,12 +18,6 @@
 
 namespace
 {
-// Pixel packing and formats of desktop OpenGL that OpenGL ES's header, which Qt's functions follow, lacks.
-constexpr GLenum kBgra = 0x80E1;
-constexpr GLenum kUnsignedInt8888Rev = 0x8367;
-constexpr GLenum kPackRowLength = 0x0D02;
-// GL_MESA_pack_invert: glReadPixels hands the rows over top row first.
-constexpr GLenum kPackInvertMesa = 0x8758;
 // The rows of a band the picture is shown in.
 constexpr int kBandRows = 64;
 } // namespace
@@ -176,6 +170,7 @@ bool ZVSCanvasGL::Prepare()
     m_failed = false;
     m_context = std::move(context);
     m_surface = std::move(surface);
+    // With GL_MESA_pack_invert, glReadPixels hands the rows over top row first.
     m_invertOnRead = m_context->hasExtension(QByteArrayLiteral("GL_MESA_pack_invert"));
     MakeFramebuffer();
     VS_FrameworkGL::AdoptViewContext(m_context.get());
@@ -242,17 +237,17 @@ bool ZVSCanvasGL::Show(QPainter& painter, QRect const& area)
     GLint alignment = 4;
     GLint rowLength = 0;
     gl->glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    gl->glGetIntegerv(kPackRowLength, &rowLength);
+    gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glPixelStorei(kPackRowLength, m_band.width());
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, m_band.width());
     if (m_invertOnRead)
-        gl->glPixelStorei(kPackInvertMesa, GL_TRUE);
+        gl->glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     for (int top = device.top(); top <= device.bottom(); top += kBandRows)
     {
         int const rows = std::min(kBandRows, device.bottom() + 1 - top);
         // OpenGL counts rows from the bottom. In the image's own byte order, so that painting it is a copy.
-        gl->glReadPixels(device.x(), size.height() - top - rows, device.width(), rows, kBgra,
-                         kUnsignedInt8888Rev, m_band.bits());
+        gl->glReadPixels(device.x(), size.height() - top - rows, device.width(), rows, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, m_band.bits());
         if (!m_invertOnRead)
             for (int row = 0; row < rows / 2; ++row)
                 std::swap_ranges(m_band.scanLine(row), m_band.scanLine(row) + device.width() * 4,
@@ -261,8 +256,8 @@ bool ZVSCanvasGL::Show(QPainter& painter, QRect const& area)
                           m_band, QRectF(0, 0, device.width(), rows));
     }
     if (m_invertOnRead)
-        gl->glPixelStorei(kPackInvertMesa, GL_FALSE);
-    gl->glPixelStorei(kPackRowLength, rowLength);
+        gl->glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     return true;
 }
