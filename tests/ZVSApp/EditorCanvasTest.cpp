@@ -2,7 +2,8 @@
 // editor windows get canvases that draw, not blank widgets. The OpenGL driver itself (Mesa's software one
 // here, tens of megabytes) loads only with the first editor window: until then no context exists, and the
 // editors' contexts share their objects through the shared context made with the first of them. Only the
-// editors shown make contexts: each costs the driver's memory. The check
+// editors shown make contexts: each costs the driver's memory, and none more is made for the windows, which
+// show the editors' pictures without OpenGL. The check
 // runs the whole program again on the test's own X server (Mesa), as a user's desktop would run it.
 #include "AppTestSupport.h"
 #include "CScrollDrawView.h"
@@ -12,10 +13,12 @@
 #include "ZVSCanvasGL.h"
 #include "ZvsXvfb.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,6 +74,8 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
     int sharingCanvases = 0;
     int shownCanvases = 0;
     int hiddenCanvasesWithContext = 0;
+    int sharedContexts = -1;
+    QStringList windowsComposedWithOpenGL;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -112,6 +117,12 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
                                       // the layout put it in a window.
                                       hiddenCanvasesWithContext += !gl->isVisible();
                                   }
+                              if (shared)
+                                  sharedContexts = static_cast<int>(shared->shareGroup()->shares().size());
+                              for (QWidget* const window : QApplication::topLevelWidgets())
+                                  if (window->isVisible() && window->windowHandle() &&
+                                      window->windowHandle()->surfaceType() != QSurface::RasterSurface)
+                                      windowsComposedWithOpenGL << window->objectName();
                               // (A grab makes the context of a widget that has none.)
                               if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(
                                       application.GetEditors().front()->GetCanvasWidget()))
@@ -132,6 +143,8 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
     EXPECT_EQ(canvasesWithContext, shownCanvases);
     EXPECT_EQ(hiddenCanvasesWithContext, 0);
     EXPECT_EQ(sharingCanvases, canvasesWithContext);
+    EXPECT_EQ(sharedContexts, canvasesWithContext) << "the views' contexts are all the driver holds";
+    EXPECT_TRUE(windowsComposedWithOpenGL.isEmpty()) << windowsComposedWithOpenGL.join(u' ').toStdString();
     ASSERT_FALSE(drawn.isNull());
     std::set<QRgb> colours;
     for (int y = 0; y < drawn.height(); y += 7)
