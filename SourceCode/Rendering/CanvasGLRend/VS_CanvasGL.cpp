@@ -664,8 +664,12 @@ void VS_CanvasGL::ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned b
     // A clear of the stencil buffer under a write mask of that bit alone: the same stencil as a rectangle
     // drawn over the whole viewport (a clear obeys the scissor as drawing does, and what it reaches outside
     // the viewport nothing drawn reads), without shading a screen of fragments for each clipping mask.
+    // The first level clears every bit: no test or write reads a bit above the levels open, and a level
+    // clears its own bit as it opens. Mesa draws a clear under a write mask as a rectangle, with shaders of
+    // its own made for it and kept, where a whole clear writes the buffer directly.
+    GLuint const mask = bit == 1u ? 0xFFu : bit;
     gl->glPushAttrib(GL_STENCIL_BUFFER_BIT);
-    gl->glStencilMask(bit);
+    gl->glStencilMask(mask);
     gl->glClearStencil(0);
     gl->glClear(GL_STENCIL_BUFFER_BIT);
     gl->glPopAttrib();
