@@ -178,6 +178,110 @@ TEST_F(VS_CanvasGLTest, NestedStencilLevelsUseOneBitEachAndClearTheLatest)
     m_canvas->EndDraw(false);
 }
 
+// A stencil level keeps the colour buffer's state as it opens and puts it back as it goes, whatever the
+// drawing in it changed, without OpenGL's attribute stack: the driver keeps a block of megabytes for each
+// depth of that stack.
+TEST_F(VS_CanvasGLTest, AStencilLevelPutsTheColourBufferStateBackWithoutTheAttributeStack)
+{
+    BeginPicture();
+    QOpenGLFunctions_2_1* const gl = Gl();
+    // Values other than the defaults and than what the level sets.
+    gl->glEnable(GL_ALPHA_TEST);
+    gl->glAlphaFunc(GL_GREATER, 0.25F);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_DST_ALPHA, GL_SRC_COLOR);
+    gl->glBlendEquationSeparate(GL_FUNC_SUBTRACT, GL_MAX);
+    gl->glBlendColor(0.5F, 0.25F, 0.125F, 1.0F);
+    gl->glDisable(GL_DITHER);
+    gl->glEnable(GL_COLOR_LOGIC_OP);
+    gl->glLogicOp(GL_XOR);
+    gl->glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    gl->glClearColor(0.75F, 0.5F, 0.25F, 0.0F);
+    gl->glClearStencil(3);
+    struct Case
+    {
+        char const* name;
+        GLenum what;
+    };
+    std::vector<Case> const cases = {{"alpha test function", GL_ALPHA_TEST_FUNC},
+                                     {"source colour", GL_BLEND_SRC_RGB},
+                                     {"destination colour", GL_BLEND_DST_RGB},
+                                     {"source alpha", GL_BLEND_SRC_ALPHA},
+                                     {"destination alpha", GL_BLEND_DST_ALPHA},
+                                     {"colour equation", GL_BLEND_EQUATION_RGB},
+                                     {"alpha equation", GL_BLEND_EQUATION_ALPHA},
+                                     {"logic operation", GL_LOGIC_OP_MODE},
+                                     {"draw buffer", GL_DRAW_BUFFER},
+                                     {"stencil clear value", GL_STENCIL_CLEAR_VALUE}};
+    auto const integers = [&]
+    {
+        std::vector<GLint> values;
+        for (Case const& c : cases)
+            values.push_back(Integer(c.what));
+        return values;
+    };
+    auto const floats = [&]
+    {
+        std::vector<GLfloat> values(9);
+        gl->glGetFloatv(GL_ALPHA_TEST_REF, &values[0]);
+        gl->glGetFloatv(GL_BLEND_COLOR, &values[1]);
+        gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, &values[5]);
+        return values;
+    };
+    auto const switches = [&]
+    {
+        GLboolean mask[4] = {};
+        gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        return std::vector<bool>{bool(gl->glIsEnabled(GL_ALPHA_TEST)),
+                                 bool(gl->glIsEnabled(GL_BLEND)),
+                                 bool(gl->glIsEnabled(GL_DITHER)),
+                                 bool(gl->glIsEnabled(GL_COLOR_LOGIC_OP)),
+                                 bool(mask[0]),
+                                 bool(mask[1]),
+                                 bool(mask[2]),
+                                 bool(mask[3])};
+    };
+    std::vector<GLint> const integersBefore = integers();
+    std::vector<GLfloat> const floatsBefore = floats();
+    std::vector<bool> const switchesBefore = switches();
+
+    for (bool const invisible : {true, false})
+    {
+        m_canvas->BeginStencil(invisible, nullptr, VS_Vector(), VS_Vector());
+        m_canvas->BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+        EXPECT_EQ(0, Integer(GL_ATTRIB_STACK_DEPTH)) << "two levels open";
+        gl->glDisable(GL_ALPHA_TEST);
+        gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl->glBlendEquation(GL_FUNC_ADD);
+        gl->glBlendColor(0.0F, 0.0F, 0.0F, 0.0F);
+        gl->glLogicOp(GL_COPY);
+        gl->glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+        m_canvas->EndStencil();
+        m_canvas->ClearStencil();
+        m_canvas->EndStencil();
+        m_canvas->ClearStencil();
+        std::vector<GLint> const after = integers();
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(integersBefore[i], after[i])
+                << cases[i].name << (invisible ? ", invisible" : ", visible");
+        EXPECT_EQ(floatsBefore, floats()) << (invisible ? "invisible" : "visible");
+        EXPECT_EQ(switchesBefore, switches()) << (invisible ? "invisible" : "visible");
+    }
+    // The tests after this one share the context: its defaults come back.
+    gl->glDisable(GL_ALPHA_TEST);
+    gl->glAlphaFunc(GL_ALWAYS, 0.0F);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glBlendEquation(GL_FUNC_ADD);
+    gl->glBlendColor(0.0F, 0.0F, 0.0F, 0.0F);
+    gl->glEnable(GL_DITHER);
+    gl->glDisable(GL_COLOR_LOGIC_OP);
+    gl->glLogicOp(GL_COPY);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glClearColor(0.0F, 0.0F, 0.0F, 0.0F);
+    gl->glClearStencil(0);
+    m_canvas->EndDraw(false);
+}
+
 TEST_F(VS_CanvasGLTest, AVisibleLevelPaintsOverlappingShapesOnce)
 {
     BeginPicture(VS_RGBA(0, 0, 0, 255));

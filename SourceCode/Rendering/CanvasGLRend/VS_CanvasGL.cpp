@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -668,11 +669,64 @@ void VS_CanvasGL::ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned b
     // clears its own bit as it opens. Mesa draws a clear under a write mask as a rectangle, with shaders of
     // its own made for it and kept, where a whole clear writes the buffer directly.
     GLuint const mask = bit == 1u ? 0xFFu : bit;
-    gl->glPushAttrib(GL_STENCIL_BUFFER_BIT);
+    // The state the clear changes is put back by hand: see ColourBufferState.
+    GLint frontMask = 0;
+    GLint backMask = 0;
+    GLint clearValue = 0;
+    gl->glGetIntegerv(GL_STENCIL_WRITEMASK, &frontMask);
+    gl->glGetIntegerv(GL_STENCIL_BACK_WRITEMASK, &backMask);
+    gl->glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearValue);
     gl->glStencilMask(mask);
     gl->glClearStencil(0);
     gl->glClear(GL_STENCIL_BUFFER_BIT);
-    gl->glPopAttrib();
+    gl->glStencilMaskSeparate(GL_FRONT, static_cast<GLuint>(frontMask));
+    gl->glStencilMaskSeparate(GL_BACK, static_cast<GLuint>(backMask));
+    gl->glClearStencil(clearValue);
+}
+
+namespace
+{
+// The switches of the colour buffer attribute group, in the order ColourBufferState keeps them.
+constexpr GLenum kColourBufferSwitches[5] = {GL_ALPHA_TEST, GL_BLEND, GL_DITHER, GL_INDEX_LOGIC_OP,
+                                             GL_COLOR_LOGIC_OP};
+// Its blend factors and equations, in the order glBlendFuncSeparate and glBlendEquationSeparate take them.
+constexpr GLenum kBlendStates[6] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,      GL_BLEND_SRC_ALPHA,
+                                    GL_BLEND_DST_ALPHA, GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
+} // namespace
+
+VS_CanvasGL::ColourBufferState VS_CanvasGL::SaveColourBufferState(QOpenGLFunctions_2_1* gl)
+{
+    ColourBufferState state;
+    for (std::size_t i = 0; i < std::size(kColourBufferSwitches); ++i)
+        state.enabled[i] = gl->glIsEnabled(kColourBufferSwitches[i]);
+    gl->glGetIntegerv(GL_ALPHA_TEST_FUNC, &state.alphaFunction);
+    gl->glGetFloatv(GL_ALPHA_TEST_REF, &state.alphaReference);
+    for (std::size_t i = 0; i < std::size(kBlendStates); ++i)
+        gl->glGetIntegerv(kBlendStates[i], &state.blend[i]);
+    gl->glGetFloatv(GL_BLEND_COLOR, state.blendColour);
+    gl->glGetIntegerv(GL_LOGIC_OP_MODE, &state.logicOp);
+    gl->glGetIntegerv(GL_DRAW_BUFFER, &state.drawBuffer);
+    GLboolean mask[4] = {};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    for (int i = 0; i < 4; ++i)
+        state.colourMask[i] = mask[i];
+    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, state.clearColour);
+    return state;
+}
+
+void VS_CanvasGL::RestoreColourBufferState(QOpenGLFunctions_2_1* gl, ColourBufferState const& state)
+{
+    for (std::size_t i = 0; i < std::size(kColourBufferSwitches); ++i)
+        state.enabled[i] ? gl->glEnable(kColourBufferSwitches[i]) : gl->glDisable(kColourBufferSwitches[i]);
+    gl->glAlphaFunc(static_cast<GLenum>(state.alphaFunction), state.alphaReference);
+    gl->glBlendFuncSeparate(static_cast<GLenum>(state.blend[0]), static_cast<GLenum>(state.blend[1]),
+                            static_cast<GLenum>(state.blend[2]), static_cast<GLenum>(state.blend[3]));
+    gl->glBlendEquationSeparate(static_cast<GLenum>(state.blend[4]), static_cast<GLenum>(state.blend[5]));
+    gl->glBlendColor(state.blendColour[0], state.blendColour[1], state.blendColour[2], state.blendColour[3]);
+    gl->glLogicOp(static_cast<GLenum>(state.logicOp));
+    gl->glDrawBuffer(static_cast<GLenum>(state.drawBuffer));
+    gl->glColorMask(state.colourMask[0], state.colourMask[1], state.colourMask[2], state.colourMask[3]);
+    gl->glClearColor(state.clearColour[0], state.clearColour[1], state.clearColour[2], state.clearColour[3]);
 }
 
 void VS_CanvasGL::BeginStencil(bool invisible, VS_Shader* shader, VS_Vector const& min, VS_Vector const& max)
@@ -680,7 +734,7 @@ void VS_CanvasGL::BeginStencil(bool invisible, VS_Shader* shader, VS_Vector cons
     QOpenGLFunctions_2_1* const gl = GL();
     if (!gl)
         return;
-    gl->glPushAttrib(GL_COLOR_BUFFER_BIT);
+    m_levelColourStates.push_back(SaveColourBufferState(gl));
     if (m_currentStencilMode == eStencilNone)
     {
         gl->glEnable(GL_STENCIL_TEST);
@@ -734,7 +788,7 @@ void VS_CanvasGL::EndStencil()
 
 void VS_CanvasGL::ClearStencil()
 {
-    // Without a level there is no attribute push to pair with.
+    // Without a level there is no colour state kept to put back.
     if (m_stencilModes.empty())
         return;
     m_stencilModes.pop_back();
@@ -754,8 +808,11 @@ void VS_CanvasGL::ClearStencil()
             gl->glStencilFunc(GL_ALWAYS, 0, 0xFF);
         }
     }
+    if (m_levelColourStates.empty())
+        return;
     if (gl)
-        gl->glPopAttrib();
+        RestoreColourBufferState(gl, m_levelColourStates.back());
+    m_levelColourStates.pop_back();
 }
 
 void VS_CanvasGL::ClearDepthBuffer()

@@ -208,10 +208,29 @@ private:
     void RestoreColourWrites(QOpenGLFunctions_2_1* gl);
     void ApplyStencilMasks(QOpenGLFunctions_2_1* gl);
     void ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned bit);
+    // What OpenGL's colour buffer attribute group holds, kept by each stencil level as it opens and put back
+    // as it goes. Kept here rather than on OpenGL's attribute stack: Mesa gives each depth of that stack a
+    // block of a few megabytes, which the driver keeps for as long as the context.
+    struct ColourBufferState
+    {
+        unsigned char enabled[5] = {};
+        int alphaFunction = 0;
+        float alphaReference = 0.0f;
+        int blend[6] = {};
+        float blendColour[4] = {};
+        int logicOp = 0;
+        int drawBuffer = 0;
+        unsigned char colourMask[4] = {};
+        float clearColour[4] = {};
+    };
+    static ColourBufferState SaveColourBufferState(QOpenGLFunctions_2_1* gl);
+    static void RestoreColourBufferState(QOpenGLFunctions_2_1* gl, ColourBufferState const& state);
     void ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode);
     void ApplyDepthFunction(QOpenGLFunctions_2_1* gl, bool clip);
 
     std::vector<unsigned char> m_overlay;
+    // One for each stencil level open, the last for the innermost.
+    std::vector<ColourBufferState> m_levelColourStates;
     // The runs' arguments as OpenGL takes them, kept from run to run.
     std::vector<GLint_t> m_runFirsts;
     std::vector<GLsizei_t> m_runCounts;
