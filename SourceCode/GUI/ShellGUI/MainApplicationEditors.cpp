@@ -162,36 +162,6 @@ namespace
 {
 // How long after a document's set-up its windows have shown their first pictures.
 constexpr int kSettleBeforeTrim = 1000;
-
-// Gives the heap's freed pages back after each of the window's next two frames: Qt's compositor keeps the
-// copy of the window's picture it uploaded for one frame until it draws the next (a few megabytes for the
-// main window), and a window that waits for its user may draw it seconds later. The first pictures of a
-// window set up in one go may also come only after the first trim: then the frame after them gives their copy
-// back.
-class TrimAfterNextFrames : public QObject
-{
-public:
-    explicit TrimAfterNextFrames(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::UpdateRequest && m_frames > 0)
-        {
-            // Once the frame this event draws is done.
-            QTimer::singleShot(0, watched, [] { PL_ReturnFreedMemory(); });
-            if (--m_frames == 0)
-            {
-                watched->removeEventFilter(this);
-                deleteLater();
-            }
-        }
-        return false;
-    }
-
-private:
-    int m_frames = 2;
-};
 } // namespace
 
 void MainApplication::OnNewDocument()
@@ -284,21 +254,8 @@ void MainApplication::OnNewDocument()
     Say("Done new document");
     // The set-up has freed much more than it keeps (windows built and placed again, the first pictures of
     // every window, the start page's): once the windows have drawn, the heap gives those pages back rather
-    // than keeping them for blocks that may never come; and again when the main window's next frames have let
-    // go of what they kept of the first.
-    QTimer::singleShot(kSettleBeforeTrim, this,
-                       [this]
-                       {
-                           PL_ReturnFreedMemory();
-                           if (m_mainWindow)
-                           {
-                               new TrimAfterNextFrames(*m_mainWindow);
-                               // The window's next frame need not wait for its user: one pixel drawn
-                               // again, the same as before, lets the compositor go of the first picture's
-                               // copy now.
-                               m_mainWindow->update(QRect(0, 0, 1, 1));
-                           }
-                       });
+    // than keeping them for blocks that may never come.
+    QTimer::singleShot(kSettleBeforeTrim, this, [] { PL_ReturnFreedMemory(); });
 }
 
 void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTools,
