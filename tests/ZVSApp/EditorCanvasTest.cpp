@@ -155,6 +155,84 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
     EXPECT_GE(colours.size(), 2u);
 }
 
+// On a screen scaled by 2 (a high-density monitor) the drawing view still shows its whole picture, each of
+// its pixels as two by two of the screen's: the canvas lays its picture out in the widget's own pixels, so
+// the framebuffer object has the widget's size, not the screen's, and none of it is left blank.
+TEST(EditorCanvasesOnTheDisplay, TheDrawingViewFillsItselfOnAScreenScaledTwice)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    qputenv("QT_SCALE_FACTOR", "2");
+    struct Unscale
+    {
+        ~Unscale() { qunsetenv("QT_SCALE_FACTOR"); }
+    } const unscale;
+    qreal ratio = 0;
+    QSize widgetSize;
+    QImage framebuffer;
+    QImage shown;
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            auto const since = std::make_shared<QElapsedTimer>();
+            since->start();
+            // The largest view shown: the drawing view of the new document's default layout.
+            auto const drawingView = [&application]() -> ZVSCanvasGL*
+            {
+                ZVSCanvasGL* largest = nullptr;
+                if (application.GetWorkingDoc())
+                    for (CScrollDrawView* const editor : application.GetEditors())
+                        if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()))
+                            if (gl->isVisible() && gl->context() &&
+                                (!largest || gl->width() * gl->height() > largest->width() * largest->height()))
+                                largest = gl;
+                return largest;
+            };
+            When([drawingView, since] { return since->elapsed() > 20000 || drawingView(); },
+                 [&, drawingView]
+                 {
+                     if (ZVSCanvasGL* const gl = drawingView())
+                     {
+                         ratio = gl->devicePixelRatioF();
+                         widgetSize = gl->size();
+                         framebuffer = gl->grabFramebuffer();
+                         shown = gl->grab().toImage();
+                     }
+                     PressQuit(application);
+                 });
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(ratio, 2.0) << "the program did not run scaled";
+    EXPECT_EQ(framebuffer.size(), widgetSize);
+    ASSERT_EQ(shown.size(), widgetSize * 2);
+    int differing = 0;
+    int samples = 0;
+    for (int y = 0; y < widgetSize.height(); y += 5)
+        for (int x = 0; x < widgetSize.width(); x += 7)
+        {
+            ++samples;
+            QRgb const want = framebuffer.pixel(x, y);
+            for (QPoint const at : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y + 1)})
+                differing += qRed(shown.pixel(at)) != qRed(want) || qGreen(shown.pixel(at)) != qGreen(want) ||
+                             qBlue(shown.pixel(at)) != qBlue(want);
+        }
+    EXPECT_GT(samples, 100);
+    EXPECT_EQ(differing, 0) << "of " << samples * 2 << " screen pixels";
+    // The page and its guides, not one flat colour, in each quarter of the view.
+    for (QRect const quarter : {QRect(QPoint(0, 0), widgetSize / 2),
+                                QRect(QPoint(widgetSize.width() / 2, widgetSize.height() / 2), widgetSize / 2)})
+    {
+        std::set<QRgb> colours;
+        for (int y = quarter.top(); y < quarter.bottom(); y += 3)
+            for (int x = quarter.left(); x < quarter.right(); x += 3)
+                colours.insert(framebuffer.pixel(x, y));
+        EXPECT_GE(colours.size(), 2u) << quarter.x() << "," << quarter.y();
+    }
+}
+
 TEST(EditorCanvases, OnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
@@ -165,7 +243,7 @@ TEST(EditorCanvases, OnTheDisplay)
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "EditorCanvasesOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
 }
 
 } // namespace editor_canvas_test

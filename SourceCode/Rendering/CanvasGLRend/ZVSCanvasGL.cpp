@@ -90,9 +90,7 @@ QImage ZVSCanvasGL::grabFramebuffer()
     if (!m_painting)
         RunPaintHandler();
     makeCurrent();
-    QImage image = m_framebuffer->toImage(true);
-    image.setDevicePixelRatio(devicePixelRatioF());
-    return image;
+    return m_framebuffer->toImage(true);
 }
 
 bool ZVSCanvasGL::event(QEvent* event)
@@ -117,7 +115,7 @@ void ZVSCanvasGL::resizeEvent(QResizeEvent* event)
         PrepareLater();
         return;
     }
-    if (m_framebuffer && m_framebuffer->size() == DeviceSize())
+    if (m_framebuffer && m_framebuffer->size() == PictureSize())
         return;
     // Once the window is up, the canvas may draw at the new size at once.
     try
@@ -183,14 +181,14 @@ void ZVSCanvasGL::MakeFramebuffer()
     QOpenGLFramebufferObjectFormat format;
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
     format.setInternalTextureFormat(GL_RGBA8);
-    m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(DeviceSize(), format);
+    m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(PictureSize(), format);
     m_framebuffer->bind();
     ++m_generation;
 }
 
-QSize ZVSCanvasGL::DeviceSize() const
+QSize ZVSCanvasGL::PictureSize() const
 {
-    return size() * devicePixelRatioF();
+    return size();
 }
 
 void ZVSCanvasGL::RunPaintHandler()
@@ -216,13 +214,9 @@ void ZVSCanvasGL::RunPaintHandler()
 
 bool ZVSCanvasGL::Show(QPainter& painter, QRect const& area)
 {
-    qreal const ratio = devicePixelRatioF();
     QSize const size = m_framebuffer->size();
-    QRect const device =
-        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
-            .toAlignedRect() &
-        QRect(QPoint(0, 0), size);
-    if (device.isEmpty())
+    QRect const part = area & QRect(QPoint(0, 0), size);
+    if (part.isEmpty())
         return true;
     // The picture goes over in bands of rows through one small image, not through a copy of the whole.
     // Without alpha, as the window shows the picture: the framebuffer's alpha is not blended.
@@ -242,18 +236,18 @@ bool ZVSCanvasGL::Show(QPainter& painter, QRect const& area)
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, m_band.width());
     if (m_invertOnRead)
         gl->glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
-    for (int top = device.top(); top <= device.bottom(); top += kBandRows)
+    for (int top = part.top(); top <= part.bottom(); top += kBandRows)
     {
-        int const rows = std::min(kBandRows, device.bottom() + 1 - top);
+        int const rows = std::min(kBandRows, part.bottom() + 1 - top);
         // OpenGL counts rows from the bottom. In the image's own byte order, so that painting it is a copy.
-        gl->glReadPixels(device.x(), size.height() - top - rows, device.width(), rows, GL_BGRA,
+        gl->glReadPixels(part.x(), size.height() - top - rows, part.width(), rows, GL_BGRA,
                          GL_UNSIGNED_INT_8_8_8_8_REV, m_band.bits());
         if (!m_invertOnRead)
             for (int row = 0; row < rows / 2; ++row)
-                std::swap_ranges(m_band.scanLine(row), m_band.scanLine(row) + device.width() * 4,
+                std::swap_ranges(m_band.scanLine(row), m_band.scanLine(row) + part.width() * 4,
                                  m_band.scanLine(rows - 1 - row));
-        painter.drawImage(QRectF(device.x() / ratio, top / ratio, device.width() / ratio, rows / ratio),
-                          m_band, QRectF(0, 0, device.width(), rows));
+        // On a scaled screen the painter enlarges the band, unsmoothed: bands side by side meet without a seam.
+        painter.drawImage(QRect(part.x(), top, part.width(), rows), m_band, QRect(0, 0, part.width(), rows));
     }
     if (m_invertOnRead)
         gl->glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);

@@ -72,8 +72,9 @@ private:
     // Paints the part of the framebuffer object under the area (in the widget's coordinates); false where
     // there is no memory to read it into.
     bool Show(QPainter& painter, QRect const& area);
-    // The size in device pixels.
-    QSize DeviceSize() const;
+    // The framebuffer object's size: the widget's, in its own (logical) pixels, in which the canvases set
+    // their viewport, scissors and copies. A screen scaled by more than 1 shows each of its pixels larger.
+    QSize PictureSize() const;
 
     bool m_preparing = false;
     bool m_failed = false;
