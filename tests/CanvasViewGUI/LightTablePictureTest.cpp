@@ -13,6 +13,7 @@
 #include "CGraphicOpsRend.h"
 #include "CM_PaletteList.h"
 #include "CM_Rgba.h"
+#include "DS_LightTablePicture.h"
 #include "DS_StaticLightTableControl.h"
 #include "EventWait.h"
 #include "GR_Color.h"
@@ -34,6 +35,8 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLVersionFunctionsFactory>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -41,6 +44,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace light_table_picture_test
@@ -594,6 +599,126 @@ TEST_F(LightTablePictureTest, AStillPictureOverTheSamePixelsIsCopiedBack)
     }
 }
 
+namespace
+{
+// What a showing of the picture may change of OpenGL's state, read without changing any of it.
+std::vector<std::pair<std::string, std::vector<double>>> StateOfCompose(QOpenGLFunctions_2_1* gl)
+{
+    std::vector<std::pair<std::string, std::vector<double>>> state;
+    auto const integers = [&](char const* name, GLenum what, int count)
+    {
+        GLint values[4] = {};
+        gl->glGetIntegerv(what, values);
+        state.emplace_back(name, std::vector<double>(values, values + count));
+    };
+    auto const floats = [&](char const* name, GLenum what, int count)
+    {
+        GLfloat values[4] = {};
+        gl->glGetFloatv(what, values);
+        state.emplace_back(name, std::vector<double>(values, values + count));
+    };
+    GLint active = 0;
+    gl->glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    state.emplace_back("active texture unit", std::vector<double>{double(active)});
+    integers("program", GL_CURRENT_PROGRAM, 1);
+    gl->glActiveTexture(GL_TEXTURE0);
+    for (auto const& [name, what] :
+         {std::pair{"lighting", GL_LIGHTING}, std::pair{"alpha test", GL_ALPHA_TEST},
+          std::pair{"cull face", GL_CULL_FACE}, std::pair{"texture 1D", GL_TEXTURE_1D},
+          std::pair{"texture 2D", GL_TEXTURE_2D}, std::pair{"texture gen S", GL_TEXTURE_GEN_S},
+          std::pair{"texture gen T", GL_TEXTURE_GEN_T}, std::pair{"logic op", GL_COLOR_LOGIC_OP},
+          std::pair{"polygon smooth", GL_POLYGON_SMOOTH}, std::pair{"blend", GL_BLEND}})
+        state.emplace_back(name, std::vector<double>{double(gl->glIsEnabled(what))});
+    integers("polygon mode", GL_POLYGON_MODE, 2);
+    integers("texture bound", GL_TEXTURE_BINDING_2D, 1);
+    GLint mode = 0;
+    gl->glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    state.emplace_back("texture env mode", std::vector<double>{double(mode)});
+    integers("blend source", GL_BLEND_SRC_RGB, 1);
+    integers("blend destination", GL_BLEND_DST_RGB, 1);
+    integers("blend source alpha", GL_BLEND_SRC_ALPHA, 1);
+    integers("blend destination alpha", GL_BLEND_DST_ALPHA, 1);
+    integers("blend equation", GL_BLEND_EQUATION_RGB, 1);
+    integers("blend equation alpha", GL_BLEND_EQUATION_ALPHA, 1);
+    integers("colour mask", GL_COLOR_WRITEMASK, 4);
+    floats("texture coordinates", GL_CURRENT_TEXTURE_COORDS, 4);
+    integers("matrix mode", GL_MATRIX_MODE, 1);
+    gl->glActiveTexture(static_cast<GLenum>(active));
+    integers("attribute stack depth", GL_ATTRIB_STACK_DEPTH, 1);
+    return state;
+}
+} // namespace
+
+// Showing the kept picture gives OpenGL's state back as it found it, and without OpenGL's attribute stack,
+// whose every depth costs the driver megabytes kept with the context: with that stack full, a push there
+// would fail, and its pop would take the caller's entry.
+TEST_F(LightTablePictureTest, AShowingPutsTheStateBackWithoutTheAttributeStack)
+{
+    widget->makeCurrent();
+    auto* const gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(widget->context());
+    ASSERT_NE(gl, nullptr);
+    widget->context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, widget->defaultFramebufferObject());
+    gl->glViewport(0, 0, kWidth, kHeight);
+    auto const clear = [gl](float grey)
+    {
+        gl->glClearColor(grey, grey, grey, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    };
+    auto const draw = [gl]
+    {
+        gl->glColor4f(0.8f, 0.1f, 0.1f, 1.0f);
+        gl->glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
+    };
+    std::vector<std::uint64_t> const key{7};
+    DS_LightTablePicture picture;
+    clear(0.5f);
+    ASSERT_TRUE(picture.Show(key, draw));
+    ASSERT_EQ(picture.GetBuilds(), 1u);
+
+    // Other pixels under it, so that it is blended again, under state that is none of what a compose sets.
+    clear(0.3f);
+    GLuint texture = 0;
+    gl->glGenTextures(1, &texture);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    for (GLenum const on : {GL_LIGHTING, GL_ALPHA_TEST, GL_CULL_FACE, GL_TEXTURE_1D, GL_TEXTURE_GEN_S,
+                            GL_TEXTURE_GEN_T, GL_COLOR_LOGIC_OP, GL_POLYGON_SMOOTH})
+        gl->glEnable(on);
+    gl->glAlphaFunc(GL_ALWAYS, 0.0f);
+    gl->glLogicOp(GL_COPY);
+    gl->glPolygonMode(GL_FRONT, GL_LINE);
+    gl->glPolygonMode(GL_BACK, GL_POINT);
+    gl->glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ONE, GL_ONE_MINUS_DST_ALPHA);
+    gl->glBlendEquationSeparate(GL_FUNC_SUBTRACT, GL_MAX);
+    gl->glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE);
+    gl->glTexCoord4f(0.25f, 0.5f, 0.75f, 2.0f);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glActiveTexture(GL_TEXTURE1);
+    GLint depth = 0;
+    gl->glGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
+    for (GLint i = 0; i < depth; ++i)
+        gl->glPushAttrib(GL_CURRENT_BIT);
+    while (gl->glGetError() != GL_NO_ERROR)
+    {
+    }
+    auto const before = StateOfCompose(gl);
+
+    unsigned const blends = picture.GetBlends();
+    ASSERT_TRUE(picture.Show(key, draw));
+    EXPECT_EQ(picture.GetBuilds(), 1u);
+    EXPECT_GT(picture.GetBlends(), blends) << "the picture was blended again";
+    EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR)) << "nothing pushed on the full attribute stack";
+    auto const after = StateOfCompose(gl);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].second, before[i].second) << before[i].first;
+
+    for (GLint i = 0; i < depth; ++i)
+        gl->glPopAttrib();
+    gl->glDeleteTextures(1, &texture);
+}
+
 TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
 {
     if (IsChild())
@@ -607,7 +732,7 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureTest.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 4 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 5 tests"), std::string::npos) << run.output;
 }
 
 } // namespace light_table_picture_test

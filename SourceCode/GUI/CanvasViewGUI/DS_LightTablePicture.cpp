@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -55,6 +56,62 @@ private:
     QOpenGLExtraFunctions* m_extra;
     GLint m_readBound = 0;
     GLint m_readBuffer = GL_COLOR_ATTACHMENT0;
+};
+
+// What a compose changes of OpenGL's state, with texture unit 0 active, and gives back as it found it. Kept
+// here rather than on OpenGL's attribute stack: Mesa gives each depth of that stack a block of a few
+// megabytes, which the driver keeps for as long as the context.
+constexpr GLenum kComposeSwitches[] = {GL_LIGHTING,       GL_ALPHA_TEST,       GL_CULL_FACE, GL_TEXTURE_1D,
+                                       GL_TEXTURE_GEN_S,  GL_TEXTURE_GEN_T,    GL_COLOR_LOGIC_OP,
+                                       GL_POLYGON_SMOOTH, GL_TEXTURE_2D,       GL_BLEND};
+constexpr GLenum kComposeBlendStates[] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,       GL_BLEND_SRC_ALPHA,
+                                          GL_BLEND_DST_ALPHA, GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
+
+class ComposeStateKept
+{
+public:
+    explicit ComposeStateKept(QOpenGLFunctions_2_1* gl) : m_gl(gl)
+    {
+        for (std::size_t i = 0; i < std::size(kComposeSwitches); ++i)
+            m_enabled[i] = gl->glIsEnabled(kComposeSwitches[i]);
+        gl->glGetIntegerv(GL_POLYGON_MODE, m_polygonMode);
+        gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture);
+        gl->glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_textureEnvMode);
+        for (std::size_t i = 0; i < std::size(kComposeBlendStates); ++i)
+            gl->glGetIntegerv(kComposeBlendStates[i], &m_blend[i]);
+        gl->glGetBooleanv(GL_COLOR_WRITEMASK, m_colourMask);
+        gl->glGetFloatv(GL_CURRENT_TEXTURE_COORDS, m_textureCoords);
+        gl->glGetIntegerv(GL_MATRIX_MODE, &m_matrixMode);
+    }
+    ComposeStateKept(ComposeStateKept const&) = delete;
+    ComposeStateKept& operator=(ComposeStateKept const&) = delete;
+    ~ComposeStateKept()
+    {
+        QOpenGLFunctions_2_1* const gl = m_gl;
+        for (std::size_t i = 0; i < std::size(kComposeSwitches); ++i)
+            m_enabled[i] ? gl->glEnable(kComposeSwitches[i]) : gl->glDisable(kComposeSwitches[i]);
+        gl->glPolygonMode(GL_FRONT, static_cast<GLenum>(m_polygonMode[0]));
+        gl->glPolygonMode(GL_BACK, static_cast<GLenum>(m_polygonMode[1]));
+        gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture));
+        gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_textureEnvMode);
+        gl->glBlendFuncSeparate(static_cast<GLenum>(m_blend[0]), static_cast<GLenum>(m_blend[1]),
+                                static_cast<GLenum>(m_blend[2]), static_cast<GLenum>(m_blend[3]));
+        gl->glBlendEquationSeparate(static_cast<GLenum>(m_blend[4]), static_cast<GLenum>(m_blend[5]));
+        gl->glColorMask(m_colourMask[0], m_colourMask[1], m_colourMask[2], m_colourMask[3]);
+        gl->glTexCoord4fv(m_textureCoords);
+        gl->glMatrixMode(static_cast<GLenum>(m_matrixMode));
+    }
+
+private:
+    QOpenGLFunctions_2_1* m_gl;
+    GLboolean m_enabled[std::size(kComposeSwitches)] = {};
+    GLint m_polygonMode[2] = {GL_FILL, GL_FILL};
+    GLint m_texture = 0;
+    GLint m_textureEnvMode = GL_MODULATE;
+    GLint m_blend[std::size(kComposeBlendStates)] = {};
+    GLboolean m_colourMask[4] = {};
+    GLfloat m_textureCoords[4] = {};
+    GLint m_matrixMode = GL_MODELVIEW;
 };
 
 } // namespace
@@ -280,66 +337,67 @@ void DS_LightTablePicture::Compose(std::vector<Span> const& spans) const
     gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     GLint activeTexture = GL_TEXTURE0;
     gl->glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-    gl->glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT |
-                     GL_TRANSFORM_BIT | GL_POLYGON_BIT);
-    gl->glUseProgram(0);
     gl->glActiveTexture(GL_TEXTURE0);
-    gl->glMatrixMode(GL_TEXTURE);
-    gl->glPushMatrix();
-    gl->glLoadIdentity();
-    gl->glMatrixMode(GL_PROJECTION);
-    gl->glPushMatrix();
-    gl->glLoadIdentity();
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPushMatrix();
-    gl->glLoadIdentity();
-    gl->glDisable(GL_LIGHTING);
-    gl->glDisable(GL_ALPHA_TEST);
-    gl->glDisable(GL_CULL_FACE);
-    gl->glDisable(GL_TEXTURE_1D);
-    gl->glDisable(GL_TEXTURE_GEN_S);
-    gl->glDisable(GL_TEXTURE_GEN_T);
-    gl->glDisable(GL_COLOR_LOGIC_OP);
-    gl->glDisable(GL_POLYGON_SMOOTH);
-    gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    gl->glEnable(GL_TEXTURE_2D);
-    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    gl->glEnable(GL_BLEND);
-    gl->glBlendEquation(GL_FUNC_ADD);
-    // What the drawings add, over the background scaled by what shows through.
-    gl->glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    float const width = float(m_viewport[2]);
-    float const height = float(m_viewport[3]);
-    gl->glBegin(GL_QUADS);
-    for (Span const& span : spans)
     {
-        float const x0 = -1.0f + 2.0f * float(span.x0) / width;
-        float const x1 = -1.0f + 2.0f * float(span.x1) / width;
-        float const y0 = -1.0f + 2.0f * float(span.y0) / height;
-        float const y1 = -1.0f + 2.0f * float(span.y1) / height;
-        float const s0 = float(m_viewport[0] + span.x0) / float(m_width);
-        float const s1 = float(m_viewport[0] + span.x1) / float(m_width);
-        float const t0 = float(m_viewport[1] + span.y0) / float(m_height);
-        float const t1 = float(m_viewport[1] + span.y1) / float(m_height);
-        gl->glTexCoord2f(s0, t0);
-        gl->glVertex2f(x0, y0);
-        gl->glTexCoord2f(s1, t0);
-        gl->glVertex2f(x1, y0);
-        gl->glTexCoord2f(s1, t1);
-        gl->glVertex2f(x1, y1);
-        gl->glTexCoord2f(s0, t1);
-        gl->glVertex2f(x0, y1);
+        // Unit 0's state goes back before the active unit does.
+        ComposeStateKept const kept(gl);
+        gl->glUseProgram(0);
+        gl->glMatrixMode(GL_TEXTURE);
+        gl->glPushMatrix();
+        gl->glLoadIdentity();
+        gl->glMatrixMode(GL_PROJECTION);
+        gl->glPushMatrix();
+        gl->glLoadIdentity();
+        gl->glMatrixMode(GL_MODELVIEW);
+        gl->glPushMatrix();
+        gl->glLoadIdentity();
+        gl->glDisable(GL_LIGHTING);
+        gl->glDisable(GL_ALPHA_TEST);
+        gl->glDisable(GL_CULL_FACE);
+        gl->glDisable(GL_TEXTURE_1D);
+        gl->glDisable(GL_TEXTURE_GEN_S);
+        gl->glDisable(GL_TEXTURE_GEN_T);
+        gl->glDisable(GL_COLOR_LOGIC_OP);
+        gl->glDisable(GL_POLYGON_SMOOTH);
+        gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        gl->glEnable(GL_TEXTURE_2D);
+        gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+        gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        gl->glEnable(GL_BLEND);
+        gl->glBlendEquation(GL_FUNC_ADD);
+        // What the drawings add, over the background scaled by what shows through.
+        gl->glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        float const width = float(m_viewport[2]);
+        float const height = float(m_viewport[3]);
+        gl->glBegin(GL_QUADS);
+        for (Span const& span : spans)
+        {
+            float const x0 = -1.0f + 2.0f * float(span.x0) / width;
+            float const x1 = -1.0f + 2.0f * float(span.x1) / width;
+            float const y0 = -1.0f + 2.0f * float(span.y0) / height;
+            float const y1 = -1.0f + 2.0f * float(span.y1) / height;
+            float const s0 = float(m_viewport[0] + span.x0) / float(m_width);
+            float const s1 = float(m_viewport[0] + span.x1) / float(m_width);
+            float const t0 = float(m_viewport[1] + span.y0) / float(m_height);
+            float const t1 = float(m_viewport[1] + span.y1) / float(m_height);
+            gl->glTexCoord2f(s0, t0);
+            gl->glVertex2f(x0, y0);
+            gl->glTexCoord2f(s1, t0);
+            gl->glVertex2f(x1, y0);
+            gl->glTexCoord2f(s1, t1);
+            gl->glVertex2f(x1, y1);
+            gl->glTexCoord2f(s0, t1);
+            gl->glVertex2f(x0, y1);
+        }
+        gl->glEnd();
+        gl->glMatrixMode(GL_MODELVIEW);
+        gl->glPopMatrix();
+        gl->glMatrixMode(GL_PROJECTION);
+        gl->glPopMatrix();
+        gl->glMatrixMode(GL_TEXTURE);
+        gl->glPopMatrix();
     }
-    gl->glEnd();
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPopMatrix();
-    gl->glMatrixMode(GL_PROJECTION);
-    gl->glPopMatrix();
-    gl->glMatrixMode(GL_TEXTURE);
-    gl->glPopMatrix();
-    gl->glPopAttrib();
     gl->glActiveTexture(static_cast<GLenum>(activeTexture));
     gl->glUseProgram(static_cast<GLuint>(program));
 }
