@@ -173,37 +173,38 @@ TEST(EditorCanvasesOnTheDisplay, TheDrawingViewFillsItselfOnAScreenScaledTwice)
     QSize widgetSize;
     QImage framebuffer;
     QImage shown;
-    RunResult const run = RunProgram(
-        {},
-        [&](ZVSApplication& application)
-        {
-            auto const since = std::make_shared<QElapsedTimer>();
-            since->start();
-            // The largest view shown: the drawing view of the new document's default layout.
-            auto const drawingView = [&application]() -> ZVSCanvasGL*
-            {
-                ZVSCanvasGL* largest = nullptr;
-                if (application.GetWorkingDoc())
-                    for (CScrollDrawView* const editor : application.GetEditors())
-                        if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()))
-                            if (gl->isVisible() && gl->context() &&
-                                (!largest || gl->width() * gl->height() > largest->width() * largest->height()))
-                                largest = gl;
-                return largest;
-            };
-            When([drawingView, since] { return since->elapsed() > 20000 || drawingView(); },
-                 [&, drawingView]
-                 {
-                     if (ZVSCanvasGL* const gl = drawingView())
-                     {
-                         ratio = gl->devicePixelRatioF();
-                         widgetSize = gl->size();
-                         framebuffer = gl->grabFramebuffer();
-                         shown = gl->grab().toImage();
-                     }
-                     PressQuit(application);
-                 });
-        });
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       auto const since = std::make_shared<QElapsedTimer>();
+                       since->start();
+                       // The largest view shown: the drawing view of the new document's default layout.
+                       auto const drawingView = [&application]() -> ZVSCanvasGL*
+                       {
+                           ZVSCanvasGL* largest = nullptr;
+                           if (application.GetWorkingDoc())
+                               for (CScrollDrawView* const editor : application.GetEditors())
+                                   if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()))
+                                       if (gl->isVisible() && gl->context() &&
+                                           (!largest || gl->width() * gl->height() >
+                                                            largest->width() * largest->height()))
+                                           largest = gl;
+                           return largest;
+                       };
+                       When([drawingView, since] { return since->elapsed() > 20000 || drawingView(); },
+                            [&, drawingView]
+                            {
+                                if (ZVSCanvasGL* const gl = drawingView())
+                                {
+                                    ratio = gl->devicePixelRatioF();
+                                    widgetSize = gl->size();
+                                    framebuffer = gl->grabFramebuffer();
+                                    shown = gl->grab().toImage();
+                                }
+                                PressQuit(application);
+                            });
+                   });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(ratio, 2.0) << "the program did not run scaled";
     EXPECT_EQ(framebuffer.size(), widgetSize);
@@ -222,8 +223,9 @@ TEST(EditorCanvasesOnTheDisplay, TheDrawingViewFillsItselfOnAScreenScaledTwice)
     EXPECT_GT(samples, 100);
     EXPECT_EQ(differing, 0) << "of " << samples * 2 << " screen pixels";
     // The page and its guides, not one flat colour, in each quarter of the view.
-    for (QRect const quarter : {QRect(QPoint(0, 0), widgetSize / 2),
-                                QRect(QPoint(widgetSize.width() / 2, widgetSize.height() / 2), widgetSize / 2)})
+    for (QRect const quarter :
+         {QRect(QPoint(0, 0), widgetSize / 2),
+          QRect(QPoint(widgetSize.width() / 2, widgetSize.height() / 2), widgetSize / 2)})
     {
         std::set<QRgb> colours;
         for (int y = quarter.top(); y < quarter.bottom(); y += 3)

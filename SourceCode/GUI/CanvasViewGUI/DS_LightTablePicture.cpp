@@ -61,10 +61,10 @@ private:
 // What a compose changes of OpenGL's state, with texture unit 0 active, and gives back as it found it. Kept
 // here rather than on OpenGL's attribute stack: Mesa gives each depth of that stack a block of a few
 // megabytes, which the driver keeps for as long as the context.
-constexpr GLenum kComposeSwitches[] = {GL_LIGHTING,       GL_ALPHA_TEST,       GL_CULL_FACE, GL_TEXTURE_1D,
-                                       GL_TEXTURE_GEN_S,  GL_TEXTURE_GEN_T,    GL_COLOR_LOGIC_OP,
-                                       GL_POLYGON_SMOOTH, GL_TEXTURE_2D,       GL_BLEND};
-constexpr GLenum kComposeBlendStates[] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,       GL_BLEND_SRC_ALPHA,
+constexpr GLenum kComposeSwitches[] = {
+    GL_LIGHTING,      GL_ALPHA_TEST,     GL_CULL_FACE,      GL_TEXTURE_1D, GL_TEXTURE_GEN_S,
+    GL_TEXTURE_GEN_T, GL_COLOR_LOGIC_OP, GL_POLYGON_SMOOTH, GL_TEXTURE_2D, GL_BLEND};
+constexpr GLenum kComposeBlendStates[] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,      GL_BLEND_SRC_ALPHA,
                                           GL_BLEND_DST_ALPHA, GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
 
 class ComposeStateKept

@@ -246,7 +246,8 @@ bool ZVSCanvasGL::Show(QPainter& painter, QRect const& area)
             for (int row = 0; row < rows / 2; ++row)
                 std::swap_ranges(m_band.scanLine(row), m_band.scanLine(row) + part.width() * 4,
                                  m_band.scanLine(rows - 1 - row));
-        // On a scaled screen the painter enlarges the band, unsmoothed: bands side by side meet without a seam.
+        // On a scaled screen the painter enlarges the band, unsmoothed: bands side by side meet without a
+        // seam.
         painter.drawImage(QRect(part.x(), top, part.width(), rows), m_band, QRect(0, 0, part.width(), rows));
     }
     if (m_invertOnRead)
