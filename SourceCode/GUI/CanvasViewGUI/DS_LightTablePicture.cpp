@@ -1,5 +1,7 @@
 #include "DS_LightTablePicture.h"
 
+#include "VS_CanvasGL.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
@@ -26,7 +28,6 @@ QOpenGLFunctions* CurrentFunctions()
     QOpenGLContext* const context = QOpenGLContext::currentContext();
     return context ? context->functions() : nullptr;
 }
-
 
 // Where drawing goes now, and the read framebuffer and buffer as they were, given back when it goes: the
 // picture reads the view and copies between framebuffers, and leaves the caller's reading as it found it.
@@ -58,28 +59,22 @@ private:
     GLint m_readBuffer = GL_COLOR_ATTACHMENT0;
 };
 
-// What a compose changes of OpenGL's state, with texture unit 0 active, and gives back as it found it. Kept
-// here rather than on OpenGL's attribute stack: Mesa gives each depth of that stack a block of a few
-// megabytes, which the driver keeps for as long as the context.
-constexpr GLenum kComposeSwitches[] = {
-    GL_LIGHTING,      GL_ALPHA_TEST,     GL_CULL_FACE,      GL_TEXTURE_1D, GL_TEXTURE_GEN_S,
-    GL_TEXTURE_GEN_T, GL_COLOR_LOGIC_OP, GL_POLYGON_SMOOTH, GL_TEXTURE_2D, GL_BLEND};
-constexpr GLenum kComposeBlendStates[] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,      GL_BLEND_SRC_ALPHA,
-                                          GL_BLEND_DST_ALPHA, GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
+// What a compose changes of OpenGL's state, with texture unit 0 active, and gives back as it found it: the
+// colour buffer's state as a stencil level keeps it, and the rest here.
+constexpr GLenum kComposeSwitches[] = {GL_LIGHTING,      GL_CULL_FACE,      GL_TEXTURE_1D, GL_TEXTURE_GEN_S,
+                                       GL_TEXTURE_GEN_T, GL_POLYGON_SMOOTH, GL_TEXTURE_2D};
 
 class ComposeStateKept
 {
 public:
-    explicit ComposeStateKept(QOpenGLFunctions_2_1* gl) : m_gl(gl)
+    explicit ComposeStateKept(QOpenGLFunctions_2_1* gl)
+        : m_gl(gl), m_colourBuffer(VS_CanvasGL::SaveColourBufferState(gl))
     {
         for (std::size_t i = 0; i < std::size(kComposeSwitches); ++i)
             m_enabled[i] = gl->glIsEnabled(kComposeSwitches[i]);
         gl->glGetIntegerv(GL_POLYGON_MODE, m_polygonMode);
         gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture);
         gl->glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_textureEnvMode);
-        for (std::size_t i = 0; i < std::size(kComposeBlendStates); ++i)
-            gl->glGetIntegerv(kComposeBlendStates[i], &m_blend[i]);
-        gl->glGetBooleanv(GL_COLOR_WRITEMASK, m_colourMask);
         gl->glGetFloatv(GL_CURRENT_TEXTURE_COORDS, m_textureCoords);
         gl->glGetIntegerv(GL_MATRIX_MODE, &m_matrixMode);
     }
@@ -88,28 +83,24 @@ public:
     ~ComposeStateKept()
     {
         QOpenGLFunctions_2_1* const gl = m_gl;
+        VS_CanvasGL::RestoreColourBufferState(gl, m_colourBuffer);
         for (std::size_t i = 0; i < std::size(kComposeSwitches); ++i)
             m_enabled[i] ? gl->glEnable(kComposeSwitches[i]) : gl->glDisable(kComposeSwitches[i]);
         gl->glPolygonMode(GL_FRONT, static_cast<GLenum>(m_polygonMode[0]));
         gl->glPolygonMode(GL_BACK, static_cast<GLenum>(m_polygonMode[1]));
         gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture));
         gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_textureEnvMode);
-        gl->glBlendFuncSeparate(static_cast<GLenum>(m_blend[0]), static_cast<GLenum>(m_blend[1]),
-                                static_cast<GLenum>(m_blend[2]), static_cast<GLenum>(m_blend[3]));
-        gl->glBlendEquationSeparate(static_cast<GLenum>(m_blend[4]), static_cast<GLenum>(m_blend[5]));
-        gl->glColorMask(m_colourMask[0], m_colourMask[1], m_colourMask[2], m_colourMask[3]);
         gl->glTexCoord4fv(m_textureCoords);
         gl->glMatrixMode(static_cast<GLenum>(m_matrixMode));
     }
 
 private:
     QOpenGLFunctions_2_1* m_gl;
+    VS_CanvasGL::ColourBufferState m_colourBuffer;
     GLboolean m_enabled[std::size(kComposeSwitches)] = {};
     GLint m_polygonMode[2] = {GL_FILL, GL_FILL};
     GLint m_texture = 0;
     GLint m_textureEnvMode = GL_MODULATE;
-    GLint m_blend[std::size(kComposeBlendStates)] = {};
-    GLboolean m_colourMask[4] = {};
     GLfloat m_textureCoords[4] = {};
     GLint m_matrixMode = GL_MODELVIEW;
 };

@@ -159,6 +159,24 @@ public:
     // The overlay copy's bytes (empty before the first CopyOverlay and after a change of the rectangle).
     std::vector<unsigned char> const& OverlayCopy() const { return m_overlay; }
 
+    // What OpenGL's colour buffer attribute group holds, kept by each stencil level as it opens and put back
+    // as it goes, and by other drawing into a view that changes it. Kept here rather than on OpenGL's attribute stack: Mesa gives each depth of that stack a
+    // block of a few megabytes, which the driver keeps for as long as the context.
+    struct ColourBufferState
+    {
+        unsigned char enabled[5] = {};
+        int alphaFunction = 0;
+        float alphaReference = 0.0f;
+        int blend[6] = {};
+        float blendColour[4] = {};
+        int logicOp = 0;
+        int drawBuffer = 0;
+        unsigned char colourMask[4] = {};
+        float clearColour[4] = {};
+    };
+    static ColourBufferState SaveColourBufferState(QOpenGLFunctions_2_1* gl);
+    static void RestoreColourBufferState(QOpenGLFunctions_2_1* gl, ColourBufferState const& state);
+
     // The canvas whose context was made current last; null after the end of every picture.
     static VS_CanvasGL* m_pCurrentCanvas;
     static bool s_openGLBugsChecked;
@@ -208,23 +226,6 @@ private:
     void RestoreColourWrites(QOpenGLFunctions_2_1* gl);
     void ApplyStencilMasks(QOpenGLFunctions_2_1* gl);
     void ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned bit);
-    // What OpenGL's colour buffer attribute group holds, kept by each stencil level as it opens and put back
-    // as it goes. Kept here rather than on OpenGL's attribute stack: Mesa gives each depth of that stack a
-    // block of a few megabytes, which the driver keeps for as long as the context.
-    struct ColourBufferState
-    {
-        unsigned char enabled[5] = {};
-        int alphaFunction = 0;
-        float alphaReference = 0.0f;
-        int blend[6] = {};
-        float blendColour[4] = {};
-        int logicOp = 0;
-        int drawBuffer = 0;
-        unsigned char colourMask[4] = {};
-        float clearColour[4] = {};
-    };
-    static ColourBufferState SaveColourBufferState(QOpenGLFunctions_2_1* gl);
-    static void RestoreColourBufferState(QOpenGLFunctions_2_1* gl, ColourBufferState const& state);
     void ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode);
     void ApplyDepthFunction(QOpenGLFunctions_2_1* gl, bool clip);
 
