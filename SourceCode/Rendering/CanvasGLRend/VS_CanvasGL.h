@@ -160,8 +160,9 @@ public:
     std::vector<unsigned char> const& OverlayCopy() const { return m_overlay; }
 
     // What OpenGL's colour buffer attribute group holds, kept by each stencil level as it opens and put back
-    // as it goes, and by other drawing into a view that changes it. Kept here rather than on OpenGL's attribute stack: Mesa gives each depth of that stack a
-    // block of a few megabytes, which the driver keeps for as long as the context.
+    // as it goes, and by other drawing into a view that changes it. Kept here rather than on OpenGL's
+    // attribute stack: Mesa gives each depth of that stack a block of a few megabytes, which the driver keeps
+    // for as long as the context.
     struct ColourBufferState
     {
         unsigned char enabled[5] = {};

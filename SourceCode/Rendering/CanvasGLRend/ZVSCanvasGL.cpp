@@ -115,7 +115,7 @@ void ZVSCanvasGL::resizeEvent(QResizeEvent* event)
         PrepareLater();
         return;
     }
-    if (m_framebuffer && m_framebuffer->size() == PictureSize())
+    if (m_framebuffer && m_framebuffer->size() == size())
         return;
     // Once the window is up, the canvas may draw at the new size at once.
     try
@@ -181,14 +181,11 @@ void ZVSCanvasGL::MakeFramebuffer()
     QOpenGLFramebufferObjectFormat format;
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
     format.setInternalTextureFormat(GL_RGBA8);
-    m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(PictureSize(), format);
+    // The widget's own size, in whose pixels the canvases lay out their viewport, scissors and copies; a
+    // screen scaled by more than 1 shows each of its pixels larger.
+    m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(size(), format);
     m_framebuffer->bind();
     ++m_generation;
-}
-
-QSize ZVSCanvasGL::PictureSize() const
-{
-    return size();
 }
 
 void ZVSCanvasGL::RunPaintHandler()

@@ -65,16 +65,13 @@ private:
     void PrepareLater();
     // Makes the context and the framebuffer object at the widget's size; false where OpenGL makes none.
     bool Prepare();
-    // Makes the framebuffer object anew at the widget's size, cleared; the context is current.
+    // Makes the framebuffer object anew at the widget's size; the context is current.
     void MakeFramebuffer();
     // Runs the paint handler with the context current.
     void RunPaintHandler();
     // Paints the part of the framebuffer object under the area (in the widget's coordinates); false where
     // there is no memory to read it into.
     bool Show(QPainter& painter, QRect const& area);
-    // The framebuffer object's size: the widget's, in its own (logical) pixels, in which the canvases set
-    // their viewport, scissors and copies. A screen scaled by more than 1 shows each of its pixels larger.
-    QSize PictureSize() const;
 
     bool m_preparing = false;
     bool m_failed = false;
