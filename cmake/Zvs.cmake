@@ -139,6 +139,8 @@ function(zvs_add_test lib)
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      # The child halves of the whole-window tests run only under their parents (ZvsAddTestSuites.cmake).
+      TEST_FILTER "-*OnTheDisplay.*"
       DISCOVERY_TIMEOUT 60)
   else()
     zvs_add_test_suites(${exe})

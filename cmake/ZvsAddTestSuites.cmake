@@ -5,6 +5,10 @@
 # A suite whose every case skipped itself, and none failed, is reported as skipped; a disabled case keeps an
 # entry of its own, reported as not run.
 #
+# A suite named "...OnTheDisplay" is the child half of a whole-window test: its parent starts the program again
+# on the test's own X server with the child's variable set (ZvsXvfb::RunChild), and run alone every case skips.
+# It gets no entry, so that a green run lists as skipped only what truly could not run here.
+#
 # Input: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_ENVIRONMENT, CTEST_FILE, DISCOVERY_TIMEOUT.
 
 execute_process(
@@ -27,7 +31,9 @@ foreach(line IN LISTS lines)
   endif()
   if(NOT line MATCHES "^ ")
     string(REGEX REPLACE "\\.( *#.*)?$" "" suite "${line}")
-    list(APPEND suites "${suite}")
+    if(NOT suite MATCHES "OnTheDisplay$")
+      list(APPEND suites "${suite}")
+    endif()
     set(cases_${suite} 0)
     set(disabled_${suite} "")
   else()

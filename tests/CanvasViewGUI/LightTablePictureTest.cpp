@@ -120,7 +120,7 @@ int LargestDifference(std::vector<unsigned char> const& a, std::vector<unsigned 
 
 // A scene of one vector element with three drawings on the light table (an opaque square, a half
 // transparent square over it, a thick line), under a view of the OpenGL canvas widget, one unit a pixel.
-class LightTablePictureTest : public ::testing::Test
+class LightTablePictureOnTheDisplay : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -262,7 +262,7 @@ protected:
 
 } // namespace
 
-TEST_F(LightTablePictureTest, IsKeptAndDrawnAgainOnEveryChangeThatShows)
+TEST_F(LightTablePictureOnTheDisplay, IsKeptAndDrawnAgainOnEveryChangeThatShows)
 {
     ExpectSameAsDirect(true, "the first draw");
     ExpectSameAsDirect(false, "nothing changed");
@@ -315,7 +315,7 @@ TEST_F(LightTablePictureTest, IsKeptAndDrawnAgainOnEveryChangeThatShows)
 // An edit of one drawing puts it apart, between a kept picture of those under it and one of those over it:
 // its further edits draw only it again, nothing else; shown unedited for two frames, all are one picture
 // again.
-TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
+TEST_F(LightTablePictureOnTheDisplay, AnEditDrawsOnlyTheEditedDrawingAgain)
 {
     ExpectSameAsDirect(true, "the first draw");
     auto* const second =
@@ -374,7 +374,7 @@ TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
 // recoloured, drawn across a painted region (which splits it) or erased, a region painted, and also while
 // something under the light table changed elsewhere, whose tiles the box then takes in. A change of the
 // drawing's layers draws the whole view; every frame is the same pixels as the drawings drawn directly.
-TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
+TEST_F(LightTablePictureOnTheDisplay, AFurtherEditRedrawsOnlyTheBoxItChanged)
 {
     QOpenGLFunctions* const gl = widget->context()->functions();
     auto* const second =
@@ -537,7 +537,7 @@ TEST_F(LightTablePictureTest, AFurtherEditRedrawsOnlyTheBoxItChanged)
 // A still picture over the same pixels (a cleared view) copies back the view it made the first time instead
 // of blending it again, the same bytes; over other pixels it is blended again, as the drawings drawn directly
 // would be: all of it for another background, only the tiles of a box drawn under it.
-TEST_F(LightTablePictureTest, AStillPictureOverTheSamePixelsIsCopiedBack)
+TEST_F(LightTablePictureOnTheDisplay, AStillPictureOverTheSamePixelsIsCopiedBack)
 {
     QOpenGLFunctions* const gl = widget->context()->functions();
     // A box of another colour under the light table, partly under the opaque square.
@@ -652,7 +652,7 @@ std::vector<std::pair<std::string, std::vector<double>>> StateOfCompose(QOpenGLF
 // Showing the kept picture gives OpenGL's state back as it found it, and without OpenGL's attribute stack,
 // whose every depth costs the driver megabytes kept with the context: with that stack full, a push there
 // would fail, and its pop would take the caller's entry.
-TEST_F(LightTablePictureTest, AShowingPutsTheStateBackWithoutTheAttributeStack)
+TEST_F(LightTablePictureOnTheDisplay, AShowingPutsTheStateBackWithoutTheAttributeStack)
 {
     widget->makeCurrent();
     auto* const gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(widget->context());
@@ -729,7 +729,7 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     if (!server.Installed())
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Running()) << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureTest.*");
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 5 tests"), std::string::npos) << run.output;

@@ -62,7 +62,7 @@ QByteArray Crafted()
 
 // The second process: prints what the clipboard holds under the format, offers the crafted payload and
 // serves it until told that the paste is done.
-TEST(CellClipboardReader, ReadsThenOffersAPayload)
+TEST(CellClipboardReaderOnTheDisplay, ReadsThenOffersAPayload)
 {
     if (qEnvironmentVariableIsEmpty(kReader))
         GTEST_SKIP() << "runs in the reader process";
@@ -84,7 +84,7 @@ TEST(CellClipboardReader, ReadsThenOffersAPayload)
 }
 
 // The first process: copies, starts the reader, checks what it read, then pastes what it offers.
-TEST(CellClipboardCopier, CopyReadElsewhereAndACraftedPasteRefused)
+TEST(CellClipboardCopierOnTheDisplay, CopyReadElsewhereAndACraftedPasteRefused)
 {
     if (qEnvironmentVariableIsEmpty(kCopier))
         GTEST_SKIP() << "runs in the copying process on the test's X server";
@@ -153,7 +153,7 @@ TEST(CellClipboardCopier, CopyReadElsewhereAndACraftedPasteRefused)
     QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     reader.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=CellClipboardReader.*")});
+                 {QStringLiteral("--gtest_filter=CellClipboardReaderOnTheDisplay.*")});
     loop.exec();
     output += reader.readAllStandardOutput();
 
@@ -174,7 +174,7 @@ TEST(CellClipboard, BetweenTwoProcessesOnTheDisplay)
     test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kCopier, "CellClipboardCopier.*");
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kCopier, "CellClipboardCopierOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

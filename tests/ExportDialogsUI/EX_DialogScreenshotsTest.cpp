@@ -57,11 +57,11 @@ char const* const kOnDisplay = "ZVS_EXPORT_UI_TEST_ON_DISPLAY";
     return ::testing::AssertionSuccess();
 }
 
-class DialogScreenshotsTest : public testing::Test, public ExportFixture
+class DialogScreenshotsOnTheDisplay : public testing::Test, public ExportFixture
 {
 };
 
-TEST_F(DialogScreenshotsTest, OnTheDisplayTheExportAndFlashSettingsDialogsLookAsTheirReferences)
+TEST_F(DialogScreenshotsOnTheDisplay, OnTheDisplayTheExportAndFlashSettingsDialogsLookAsTheirReferences)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "runs in the child on the test's X server";
@@ -106,7 +106,7 @@ TEST(ExportDialogScreenshots, TheExportAndFlashSettingsDialogsOnTheTestsXServer)
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run =
-        server.RunChild(kOnDisplay, "DialogScreenshotsTest.OnTheDisplay*", 60000);
+        server.RunChild(kOnDisplay, "DialogScreenshotsOnTheDisplay.*", 60000);
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

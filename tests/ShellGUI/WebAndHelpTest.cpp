@@ -67,7 +67,7 @@ void RecordWarnings(QtMsgType type, QMessageLogContext const&, QString const& te
 // Set in the child process that runs the opening tests on the X server.
 char const* const kChildVariable = "ZVS_DESKTOP_OPENER_CHILD";
 
-class DesktopOpenerChild : public ::testing::Test
+class DesktopOpenerOnTheDisplay : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -118,7 +118,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DesktopOpenerChild, OnlyWebAndMailAddressesReachTheDesktop)
+TEST_F(DesktopOpenerOnTheDisplay, OnlyWebAndMailAddressesReachTheDesktop)
 {
     struct Case
     {
@@ -161,7 +161,7 @@ TEST_F(DesktopOpenerChild, OnlyWebAndMailAddressesReachTheDesktop)
     EXPECT_EQ(Opened(expected.size()), expected);
 }
 
-TEST_F(DesktopOpenerChild, HelpDocumentsOpenOnlyWhenTheyExist)
+TEST_F(DesktopOpenerOnTheDisplay, HelpDocumentsOpenOnlyWhenTheyExist)
 {
     QTemporaryDir resources;
     ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("English.lproj/help")));
@@ -195,7 +195,7 @@ TEST(DesktopOpener, OnTheDesktop)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DesktopOpenerChild.*")});
+                {QStringLiteral("--gtest_filter=DesktopOpenerOnTheDisplay.*")});
     ASSERT_TRUE(child.waitForFinished(120000));
     QString const output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -45,7 +45,8 @@ public:
         std::string output; // standard output and error together
     };
     // Runs this test program again on the server, with `childVariable` set to "1" and only the tests that
-    // `filter` (a --gtest_filter pattern) selects; waits at most `timeoutMs`.
+    // `filter` (a --gtest_filter pattern) selects; waits at most `timeoutMs`. Name the child's suite
+    // "...OnTheDisplay": such a suite skips when run alone, so CTest gives it no entry of its own.
     ChildRun RunChild(char const* childVariable, char const* filter, int timeoutMs = 180000) const;
 
 private:

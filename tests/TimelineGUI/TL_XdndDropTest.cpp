@@ -86,7 +86,7 @@ private:
     bool m_dragging = false;
 };
 
-TEST(TimelineXdndSource, DragsTheFiles)
+TEST(TimelineXdndSourceOnTheDisplay, DragsTheFiles)
 {
     if (qEnvironmentVariableIsEmpty(kSource))
         GTEST_SKIP() << "the other program of the drop test";
@@ -107,7 +107,7 @@ TEST(TimelineXdndSource, DragsTheFiles)
     EXPECT_EQ(window.m_result, Qt::CopyAction);
 }
 
-TEST(TimelineXdndTarget, ThePicturesLandOnTheRowsAsThreeLevelsInOneStep)
+TEST(TimelineXdndTargetOnTheDisplay, ThePicturesLandOnTheRowsAsThreeLevelsInOneStep)
 {
     if (qEnvironmentVariableIsEmpty(kTarget))
         GTEST_SKIP() << "runs in the child on the test's X server";
@@ -145,7 +145,7 @@ TEST(TimelineXdndTarget, ThePicturesLandOnTheRowsAsThreeLevelsInOneStep)
     source.setProcessEnvironment(environment);
     source.setProcessChannelMode(QProcess::MergedChannels);
     source.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=TimelineXdndSource.*")});
+                 {QStringLiteral("--gtest_filter=TimelineXdndSourceOnTheDisplay.*")});
     ASSERT_TRUE(source.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(ready); }, 30000)) << source.readAll().toStdString();
 
@@ -199,7 +199,7 @@ TEST(TL_XdndDrop, ThreePicturesDraggedFromAnotherProgramBecomeThreeLevelsInOneSt
     test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kTarget, "TimelineXdndTarget.*", 120000);
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kTarget, "TimelineXdndTargetOnTheDisplay.*", 120000);
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
