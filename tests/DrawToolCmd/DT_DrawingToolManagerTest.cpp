@@ -51,7 +51,9 @@ TEST_F(ToolManagerTest, TheBrushIsCurrentAtStartAndEveryBuiltToolComesFromTheTab
             EXPECT_EQ(DT_ToolForAction(row.action), row.id);
         }
     }
-    EXPECT_EQ(ids.size(), 26u);
+    // Every tool of the manager's own list has its row; a tool added later brings its row with it.
+    for (int id = Manager::eGrabberTool; id <= Manager::eTextTool; ++id)
+        EXPECT_EQ(ids.count(id), 1u) << "tool " << id << " has no row";
 }
 
 TEST_F(ToolManagerTest, TheBrushCycleKeyMovesToTheNextToolAndWraps)

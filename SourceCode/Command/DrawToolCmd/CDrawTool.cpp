@@ -6,14 +6,20 @@
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
 #include "DT_ToolsSettings.h"
+#include "DT_VectorDrawingCommand.h"
+#include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
 #include "GR_LayerRenderer.h"
 #include "GR_Point2d.h"
+#include "GR_StrokeData.h"
 #include "GR_VectorStroke.h"
+#include "UT_UndoRedoManager.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+
+#include <QObject>
 
 namespace
 {
@@ -303,4 +309,48 @@ void CDrawTool::UpdateAndDrawLayerObject(GR_Layer* layer)
         vector->MergeLastTwoLayersPolicy();
     if (canvas && ops)
         canvas->Invalidate();
+}
+
+GR_Layer* CDrawTool::AddStrokesAsLayer(std::vector<GR_StrokeData*>& records, GR_Layer::LayerType type,
+                                       UT_String const& label, NewLayerStep step)
+{
+    auto const drop = [&records]
+    {
+        for (GR_StrokeData* const record : records)
+            delete record;
+        records.clear();
+    };
+    if (records.empty())
+        return nullptr;
+    DT_DrawingToolManager& manager = m_context->GetManager();
+    UT_UndoRedoManager* const undo = step.oneStepWithTheDrawing ? m_context->GetUndoRedoManager() : nullptr;
+    if (undo)
+        undo->OpenUndoMark();
+    bool existed = false;
+    m_context->LoadDrawingObj(&existed);
+    // Recorded as a vector step when the drawing was there; a drawing made for these strokes is undone whole
+    // by its creation step.
+    bool const record = existed || !manager.WasLastCreationRecorded();
+    DT_UndoRedo* const recorder = record ? SafeUndoRedo(*m_context) : nullptr;
+    if (recorder)
+        recorder->BeginUndo(label);
+    GR_Layer* layer = nullptr;
+    if (GR_DrawingAccess* const access = GetDrawingAccess(); access && access->GetCurrentDrawing())
+        layer = access->CreateLayerAbove(records, type, nullptr);
+    drop();
+    if (layer && step.show)
+        UpdateAndDrawLayerObject(layer);
+    if (recorder)
+        recorder->EndUndo();
+    if (!undo)
+        return layer;
+    if (!layer)
+    {
+        undo->CancelUndoMark();
+        if (!existed)
+            manager.UnloadDrawingObj(false);
+        return nullptr;
+    }
+    undo->CloseUndoMark(existed ? label : UT_String(QObject::tr("Create Drawing")));
+    return layer;
 }

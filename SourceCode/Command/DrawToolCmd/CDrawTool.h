@@ -7,6 +7,7 @@
 
 #include "CPenStyle.h"
 #include "GR_Box2d.h"
+#include "GR_Layer.h"
 #include "PL_Keyboard.h"
 #include "RM_CursorManagerInterface.h"
 #include "UT_Point.h"
@@ -14,13 +15,15 @@
 #include "UT_SharedPtr.h"
 #include "UT_String.h"
 
+#include <vector>
+
 class CCanvas;
 class CGraphicOps;
 class CPersistentStore;
 class DT_OverlayWindow;
 class DT_ToolContext;
 class GR_DrawingAccess;
-class GR_Layer;
+class GR_StrokeData;
 class OB_ElementStyleUpdateData;
 class OB_PenStyleUpdateData;
 class UT_Id;
@@ -136,6 +139,27 @@ public:
     void GetWorldDelta(UT_Point const& point, double& dx, double& dy) const;
     // Shows a layer being edited, honouring the layer-placement options.
     void UpdateAndDrawLayerObject(GR_Layer* layer);
+
+    struct NewLayerStep
+    {
+        // The drawing made for the strokes on an empty cell and the strokes are one undo step, named
+        // "Create Drawing" when the drawing was made, else the tool's label.
+        bool oneStepWithTheDrawing = false;
+        // The new layer is drawn at once (UpdateAndDrawLayerObject); hidden strokes leave it to the caller.
+        bool show = true;
+    };
+    // The step of every tool that draws new strokes: adds them as a new layer of `type` on top of the current
+    // drawing, recorded as one undo step named `label`. An empty cell gets its drawing first; the creation
+    // is a step of its own, unless `step` joins the two. Takes the records: the vector is empty on return,
+    // whatever happened, and the caller deletes none of them. Returns the new layer, null when nothing was
+    // added (then no undo step is left either).
+    GR_Layer* AddStrokesAsLayer(std::vector<GR_StrokeData*>& records, GR_Layer::LayerType type,
+                                UT_String const& label, NewLayerStep step);
+    GR_Layer* AddStrokesAsLayer(std::vector<GR_StrokeData*>& records, GR_Layer::LayerType type,
+                                UT_String const& label)
+    {
+        return AddStrokesAsLayer(records, type, label, NewLayerStep{});
+    }
     // What the layer's strokes may colour, their line thickness included, in model coordinates.
     static GR_Box2d DrawnBox(GR_Layer const& layer);
     // Draws the view again after the message's changes, all of them inside the box (model coordinates): the

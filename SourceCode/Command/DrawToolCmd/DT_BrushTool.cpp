@@ -464,36 +464,10 @@ void CFreehandTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
         manager.FlushSelection();
         flushed = true;
     }
-    UT_UndoRedoManager* const undo = m_context->GetUndoRedoManager();
-    if (undo)
-        undo->OpenUndoMark();
-    bool existed = false;
-    m_context->LoadDrawingObj(&existed);
-    // Recorded as a vector step when the drawing was there; a drawing made for this stroke is undone whole
-    // by its creation step.
-    bool const record = existed || !manager.WasLastCreationRecorded();
-    DT_UndoRedo* const recorder = record ? SafeUndoRedo(*m_context) : nullptr;
-    if (recorder)
-        recorder->BeginUndo(UT_String(QObject::tr("Brush Tool")));
-    GR_Layer* layer = nullptr;
-    if (GR_DrawingAccess* const access = GetDrawingAccess(); access && access->GetCurrentDrawing())
-        layer = access->CreateLayerAbove(strokes, GR_Layer::eBrushLayer, nullptr);
-    for (GR_StrokeData* const stroke : strokes)
-        delete stroke;
-    if (layer)
-        UpdateAndDrawLayerObject(layer);
-    if (recorder)
-        recorder->EndUndo();
-    if (!layer)
-    {
-        if (undo)
-            undo->CancelUndoMark();
-        if (!existed)
-            manager.UnloadDrawingObj(false);
+    NewLayerStep step;
+    step.oneStepWithTheDrawing = true;
+    if (!AddStrokesAsLayer(strokes, GR_Layer::eBrushLayer, UT_String(QObject::tr("Brush Tool")), step))
         return;
-    }
-    if (undo)
-        undo->CloseUndoMark(UT_String(existed ? QObject::tr("Brush Tool") : QObject::tr("Create Drawing")));
     if (flushed)
         if (CCanvas* const canvas = m_context->GetCanvas())
             canvas->Invalidate();

@@ -104,21 +104,7 @@ void DT_PenTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
             data->SetPath(m_path);
         ResetTool();
         std::vector<GR_StrokeData*> records{data};
-        bool existed = false;
-        m_context->LoadDrawingObj(&existed);
-        bool const record = existed || !manager.WasLastCreationRecorded();
-        DT_UndoRedo* const recorder = record ? SafeUndoRedo(*m_context) : nullptr;
-        if (recorder)
-            recorder->BeginUndo(UT_String(QObject::tr("Pencil Tool")));
-        GR_Layer* layer = nullptr;
-        if (GR_DrawingAccess* const access = GetDrawingAccess(); access && access->GetCurrentDrawing())
-            layer = access->CreateLayerAbove(records, GR_Layer::ePencilLayer, nullptr);
-        for (GR_StrokeData* const left : records)
-            delete left;
-        if (layer)
-            UpdateAndDrawLayerObject(layer);
-        if (recorder)
-            recorder->EndUndo();
+        AddStrokesAsLayer(records, GR_Layer::ePencilLayer, UT_String(QObject::tr("Pencil Tool")));
     }
     ResetTool();
     if (CCanvas* const canvas = m_context->GetCanvas())

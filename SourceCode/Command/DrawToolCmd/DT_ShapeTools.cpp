@@ -94,29 +94,6 @@ void DrawPreview(DT_ToolContext& context, GR_BezierPath2d const* path, GR_LineSt
     canvas->DrawOverlay(*ops, *ops, object, false);
 }
 
-// Adds the records as a new top layer of the current drawing in one undo step named after the tool.
-void CommitLayer(CDrawTool& tool, std::vector<GR_StrokeData*>& records, GR_Layer::LayerType type,
-                 UT_String const& label)
-{
-    DT_ToolContext& context = tool.GetCurrentToolContext();
-    bool existed = false;
-    context.LoadDrawingObj(&existed);
-    bool const record = existed || !context.GetManager().WasLastCreationRecorded();
-    DT_UndoRedo* const recorder = record ? SafeUndoRedo(context) : nullptr;
-    if (recorder)
-        recorder->BeginUndo(label);
-    GR_Layer* layer = nullptr;
-    if (GR_DrawingAccess* const access = tool.GetDrawingAccess(); access && access->GetCurrentDrawing())
-        layer = access->CreateLayerAbove(records, type, nullptr);
-    for (GR_StrokeData* const data : records)
-        delete data;
-    records.clear();
-    if (layer)
-        tool.UpdateAndDrawLayerObject(layer);
-    if (recorder)
-        recorder->EndUndo();
-}
-
 bool FlushHeldSelection(DT_ToolContext& context)
 {
     DT_DrawingToolManager& manager = context.GetManager();
@@ -242,7 +219,7 @@ void CLineTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
             data->SetColor(GR_StrokeAttributes::SecondSide, new GR_Color(m_lineStyle.GetColorID()));
         }
         std::vector<GR_StrokeData*> records{data};
-        CommitLayer(*this, records, GR_Layer::eLineLayer, UT_String(QObject::tr("Line Tool")));
+        AddStrokesAsLayer(records, GR_Layer::eLineLayer, UT_String(QObject::tr("Line Tool")));
         m_firstLine = false;
     }
     m_path.Clear();
@@ -452,7 +429,7 @@ void DT_RectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
                 records.push_back(data);
             }
         }
-        CommitLayer(*this, records, GetLayerType(), GetToolName());
+        AddStrokesAsLayer(records, GetLayerType(), GetToolName());
     }
     if (CCanvas* const canvas = m_context->GetCanvas())
         canvas->EndOverlay();

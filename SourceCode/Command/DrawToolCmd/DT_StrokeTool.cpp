@@ -75,23 +75,12 @@ void DT_StrokeTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
         data->SetLineStyle(style);
         if (m_type == eStroke)
         {
-            bool existed = false;
-            m_context->LoadDrawingObj(&existed);
-            // A drawing made for this stroke is undone whole by its own creation step.
-            bool const record = existed || !manager.WasLastCreationRecorded();
-            DT_UndoRedo* const recorder = record ? SafeUndoRedo(*m_context) : nullptr;
-            if (recorder)
-                recorder->BeginUndo(UT_String(QObject::tr("Stroke Tool")));
-            GR_Layer* layer = nullptr;
-            if (GR_DrawingAccess* const access = GetDrawingAccess(); access && access->GetCurrentDrawing())
-            {
-                // The access takes the record.
-                std::vector<GR_StrokeData*> records{data.release()};
-                layer = access->CreateLayerAbove(records, GR_Layer::eStrokeToolLayer, nullptr);
-            }
-            if (recorder)
-                recorder->EndUndo();
-            if (layer)
+            // The stroke is hidden: the view does not show it, the tool says so.
+            NewLayerStep step;
+            step.show = false;
+            std::vector<GR_StrokeData*> records{data.release()};
+            if (AddStrokesAsLayer(records, GR_Layer::eStrokeToolLayer, UT_String(QObject::tr("Stroke Tool")),
+                                  step))
                 DT_TellStrokeIsHidden(*m_context);
         }
         else if (m_context->GetDrawingObj())

@@ -125,6 +125,9 @@ public:
     FillType GetFillType() const { return m_fill; }
 
     // --- strokes ---
+    // Every call that takes a vector of records (Insert, Erase, CreateLayerAbove) takes the records
+    // themselves: it deletes each one and empties the vector, whether it succeeds or not. The caller
+    // deletes none of them afterwards (that would free them twice) and keeps no pointer to them.
     GR_VectorStroke* Insert(GR_StrokeData const& data, GR_Layer* layer);
     void Insert(std::vector<GR_StrokeData*>& records, GR_Layer* layer);
     GR_VectorStroke* Copy(GR_VectorStroke const* stroke, GR_Layer* layer);
