@@ -7,8 +7,10 @@
 //   R x y w h      filled rectangle           e cx cy rx ry ellipse outline
 //   E cx cy rx ry  filled ellipse             a x y w h start span  arc (degrees)
 //   t size text    centred bold text
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -113,7 +115,8 @@ Picture const kIcons[] = {
     {"rectangle_tool", true, "c #222222;w 2;r 5 8 22 16"},
     {"redo", false, "c #2d5f9e;w 3;a 6 10 18 16 180 -200;P 22 4 28 12 20 14"},
     {"reposition_all_tool", true,
-     "c #222222;w 2;r 9 9 14 14;c #2d5f9e;w 2;l 16 2 16 8;l 16 24 16 30;l 2 16 8 16;l 24 16 30 16;P 16 0 13 4 19 "
+     "c #222222;w 2;r 9 9 14 14;c #2d5f9e;w 2;l 16 2 16 8;l 16 24 16 30;l 2 16 8 16;l 24 16 30 16;P 16 0 13 "
+     "4 19 "
      "4;P 16 32 13 28 19 28;P 0 16 4 13 4 19;P 32 16 28 13 28 19"},
     {"reset_pan", false,
      "c #333333;w 2;l 16 4 16 28;l 4 16 28 16;P 16 2 12 7 20 7;P 16 30 12 25 20 25;P 2 16 7 12 7 20;P 30 16 "
@@ -363,15 +366,64 @@ QImage Combine(QImage const& under, QImage const& over)
     return result;
 }
 
-bool Save(QImage const& image, QString const& path)
+// The folder written into, and the pictures asked for on the command line (all when none is named).
+QString g_root;
+QStringList g_only;
+
+// A picture is named by its path in the folder without the extension ("icons/brush_tool"); the name takes
+// its variants too ("icons/brush_tool_hover.png").
+bool Wanted(QString const& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG"))
+    if (g_only.isEmpty())
+        return true;
+    QString const relative = QDir(g_root).relativeFilePath(QFileInfo(path).absoluteFilePath());
+    for (QString const& name : g_only)
+        if (relative.startsWith(name) &&
+            (relative.size() == name.size() || relative[name.size()] == '.' || relative[name.size()] == '_'))
+            return true;
+    return false;
+}
+
+// Qt's BMP writer leaves the padding at the end of each row as it finds it in memory, so that the same
+// picture would give other bytes at every run; the padding is zero here.
+void ClearBmpRowPadding(QByteArray& bytes)
+{
+    auto const read = [&bytes](int at, int size)
     {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() < 30)
+        return;
+    quint32 const offset = read(10, 4);
+    quint32 const width = read(18, 4);
+    quint32 const height = read(22, 4);
+    quint32 const bits = read(28, 2);
+    quint32 const used = (width * bits + 7) / 8;
+    quint32 const stride = (width * bits + 31) / 32 * 4;
+    for (quint32 row = 0; row < height; ++row)
+        for (quint32 i = used; i < stride; ++i)
+            if (offset + row * stride + i < static_cast<quint32>(bytes.size()))
+                bytes[offset + row * stride + i] = 0;
+}
+
+bool Save(QImage const& image, QString const& path, char const* format = "PNG")
+{
+    if (!Wanted(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    bool ok = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, format);
+    if (ok && qstrcmp(format, "BMP") == 0)
+        ClearBmpRowPadding(bytes);
+    QFile file(path);
+    ok = ok && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!ok)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 QImage DrawCursor(QString const& steps)
@@ -474,10 +526,16 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: ResourceArt <Resources folder>\n");
+        std::fprintf(stderr,
+                     "usage: ResourceArt <Resources folder> [picture ...]\n"
+                     "  a picture is its path in the folder without the extension, as icons/brush_tool;\n"
+                     "  without one every picture is drawn\n");
         return 2;
     }
     QString const root = QString::fromLocal8Bit(argv[1]);
+    g_root = QFileInfo(root).absoluteFilePath();
+    for (int i = 2; i < argc; ++i)
+        g_only << QString::fromLocal8Bit(argv[i]);
     bool ok = true;
     for (Picture const& picture : kIcons)
     {
@@ -558,8 +616,8 @@ int main(int argc, char** argv)
                     mask.setPixel(x, y, 1);
             }
         QString const base = root + "/" + picture.path;
-        QDir().mkpath(QFileInfo(base).absolutePath());
-        ok &= opaque.save(base + ".bmp", "BMP") && mask.save(base + "_mask.bmp", "BMP");
+        ok &= Save(opaque, base + ".bmp", "BMP");
+        ok &= Save(mask, base + "_mask.bmp", "BMP");
     }
 
     // The favourite-colour panel's spectrum, its selection indicator and the colour pots.
