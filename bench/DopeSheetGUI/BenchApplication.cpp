@@ -41,6 +41,12 @@ std::vector<std::function<void()>>& EndSteps()
     return steps;
 }
 
+bool& AnyFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 QApplication*& MadeApplication()
 {
     static QApplication* application = nullptr;
@@ -51,6 +57,12 @@ QApplication*& MadeApplication()
 void AtEnd(std::function<void()> step)
 {
     EndSteps().push_back(std::move(step));
+}
+
+void Fail(benchmark::State& state, std::string const& message)
+{
+    AnyFailed() = true;
+    state.SkipWithError(message.c_str());
 }
 
 bool OnDisplay()
@@ -97,5 +109,5 @@ int main(int argc, char** argv)
         (*step)();
     steps.clear();
     delete dopesheet_bench::MadeApplication();
-    return 0;
+    return dopesheet_bench::AnyFailed() ? 1 : 0;
 }

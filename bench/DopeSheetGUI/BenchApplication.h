@@ -4,6 +4,12 @@
 // offscreen platform.
 
 #include <functional>
+#include <string>
+
+namespace benchmark
+{
+class State;
+}
 
 class QApplication;
 
@@ -15,4 +21,7 @@ bool OnDisplay();
 // Runs step after the benchmarks, before the application goes (the last given first): what holds OpenGL
 // objects or widgets must go while Qt is still there.
 void AtEnd(std::function<void()> step);
+// Fails the bench with the message: its row reports the error, and the program exits with 1 after the
+// benchmarks (a bench whose set-up did not build the work it names must not give a time).
+void Fail(benchmark::State& state, std::string const& message);
 } // namespace dopesheet_bench

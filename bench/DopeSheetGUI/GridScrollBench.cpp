@@ -39,7 +39,7 @@ using dopesheet_bench::Application;
 // A scene of drawing levels, each exposing eight vector drawings held two frames each, over and over.
 struct Scene
 {
-    explicit Scene(int frames)
+    explicit Scene(int frames) : previous(CAnimationSetObj::s_pAS)
     {
         project = std::make_unique<CAnimationSetObj>();
         scene = new CDopeSheetObj();
@@ -71,14 +71,17 @@ struct Scene
         // No selection: a refill takes every visible cell.
         AS_GlobalCellIteratorObservable.SetEmptySelection();
     }
+    // The project current before comes back: the light table's benches in this binary look their
+    // drawings up in it.
     ~Scene()
     {
         AS_GlobalCellIteratorObservable.Initialize(nullptr, nullptr);
-        CAnimationSetObj::s_pAS = nullptr;
+        CAnimationSetObj::s_pAS = previous;
     }
     Scene(Scene const&) = delete;
     Scene& operator=(Scene const&) = delete;
 
+    CAnimationSetObj* previous;
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
 };

@@ -244,10 +244,26 @@ struct Table
     std::vector<GR_VectorDrawingObj*> drawings;
 };
 
+// The table, made the current project again each time it is asked for: another bench of this binary (the
+// sheet's scroll) makes its own scene the current project and leaves none when it ends, and the light table
+// looks its drawings up in the current project, dropping those it no longer finds.
 Table& TheTable()
 {
     static Table* const table = new Table;
+    CAnimationSetObj::s_pAS = table->project.get();
+    PR_Preferences::GetInstance()->m_enableSLTShade = true;
     return *table;
+}
+
+// False, the bench failed with a message, when the table does not hold the eight drawings the benches name.
+bool HoldsItsDrawings(benchmark::State& state, Table& table)
+{
+    if (table.control.GetElements().size() == std::size_t(kDrawings))
+        return true;
+    dopesheet_bench::Fail(state, "the light table holds " +
+                                     std::to_string(table.control.GetElements().size()) + " drawings, not " +
+                                     std::to_string(kDrawings));
+    return false;
 }
 
 void PaintReference(QImage& image, std::vector<FlatDrawing> const& drawings)
@@ -338,6 +354,27 @@ bool DrawFrame(View& view, DS_StaticLightTableControl& control)
     return true;
 }
 
+// Draws one frame with the kept pictures thrown away and tells how many drawings it drew: all of them, or
+// the bench failed.
+bool DrawsEveryDrawing(benchmark::State& state, View& view, Table& table)
+{
+    unsigned const before = table.control.GetUnderlayDrawingDraws();
+    table.control.InvalidateUnderlayPicture();
+    if (!DrawFrame(view, table.control))
+    {
+        dopesheet_bench::Fail(state, "the canvas cannot draw");
+        return false;
+    }
+    unsigned const drawn = table.control.GetUnderlayDrawingDraws() - before;
+    if (drawn < unsigned(kDrawings))
+    {
+        dopesheet_bench::Fail(state, "a frame drew " + std::to_string(drawn) +
+                                         " drawings of the light table's " + std::to_string(kDrawings));
+        return false;
+    }
+    return true;
+}
+
 // How many fragments one picture of the light table writes: a measure of the work beside the time.
 double FragmentsDrawn(View& view, DS_StaticLightTableControl& control)
 {
@@ -390,11 +427,8 @@ void BM_LightTableUnderTheDrawingView(benchmark::State& state)
         return;
     }
     Table& table = TheTable();
-    if (!DrawFrame(*view, table.control))
-    {
-        state.SkipWithError("the canvas cannot draw");
+    if (!HoldsItsDrawings(state, table) || !DrawsEveryDrawing(state, *view, table))
         return;
-    }
     QImage reference(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     PaintReference(reference, table.flat);
     state.counters["differing"] = DifferingShare(*view, reference, 24);
@@ -423,6 +457,7 @@ void BM_LightTableUnderTheDrawingView(benchmark::State& state)
     state.counters["copiedBack"] =
         frames > 0 ? static_cast<double>(table.control.GetUnderlayPictureCopies() - copies) / double(frames)
                    : 0.0;
+    HoldsItsDrawings(state, table);
 }
 BENCHMARK(BM_LightTableUnderTheDrawingView)->Unit(benchmark::kMillisecond);
 
@@ -430,6 +465,11 @@ void BM_QPainterSameStrokesAndFills(benchmark::State& state)
 {
     dopesheet_bench::Application();
     Table& table = TheTable();
+    if (table.flat.size() != std::size_t(kDrawings))
+    {
+        dopesheet_bench::Fail(state, "the reference has " + std::to_string(table.flat.size()) + " drawings");
+        return;
+    }
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
     {
@@ -450,11 +490,27 @@ void BM_LightTableDrawnAgainAfterAChange(benchmark::State& state)
         return;
     }
     Table& table = TheTable();
+    if (!HoldsItsDrawings(state, table) || !DrawsEveryDrawing(state, *view, table))
+        return;
+    unsigned const before = table.control.GetUnderlayDrawingDraws();
+    unsigned const buildsBefore = table.control.GetUnderlayPictureBuilds();
+    long frames = 0;
     for (auto _ : state)
     {
         table.control.InvalidateUnderlayPicture();
         DrawFrame(*view, table.control);
+        ++frames;
     }
+    // Drawings drawn a frame (each of the eight at least once), and kept pictures made a frame.
+    double const drawn =
+        static_cast<double>(table.control.GetUnderlayDrawingDraws() - before) / static_cast<double>(frames);
+    state.counters["drawnAgain"] = drawn;
+    state.counters["builds"] = static_cast<double>(table.control.GetUnderlayPictureBuilds() - buildsBefore) /
+                               static_cast<double>(frames);
+    state.counters["drawings"] = static_cast<double>(table.control.GetElements().size());
+    if (HoldsItsDrawings(state, table) && drawn < kDrawings)
+        dopesheet_bench::Fail(state, "a frame after a change drew " + std::to_string(drawn) +
+                                         " drawings, not all " + std::to_string(kDrawings));
 }
 BENCHMARK(BM_LightTableDrawnAgainAfterAChange)->Unit(benchmark::kMillisecond);
 
@@ -472,7 +528,8 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
         return;
     }
     Table& table = TheTable();
-    DrawFrame(*view, table.control);
+    if (!HoldsItsDrawings(state, table) || !DrawsEveryDrawing(state, *view, table))
+        return;
     CM_ColorId_t const ink = table.project->GetMainPaletteList()
                                  ->GetOrAddColor(table.scene->GetDopeSheetId(), CM_Rgba(20, 20, 120, 255))
                                  .front();
@@ -513,12 +570,18 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
         DrawFrame(*view, table.control);
         ++frames;
     }
-    state.counters["drawnAgain"] =
+    double const drawnAgain =
         static_cast<double>(table.control.GetUnderlayDrawingDraws() - before) / static_cast<double>(frames);
+    state.counters["drawnAgain"] = drawnAgain;
     state.counters["boxed"] = static_cast<double>(table.control.GetUnderlayBoxedFrames() - boxedBefore) /
                               static_cast<double>(frames);
     state.counters["redrawnShare"] =
         static_cast<double>(table.control.GetUnderlayRedrawnArea()) / (double(kWidth) * kHeight);
+    state.counters["drawings"] = static_cast<double>(table.control.GetElements().size());
+    // Each frame draws the edited drawing again, and it alone.
+    if (HoldsItsDrawings(state, table) && drawnAgain != 1.0)
+        dopesheet_bench::Fail(state, "a frame after an edit drew " + std::to_string(drawnAgain) +
+                                         " drawings again, not the edited one alone");
 }
 BENCHMARK(BM_LightTableAfterAnEdit)->Unit(benchmark::kMillisecond);
 
@@ -533,8 +596,13 @@ void BM_LightTableDrawnDirectly(benchmark::State& state)
         return;
     }
     Table& table = TheTable();
+    if (!HoldsItsDrawings(state, table))
+        return;
+    unsigned const before = table.control.GetUnderlayDrawingDraws();
+    long frames = 0;
     for (auto _ : state)
     {
+        ++frames;
         view->widget->makeCurrent();
         if (!view->canvas->BeginDraw(true, true, false))
             break;
@@ -546,6 +614,12 @@ void BM_LightTableDrawnDirectly(benchmark::State& state)
         gl->glFinish();
         view->canvas->EndDraw(false);
     }
+    double const drawn =
+        static_cast<double>(table.control.GetUnderlayDrawingDraws() - before) / static_cast<double>(frames);
+    state.counters["drawn"] = drawn;
+    if (HoldsItsDrawings(state, table) && drawn != kDrawings)
+        dopesheet_bench::Fail(state, "a direct frame drew " + std::to_string(drawn) + " drawings, not " +
+                                         std::to_string(kDrawings));
 }
 BENCHMARK(BM_LightTableDrawnDirectly)->Unit(benchmark::kMillisecond);
 
