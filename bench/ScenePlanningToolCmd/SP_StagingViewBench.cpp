@@ -35,9 +35,11 @@
 #include "PL_Keyboard.h"
 #include "PL_WidgetWindowSystem.h"
 #include "PL_Window.h"
+#include "PR_Preferences.h"
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_PickableLevelObj.h"
+#include "SP_SceneCanvasAdapter.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "UT_Config.h"
 #include "UT_Point.h"
@@ -59,6 +61,7 @@
 #include <QPolygonF>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -444,6 +447,11 @@ void BM_PegDragMove(benchmark::State& state)
     }
     s->MakeCurrent();
     s->SetFrame(0);
+    // The children of the dragged peg are shown by their boxes (the program's default) or, with the range's
+    // argument 1, by the outlines of their strokes (the preference "OutlineOnSelection").
+    PR_Preferences* const preferences = PR_Preferences::GetInstance();
+    bool const outlines = preferences->m_outlineOnSelection;
+    preferences->m_outlineOnSelection = state.range(0) != 0;
     if (!s->Tools()->GetSettingsMgr()->IsPegOnlyMode())
         s->Tools()->OnPegOnlyMode();
     s->Redraw();
@@ -460,6 +468,9 @@ void BM_PegDragMove(benchmark::State& state)
     Message(*s, DT_ToolManager::eButtonDown, from, true);
     VS_Canvas* const visual = s->window->GetVisualCanvas();
     unsigned const drawsBefore = visual->GetDrawCounter();
+    SP_SceneCanvasAdapter const* const adapter = s->view->GetStagingAdapter();
+    unsigned const giveBacksBefore = adapter ? adapter->GetKeptPart().GetGiveBacks() : 0;
+    std::size_t keptBytes = 0;
     int step = 0;
     for (auto _ : state)
     {
@@ -468,18 +479,38 @@ void BM_PegDragMove(benchmark::State& state)
         UT_Point const to(from.x + (step % 2 ? 12 : 6), from.y + (step % 2 ? 6 : 3));
         Message(*s, DT_ToolManager::eMove, to, true);
         s->Redraw();
+        if (adapter)
+            keptBytes = std::max(keptBytes, adapter->GetKeptPart().GetBytes());
     }
     // How many times the view was drawn for each move.
     state.counters["draws"] = double(visual->GetDrawCounter() - drawsBefore) / double(step);
+    // The levels the drag leaves where they are, kept as the picture's first part: the share of moves
+    // drawn from it, the entries of the scene it holds and those the last move drew, and what it takes.
+    if (adapter)
+    {
+        AS_DopeSheetKeptPart const& kept = adapter->GetKeptPart();
+        state.counters["fromKept"] = double(kept.GetGiveBacks() - giveBacksBefore) / double(step);
+        state.counters["keptEntries"] = double(kept.GetKeptEntries());
+        state.counters["drawnEntries"] = double(kept.GetLastEntriesDrawn());
+        state.counters["keptMiB"] = double(keptBytes) / (1024.0 * 1024.0);
+    }
     bool moved = false;
     for (std::size_t p = 0; p < s->pegs.size(); ++p)
         moved = moved || s->pegs[p]->GetOffsetEW() != startEW[p];
-    Message(*s, DT_ToolManager::eButtonUp, UT_Point(from.x + 12, from.y + 6), false);
+    // The drag ends where it began, so that the pegs are where they were and the next run drags the same one.
+    Message(*s, DT_ToolManager::eMove, from, true);
+    Message(*s, DT_ToolManager::eButtonUp, from, false);
     s->Redraw();
+    for (std::size_t p = 0; p < s->pegs.size(); ++p)
+        if (s->pegs[p]->GetOffsetEW() != startEW[p])
+            state.SkipWithError("the drag did not take the peg back where it was");
+    preferences->m_outlineOnSelection = outlines;
+    if (adapter && adapter->GetKeptPart().GetBytes() != 0)
+        state.SkipWithError("the picture's kept part outlived the drag");
     if (!moved)
         state.SkipWithError("the drag moved no peg");
 }
-BENCHMARK(BM_PegDragMove)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_PegDragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 void BM_HoverCursor(benchmark::State& state)
 {

@@ -228,6 +228,14 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
         CSceneViewInterface* const cameraViewObject = m_tools ? m_tools->GetCameraView() : nullptr;
         if (cameraViewObject)
             cameraViewObject->SetDrawSelectionAndDecorationNow(drawingMode == 2);
+        // While a drag lasts the levels it leaves where they are are kept as the first part of the picture;
+        // once it ends the copy goes.
+        bool const dragging = m_tools && m_tools->IsCurrentToolManager() && m_tools->IsDragging();
+        m_keptPart.SetKeeping(dragging && frames.empty() && !picking);
+        if (!dragging && m_keptPart.GetKeptEntries() > 0)
+            m_keptPart.Drop(canvas);
+        if (frames.empty() && !picking)
+            renderer.m_keptPart = &m_keptPart;
         if (frames.empty())
             renderer.Draw(graphics, data, &m_currentLevelMatrix);
         else

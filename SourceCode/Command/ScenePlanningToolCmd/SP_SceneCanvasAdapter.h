@@ -4,6 +4,7 @@
 // the top and side views, the selected levels) and the current scene tool's own furniture. It registers the
 // scene objects for picking while the view draws its picking canvas.
 
+#include "AS_DopeSheetKeptPart.h"
 #include "AS_DopeSheetRenderer.h"
 #include "CCanvas.h"
 #include "VS_Matrix.h"
@@ -35,6 +36,10 @@ public:
     // The drawing mode of the current drawing in the camera view: 1 drawn by the scene, 0 drawn on top by the
     // drawing tools, 2 replayed from the drawing view's canvas.
     int CurrentDrawingMode() const;
+    // The first part of the camera view's picture kept while a drag of the scene tools lasts: the levels
+    // before the first one the drag moves are not drawn again at each move. It goes at the first picture
+    // after the drag.
+    AS_DopeSheetKeptPart const& GetKeptPart() const { return m_keptPart; }
 
 private:
     using LevelInfo = AS_DopeSheetRenderer::LevelInfo;
@@ -98,4 +103,5 @@ private:
     bool m_drawMotionPoints = true;
     bool m_currentDrawingOnTop = true;
     COnionSkinControl* m_onionSkin;
+    AS_DopeSheetKeptPart m_keptPart;
 };

@@ -348,9 +348,11 @@ bool SP_ScenePlanningToolManager::HandleToolMessage(DrawingViewToolMessage kind,
         case eButtonDown:
             m_buttonDownPoint = points[0];
             m_moved = false;
+            m_buttonHeld = true;
             m_currentTool->OnLButtonDown(context, flags, points[0], firstPressure);
             break;
         case eButtonUp:
+            m_buttonHeld = false;
             m_currentTool->OnLButtonUp(context, flags, points[0]);
             OverrideTool();
             break;

@@ -127,6 +127,8 @@ public:
     void OnInteractivePlaybackStart() override { m_playback = true; }
     void OnInteractivePlaybackStop() override { m_playback = false; }
     bool IsPlaybackRunning() const { return m_playback; }
+    // Whether the button is held down in a view and the pointer has moved past the dead zone since the press.
+    bool IsDragging() const { return m_buttonHeld && m_moved; }
 
     // --- events of the scene views ---
     bool HandleToolMessage(DrawingViewToolMessage kind, PL_Keyboard::Flags flags, UT_Point const* points,
@@ -339,6 +341,7 @@ private:
     TL_TimelineCommHandlerQTIntr* m_timeline = nullptr;
     UT_Point m_buttonDownPoint;
     bool m_moved = false;
+    bool m_buttonHeld = false;
     bool m_playback = false;
     std::vector<SP_ToolGroup> m_toolGroups;
     RM_CursorManagerInterface::Cursor m_lastCursor = RM_CursorManagerInterface::eArrow;

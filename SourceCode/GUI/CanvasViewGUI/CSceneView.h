@@ -61,6 +61,8 @@ public:
     // The canvas object that draws the scene picture; owned by the view until the canvas objects are
     // attached.
     void SetSceneAdapter(std::unique_ptr<CCanvasObj> adapter);
+    // The staging adapter the view made for itself; null when it was given another.
+    SP_SceneCanvasAdapter const* GetStagingAdapter() const { return m_stagingAdapter; }
 
     void DrawGridUnderlay(CGraphicOps& ops);
     void DrawOnionSkin(CGraphicOps& ops);

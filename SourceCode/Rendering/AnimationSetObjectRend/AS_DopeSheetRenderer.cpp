@@ -7,6 +7,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_DSDrawStrategies.h"
 #include "AS_DecoratorDrawingDrawer.h"
+#include "AS_DopeSheetKeptPart.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingDrawIntrf.h"
 #include "AS_LevelElementVisitors.h"
@@ -268,10 +269,24 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
     canvas->SetDepthTest(clipping ? VS_CanvasObjBuilder::eLessOrEqual : VS_CanvasObjBuilder::eAlways);
     bool cleared = false;
 
+    // The entries the kept part of the picture holds are given back, not drawn: of those only what the loop
+    // sets besides drawing them is done.
+    std::vector<LevelInfo const*> entries;
     for (LevelInfo const& entry : data.GetRenderingList())
+        if (entry.m_level)
+            entries.push_back(&entry);
+    std::size_t start = 0;
+    std::size_t keepAt = AS_DopeSheetKeptPart::kNone;
+    AS_DopeSheetKeptPart* const kept = ops.IsPicking() ? nullptr : m_keptPart;
+    if (kept)
+        kept->Begin(*this, ops, *canvas, data, entries, start, keepAt);
+
+    for (std::size_t i = 0; i < entries.size(); ++i)
     {
-        if (!entry.m_level)
-            continue;
+        LevelInfo const& entry = *entries[i];
+        if (kept && i == keepAt)
+            kept->Keep(*canvas, i);
+        bool const given = i < start;
         bool const current = m_currentLevel && entry.m_level == m_currentLevel;
         if (matrix && current)
         {
@@ -287,7 +302,9 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
         // What comes before the depth-sorted entries is depth-tested only among itself.
         if (!cleared && !ops.IsInDrawingMode() && entry.CalculatePrimeOrder() != 0)
         {
-            canvas->ClearDepthBuffer();
+            // The depth given back was cleared there already.
+            if (!given)
+                canvas->ClearDepthBuffer();
             cleared = true;
         }
         bool const need = entry.NeedDepthClipping();
@@ -296,13 +313,17 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
             SetDepthClipping(canvas, need);
             clipping = need;
         }
-        if (ops.IsPicking() && entry.m_level->IsScenePlanningLocked())
+        if (given || (ops.IsPicking() && entry.m_level->IsScenePlanningLocked()))
             continue;
         if (!IsDrawingOrPage(entry.m_level) || !current || m_currentLevelMode == 1)
             DrawLevel(entry, matrix, false);
         else if (m_currentLevelMode == 2)
             DrawCurrentLevel(ops, entry, matrix);
     }
+    if (kept && keepAt == entries.size())
+        kept->Keep(*canvas, keepAt);
+    if (kept)
+        kept->End(entries.size() - std::min(start, entries.size()));
     canvas->RestoreGraphicState();
 }
 

@@ -10,6 +10,7 @@
 
 #include <map>
 
+class AS_DopeSheetKeptPart;
 class AS_DopeSheetLevelObj;
 class AS_DrawingDrawIntrf;
 class AS_RetainedCanvasIntrf;
@@ -112,6 +113,9 @@ public:
     bool m_inShadow = false;
     // Draws the drawings of drawing levels; not owned, may be null.
     AS_DrawingDrawIntrf* m_drawingDrawer = nullptr;
+    // The first part of the picture kept from one picture to the next (a drag's), used by the draw of the
+    // current frame alone outside picking; not owned, may be null.
+    AS_DopeSheetKeptPart* m_keptPart = nullptr;
 
     // The gizmo drawer in use; null for the built-in one.
     static SPRendering* m_spRendering;

@@ -95,6 +95,8 @@ VS_CanvasGL::~VS_CanvasGL()
             f->glDeleteFramebuffers(1, &framebuffer);
             f->glDeleteTextures(1, &texture);
         }
+    if (context && context == m_whole.context)
+        FreeKeptWhole();
     if (m_pCurrentCanvas == this)
         m_pCurrentCanvas = nullptr;
 }
@@ -1453,6 +1455,190 @@ bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool sav
     if (scissor)
         f->glEnable(GL_SCISSOR_TEST);
     return true;
+}
+
+bool VS_CanvasGL::CopiesWhole(QOpenGLFunctions_2_1* gl)
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    if (!gl || !extra || !context->functions()->hasOpenGLFeature(QOpenGLFunctions::Framebuffers))
+        return false;
+    GLint drawBound = 0;
+    GLint samples = 1;
+    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (drawBound == 0 || samples != 0)
+        return false;
+    // Depth and stencil are copied only between buffers of one format: the view's must be the packed one
+    // the copy is made of.
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    GLint depthName = 0;
+    GLint stencilName = 0;
+    GLint depthType = GL_NONE;
+    extra->glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    if (depthType != GL_RENDERBUFFER)
+        return false;
+    extra->glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    extra->glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    extra->glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depthName);
+    extra->glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &stencilName);
+    return depthBits == 24 && stencilBits == 8 && depthName != 0 && depthName == stencilName;
+}
+
+void VS_CanvasGL::FreeKeptWhole()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (context && context == m_whole.context && m_whole.framebuffer != 0)
+    {
+        QOpenGLFunctions* const f = context->functions();
+        GLuint framebuffer = m_whole.framebuffer;
+        GLuint colour = m_whole.colour;
+        GLuint depthStencil = m_whole.depthStencil;
+        f->glDeleteFramebuffers(1, &framebuffer);
+        f->glDeleteTextures(1, &colour);
+        f->glDeleteRenderbuffers(1, &depthStencil);
+    }
+    // Made in another context, the objects go with it.
+    m_whole = KeptWhole();
+}
+
+bool VS_CanvasGL::KeepPictureSoFar()
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (!gl || !context || m_scissor || !CopiesWhole(gl) || !FramebufferRect(nullptr, x0, y0, x1, y1))
+    {
+        m_whole.valid = false;
+        return false;
+    }
+    QOpenGLFunctions* const f = context->functions();
+    QOpenGLExtraFunctions* const extra = context->extraFunctions();
+    unsigned const width = static_cast<unsigned>(x1 - x0);
+    unsigned const height = static_cast<unsigned>(y1 - y0);
+    if (m_whole.context != context || m_whole.width != width || m_whole.height != height)
+    {
+        FreeKeptWhole();
+        GLint bound = 0;
+        GLint boundTexture = 0;
+        GLint boundRenderbuffer = 0;
+        f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+        f->glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
+        GLuint colour = 0;
+        f->glGenTextures(1, &colour);
+        f->glBindTexture(GL_TEXTURE_2D, colour);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                        0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+        GLuint depthStencil = 0;
+        f->glGenRenderbuffers(1, &depthStencil);
+        f->glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+        f->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
+                                 static_cast<GLsizei>(height));
+        f->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(boundRenderbuffer));
+        GLuint framebuffer = 0;
+        f->glGenFramebuffers(1, &framebuffer);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+        GLenum const status = f->glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        m_whole.framebuffer = framebuffer;
+        m_whole.colour = colour;
+        m_whole.depthStencil = depthStencil;
+        m_whole.context = context;
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            FreeKeptWhole();
+            return false;
+        }
+        m_whole.width = width;
+        m_whole.height = height;
+    }
+    GLint drawBound = 0;
+    GLint readBound = 0;
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    f->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    // The copy's pixel (0, 0) is the window's lower left corner.
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_whole.framebuffer);
+    extra->glBlitFramebuffer(x0, y0, x1, y1, 0, 0, x1 - x0, y1 - y0,
+                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    m_whole.x = x0;
+    m_whole.y = y0;
+    m_whole.valid = true;
+    return true;
+}
+
+bool VS_CanvasGL::GiveBackPictureSoFar()
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (!gl || !context || !m_whole.valid || m_whole.context != context || m_scissor || !CopiesWhole(gl) ||
+        !FramebufferRect(nullptr, x0, y0, x1, y1) || m_whole.x != x0 || m_whole.y != y0 ||
+        m_whole.width != static_cast<unsigned>(x1 - x0) || m_whole.height != static_cast<unsigned>(y1 - y0))
+        return false;
+    QOpenGLFunctions* const f = context->functions();
+    QOpenGLExtraFunctions* const extra = context->extraFunctions();
+    GLint drawBound = 0;
+    GLint readBound = 0;
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    f->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    // Blits obey the scissor test and the write masks of depth and stencil: all are let through for the copy.
+    GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+    f->glDisable(GL_SCISSOR_TEST);
+    GLboolean depthMask = GL_TRUE;
+    f->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLint stencilFront = 0;
+    GLint stencilBack = 0;
+    f->glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilFront);
+    f->glGetIntegerv(GL_STENCIL_BACK_WRITEMASK, &stencilBack);
+    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    f->glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    f->glDepthMask(GL_TRUE);
+    f->glStencilMask(0xff);
+    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_whole.framebuffer);
+    extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    extra->glBlitFramebuffer(0, 0, x1 - x0, y1 - y0, x0, y0, x1, y1,
+                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    f->glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    f->glStencilMaskSeparate(GL_FRONT, static_cast<GLuint>(stencilFront));
+    f->glStencilMaskSeparate(GL_BACK, static_cast<GLuint>(stencilBack));
+    f->glDepthMask(depthMask);
+    if (scissor)
+        f->glEnable(GL_SCISSOR_TEST);
+    NoteDrawnEverywhere();
+    return true;
+}
+
+void VS_CanvasGL::DropPictureSoFar()
+{
+    FreeKeptWhole();
+}
+
+std::size_t VS_CanvasGL::PictureSoFarBytes() const
+{
+    // Four bytes of colour and four of depth and stencil a pixel.
+    return m_whole.framebuffer != 0 ? 8u * std::size_t(m_whole.width) * std::size_t(m_whole.height) : 0u;
 }
 
 bool VS_CanvasGL::SaveBackdrop(VS_PixelRect const* rect)

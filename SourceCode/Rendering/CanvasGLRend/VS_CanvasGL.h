@@ -114,6 +114,10 @@ public:
     void ClearDepthAndStencil() override;
     bool SaveAside(VS_PixelRect const& rect) override;
     bool RestoreAside(VS_PixelRect const& rect) override;
+    bool KeepPictureSoFar() override;
+    bool GiveBackPictureSoFar() override;
+    void DropPictureSoFar() override;
+    std::size_t PictureSoFarBytes() const override;
     // Each draw call is bounded by its vertices as OpenGL's own matrices and viewport place them, widened by
     // the line width and point size in force; pixels put directly, vertex programs and deformed vertices
     // cannot be bounded.
@@ -202,6 +206,25 @@ private:
         int originX = 0;
         int originY = 0;
     };
+    // The picture so far: colour in a texture, depth and stencil in one buffer of the view's own format,
+    // over the whole window, of the context that made them.
+    struct KeptWhole
+    {
+        unsigned framebuffer = 0;
+        unsigned colour = 0;
+        unsigned depthStencil = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        int x = 0;
+        int y = 0;
+        void const* context = nullptr;
+        bool valid = false;
+    };
+    // Whether the framebuffer bound for drawing can be copied whole, depth and stencil included, to and from
+    // the picture so far: a framebuffer object of one sample whose depth and stencil are one buffer of 24
+    // and 8 bits.
+    static bool CopiesWhole(QOpenGLFunctions_2_1* gl);
+    void FreeKeptWhole();
     // Copies between the bound framebuffer and the backdrop's; false without a context or a backdrop.
     bool BlitBackdrop(VS_PixelRect const* rect, bool save);
     // The same with either kept texture, made on a save when missing or of another size. With partial set,
@@ -272,6 +295,7 @@ private:
     VS_Vector* m_deformationArray = nullptr;
     KeptTexture m_backdrop;
     KeptTexture m_aside;
+    KeptWhole m_whole;
     struct DrawState
     {
         bool valid = false;

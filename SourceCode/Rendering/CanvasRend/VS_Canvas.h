@@ -193,6 +193,17 @@ public:
     // rectangle that lies within the one kept. False when the canvas keeps nothing aside.
     virtual bool SaveAside(VS_PixelRect const&) { return false; }
     virtual bool RestoreAside(VS_PixelRect const&) { return false; }
+    // A third kept copy, of the whole window's colour, depth and stencil at one moment of a picture, for a
+    // view whose next pictures begin the same way (the levels a drag leaves where they are): it gives the
+    // copy back and draws only the rest, which comes out as drawing it all would. KeepPictureSoFar keeps the
+    // window as it is now (anything kept so before goes); GiveBackPictureSoFar puts all three back over the
+    // whole window; DropPictureSoFar frees the copy. False when the canvas keeps no such copy (or, on a give
+    // back, none of this window's size and context), and the caller draws everything.
+    virtual bool KeepPictureSoFar() { return false; }
+    virtual bool GiveBackPictureSoFar() { return false; }
+    virtual void DropPictureSoFar() {}
+    // The bytes that copy holds (0 without one).
+    virtual std::size_t PictureSoFarBytes() const { return 0; }
     // While watched, the canvas gathers the window rectangle everything it draws may reach (colour, depth or
     // stencil); GetDrawnExtent answers it, false when something drawn could not be bounded or the canvas
     // does not watch. Watching starts afresh (nothing drawn) at each WatchDrawnExtent(true).
