@@ -10,7 +10,9 @@
 #include "VS_Canvas.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -54,34 +56,43 @@ AS_DopeSheetKeptPart::Key AS_DopeSheetKeptPart::CommonKey(AS_DopeSheetRenderer c
 {
     Key key;
     VS_RGBA const background = canvas.GetBackground();
-    key.insert(key.end(), {AddressOf(&canvas), std::uint64_t(background.r), std::uint64_t(background.g),
-                           std::uint64_t(background.b), std::uint64_t(background.a),
-                           std::uint64_t(canvas.GetSmoothing()), std::uint64_t(canvas.GetTransparency()),
-                           std::uint64_t(canvas.IsDepthModeEnabled()),
-                           std::uint64_t(canvas.IsDepthClippingEnabled())});
+    key.insert(key.end(),
+               {AddressOf(&canvas), std::uint64_t(background.r), std::uint64_t(background.g),
+                std::uint64_t(background.b), std::uint64_t(background.a),
+                std::uint64_t(canvas.GetSmoothing()), std::uint64_t(canvas.GetTransparency()),
+                std::uint64_t(canvas.IsDepthModeEnabled()), std::uint64_t(canvas.IsDepthClippingEnabled())});
     UT_Rect const& window = ops.GetWindowCoord();
-    key.insert(key.end(), {std::uint64_t(std::int64_t(window.left)), std::uint64_t(std::int64_t(window.top)),
-                           std::uint64_t(std::int64_t(window.right)), std::uint64_t(std::int64_t(window.bottom))});
+    key.insert(key.end(),
+               {std::uint64_t(std::int64_t(window.left)), std::uint64_t(std::int64_t(window.top)),
+                std::uint64_t(std::int64_t(window.right)), std::uint64_t(std::int64_t(window.bottom))});
     AddMatrix(key, ops.GetProjectionMatrix());
     AddMatrix(key, ops.GetViewMatrix());
     AddMatrix(key, ops.GetModelMatrix());
-    key.insert(key.end(),
-               {AddressOf(ops.GetColorTransform()), std::uint64_t(ops.IsDefaultColorTransform()),
-                std::uint64_t(ops.m_outline), std::uint64_t(ops.m_reverseOrder),
-                std::uint64_t(ops.IsInDrawingMode()), AddressOf(ops.m_deformation), AddressOf(data.m_paletteList),
-                std::uint64_t(std::int64_t(data.m_frame))});
-    key.insert(key.end(),
-               {std::uint64_t(renderer.m_drawMotionPoints), std::uint64_t(renderer.m_displayPivotPath),
-                std::uint64_t(renderer.m_displayPegGhosts), std::uint64_t(renderer.m_displayPegTicks),
-                std::uint64_t(renderer.m_translucentPegs), std::uint64_t(renderer.m_smoothTranslucent),
-                std::uint64_t(renderer.m_transparency), std::uint64_t(renderer.m_noSelectionHighlight),
-                std::uint64_t(renderer.m_inMediaLink), std::uint64_t(std::int64_t(renderer.m_currentLevelMode)),
-                std::uint64_t(renderer.m_drawCurrentLevel), std::uint64_t(std::int64_t(renderer.m_flattenDepth)),
-                std::uint64_t(renderer.m_pickShadow), std::uint64_t(renderer.m_inShadow),
-                AddressOf(renderer.m_viewCamera), AddressOf(renderer.m_defaultCamera),
-                AddressOf(renderer.m_currentLevel), AddressOf(renderer.m_currentCanvas),
-                AddressOf(renderer.m_drawingDrawer), AddressOf(renderer.m_shadowLevel),
-                std::uint64_t(std::int64_t(AS_GlobalCellIteratorObservable.GetSelectionKind()))});
+    key.insert(key.end(), {AddressOf(ops.GetColorTransform()), std::uint64_t(ops.IsDefaultColorTransform()),
+                           std::uint64_t(ops.m_outline), std::uint64_t(ops.m_reverseOrder),
+                           std::uint64_t(ops.IsInDrawingMode()), AddressOf(ops.m_deformation),
+                           AddressOf(data.m_paletteList), std::uint64_t(std::int64_t(data.m_frame))});
+    key.insert(key.end(), {std::uint64_t(renderer.m_drawMotionPoints),
+                           std::uint64_t(renderer.m_displayPivotPath),
+                           std::uint64_t(renderer.m_displayPegGhosts),
+                           std::uint64_t(renderer.m_displayPegTicks),
+                           std::uint64_t(renderer.m_translucentPegs),
+                           std::uint64_t(renderer.m_smoothTranslucent),
+                           std::uint64_t(renderer.m_transparency),
+                           std::uint64_t(renderer.m_noSelectionHighlight),
+                           std::uint64_t(renderer.m_inMediaLink),
+                           std::uint64_t(std::int64_t(renderer.m_currentLevelMode)),
+                           std::uint64_t(renderer.m_drawCurrentLevel),
+                           std::uint64_t(std::int64_t(renderer.m_flattenDepth)),
+                           std::uint64_t(renderer.m_pickShadow),
+                           std::uint64_t(renderer.m_inShadow),
+                           AddressOf(renderer.m_viewCamera),
+                           AddressOf(renderer.m_defaultCamera),
+                           AddressOf(renderer.m_currentLevel),
+                           AddressOf(renderer.m_currentCanvas),
+                           AddressOf(renderer.m_drawingDrawer),
+                           AddressOf(renderer.m_shadowLevel),
+                           std::uint64_t(std::int64_t(AS_GlobalCellIteratorObservable.GetSelectionKind()))});
     return key;
 }
 
@@ -91,45 +102,44 @@ bool AS_DopeSheetKeptPart::EntryKey(AS_DopeSheetRenderer const& renderer, AS_Dop
     key.clear();
     AS_DopeSheetLevelObj* const level = entry.m_level;
     // An entry of the picture's own render data names that data as its nested one.
-    if (!level || (entry.m_nestedData && entry.m_nestedData != &data) || entry.m_deformation || entry.m_boneCol)
+    if (!level || (entry.m_nestedData && entry.m_nestedData != &data) || entry.m_deformation ||
+        entry.m_boneCol)
         return false;
+    // Only drawings: a peg's or a camera's gizmo is drawn from its functions, which a drag changes without
+    // the entry's matrices telling.
     auto const type = level->GetLevelType().GetType();
-    bool const drawing =
-        type == AS_DopeSheetLevelType::eVectorDrawing || type == AS_DopeSheetLevelType::eBitmapDrawing;
-    if (!drawing && type != AS_DopeSheetLevelType::ePeg && type != AS_DopeSheetLevelType::eCamera)
+    if (type != AS_DopeSheetLevelType::eVectorDrawing && type != AS_DopeSheetLevelType::eBitmapDrawing)
         return false;
     bool const current = renderer.m_currentLevel && level == renderer.m_currentLevel;
     // The current drawing drawn on top by the tools, or replayed from the drawing view, is not the level's.
     if (current && renderer.m_currentLevelMode != 1)
         return false;
-    key.insert(key.end(), {AddressOf(level), std::uint64_t(type), std::uint64_t(std::int64_t(entry.m_index)),
-                           std::uint64_t(std::int64_t(entry.m_frame)), std::uint64_t(std::int64_t(entry.m_groupKey)),
-                           std::uint64_t(entry.m_editingInside), std::uint64_t(std::int64_t(entry.m_primeOrder)),
-                           std::uint64_t(entry.CalculatePrimeOrder()), std::uint64_t(entry.NeedDepthClipping()),
-                           std::uint64_t(entry.m_boneAtRest), std::uint64_t(entry.m_showRoot),
-                           std::uint64_t(current),
-                           std::uint64_t(AS_GlobalCellIteratorObservable.IsLevelSelected(level->GetLevelId()))});
+    key.insert(key.end(),
+               {AddressOf(level), std::uint64_t(type), std::uint64_t(std::int64_t(entry.m_index)),
+                std::uint64_t(std::int64_t(entry.m_frame)), std::uint64_t(std::int64_t(entry.m_groupKey)),
+                std::uint64_t(entry.m_editingInside), std::uint64_t(std::int64_t(entry.m_primeOrder)),
+                std::uint64_t(entry.CalculatePrimeOrder()), std::uint64_t(entry.NeedDepthClipping()),
+                std::uint64_t(entry.m_boneAtRest), std::uint64_t(entry.m_showRoot), std::uint64_t(current),
+                std::uint64_t(AS_GlobalCellIteratorObservable.IsLevelSelected(level->GetLevelId()))});
     AddMatrix(key, entry.m_matrix);
     AddMatrix(key, entry.m_pegMatrix);
     AddMatrix(key, entry.m_shadowMatrix);
     for (int c = 0; c < 4; ++c)
         key.insert(key.end(), {BitsOf(entry.m_multColor[c]), BitsOf(entry.m_addColor[c])});
-    if (drawing)
-    {
-        auto* const drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-        if (!drawingLevel)
-            return false;
-        AS_DopeSheetDrawingObj* const cell = drawingLevel->GetDrawing(entry.m_frame);
-        GR_DrawingObj* const content = cell ? cell->GetDrawingObj() : nullptr;
-        key.insert(key.end(),
-                   {AddressOf(cell), AddressOf(content), content ? content->GetModificationStamp() : 0u});
-    }
+    auto* const drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    if (!drawingLevel)
+        return false;
+    AS_DopeSheetDrawingObj* const cell = drawingLevel->GetDrawing(entry.m_frame);
+    GR_DrawingObj* const content = cell ? cell->GetDrawingObj() : nullptr;
+    key.insert(key.end(),
+               {AddressOf(cell), AddressOf(content), content ? content->GetModificationStamp() : 0u});
     return true;
 }
 
-void AS_DopeSheetKeptPart::Begin(AS_DopeSheetRenderer const& renderer, CGraphicOps const& ops, VS_Canvas& canvas,
-                                 AS_DopeSheetRenderData const& data, std::vector<LevelInfo const*> const& entries,
-                                 std::size_t& start, std::size_t& keepAt)
+void AS_DopeSheetKeptPart::Begin(AS_DopeSheetRenderer const& renderer, CGraphicOps const& ops,
+                                 VS_Canvas& canvas, AS_DopeSheetRenderData const& data,
+                                 std::vector<LevelInfo const*> const& entries, std::size_t& start,
+                                 std::size_t& keepAt)
 {
     start = 0;
     keepAt = kNone;
