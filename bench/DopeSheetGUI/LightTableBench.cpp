@@ -376,7 +376,8 @@ bool DrawsEveryDrawing(benchmark::State& state, View& view, Table& table)
 }
 
 // How many fragments one picture of the light table writes: a measure of the work beside the time.
-double FragmentsDrawn(View& view, DS_StaticLightTableControl& control)
+// direct: drawn under a scissor box of the whole view, which keeps the drawings from the kept picture.
+double FragmentsDrawn(View& view, DS_StaticLightTableControl& control, bool direct = false)
 {
     view.widget->makeCurrent();
     auto* const gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(view.widget->context());
@@ -385,7 +386,14 @@ double FragmentsDrawn(View& view, DS_StaticLightTableControl& control)
     GLuint query = 0;
     gl->glGenQueries(1, &query);
     gl->glBeginQuery(GL_SAMPLES_PASSED, query);
+    if (direct)
+    {
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(0, 0, kWidth, kHeight);
+    }
     control.DrawUnderlay(*view.ops);
+    if (direct)
+        gl->glDisable(GL_SCISSOR_TEST);
     gl->glEndQuery(GL_SAMPLES_PASSED);
     GLuint samples = 0;
     gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
@@ -598,6 +606,9 @@ void BM_LightTableDrawnDirectly(benchmark::State& state)
     Table& table = TheTable();
     if (!HoldsItsDrawings(state, table))
         return;
+    // The fragments a direct frame writes, in screens of the view.
+    state.counters["screensOfFragments"] =
+        FragmentsDrawn(*view, table.control, true) / (double(kWidth) * kHeight);
     unsigned const before = table.control.GetUnderlayDrawingDraws();
     long frames = 0;
     for (auto _ : state)

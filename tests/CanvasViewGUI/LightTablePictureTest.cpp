@@ -338,23 +338,23 @@ TEST_F(LightTablePictureOnTheDisplay, AnEditDrawsOnlyTheEditedDrawingAgain)
     {
         char const* what;
         std::function<void()> change;
-        // Pictures drawn again, and drawings drawn (each picture draws its drawings twice).
+        // Pictures drawn again, and drawings drawn (each picture draws its drawings once).
         unsigned builds;
         unsigned draws;
     };
     Case const cases[] = {
         {"nothing changed", [] {}, 0, 0},
-        {"the translucent square edited: the others are kept apart", edit(second), 2, 2 + 1 + 2},
+        {"the translucent square edited: the others are kept apart", edit(second), 2, 1 + 1 + 1},
         {"edited again", edit(second), 0, 1},
         {"and again", edit(second), 0, 1},
         {"one frame unedited: the view it left is copied back", [] {}, 0, 0},
-        {"a second: all are one picture again", [] {}, 1, 6},
+        {"a second: all are one picture again", [] {}, 1, 3},
         {"unedited", [] {}, 0, 0},
-        {"the line, on top, edited: nothing is over it", edit(third), 1, 4 + 1},
+        {"the line, on top, edited: nothing is over it", edit(third), 1, 2 + 1},
         {"edited again", edit(third), 0, 1},
-        {"another drawing edited meanwhile: one picture", edit(second), 1, 6},
-        {"the translucent square hidden", [&] { control.ShowHideCurrent(keys[1]); }, 1, 4},
-        {"shown again", [&] { control.ShowHideCurrent(keys[1]); }, 1, 6},
+        {"another drawing edited meanwhile: one picture", edit(second), 1, 3},
+        {"the translucent square hidden", [&] { control.ShowHideCurrent(keys[1]); }, 1, 2},
+        {"shown again", [&] { control.ShowHideCurrent(keys[1]); }, 1, 3},
     };
     for (Case const& c : cases)
     {

@@ -315,7 +315,56 @@ bool DS_LightTablePicture::Build(std::function<void()> const& draw)
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
     gl->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+    m_alphaIsCoverage = false;
     ++m_builds;
+    return true;
+}
+
+bool DS_LightTablePicture::BuildOnce(VS_CanvasGL& canvas, std::function<void()> const& draw)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl || !canvas.IsDrawing())
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 || viewport[3] <= 0)
+        return false;
+    if (!Prepare(viewport[0] + viewport[2], viewport[1] + viewport[3]))
+        return false;
+    std::copy(viewport, viewport + 4, m_viewport);
+    m_keptValid = false;
+
+    GLint boundFramebuffer = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    GLfloat clearColour[4] = {};
+    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    GLint clearStencil = 0;
+    gl->glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
+    GLfloat clearDepth = 1;
+    gl->glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    GLboolean colourMask[4] = {};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Transparent black: what the things add, nothing covered yet.
+    gl->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl->glClearStencil(0);
+    gl->glClearDepth(1.0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    canvas.SetCoverageInAlpha(true);
+    draw();
+    bool const normal = canvas.GetOtherBlendsWhileCovering() == 0;
+    canvas.SetCoverageInAlpha(false);
+    CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    gl->glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    gl->glClearStencil(clearStencil);
+    gl->glClearDepth(clearDepth);
+    if (!normal)
+        return false;
+    m_alphaIsCoverage = true;
+    ++m_builds;
+    ++m_onePassBuilds;
     return true;
 }
 
@@ -357,7 +406,7 @@ void DS_LightTablePicture::Compose(std::vector<Span> const& spans) const
         gl->glEnable(GL_BLEND);
         gl->glBlendEquation(GL_FUNC_ADD);
         // What the drawings add, over the background scaled by what shows through.
-        gl->glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+        gl->glBlendFunc(GL_ONE, m_alphaIsCoverage ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA);
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         float const width = float(m_viewport[2]);
         float const height = float(m_viewport[3]);
@@ -393,7 +442,8 @@ void DS_LightTablePicture::Compose(std::vector<Span> const& spans) const
     gl->glUseProgram(static_cast<GLuint>(program));
 }
 
-bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw)
+bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw,
+                                VS_CanvasGL* canvas)
 {
     QOpenGLFunctions_2_1* const gl = CurrentGL();
     if (!gl)
@@ -405,7 +455,7 @@ bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::func
     if (!same)
     {
         m_valid = false;
-        if (!Build(draw))
+        if (!(canvas && BuildOnce(*canvas, draw)) && !Build(draw))
             return false;
         m_key = key;
         m_valid = true;

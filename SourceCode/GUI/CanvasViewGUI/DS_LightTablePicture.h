@@ -17,6 +17,7 @@
 #include <vector>
 
 class QOpenGLContext;
+class VS_CanvasGL;
 
 class DS_LightTablePicture
 {
@@ -36,9 +37,15 @@ public:
     // Whether the current context, framebuffer and state let a picture be kept or shown: a context, no
     // scissor box and no stencil test (a partial draw must not become the kept picture).
     static bool CanServe();
-    // Shows the kept picture when its key is this one; otherwise draws it again with draw (twice, into a
-    // framebuffer of its own) and shows it. False when it could not (nothing drawn then).
-    bool Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw);
+    // Shows the kept picture when its key is this one; otherwise draws it again with draw into a
+    // framebuffer of its own and shows it. False when it could not (nothing drawn then). Given the canvas
+    // the things are drawn through, they are drawn once, the canvas gathering in alpha how much of each
+    // pixel they cover; without it, or when they blend otherwise than normally, twice, over black and over
+    // white, and read back.
+    bool Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw,
+              VS_CanvasGL* canvas = nullptr);
+    // How many of the builds drew the things once.
+    unsigned GetOnePassBuilds() const { return m_onePassBuilds; }
     void Invalidate() { m_valid = false; }
     unsigned GetBuilds() const { return m_builds; }
     // How many showings blended the picture over the view, and how many copied the kept view back.
@@ -71,6 +78,9 @@ public:
 private:
     bool Prepare(int width, int height);
     bool Build(std::function<void()> const& draw);
+    // Draws the picture once, straight into its texture, alpha the coverage; false, the picture not made,
+    // when the canvas blended otherwise than normally meanwhile.
+    bool BuildOnce(VS_CanvasGL& canvas, std::function<void()> const& draw);
     void Compose(std::vector<Span> const& spans) const;
     // The runs of tiles along each row of tiles whose pixels are, and are not, those the kept view was
     // composed over.
@@ -111,7 +121,11 @@ private:
     long m_blendedArea = 0;
     std::vector<std::uint64_t> m_key;
     bool m_valid = false;
+    // The texture's alpha is how much of each pixel the picture covers (drawn once), else how much of the
+    // background shows through (drawn over black and over white).
+    bool m_alphaIsCoverage = false;
     unsigned m_builds = 0;
+    unsigned m_onePassBuilds = 0;
     unsigned m_blends = 0;
     unsigned m_copies = 0;
 };

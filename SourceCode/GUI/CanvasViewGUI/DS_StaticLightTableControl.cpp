@@ -494,7 +494,7 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
         else
         {
             m_keptView->Invalidate();
-            done = at == 0 || m_belowPicture->Show(below, drawOf(0, at));
+            done = at == 0 || m_belowPicture->Show(below, drawOf(0, at), canvas);
             if (done)
             {
                 // The view the next edit's box is drawn into is kept when the drawing has a footprint and
@@ -505,8 +505,8 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
                     keep = m_underView->KeepUnder();
                 DrawElement(ops, shown[at]);
                 // Once anything is drawn, the rest follows whatever happens.
-                bool const aboveShown =
-                    at + 1 >= shown.size() || m_abovePicture->Show(above, drawOf(at + 1, shown.size()));
+                bool const aboveShown = at + 1 >= shown.size() ||
+                                        m_abovePicture->Show(above, drawOf(at + 1, shown.size()), canvas);
                 if (!aboveShown)
                     drawOf(at + 1, shown.size())();
                 if (keep && aboveShown && m_keptView->Keep())
@@ -521,7 +521,7 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
         }
     }
     else
-        done = m_underlayPicture->Show(keyOf(0, 0, shown.size()), drawOf(0, shown.size()));
+        done = m_underlayPicture->Show(keyOf(0, 0, shown.size()), drawOf(0, shown.size()), canvas);
     if (washed)
         ops.SetColorTransform(previous);
     m_pictureValid = done;

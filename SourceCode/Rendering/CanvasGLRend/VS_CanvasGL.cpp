@@ -186,9 +186,18 @@ VS_CanvasObjBuilder::DepthMode VS_CanvasGL::GetDepthTest()
 
 void VS_CanvasGL::ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode)
 {
+    if (m_coverageInAlpha && mode != eNormalBlend)
+        ++m_otherBlendsWhileCovering;
     switch (mode)
     {
     case eNormalBlend:
+        if (m_coverageInAlpha)
+        {
+            // Alpha adds each shape's coverage of what is left uncovered.
+            gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            break;
+        }
         gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         break;
@@ -207,6 +216,19 @@ void VS_CanvasGL::ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode)
     default:
         break;
     }
+}
+
+void VS_CanvasGL::SetCoverageInAlpha(bool on)
+{
+    if (on == m_coverageInAlpha)
+        return;
+    m_coverageInAlpha = on;
+    if (on)
+        m_otherBlendsWhileCovering = 0;
+    if (!m_drawing)
+        return;
+    if (QOpenGLFunctions_2_1* const gl = GL())
+        ApplyBlendMode(gl, m_blendMode);
 }
 
 void VS_CanvasGL::SetBlendModeImpl(BlendMode mode)

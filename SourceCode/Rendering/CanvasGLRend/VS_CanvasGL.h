@@ -160,6 +160,12 @@ public:
     static VS_Canvas* CreateBitmapCanvas() { return nullptr; }
 
     bool IsDrawing() const { return m_drawing; }
+    // While on, the normal blend also gathers in alpha how much of each pixel the things drawn cover (one
+    // minus the share of what lay under them that still shows), colour as they add it over transparent
+    // black: one picture so drawn composes over any background as drawing the things over it would. Any
+    // other blend mode applied meanwhile is counted, for such a picture would not compose so.
+    void SetCoverageInAlpha(bool on);
+    unsigned GetOtherBlendsWhileCovering() const { return m_otherBlendsWhileCovering; }
     // The overlay copy's bytes (empty before the first CopyOverlay and after a change of the rectangle).
     std::vector<unsigned char> const& OverlayCopy() const { return m_overlay; }
 
@@ -267,6 +273,8 @@ private:
     VS_RGBA m_background{0, 0, 0, 0};
     bool m_depthModeEnabled = false;
     bool m_depthClippingEnabled = true;
+    bool m_coverageInAlpha = false;
+    unsigned m_otherBlendsWhileCovering = 0;
     bool m_drawing = false;
     int m_x = 0;
     int m_y = 0;
