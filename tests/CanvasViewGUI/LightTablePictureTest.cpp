@@ -599,6 +599,84 @@ TEST_F(LightTablePictureOnTheDisplay, AStillPictureOverTheSamePixelsIsCopiedBack
     }
 }
 
+// A picture drawn through the canvas is drawn once, straight into its texture, the canvas gathering in alpha
+// how much of each pixel is covered, and shows over any pixels as the things drawn over them do, translucent
+// ones included; one whose drawing blends otherwise (a destination-alpha blend) is drawn over black and over
+// white instead, and shows the same.
+TEST_F(LightTablePictureTest, APictureDrawnThroughTheCanvasIsDrawnOnceUnlessItBlendsOtherwise)
+{
+    widget->makeCurrent();
+    auto* const gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(widget->context());
+    ASSERT_NE(gl, nullptr);
+    ASSERT_TRUE(canvas->BeginDraw(true, true, false));
+    canvas->SetTransparency(true);
+    int draws = 0;
+    auto const squares = [&]
+    {
+        ++draws;
+        gl->glColor4f(0.8f, 0.1f, 0.1f, 1.0f);
+        gl->glRectf(-0.6f, -0.6f, 0.2f, 0.2f);
+        gl->glColor4f(0.1f, 0.2f, 0.9f, 0.5f);
+        gl->glRectf(-0.2f, -0.3f, 0.6f, 0.5f);
+        gl->glColor4f(0.2f, 0.7f, 0.1f, 0.25f);
+        gl->glRectf(-0.4f, 0.0f, 0.8f, 0.8f);
+    };
+    auto const clear = [gl](float grey)
+    {
+        gl->glClearColor(grey, grey, grey, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    };
+    auto const read = [&]
+    {
+        std::vector<unsigned char> pixels(4u * kWidth * kHeight);
+        gl->glFinish();
+        canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
+        return pixels;
+    };
+    auto const direct = [&](float grey)
+    {
+        clear(grey);
+        squares();
+        return read();
+    };
+    std::vector<std::uint64_t> const key{11};
+
+    DS_LightTablePicture once;
+    std::vector<unsigned char> const overGrey = direct(0.5f);
+    draws = 0;
+    clear(0.5f);
+    ASSERT_TRUE(once.Show(key, squares, canvas.get()));
+    EXPECT_EQ(draws, 1) << "drawn once";
+    EXPECT_EQ(once.GetBuilds(), 1u);
+    EXPECT_EQ(once.GetOnePassBuilds(), 1u);
+    EXPECT_LE(LargestDifference(read(), overGrey), 1);
+    // Over other pixels the kept picture is blended again, not drawn.
+    std::vector<unsigned char> const overDark = direct(0.2f);
+    draws = 0;
+    clear(0.2f);
+    ASSERT_TRUE(once.Show(key, squares, canvas.get()));
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(once.GetBuilds(), 1u);
+    EXPECT_LE(LargestDifference(read(), overDark), 1);
+    EXPECT_GT(LargestDifference(overDark, overGrey), 10) << "the picture shows what lies under it";
+
+    DS_LightTablePicture twice;
+    auto const otherwise = [&]
+    {
+        canvas->SetBlendMode(VS_CanvasObjBuilder::eDestinationAlphaBlend);
+        canvas->SetBlendMode(VS_CanvasObjBuilder::eNormalBlend);
+        squares();
+    };
+    draws = 0;
+    clear(0.5f);
+    ASSERT_TRUE(twice.Show(key, otherwise, canvas.get()));
+    EXPECT_EQ(draws, 3) << "once through the canvas, then over black and over white";
+    EXPECT_EQ(twice.GetBuilds(), 1u);
+    EXPECT_EQ(twice.GetOnePassBuilds(), 0u);
+    EXPECT_LE(LargestDifference(read(), overGrey), 1);
+    canvas->EndDraw(false);
+}
+
 namespace
 {
 // What a showing of the picture may change of OpenGL's state, read without changing any of it.
@@ -732,7 +810,7 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 5 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 6 tests"), std::string::npos) << run.output;
 }
 
 } // namespace light_table_picture_test
