@@ -178,6 +178,47 @@ TEST_F(VS_CanvasGLTest, NestedStencilLevelsUseOneBitEachAndClearTheLatest)
     m_canvas->EndDraw(false);
 }
 
+// The first stencil level clears every stencil bit, and depth with it (written directly then) while nothing
+// could have written depth since it was cleared; depth drawn before the level, with the depth test on, stays.
+TEST_F(VS_CanvasGLTest, AStencilLevelsClearKeepsTheDepthDrawnBeforeIt)
+{
+    auto const depthAt = [](int x, int y)
+    {
+        GLfloat value = -1.0F;
+        Gl()->glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &value);
+        return value;
+    };
+    for (bool const depthDrawn : {false, true})
+    {
+        BeginPicture();
+        // Stencil bits left where the level's clear must take them away.
+        Gl()->glStencilMask(0xFF);
+        Gl()->glClearStencil(0x5A);
+        Gl()->glClear(GL_STENCIL_BUFFER_BIT);
+        Gl()->glClearStencil(0);
+        if (depthDrawn)
+        {
+            m_canvas->SetDepthMode(true, true);
+            FillRect(0, 0, 32, 64, kRed);
+            m_canvas->SetDepthMode(false, true);
+        }
+        float const drawnDepth = depthAt(10, 10);
+        EXPECT_EQ(depthAt(50, 10), 1.0F);
+        EXPECT_NEAR(drawnDepth, depthDrawn ? 0.5F : 1.0F, 1e-6) << depthDrawn;
+        m_canvas->BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+        EXPECT_EQ(0, StencilAt(10, 10)) << depthDrawn;
+        EXPECT_EQ(0, StencilAt(50, 50)) << depthDrawn;
+        EXPECT_EQ(depthAt(10, 10), drawnDepth) << "the level's clear keeps depth, drawn " << depthDrawn;
+        EXPECT_EQ(depthAt(50, 10), 1.0F) << depthDrawn;
+        FillRect(40, 0, 64, 64, kBlue);
+        m_canvas->EndStencil();
+        EXPECT_EQ(1, StencilAt(50, 50)) << depthDrawn;
+        EXPECT_EQ(0, StencilAt(10, 10)) << depthDrawn;
+        m_canvas->ClearStencil();
+        m_canvas->EndDraw(false);
+    }
+}
+
 // A stencil level keeps the colour buffer's state as it opens and puts it back as it goes, whatever the
 // drawing in it changed, without OpenGL's attribute stack: the driver keeps a block of megabytes for each
 // depth of that stack.

@@ -306,6 +306,8 @@ void VS_CanvasGL::SetGLBooleanFlag(unsigned long capability, bool on)
     QOpenGLFunctions_2_1* const gl = GL();
     if (!gl)
         return;
+    if (on && capability == GL_DEPTH_TEST)
+        m_depthMayBeWritten = true;
     if (on)
         gl->glEnable(static_cast<GLenum>(capability));
     else
@@ -702,7 +704,25 @@ void VS_CanvasGL::ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned b
     gl->glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearValue);
     gl->glStencilMask(mask);
     gl->glClearStencil(0);
-    gl->glClear(GL_STENCIL_BUFFER_BIT);
+    // Stencil and depth share one buffer, whose stencil alone Mesa clears pixel by pixel, keeping the depth
+    // bits; both together it writes directly. While nothing could have written depth since it was cleared
+    // (no depth test since), clearing it again with the stencil leaves it as it is.
+    if (mask == 0xFFu && !m_depthMayBeWritten)
+    {
+        GLboolean depthMask = GL_TRUE;
+        GLfloat depthClear = 1.0f;
+        gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        gl->glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depthClear);
+        gl->glDepthMask(GL_TRUE);
+        gl->glClearDepth(1.0);
+        gl->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        gl->glClearDepth(depthClear);
+        gl->glDepthMask(depthMask);
+    }
+    else
+    {
+        gl->glClear(GL_STENCIL_BUFFER_BIT);
+    }
     gl->glStencilMaskSeparate(GL_FRONT, static_cast<GLuint>(frontMask));
     gl->glStencilMaskSeparate(GL_BACK, static_cast<GLuint>(backMask));
     gl->glClearStencil(clearValue);
@@ -845,6 +865,7 @@ void VS_CanvasGL::ClearDepthBuffer()
     {
         gl->glClearDepth(1.0);
         gl->glClear(GL_DEPTH_BUFFER_BIT);
+        m_depthMayBeWritten = gl->glIsEnabled(GL_DEPTH_TEST);
     }
 }
 
@@ -911,6 +932,8 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
     SetGLBooleanFlag(GL_BLEND, m_transparency);
     SetGLBooleanFlag(GL_LINE_SMOOTH, m_smoothing);
     SetGLBooleanFlag(GL_POLYGON_SMOOTH, m_smoothing);
+    // What may lie in depth now: cleared here, or the last picture's.
+    m_depthMayBeWritten = !clear;
     if (clear)
     {
         gl->glClearDepth(1.0);
@@ -1649,6 +1672,7 @@ bool VS_CanvasGL::GiveBackPictureSoFar()
     if (scissor)
         f->glEnable(GL_SCISSOR_TEST);
     NoteDrawnEverywhere();
+    m_depthMayBeWritten = true;
     return true;
 }
 

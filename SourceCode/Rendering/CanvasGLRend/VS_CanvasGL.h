@@ -273,6 +273,8 @@ private:
     VS_RGBA m_background{0, 0, 0, 0};
     bool m_depthModeEnabled = false;
     bool m_depthClippingEnabled = true;
+    // Whether depth may hold anything but the 1.0 it was cleared to: the depth test was on since.
+    bool m_depthMayBeWritten = true;
     bool m_coverageInAlpha = false;
     unsigned m_otherBlendsWhileCovering = 0;
     bool m_drawing = false;
