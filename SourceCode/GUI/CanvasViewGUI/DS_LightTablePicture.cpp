@@ -336,8 +336,8 @@ bool DS_LightTablePicture::BuildOnce(VS_CanvasGL& canvas, std::function<void()> 
 
     GLint boundFramebuffer = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
-    GLfloat clearColour[4] = {};
-    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    // The blend and the write masks the coverage changes come back as they were, with the clear colour.
+    VS_CanvasGL::ColourBufferState const colourBuffer = VS_CanvasGL::SaveColourBufferState(gl);
     GLint clearStencil = 0;
     gl->glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
     GLfloat clearDepth = 1;
@@ -357,7 +357,7 @@ bool DS_LightTablePicture::BuildOnce(VS_CanvasGL& canvas, std::function<void()> 
     bool const normal = canvas.GetOtherBlendsWhileCovering() == 0;
     canvas.SetCoverageInAlpha(false);
     CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
-    gl->glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    VS_CanvasGL::RestoreColourBufferState(gl, colourBuffer);
     gl->glClearStencil(clearStencil);
     gl->glClearDepth(clearDepth);
     if (!normal)

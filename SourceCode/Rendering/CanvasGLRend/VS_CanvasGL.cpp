@@ -1561,7 +1561,9 @@ bool VS_CanvasGL::KeepPictureSoFar()
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
-    if (!gl || !context || m_scissor || !CopiesWhole(gl) || !FramebufferRect(nullptr, x0, y0, x1, y1))
+    // Only a whole picture is kept: none drawn under a scissor box.
+    if (!gl || !context || m_scissor || gl->glIsEnabled(GL_SCISSOR_TEST) || !CopiesWhole(gl) ||
+        !FramebufferRect(nullptr, x0, y0, x1, y1))
     {
         m_whole.valid = false;
         return false;
@@ -1636,9 +1638,11 @@ bool VS_CanvasGL::GiveBackPictureSoFar()
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
-    if (!gl || !context || !m_whole.valid || m_whole.context != context || m_scissor || !CopiesWhole(gl) ||
-        !FramebufferRect(nullptr, x0, y0, x1, y1) || m_whole.x != x0 || m_whole.y != y0 ||
-        m_whole.width != static_cast<unsigned>(x1 - x0) || m_whole.height != static_cast<unsigned>(y1 - y0))
+    // Under a scissor box the rest of the window holds the last picture, which the copy would overwrite.
+    if (!gl || !context || !m_whole.valid || m_whole.context != context || m_scissor ||
+        gl->glIsEnabled(GL_SCISSOR_TEST) || !CopiesWhole(gl) || !FramebufferRect(nullptr, x0, y0, x1, y1) ||
+        m_whole.x != x0 || m_whole.y != y0 || m_whole.width != static_cast<unsigned>(x1 - x0) ||
+        m_whole.height != static_cast<unsigned>(y1 - y0))
         return false;
     QOpenGLFunctions* const f = context->functions();
     QOpenGLExtraFunctions* const extra = context->extraFunctions();
