@@ -603,7 +603,7 @@ TEST_F(LightTablePictureOnTheDisplay, AStillPictureOverTheSamePixelsIsCopiedBack
 // how much of each pixel is covered, and shows over any pixels as the things drawn over them do, translucent
 // ones included; one whose drawing blends otherwise (a destination-alpha blend) is drawn over black and over
 // white instead, and shows the same.
-TEST_F(LightTablePictureTest, APictureDrawnThroughTheCanvasIsDrawnOnceUnlessItBlendsOtherwise)
+TEST_F(LightTablePictureOnTheDisplay, APictureDrawnThroughTheCanvasIsDrawnOnceUnlessItBlendsOtherwise)
 {
     widget->makeCurrent();
     auto* const gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(widget->context());
@@ -807,7 +807,8 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     if (!server.Installed())
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Running()) << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureOnTheDisplay.*");
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kChildVariable, "LightTablePictureOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 6 tests"), std::string::npos) << run.output;

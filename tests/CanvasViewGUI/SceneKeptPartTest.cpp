@@ -157,7 +157,7 @@ void AddLevel(CDopeSheetObj& scene, AS_DopeSheetLevelObj* level, AS_DopeSheetLev
 // A scene of two pegs side by side, three drawing levels under each (the first three on the left half of the
 // camera's field, the others on the right, reaching over the middle), in a camera view of 320 x 240 pixels
 // with the scene-planning tools, the select tool in peg-only mode (a press on a drawing takes its peg).
-class SceneKeptPartTest : public ::testing::Test
+class SceneKeptPartOnTheDisplay : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -345,7 +345,7 @@ protected:
 
 } // namespace
 
-TEST_F(SceneKeptPartTest, ADragDrawsOnlyWhatItMovesAndShowsTheSamePicture)
+TEST_F(SceneKeptPartOnTheDisplay, ADragDrawsOnlyWhatItMovesAndShowsTheSamePicture)
 {
     UT_Point from;
     ASSERT_TRUE(PointOnTheRight(from));
@@ -404,7 +404,7 @@ TEST_F(SceneKeptPartTest, ADragDrawsOnlyWhatItMovesAndShowsTheSamePicture)
 }
 
 // Every move of a drag drawn from the kept part is the picture a direct draw of the same positions makes.
-TEST_F(SceneKeptPartTest, EveryMoveFromTheKeptPartIsTheDirectPicture)
+TEST_F(SceneKeptPartOnTheDisplay, EveryMoveFromTheKeptPartIsTheDirectPicture)
 {
     UT_Point from;
     ASSERT_TRUE(PointOnTheRight(from));
@@ -441,7 +441,8 @@ TEST(SceneKeptPart, DragsDrawOnlyWhatTheyMoveAndShowTheSamePicture)
     if (!server.Installed())
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Running()) << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "SceneKeptPartTest.*");
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kChildVariable, "SceneKeptPartOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
