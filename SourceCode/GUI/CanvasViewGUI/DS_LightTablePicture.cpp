@@ -225,12 +225,11 @@ bool DS_LightTablePicture::Prepare(int width, int height)
     return true;
 }
 
-bool DS_LightTablePicture::Build(std::function<void()> const& draw)
+bool DS_LightTablePicture::PrepareBuild(int viewport[4])
 {
     QOpenGLFunctions_2_1* const gl = CurrentGL();
     if (!gl)
         return false;
-    GLint viewport[4] = {};
     gl->glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 || viewport[3] <= 0)
         return false;
@@ -238,6 +237,17 @@ bool DS_LightTablePicture::Build(std::function<void()> const& draw)
         return false;
     std::copy(viewport, viewport + 4, m_viewport);
     m_keptValid = false;
+    return true;
+}
+
+bool DS_LightTablePicture::Build(std::function<void()> const& draw)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return false;
+    GLint viewport[4] = {};
+    if (!PrepareBuild(viewport))
+        return false;
 
     GLint boundFramebuffer = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
@@ -326,13 +336,8 @@ bool DS_LightTablePicture::BuildOnce(VS_CanvasGL& canvas, std::function<void()> 
     if (!gl || !canvas.IsDrawing())
         return false;
     GLint viewport[4] = {};
-    gl->glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 || viewport[3] <= 0)
+    if (!PrepareBuild(viewport))
         return false;
-    if (!Prepare(viewport[0] + viewport[2], viewport[1] + viewport[3]))
-        return false;
-    std::copy(viewport, viewport + 4, m_viewport);
-    m_keptValid = false;
 
     GLint boundFramebuffer = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);

@@ -77,6 +77,8 @@ public:
 
 private:
     bool Prepare(int width, int height);
+    // The viewport the picture is drawn in, the framebuffer made for it; false when there is none.
+    bool PrepareBuild(int viewport[4]);
     bool Build(std::function<void()> const& draw);
     // Draws the picture once, straight into its texture, alpha the coverage; false, the picture not made,
     // when the canvas blended otherwise than normally meanwhile.

@@ -1366,6 +1366,36 @@ void VS_CanvasGL::ApplyKeptDrawState(KeptState slot)
     SetModelMatrixImpl(kept.model);
 }
 
+namespace
+{
+// A framebuffer object of a new colour texture of the size (and, when given, that depth and stencil
+// buffer), the bindings given back as they were; the status of its framebuffer.
+GLenum MakeKeptTarget(QOpenGLFunctions* f, unsigned width, unsigned height, GLuint depthStencil,
+                      GLuint& texture, GLuint& framebuffer)
+{
+    GLint bound = 0;
+    f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLint boundTexture = 0;
+    f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    f->glGenTextures(1, &texture);
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    f->glGenFramebuffers(1, &framebuffer);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (depthStencil != 0)
+    {
+        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    }
+    GLenum const status = f->glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return status;
+}
+} // namespace
+
 bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
 {
     return BlitKept(m_backdrop, rect, save, false);
@@ -1425,23 +1455,9 @@ bool VS_CanvasGL::BlitKept(KeptTexture& kept, VS_PixelRect const* rect, bool sav
         // A partial copy into a new backdrop would leave the rest undefined.
         if (rect && !partial)
             return false;
-        GLint bound = 0;
-        f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        GLint boundTexture = 0;
-        f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
         GLuint texture = 0;
-        f->glGenTextures(1, &texture);
-        f->glBindTexture(GL_TEXTURE_2D, texture);
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                        0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
         GLuint framebuffer = 0;
-        f->glGenFramebuffers(1, &framebuffer);
-        f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        GLenum const status = f->glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-        if (status != GL_FRAMEBUFFER_COMPLETE)
+        if (MakeKeptTarget(f, width, height, 0, texture, framebuffer) != GL_FRAMEBUFFER_COMPLETE)
         {
             f->glDeleteFramebuffers(1, &framebuffer);
             f->glDeleteTextures(1, &texture);
@@ -1575,32 +1591,17 @@ bool VS_CanvasGL::KeepPictureSoFar()
     if (m_whole.context != context || m_whole.width != width || m_whole.height != height)
     {
         FreeKeptWhole();
-        GLint bound = 0;
-        GLint boundTexture = 0;
         GLint boundRenderbuffer = 0;
-        f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
         f->glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
-        GLuint colour = 0;
-        f->glGenTextures(1, &colour);
-        f->glBindTexture(GL_TEXTURE_2D, colour);
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                        0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
         GLuint depthStencil = 0;
         f->glGenRenderbuffers(1, &depthStencil);
         f->glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
         f->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
                                  static_cast<GLsizei>(height));
         f->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(boundRenderbuffer));
+        GLuint colour = 0;
         GLuint framebuffer = 0;
-        f->glGenFramebuffers(1, &framebuffer);
-        f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        GLenum const status = f->glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        GLenum const status = MakeKeptTarget(f, width, height, depthStencil, colour, framebuffer);
         m_whole.framebuffer = framebuffer;
         m_whole.colour = colour;
         m_whole.depthStencil = depthStencil;
