@@ -604,16 +604,50 @@ AS_DopeSheetSoundCell* SE_SoundLevelDlgData::CellCoveringFrame(long frame) const
     return nullptr;
 }
 
+namespace
+{
+// Passes a lip-sync run's progress on to its window and remembers whether the user cancelled it there (the
+// window forgets that when it is hidden at the run's end).
+class CancelWatch : public SE_SoundConverterProgressIntrf
+{
+public:
+    explicit CancelWatch(SE_SoundConverterProgressIntrf& shown) : m_shown(shown) {}
+
+    void Show() override { m_shown.Show(); }
+    void Hide() override { m_shown.Hide(); }
+    void SetBuffNumber(int count) override { m_shown.SetBuffNumber(count); }
+    void SetMax(int max) override { m_shown.SetMax(max); }
+    bool StepTo(int position) override
+    {
+        if (!m_shown.StepTo(position))
+            m_cancelled = true;
+        return !m_cancelled;
+    }
+
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    SE_SoundConverterProgressIntrf& m_shown;
+    bool m_cancelled = false;
+};
+} // namespace
+
 void SE_SoundLevelDlgData::ComputeLipSync(long index, QWidget* parent)
 {
     if (!Valid(index) || !SE_SoundConverterFactory::_instance)
         return;
     CLipSyncProgress progress(1, parent);
+    CancelWatch watch(progress);
     UT_SharedPtr<SE_SoundConverter> converter = SE_SoundConverterFactory::_instance->Converter();
+    AS_DopeSheetSoundCell& cell = (*m_cells)[static_cast<std::size_t>(index)];
+    // The recogniser clears the cell before it starts: a run the user cancels gives the cell back the
+    // mouths it had, as the exposure sheet's does.
+    AS_DopeSheetSoundCell const kept = cell;
     if (converter)
-        converter->CoreLipSyncCompute(&(*m_cells)[static_cast<std::size_t>(index)],
-                                      static_cast<double>(m_frameRate), &progress);
+        converter->CoreLipSyncCompute(&cell, static_cast<double>(m_frameRate), &watch);
     progress.Hide();
+    if (watch.Cancelled())
+        cell = kept;
 }
 
 bool SE_SoundLevelDlgData::LipSyncExistAtFrame(long frame) const
