@@ -347,11 +347,13 @@ TEST(LS_HeldOutAccuracy, RecognitionClearlyBeatsTheBaselines)
                       << ours.confusion[t][g];
         std::cout << "   " << (ours.truthCount[t] ? double(ours.hits[t]) / ours.truthCount[t] : 0.0) << "\n";
     }
-    // Floors from the trained result (exact 0.679, mean recall 0.680) less a margin; both clearly above the
-    // baselines (exact 0.413 and 0.481, mean recall 0.125 and 0.239).
+    // Floors from the trained result (exact 0.666, within one frame 0.800, mean recall 0.653) less a margin;
+    // clearly above the baselines (exact 0.412 and 0.481, mean recall 0.125 and 0.239).
     double const exactFloor = 0.64;
-    double const recallFloor = 0.62;
+    double const nearFloor = 0.77;
+    double const recallFloor = 0.63;
     EXPECT_GE(ours.Exact(), exactFloor);
+    EXPECT_GE(ours.Near(), nearFloor);
     EXPECT_GE(ours.MeanRecall(), recallFloor);
     EXPECT_GT(exactFloor, std::max(commonest.Exact(), energy.Exact()) + 0.05);
     EXPECT_GT(recallFloor, std::max(commonest.MeanRecall(), energy.MeanRecall()) + 0.10);

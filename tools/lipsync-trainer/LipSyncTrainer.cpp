@@ -38,7 +38,7 @@ using namespace LipSyncEngine;
 namespace
 {
 
-constexpr char const* kVersion = "lipsync-trainer 3";
+constexpr char const* kVersion = "lipsync-trainer 4";
 constexpr char kShapes[] = "ABCDEFGX";
 constexpr int kStreams = 4;
 constexpr int kWidth[kStreams] = {8, 8, 8, 3};
@@ -546,6 +546,7 @@ struct DevUtterance
 {
     std::vector<short> samples;
     std::string truth; // the shape of each frame at 24 fps
+    std::string file;  // a held-out utterance's file in the held-out folder
 };
 
 struct DevScore
@@ -558,7 +559,8 @@ struct DevScore
 
 // Decodes the dev utterances with these models and bigram as the program does (front end, decoder, frame
 // list at 24 fps) and scores the frames as the evaluation does.
-DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<DevUtterance>& dev)
+DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<DevUtterance>& dev,
+                  std::vector<std::string>* guesses = nullptr)
 {
     LipsyncMemoryManager manager;
     static char const* const args[] = {"nul", nullptr};
@@ -579,6 +581,17 @@ DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<De
         std::vector<int> codes;
         LipSincer::TimeList2FrameList(mouths, 24.0f, codes);
         std::string const& t = u.truth;
+        // The frames that the end of the sound lost to the feature frames keep the last shape, as the
+        // lip-sync driver gives them to a sound cell.
+        if (!codes.empty() && t.size() > codes.size() && t.size() - codes.size() <= 2)
+            codes.resize(t.size(), codes.back());
+        if (guesses)
+        {
+            std::string g;
+            for (std::size_t k = 0; k < t.size(); ++k)
+                g += k < codes.size() && codes[k] >= 1 && codes[k] <= 8 ? kShapes[codes[k] - 1] : 'X';
+            guesses->push_back(g);
+        }
         for (std::size_t k = 0; k < t.size(); ++k)
         {
             char const g = k < codes.size() && codes[k] >= 1 && codes[k] <= 8 ? kShapes[codes[k] - 1] : 'X';
@@ -617,9 +630,10 @@ struct Utterance
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
     {
-        std::cerr << "usage: LipSyncTrainer manifest.txt corpus-folder LipSyncData.cpp heldout-folder\n";
+        std::cerr << "usage: LipSyncTrainer manifest.txt corpus-folder LipSyncData.cpp heldout-folder "
+                     "[held-out-frames.txt]\n";
         return 2;
     }
     MMX_InstallSoundServices();
@@ -904,6 +918,7 @@ int main(int argc, char** argv)
             truth << ShapeAt(labels, (k + 0.5) / 24.0);
         truth << " " << e.voice << "\n";
         DevUtterance h;
+        h.file = name;
         for (int k = 0; k < frames; ++k)
             h.truth += ShapeAt(labels, (k + 0.5) / 24.0);
         h.samples = std::move(x);
@@ -915,9 +930,15 @@ int main(int argc, char** argv)
         for (int shape = 0; shape < 8; ++shape)
             data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], exitScale);
         std::vector<DevUtterance> all;
+        std::ofstream record;
+        if (argc == 6)
+            record.open(argv[5]);
         for (auto& [voice, utterances] : heldout)
         {
-            DevScore const score = ScoreDev(data, utterances);
+            std::vector<std::string> guesses;
+            DevScore const score = ScoreDev(data, utterances, &guesses);
+            for (std::size_t i = 0; i < guesses.size() && record; ++i)
+                record << utterances[i].file << " " << guesses[i] << "\n";
             std::cerr << "held out " << voice << ": exact " << score.exact << ", within one frame "
                       << score.near << ", mean recall " << score.recall << "\n";
             all.insert(all.end(), utterances.begin(), utterances.end());

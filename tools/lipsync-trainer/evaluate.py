@@ -208,8 +208,8 @@ def main():
     if total_theirs.frames:
         o, t = total_ours.figures(), total_theirs.figures()
         ahead = all(x > y for x, y in zip(o, t))
-        goals = o[0] >= 0.65 and o[1] >= 0.80 and o[2] >= 0.55
-        print("ours ahead of PocketSphinx on all three: %s; goals (0.65, 0.80, 0.55) reached: %s"
+        goals = o[0] >= 0.65 and o[1] >= 0.80 and o[2] >= 0.60
+        print("ours ahead of PocketSphinx on all three: %s; goals (0.65, 0.80, 0.60) reached: %s"
               % ("yes" if ahead else "no", "yes" if goals else "no"))
 
 

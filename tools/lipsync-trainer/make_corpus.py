@@ -177,6 +177,8 @@ class Flite:
         self.lib.item_feat_string.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
         self.lib.delete_utterance.argtypes = [ctypes.c_void_p]
         self.lib.feat_set_float.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_float]
+        self.lib.flite_get_param_float.restype = ctypes.c_float
+        self.lib.flite_get_param_float.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_float]
         self.voices = {}
 
     def voice(self, name):
@@ -185,14 +187,20 @@ class Flite:
             register = getattr(lib, "register_cmu_us_%s" % name)
             register.restype = ctypes.POINTER(CstVoice)
             register.argtypes = [ctypes.c_char_p]
-            self.voices[name] = (lib, register(None))
+            voice = register(None)
+            own = self.lib.flite_get_param_float(voice.contents.features, b"int_f0_target_mean",
+                                                 ctypes.c_float(0.0))
+            self.voices[name] = (lib, voice, own)
         return self.voices[name][1]
 
     def speak(self, text, name, stretch, pitch):
         voice = self.voice(name)
         self.lib.feat_set_float(voice.contents.features, b"duration_stretch", stretch)
-        if pitch > 0:
-            self.lib.feat_set_float(voice.contents.features, b"int_f0_target_mean", float(pitch))
+        # The features stay with the voice between utterances: a pitch of 0 puts the voice's own back.
+        own = self.voices[name][2]
+        if pitch > 0 or own > 0:
+            self.lib.feat_set_float(voice.contents.features, b"int_f0_target_mean",
+                                    float(pitch if pitch > 0 else own))
         utt = self.lib.flite_synth_text(text.encode(), ctypes.cast(voice, ctypes.c_void_p))
         w = self.lib.utt_wave(utt).contents
         samples = w.samples[:w.num_samples]
@@ -270,37 +278,140 @@ def rms_db(path):
     raise RuntimeError("no level for " + path)
 
 
-def augment(src, dst, rng, tmp):
-    """What a microphone brings: level, reverberation, the telephone band, then noise at 20-40 dB SNR.
-    Returns the description that corpus.lst records."""
-    with wave.open(src, "rb") as w:
-        rate, frames = w.getframerate(), w.getnframes()
-    seconds = frames / rate
-    effects = []
-    told = []
-    if rng.random() < 0.3:
-        effects += ["sinc", "300-3400"]
-        told.append("phone")
-    if rng.random() < 0.5:
-        reverb = rng.choice([10, 20, 30, 40])
-        effects += ["reverb", str(reverb), "50", str(rng.choice([20, 40, 60]))]
-        told.append("reverb%d" % reverb)
-    gain = rng.uniform(-24.0, 0.0)
-    effects += ["gain", "-l", "%.1f" % gain, "trim", "0", "%.5f" % seconds]
-    told.append("gain%.0f" % gain)
-    shaped = os.path.join(tmp, "shaped.wav")
-    subprocess.run(["sox", "-R", "-q", src, shaped] + effects, check=True)
-    snr = rng.uniform(20.0, 40.0)
-    noise_db = rms_db(shaped) - snr
+def sox(args):
+    """sox in repeatable mode: its dither and its noise come out the same on every run."""
+    subprocess.run(["sox", "-R", "-q"] + args, check=True)
+
+
+def wav_rate_seconds(path):
+    with wave.open(path, "rb") as w:
+        return w.getframerate(), w.getnframes() / w.getframerate()
+
+
+def add_noise(src, dst, snr, colour, rng, tmp):
+    """Noise of one colour at `snr` dB below the speech's level. sox's noise is the same on every run, so
+    each utterance takes its own stretch of a longer noise, at a seeded offset."""
+    rate, seconds = wav_rate_seconds(src)
+    offset = rng.uniform(0.0, 8.0)
     noise = os.path.join(tmp, "noise.wav")
-    colour = rng.choice(["whitenoise", "pinknoise", "brownnoise"])
-    subprocess.run(["sox", "-R", "-q", "-n", "-r", str(rate), "-c", "1", "-b", "16", noise, "synth",
-                    "%.5f" % seconds, colour], check=True)
-    noise_level = rms_db(noise)
-    subprocess.run(["sox", "-R", "-q", "-m", shaped, "-v", "%.6f" % (10 ** ((noise_db - noise_level) / 20.0)),
-                    noise, dst, "trim", "0", "%.5f" % seconds], check=True)
-    told.append("%s%.0fdB" % (colour[:4], snr))
-    return "+".join(told)
+    sox(["-n", "-r", str(rate), "-c", "1", "-b", "16", noise, "synth", "%.5f" % (seconds + offset), colour,
+         "trim", "%.5f" % offset])
+    scale = 10 ** ((rms_db(src) - snr - rms_db(noise)) / 20.0)
+    sox(["-m", src, "-v", "%.6f" % scale, noise, dst, "trim", "0", "%.5f" % seconds])
+
+
+def codec(src, dst, kind, rng, tmp):
+    """A band limit or a speech codec, decoded again to a WAV file (at the codec's own rate)."""
+    if kind == "phone":
+        sox([src, "-r", "8000", dst, "sinc", "300-3400"])
+        return "phone"
+    if kind == "lowpass":
+        # Below the file's own band edge (flite's kal speaks at 8 kHz).
+        edge = min(rng.choice([3000, 3500, 4000, 5000, 5500]), int(0.45 * wav_rate_seconds(src)[0]))
+        sox([src, dst, "sinc", "-%d" % edge])
+        return "lowpass%d" % edge
+    if kind == "highpass":
+        edge = rng.choice([150, 200, 250, 300, 400])
+        sox([src, dst, "sinc", "%d" % edge])
+        return "highpass%d" % edge
+    if kind == "gsm":
+        coded = os.path.join(tmp, "coded.gsm")
+        sox([src, "-r", "8000", "-c", "1", coded, "sinc", "200-3400"])
+        sox([coded, "-b", "16", dst])
+        return "gsm"
+    if kind == "ulaw":
+        coded = os.path.join(tmp, "coded.ul")
+        sox([src, "-r", "8000", "-c", "1", "-e", "u-law", "-t", "ul", coded, "sinc", "300-3400"])
+        sox(["-r", "8000", "-c", "1", "-e", "u-law", "-t", "ul", coded, "-b", "16", "-e", "signed", dst])
+        return "ulaw"
+    if kind == "mp3":
+        # MPEG-2 layer III at a low bit rate; LAME's encoder delay is recorded in the file and taken off
+        # again by the decoder, so the timing holds.
+        rate = rng.choice([8000, 16000])
+        bits = rng.choice([8, 16, 24, 32]) if rate == 8000 else rng.choice([16, 24, 32])
+        coded = os.path.join(tmp, "coded.mp3")
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", src, "-ac", "1", "-ar", str(rate),
+                        "-c:a", "libmp3lame", "-b:a", "%dk" % bits, "-bitexact", coded], check=True)
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", coded, "-c:a", "pcm_s16le",
+                        "-bitexact", "-fflags", "+bitexact", dst], check=True)
+        return "mp3-%dk" % bits
+    raise ValueError(kind)
+
+
+CODECS = ["phone", "gsm", "ulaw", "mp3", "lowpass", "highpass"]
+
+
+def augment(src, dst, rng, tmp):
+    """What voices, rooms, microphones and lines bring, each by a seeded draw: speed (0.85-1.15, timing with
+    it), vocal-tract length (the spectrum scaled at the same timing), a band limit or a codec, reverberation,
+    noise at 10-30 dB SNR, level and DC. Returns the description that corpus.lst records and the factor by
+    which the utterance's times were stretched."""
+    told = []
+    stretch = 1.0
+    current = src
+    n = 0
+
+    def step():
+        nonlocal n
+        n += 1
+        return os.path.join(tmp, "step%d.wav" % n)
+
+    if rng.random() < 0.6:
+        factor = rng.uniform(0.85, 1.15)
+        nxt = step()
+        sox([current, nxt, "speed", "%.4f" % factor])
+        stretch = 1.0 / factor
+        current = nxt
+        told.append("speed%.2f" % factor)
+    if rng.random() < 0.4:
+        # Resampling scales every frequency by alpha; the tempo change gives the duration back.
+        alpha = rng.uniform(0.88, 1.12)
+        nxt = step()
+        sox([current, nxt, "speed", "%.4f" % alpha, "tempo", "-s", "%.4f" % (1.0 / alpha)])
+        current = nxt
+        told.append("vtl%.2f" % alpha)
+    if rng.random() < 0.45:
+        nxt = step()
+        told.append(codec(current, nxt, rng.choice(CODECS), rng, tmp))
+        current = nxt
+    rate, seconds = wav_rate_seconds(current)
+    if rng.random() < 0.5:
+        reverb = rng.randint(10, 80)
+        nxt = step()
+        sox([current, nxt, "reverb", str(reverb), str(rng.randint(20, 80)), str(rng.randint(20, 100)), "100",
+             "0", "%.1f" % rng.uniform(-6.0, 0.0), "trim", "0", "%.5f" % seconds])
+        current = nxt
+        told.append("reverb%d" % reverb)
+    if rng.random() < 0.85:
+        snr = rng.uniform(10.0, 30.0)
+        colour = rng.choice(["whitenoise", "pinknoise", "brownnoise"])
+        nxt = step()
+        add_noise(current, nxt, snr, colour, rng, tmp)
+        current = nxt
+        told.append("%s%.0fdB" % (colour[:4], snr))
+    gain = rng.uniform(-30.0, 0.0)
+    effects = ["gain", "-l", "%.1f" % gain]
+    told.append("gain%.0f" % gain)
+    if rng.random() < 0.3:
+        dc = rng.uniform(-0.05, 0.05)
+        effects += ["dcshift", "%.4f" % dc]
+        told.append("dc%+.2f" % dc)
+    sox([current, "-b", "16", dst] + effects)
+    return "+".join(told), stretch
+
+
+def condition(src, dst, kind, rng, tmp):
+    """The evaluation's conditions: clean at 16 kHz, the telephone band at 8 kHz, pink noise at 20 dB SNR."""
+    clean = os.path.join(tmp, "clean16k.wav")
+    sox([src, "-r", "16000", "-b", "16", clean])
+    if kind == "clean":
+        shutil.copyfile(clean, dst)
+    elif kind == "phone":
+        codec(clean, dst, "phone", rng, tmp)
+    elif kind == "noise20":
+        add_noise(clean, dst, 20.0, "pinknoise", rng, tmp)
+    else:
+        raise ValueError(kind)
 
 
 # ---- the plan ----
@@ -312,7 +423,8 @@ def read_lines(path):
 
 
 def read_plan(path):
-    plan = {"voices": [], "seed": 1, "train_per_text": 4, "heldout_per_voice": 10, "augmented": 0.75}
+    plan = {"voices": [], "seed": 1, "train_per_text": 4, "heldout_per_voice": 10, "augmented": 0.75,
+            "eval_per_engine": 0, "eval_conditions": ["clean"], "pitch_jitter": 0.0}
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.split()
@@ -331,6 +443,12 @@ def read_plan(path):
                 plan["heldout_per_voice"] = int(fields[1])
             elif key == "augmented":
                 plan["augmented"] = float(fields[1])
+            elif key == "pitch_jitter":
+                plan["pitch_jitter"] = float(fields[1])
+            elif key == "eval_per_engine":
+                plan["eval_per_engine"] = int(fields[1])
+            elif key == "eval_conditions":
+                plan["eval_conditions"] = fields[1:]
             elif key in ("train_texts", "heldout_texts"):
                 plan[key] = fields[1]
     return plan
@@ -363,8 +481,16 @@ def make_jobs(plan):
         for k in range(plan["train_per_text"]):
             v = train[order[turn % len(order)]]
             turn += 1
-            jobs.append(dict(v, name="t%03d-%d" % (t, k), text=text, augment=rng.random() < plan["augmented"],
-                             aseed=rng.randrange(1 << 30), cseed=rng.randrange(1 << 30)))
+            job = dict(v, name="t%03d-%d" % (t, k), text=text, augment=rng.random() < plan["augmented"],
+                       aseed=rng.randrange(1 << 30), cseed=rng.randrange(1 << 30))
+            # The voice's pitch moves now and then, the formants staying where the voice has them: eSpeak's
+            # pitch setting, flite's diphone voices' mean f0.
+            if rng.random() < plan["pitch_jitter"]:
+                if job["engine"] in ("espeak-ng", "espeak"):
+                    job["pitch"] = min(99, max(0, job["pitch"] + rng.randint(-25, 25)))
+                elif job["engine"] == "flite" and job["voice"].startswith("kal"):
+                    job["pitch"] = rng.randint(75, 170)
+            jobs.append(job)
     # Each evaluation voice reads its own run of evaluation texts.
     per = plan["heldout_per_voice"]
     for i, v in enumerate(heldout):
@@ -372,6 +498,24 @@ def make_jobs(plan):
             text = heldout_texts[(i * per + k) % len(heldout_texts)]
             jobs.append(dict(v, name="h%02d-%02d" % (i, k), text=text, augment=False, aseed=0,
                              cseed=1000 * i + k + 1))
+    # For scoring with whole engines left out of training: each engine's voices, trained or held out, read
+    # evaluation texts, and each utterance is given in every evaluation condition.
+    per = plan["eval_per_engine"]
+    engines = []
+    for v in plan["voices"]:
+        if v["engine"] not in engines:
+            engines.append(v["engine"])
+    for e, name in enumerate(engines):
+        voices = []
+        for v in plan["voices"]:
+            if v["engine"] == name and voice_name(v) not in [voice_name(w) for w in voices]:
+                voices.append(v)
+        for k in range(per):
+            v = voices[k % len(voices)]
+            text = heldout_texts[(7 * e + 5 * k) % len(heldout_texts)]
+            jobs.append(dict(v, set="eval", name="e%d-%02d" % (e, k), text=text, augment=False,
+                             aseed=rng.randrange(1 << 30), cseed=50000 + 1000 * e + k,
+                             conditions=plan["eval_conditions"]))
     return jobs
 
 
@@ -392,16 +536,28 @@ def engine(kind):
     return _engines[kind]
 
 
-def finish(job, out, raw, tmp):
-    """Writes the utterance's final WAV (augmented or as synthesised) and its line of corpus.lst."""
+def finish(job, out, raw, segs, tmp):
+    """Writes the utterance's final WAV (augmented or as synthesised) with its labels, and its lines of
+    corpus.lst; an evaluation utterance gets one file and line per condition."""
+    lab = job["name"] + ".lab"
+    if job["set"] == "eval":
+        write_labels(os.path.join(out, lab), segs)
+        lines = []
+        for cond in job["conditions"]:
+            name = "%s-%s" % (job["name"], cond)
+            condition(raw, os.path.join(out, name + ".wav"), cond, random.Random(job["aseed"]), tmp)
+            lines.append("\t".join([name, "eval:%s:%s" % (job["engine"], cond), voice_name(job), name + ".wav",
+                                    lab, cond]))
+        return lines
     wav = os.path.join(out, job["name"] + ".wav")
     told = "clean"
+    stretch = 1.0
     if job["augment"]:
-        told = augment(raw, wav, random.Random(job["aseed"]), tmp)
+        told, stretch = augment(raw, wav, random.Random(job["aseed"]), tmp)
     else:
         shutil.copyfile(raw, wav)
-    return "\t".join([job["name"], job["set"], voice_name(job), job["name"] + ".wav", job["name"] + ".lab",
-                      told])
+    write_labels(os.path.join(out, lab), [(a * stretch, b * stretch, shape) for a, b, shape in segs])
+    return ["\t".join([job["name"], job["set"], voice_name(job), job["name"] + ".wav", lab, told])]
 
 
 def run_group(args):
@@ -415,13 +571,12 @@ def run_group(args):
                 job["raw"] = os.path.join(tmp, job["name"] + ".raw.wav")
             segs = festival_batch(jobs, tmp)
             for job in jobs:
-                write_labels(os.path.join(out, job["name"] + ".lab"), segs[job["name"]])
-                lines.append(finish(job, out, job["raw"], tmp))
+                lines += finish(job, out, job["raw"], segs[job["name"]], tmp)
             return lines
         for job in jobs:
             e = engine(job["engine"])
             # The synthesisers draw on the C library's random numbers (noise in the excitation): each
-            # utterance starts them afresh, so that it comes out the same whichever worker makes it.
+            # utterance starts them afresh.
             LIBC.srand(job["cseed"])
             if job["engine"] == "flite":
                 rate, samples, segs = e.speak(job["text"], job["voice"], float(job["rate"]), job["pitch"])
@@ -429,8 +584,7 @@ def run_group(args):
                 rate, samples, segs = e.speak(job["text"], job["voice"], int(job["rate"]), job["pitch"])
             raw = os.path.join(tmp, "raw.wav")
             write_wav(raw, rate, samples)
-            write_labels(os.path.join(out, job["name"] + ".lab"), segs)
-            lines.append(finish(job, out, raw, tmp))
+            lines += finish(job, out, raw, segs, tmp)
     return lines
 
 
@@ -446,14 +600,16 @@ def main():
     # Groups of one voice, so that each festival run loads its voice once.
     groups = {}
     for job in jobs:
-        groups.setdefault(voice_name(job), []).append(job)
+        groups.setdefault("%s:%s@%s" % (job["engine"], job["voice"], job["rate"]), []).append(job)
     work = []
     for group in groups.values():
         step = 20
         for i in range(0, len(group), step):
             work.append((group[i:i + step], a.out))
     lines = []
-    with multiprocessing.Pool(a.jobs) as pool:
+    # eSpeak's output depends on what the same process spoke before: each group runs in a process of its own,
+    # so that an utterance comes out the same whichever worker makes it and whatever it made before.
+    with multiprocessing.Pool(a.jobs, maxtasksperchild=1) as pool:
         for done, part in enumerate(pool.imap(run_group, work)):
             lines += part
             print("corpus: %d/%d groups" % (done + 1, len(work)), file=sys.stderr)
