@@ -200,7 +200,15 @@ bool flaMovie::PlaceSoundInFrame(flaSoundInfo const& info, int index)
 {
     CreateFrameUpTo(index + 1);
     GetFrame(index)->PlaceSoundInFrame(info);
+    NoteFrameHeld(index);
     return true;
+}
+
+void flaMovie::DropFramesNotHeld()
+{
+    std::size_t const held = static_cast<std::size_t>(std::max(m_framesHeld, 1));
+    if (m_frames.size() > held)
+        m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(held), m_frames.end());
 }
 
 flaPalette* flaMovie::GetPaletteInformation()

@@ -8,6 +8,7 @@
 #include "flaPalette.h"
 #include "flaSound.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -210,9 +211,15 @@ protected:
     // A bitmap read from the file joins the movie; a second definition of an id takes an id of its own.
     void AddReadJPEG(flaBitsJpegBase* bitmap);
     flaFrame* CurrentFrame() { return GetFrame(m_currentFrame); }
+    // A tag of the file gave the frame at index something to hold: a shown display list, a sound.
+    void NoteFrameHeld(int index) { m_framesHeld = std::max(m_framesHeld, index + 1); }
+    // After the tags: a header may claim more frames than the tags fill (only its count changed, say);
+    // the movie keeps the frames its tags hold, at least one, as a player shows them.
+    void DropFramesNotHeld();
 
     flaStreamedSound m_streamed;
     int m_currentFrame = 0;
+    int m_framesHeld = 0;
     std::unique_ptr<flaDisplayList> m_displayList;
     std::vector<std::unique_ptr<flaFrame>> m_frames;
 

@@ -137,6 +137,7 @@ bool flaMovie::ReadMovie(flaRead& reader, Progress* progress)
     CreateFrames(frameCount);
     reader.translationScale = 1.0f / (static_cast<float>(m_width) * 20.0f);
     ParseTags(reader, progress);
+    DropFramesNotHeld();
     // A sprite shows its objects in every frame it is shown in: what the frames hold once sprites are walked
     // into is bounded by the image's bytes as the top-level placements are.
     if (!ShowsAtMost(flaRead::PlacementBudget(reader.GetLength()),
@@ -319,6 +320,7 @@ void flaMovie::ParseShowFrame(flaRead& reader)
                 reader.ChargePlacements(1);
                 frame->PlaceNewCharacterInFrame(info);
             }
+        NoteFrameHeld(m_currentFrame);
     }
     for (flaCharacterInfo& info : *m_displayList)
         ++info.age;
@@ -582,6 +584,7 @@ void flaMovie::ParseSoundStreamBlock(flaRead& reader)
     if (!frame || !m_streamSound)
         return;
     frame->PlaceStreamedSoundInFrame(m_streamSound->ReadSoundStreamBlockFromFile(reader));
+    NoteFrameHeld(m_currentFrame);
 }
 
 void flaMovie::AddImportFont(ImportFont* font, int tagCode)

@@ -97,6 +97,8 @@ void flaSprite::ParseTags(flaRead& reader)
         }
         reader.SetPosition(end);
     }
+    DropFramesNotHeld();
+    m_frameCount = static_cast<unsigned short>(GetFrameCount());
 }
 
 void flaSprite::DumpSpriteInFile(flaDump& dump) const

@@ -15,6 +15,7 @@
 #include "SceneTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -75,10 +76,14 @@ AS_DopeSheetDrawingObj* AddDrawing(AS_VectorGraphicLevelObj& level, int frame, G
 class Film
 {
 public:
-    explicit Film(QString const& folder) : m_folder(folder), m_project(NewProject()), m_open(m_project.get())
+    // The first save is watched by firstSaveWatcher when one is given; without makeFolder the save makes the
+    // project folder itself.
+    explicit Film(QString const& folder, PL_FileChangeWatcher firstSaveWatcher = {}, bool makeFolder = true)
+        : m_folder(folder), m_project(NewProject()), m_open(m_project.get())
     {
         QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
+        if (makeFolder)
+            QDir().mkpath(folder);
         m_project->SetRootDirectory(Root());
         CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
         AS_VectorGraphicLevelObj* walk = AddVectorLevel(scene, "Walk");
@@ -89,7 +94,9 @@ public:
         AS_SoundFileManager& sounds = *m_project->GetSoundFileManager();
         m_voice = sounds.CreateWithPtr(UT_String("voice.wav"), Raw("voice bytes"), 11);
         m_dropped = sounds.CreateWithPtr(UT_String("drop.wav"), Raw("dropped bytes"), 13);
+        PL_SetFileChangeWatcherForTesting(std::move(firstSaveWatcher));
         m_firstSaved = Save();
+        PL_SetFileChangeWatcherForTesting({});
         m_project->SaveWasSuccessfull();
 
         auto* edited = new GR_VectorDrawingObj();
@@ -271,6 +278,47 @@ TEST_F(ProjectSaveFailureTest, EveryFolderThatReceivedANewFileIsFlushedBeforeThe
             flushed.push_back(it->second.substr(std::min(it->second.size(), root.size())));
     std::sort(flushed.begin(), flushed.end());
     EXPECT_EQ(flushed, (std::vector<std::string>{"", "/Scene-001/Drawing", "/Sound"}));
+}
+
+// The first save of a new project makes its folders ("Scene-001" and the folders under it, "Sound", and here
+// the project folder itself): each is a name in the folder holding it, which is flushed after the folder is
+// made and before the journal is committed, or a power loss could lose a folder with the files in it.
+TEST_F(ProjectSaveFailureTest, TheFirstSaveFlushesTheFolderHoldingEveryFolderItMakesBeforeTheJournalsCommit)
+{
+    std::vector<std::pair<PL_FileCall, std::string>> calls;
+    Film film(
+        Folder(),
+        [&calls](unsigned long, PL_FileCall call)
+        {
+            calls.emplace_back(
+                call, QDir::cleanPath(QString::fromStdString(PL_AnnouncedPathForTesting())).toStdString());
+            return 0;
+        },
+        false);
+    ASSERT_TRUE(film.FirstSaved());
+    std::string const root = QDir::cleanPath(Folder()).toStdString();
+    auto const journal =
+        std::find_if(calls.begin(), calls.end(),
+                     [&](auto const& c)
+                     { return c.first == PL_FileCall::eRename && c.second == root + "/.zvs-save-journal"; });
+    ASSERT_NE(journal, calls.end());
+    std::vector<std::string> made;
+    for (auto it = calls.begin(); it != journal; ++it)
+    {
+        if (it->first != PL_FileCall::eCreateFolder)
+            continue;
+        made.push_back(it->second);
+        std::string const parent = QFileInfo(QString::fromStdString(it->second)).path().toStdString();
+        EXPECT_NE(std::find(it, journal, std::make_pair(PL_FileCall::eSyncFolder, parent)), journal)
+            << parent << " is flushed after " << it->second << " is made and before the commit";
+    }
+    for (std::string const& folder : {root, root + "/Scene-001", root + "/Scene-001/Drawing", root + "/Sound"})
+        EXPECT_NE(std::find(made.begin(), made.end(), folder), made.end())
+            << folder << " is made by the save";
+    // Nothing is made after the commit.
+    EXPECT_EQ(std::find_if(journal, calls.end(),
+                           [](auto const& c) { return c.first == PL_FileCall::eCreateFolder; }),
+              calls.end());
 }
 
 TEST_F(ProjectSaveFailureTest, AProjectKilledAtAnyPointOfItsSaveOpensAsTheOldOrTheNewProject)

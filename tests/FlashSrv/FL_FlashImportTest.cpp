@@ -7,6 +7,7 @@
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_PegLevelObj.h"
 #include "AS_SoundLevel.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "BM_PixelMap.h"
@@ -47,6 +48,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -192,6 +195,33 @@ QByteArray HeldObjects(unsigned int objects, unsigned int frames, bool sprite, u
         std::string("FWS\x06", 4) + Word(size & 0xFFFF) + Word(size >> 16) + header + tags;
     return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
 }
+// The red square placed once and moved every frame (along a path that repeats every 200 frames) over shows
+// ShowFrame tags, in a movie whose header counts frames.
+QByteArray MovingSquare(unsigned int shows, unsigned int frames)
+{
+    std::string tags = RedSquare() + Place(1, 1);
+    for (unsigned int f = 0; f < shows; ++f)
+    {
+        SwfBits matrix;
+        matrix.Put(0, 2);
+        matrix.Put(14, 5);
+        matrix.Put(static_cast<long>(f % 200 * 20), 14);
+        matrix.Put(static_cast<long>(f % 100 * 10), 14);
+        // PlaceObject2 moving depth 1 to a new matrix.
+        tags += Tag(26, "\x05" + Word(1) + matrix.Bytes()) + Tag(1, "");
+    }
+    tags += Tag(0, "");
+    SwfBits rect;
+    rect.Put(15, 5);
+    for (long v : {0L, 11000L, 0L, 8000L})
+        rect.Put(v, 15);
+    std::string const header = rect.Bytes() + Word(12 << 8) + Word(frames);
+    std::uint32_t const size = static_cast<std::uint32_t>(8 + header.size() + tags.size());
+    std::string const file =
+        std::string("FWS\x06", 4) + Word(size & 0xFFFF) + Word(size >> 16) + header + tags;
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
 // Sprites nested levels deep, each placing the one below (the innermost places the red square) at depths 1
 // to copies, the outermost placed once in a movie of one frame: copies^levels squares shown at once from a
 // few hundred bytes.
@@ -401,10 +431,10 @@ TEST_F(FL_FlashImportTest, ObjectsHeldOverMoreFramesThanTheFileHasBytesForAreRef
         unsigned int shows = 0;
     };
     // 60 squares over 65,535 frames are 3.9 million placements from 131 KB; 40 sprites of 40 squares over 600
-    // frames are a million from 2 KB; 200 squares shown once in a movie whose header counts 65,535 frames
-    // would be 200 levels of 65,535 cells from 2 KB. The same over fewer frames import.
+    // frames are a million from 2 KB. The same over fewer frames import, and so do 200 squares shown once in
+    // a movie whose header counts 65,535 frames: the movie has the one frame its tags hold.
     for (Case const c :
-         {Case{60, 65535, false, false}, Case{40, 600, true, false}, Case{200, 65535, false, false, 1},
+         {Case{60, 65535, false, false}, Case{40, 600, true, false}, Case{200, 65535, false, true, 1},
           Case{3, 2000, false, true}, Case{3, 40, true, true}, Case{20, 200, false, true, 1}})
     {
         SCOPED_TRACE(testing::Message() << c.objects << " objects, " << c.frames << " frames, " << c.shows
@@ -439,6 +469,111 @@ TEST_F(FL_FlashImportTest, ObjectsHeldOverMoreFramesThanTheFileHasBytesForAreRef
                 EXPECT_EQ(message.utf8(), "Invalid flash movie.\n[E1182]");
         }
         EXPECT_EQ(scene.GetSPCompositionOrder()->GetSize(), before);
+    }
+}
+
+namespace
+{
+// A movie of one square moving in every frame, imported into a new project: the seconds it took, the keys of
+// each peg's X scale function, and the messages.
+struct TimedImport
+{
+    double seconds = 0.0;
+    std::vector<std::size_t> pegKeys;
+    std::vector<std::string> messages;
+};
+
+TimedImport ImportIntoNewProject(QByteArray const& bytes, std::vector<UT_String>& messages)
+{
+    TimedImport result;
+    CAnimationSetObj* const previous = CAnimationSetObj::s_pAS;
+    std::unique_ptr<CAnimationSetObj> project = scene_test::NewProject();
+    CAnimationSetObj::s_pAS = project.get();
+    project->SettingsChanged(24, 640, 480);
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    messages.clear();
+    SilentProgress progress;
+    // Every import starts with the processor's caches holding none of it, as a user's import does: a small
+    // movie would otherwise run from the cache its last import left and a large one from memory, and the
+    // times would compare the two memories rather than the work.
+    static std::vector<unsigned char> evict(64u << 20);
+    for (std::size_t i = 0; i < evict.size(); i += 64)
+        evict[i] = static_cast<unsigned char>(evict[i] + 1);
+    auto const start = std::chrono::steady_clock::now();
+    std::unique_ptr<UT_Command> undo(FL_FlashImportCommand(bytes.constData(), static_cast<int>(bytes.size()),
+                                                           "Moving.swf", scene, *project, progress)
+                                         .Execute());
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(undo, nullptr);
+    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+    for (int i = 0; i < order->GetSize(); ++i)
+        if (auto* peg = dynamic_cast<AS_PegLevelObj*>(order->GetLevelPtr(i)))
+            result.pegKeys.push_back(peg->GetPegScaleEW()->Points().size());
+    for (UT_String const& message : messages)
+        result.messages.push_back(message.utf8());
+    undo.reset();
+    CAnimationSetObj::s_pAS = previous;
+    return result;
+}
+} // namespace
+
+// A peg is built with one key per frame; reshaping its functions looked every key up again from the start,
+// 15 s for a header of 65,535 frames. The time now grows with the frames as the frames do.
+TEST_F(FL_FlashImportTest, TheImportTimeGrowsLinearlyWithTheFrames)
+{
+    std::vector<std::pair<unsigned int, double>> times;
+    for (unsigned int frames : {1000u, 8000u, 16000u, 32000u})
+    {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        QByteArray const bytes = MovingSquare(frames, frames);
+        // The best of three, as a millisecond's import is easily slowed by whatever else the machine does.
+        double best = std::numeric_limits<double>::infinity();
+        for (int run = 0; run < 3; ++run)
+        {
+            TimedImport const imported = ImportIntoNewProject(bytes, m_fixture.m_recorder.m_messages);
+            EXPECT_EQ(imported.pegKeys, std::vector<std::size_t>{frames});
+            EXPECT_TRUE(imported.messages.empty());
+            best = std::min(best, imported.seconds);
+        }
+        times.emplace_back(frames, best);
+        std::printf("[   TIME   ] %u frames: %.4f s\n", frames, best);
+    }
+    EXPECT_LT(times.back().second / times.front().second, 40.0);
+}
+
+// A valid small movie whose header alone claims 65,535 frames is read by the 12 frames its tags hold; a
+// valid movie of 20,000 frames imports as quickly. One longer than a function's keys can number gets no peg,
+// and the import says so, rather than keys whose numbers wrap.
+TEST_F(FL_FlashImportTest, AMovieIsReadByTheFramesItsTagsHold)
+{
+    struct Case
+    {
+        unsigned int shows;
+        unsigned int header;
+        std::vector<std::size_t> pegKeys;
+        bool limited;
+    };
+    for (Case const& c : {Case{12, 65535, {12}, false}, Case{20000, 20000, {20000}, false},
+                          Case{12, 0, {12}, false}, Case{40000, 40000, {}, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.shows << " frames shown, header " << c.header);
+        TimedImport const imported =
+            ImportIntoNewProject(MovingSquare(c.shows, c.header), m_fixture.m_recorder.m_messages);
+        std::printf("[   TIME   ] %u frames shown, header %u: %.3f s\n", c.shows, c.header, imported.seconds);
+        if (c.shows <= 20000)
+        {
+            EXPECT_LT(imported.seconds, 1.0);
+        }
+        EXPECT_EQ(imported.pegKeys, c.pegKeys);
+        if (c.limited)
+        {
+            ASSERT_EQ(imported.messages.size(), 1u);
+            EXPECT_EQ(imported.messages[0].rfind("Limit exceeded: could not create all pegs", 0), 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(imported.messages.empty());
+        }
     }
 }
 

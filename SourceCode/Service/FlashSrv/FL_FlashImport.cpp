@@ -210,7 +210,7 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
     if (drawings)
     {
         pegsFailed = !drawings->UpdatePegs();
-        drawings->UpdateColourTransforms();
+        pegsFailed = !drawings->UpdateColourTransforms() || pegsFailed;
     }
     if (palette)
         palette->FinalizeImport(palettes, colours);

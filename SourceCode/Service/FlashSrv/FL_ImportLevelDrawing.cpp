@@ -347,10 +347,9 @@ bool FL_ImportLevelDrawing::UpdatePegs()
     return m_pegs ? m_pegs->UpdatePegs() : true;
 }
 
-void FL_ImportLevelDrawing::UpdateColourTransforms()
+bool FL_ImportLevelDrawing::UpdateColourTransforms()
 {
-    if (m_colours)
-        m_colours->UpdateTransform();
+    return m_colours ? m_colours->UpdateTransform() : true;
 }
 
 void FL_ImportLevelDrawing::GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const

@@ -97,7 +97,8 @@ public:
     void RepeatDrawing(unsigned int stepCount, DopeSheetDrawingId const& id, unsigned int index);
     // False when a peg that was needed could not be made.
     bool UpdatePegs();
-    void UpdateColourTransforms();
+    // False when a colour effect that was needed could not be made.
+    bool UpdateColourTransforms();
     void GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const;
     unsigned int GetFrameDrawingCount(flaFrame const& frame) const;
     unsigned int GetMaxDrawings(flaMovie const& movie) const;

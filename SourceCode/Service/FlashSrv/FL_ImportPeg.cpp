@@ -149,6 +149,13 @@ bool FL_ImportPeg::UpdatePegs()
             break;
         if (ContainsMotion(level))
         {
+            // A peg animates with one key per frame, and a function holds no more keys than its 16-bit key
+            // numbers count: a longer movie leaves the level unanimated, as a peg that cannot be made does.
+            if (m_frames > CFunctionBase::kMaxKeys)
+            {
+                result = false;
+                continue;
+            }
             DopeSheetLevelId const id = CreatePegLevels(level);
             if (id == DopeSheetLevelId(-1))
             {
@@ -324,12 +331,19 @@ FX_Base* FL_ImportColourTrans::CreateLevel(ObjectTransform const& transform)
     return effect;
 }
 
-void FL_ImportColourTrans::UpdateTransform()
+bool FL_ImportColourTrans::UpdateTransform()
 {
+    bool result = true;
     for (ObjectTransform const& transform : m_transforms)
     {
         if (!transform.HasValues())
             continue;
+        // One key per frame in each of the effect's functions, as for the pegs.
+        if (m_frames > CFunctionBase::kMaxKeys)
+        {
+            result = false;
+            continue;
+        }
         auto* colour = dynamic_cast<FX_ColorTransform*>(CreateLevel(transform));
         if (!colour)
             continue;
@@ -337,6 +351,7 @@ void FL_ImportColourTrans::UpdateTransform()
             BuildFunction(colour->GetFunction(static_cast<FX_ColorTransform::Channel>(i)),
                           transform.values[i]);
     }
+    return result;
 }
 
 void FL_ImportColourTrans::GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const

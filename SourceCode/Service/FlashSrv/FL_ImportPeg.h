@@ -118,7 +118,7 @@ public:
 
     void ImportFrame(std::vector<ObjectTag> const& tags, unsigned int index);
     void ApplyTransform(ObjectTag const& tag, int index);
-    void UpdateTransform();
+    bool UpdateTransform();
     FX_Base* CreateLevel(ObjectTransform const& transform);
     void GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const;
     std::vector<ObjectTransform> const& GetTransforms() const { return m_transforms; }

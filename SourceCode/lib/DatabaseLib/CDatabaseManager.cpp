@@ -7,6 +7,7 @@
 #include "DB_FileIO.h"
 #include "DB_ProjectBody.h"
 #include "DB_SaveLog.h"
+#include "PL_FileChange.h"
 #include "PL_FileSpec.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -387,6 +388,8 @@ bool CDatabaseManager::StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBo
         errorLog->SetShowOnRelease(true);
     }
 
+    // The folders this save makes, from the project folder down, for the save log to flush their parents.
+    PL_FolderCreationRecord const created;
     auto readable = [&folder]() { return folder.TestAccess(false) == 0 && folder.IsFolder(); };
     if (!folder.IsValid() || (!readable() && (folder.CreateFolder() != 0 || !readable())))
     {
@@ -425,6 +428,7 @@ bool CDatabaseManager::StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBo
         }
     }
 
+    saveLog->AddCreatedFolders(created.Folders());
     bool result = written && !saveLog->IsFailed();
     // Without another owner the log would execute unseen when released here: execute it now so that its
     // failure reaches the error log and the result.

@@ -596,8 +596,15 @@ std::size_t DB_SaveLog::PathHash::operator()(UT_String const& path) const
     return hash;
 }
 
+void DB_SaveLog::AddCreatedFolders(std::vector<std::string> const& folders)
+{
+    for (std::string const& folder : folders)
+        m_createdFolders.insert(PL_FileSpec(UT_String(folder.c_str())));
+}
+
 void DB_SaveLog::ClearEntries()
 {
+    m_createdFolders.clear();
     m_entries.Clear();
     m_newFileByFinal.clear();
     m_newFileTemporaries.clear();
@@ -740,6 +747,19 @@ bool DB_SaveLog::ExecuteSteps()
     // And so is its name, in every folder that received one, before the journal that names them is
     // committed: as a database's log, the journal's record may only last once what it relies on does.
     for (PL_FileSpec const& folder : received)
+        if (folder.IsFolder() && PL_SyncToDisk(folder) != 0)
+            return giveUp(folder, true);
+    // A folder the save made is itself a name in its parent: without that flush a power loss after the
+    // commit could lose the folder with every file written into it (a new project's "Scene-001" in the
+    // project folder, the project folder in the one the user chose).
+    std::set<PL_FileSpec> holders;
+    for (PL_FileSpec const& created : m_createdFolders)
+    {
+        PL_FileSpec parent(created);
+        if (parent.Up() == 0 && received.count(parent) == 0)
+            holders.insert(parent);
+    }
+    for (PL_FileSpec const& folder : holders)
         if (folder.IsFolder() && PL_SyncToDisk(folder) != 0)
             return giveUp(folder, true);
 

@@ -26,8 +26,10 @@
 #include <cstddef>
 #include <list>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class UT_CacheablePtrInterface;
 
@@ -156,6 +158,11 @@ public:
 
     Entries const& GetEntries() const { return m_entries; }
 
+    // Folders the save made (the project folder, a scene's folders): before the journal is committed, the
+    // folder holding each is flushed, so that the new folder, and what is written into it, is found after a
+    // power loss. Execute forgets them.
+    void AddCreatedFolders(std::vector<std::string> const& folders);
+
     // Test seam: the step'th step attempted by the next Execute of any log (forward and undoing steps counted
     // together from 0) fails without touching the disk. -1 disarms it; every Execute disarms it when it ends.
     static void FailStepForTesting(int step);
@@ -203,4 +210,5 @@ private:
     bool m_failed = false;
     PL_FileSpec m_root;
     PL_FileSpec m_journalFolder;
+    std::set<PL_FileSpec> m_createdFolders;
 };

@@ -25,6 +25,12 @@ Watch& TheWatch()
     return watch;
 }
 
+PL_FolderCreationRecord*& InnermostRecord()
+{
+    static PL_FolderCreationRecord* record = nullptr;
+    return record;
+}
+
 int Sync(int descriptor, PL_FileCall call, std::string const& path)
 {
     if (int const injected = PL_BeforeFileChange(call, path))
@@ -69,6 +75,8 @@ char const* PL_FileCallName(PL_FileCall call)
     {
     case PL_FileCall::eCreate:
         return "create";
+    case PL_FileCall::eCreateFolder:
+        return "create folder";
     case PL_FileCall::eWrite:
         return "write";
     case PL_FileCall::eFlush:
@@ -87,6 +95,22 @@ char const* PL_FileCallName(PL_FileCall call)
         return "remove";
     }
     return "?";
+}
+
+PL_FolderCreationRecord::PL_FolderCreationRecord() : m_outer(InnermostRecord())
+{
+    InnermostRecord() = this;
+}
+
+PL_FolderCreationRecord::~PL_FolderCreationRecord()
+{
+    InnermostRecord() = m_outer;
+}
+
+void PL_FolderCreationRecord::Note(std::string const& path)
+{
+    for (PL_FolderCreationRecord* record = InnermostRecord(); record; record = record->m_outer)
+        record->m_folders.push_back(path);
 }
 
 void PL_SetFileChangeWatcherForTesting(PL_FileChangeWatcher watcher)

@@ -7,18 +7,20 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class PL_FileSpec;
 
 // What a save is about to do to a file or folder.
 enum class PL_FileCall
 {
-    eCreate,     // a file opened for writing
-    eWrite,      // the first bytes written to a file opened for writing
-    eFlush,      // a file's buffered bytes handed to the file system
-    eSyncFile,   // a file's bytes made to last on the disk
-    eSyncFolder, // a folder's entries made to last on the disk
-    eClose,      // a written file closed
+    eCreate,       // a file opened for writing
+    eCreateFolder, // a folder made
+    eWrite,        // the first bytes written to a file opened for writing
+    eFlush,        // a file's buffered bytes handed to the file system
+    eSyncFile,     // a file's bytes made to last on the disk
+    eSyncFolder,   // a folder's entries made to last on the disk
+    eClose,        // a written file closed
     eRename,
     eCopy,
     eRemove
@@ -30,7 +32,8 @@ enum class PL_FileCall
 // The same, naming the file or folder the call is about (its target, for a rename).
 [[nodiscard]] int PL_BeforeFileChange(PL_FileCall call, std::string const& path);
 
-// "create", "write", "flush", "sync file", "sync folder", "close", "rename", "copy", "remove".
+// "create", "create folder", "write", "flush", "sync file", "sync folder", "close", "rename", "copy",
+// "remove".
 char const* PL_FileCallName(PL_FileCall call);
 
 // Test seam: called with the number (from 1) and the kind of every call announced from now on; its answer is
@@ -39,6 +42,26 @@ using PL_FileChangeWatcher = std::function<int(unsigned long number, PL_FileCall
 void PL_SetFileChangeWatcherForTesting(PL_FileChangeWatcher watcher);
 // While the watcher runs: the path the announced call names, or an empty text when its caller named none.
 std::string const& PL_AnnouncedPathForTesting();
+
+// The folders made (by PL_FileSpec::CreateFolder) while a record stands, in the order made, for a save to
+// flush the folders that hold them: a new folder's name lasts only once the entries of its parent do. Records
+// may nest; each sees the folders made in its lifetime. GUI thread only, as saves are.
+class PL_FolderCreationRecord
+{
+public:
+    PL_FolderCreationRecord();
+    ~PL_FolderCreationRecord();
+    PL_FolderCreationRecord(PL_FolderCreationRecord const&) = delete;
+    PL_FolderCreationRecord& operator=(PL_FolderCreationRecord const&) = delete;
+
+    std::vector<std::string> const& Folders() const { return m_folders; }
+    // Called by the folder maker for every folder it made.
+    static void Note(std::string const& path);
+
+private:
+    PL_FolderCreationRecord* m_outer;
+    std::vector<std::string> m_folders;
+};
 
 // Pushes the file's bytes (or a folder's entries) to the disk: 0 or the error number.
 int PL_SyncToDisk(PL_FileSpec const& item);

@@ -1,5 +1,6 @@
 #include "PL_FileSpec.h"
 
+#include "PL_FileChange.h"
 #include "PL_LastError.h"
 #include "UT_Progress.h"
 #include "UT_ProgressLogger.h"
@@ -739,9 +740,13 @@ int PL_FileSpec::CreateFolder() const
         if (error != 0)
             return error;
     }
+    std::string const path = GetUTF8Path();
+    if (int const injected = PL_BeforeFileChange(PL_FileCall::eCreateFolder, path))
+        return injected;
     // The user's umask decides who else may read the folder.
-    if (::mkdir(GetUTF8Path().c_str(), 0777) != 0)
+    if (::mkdir(path.c_str(), 0777) != 0)
         return PL_LastError();
+    PL_FolderCreationRecord::Note(path);
     return 0;
 }
 

@@ -192,6 +192,7 @@ void CCatmullCurve::MakeCopyFromPoints(std::vector<C3DPoint> const& positions, i
     clearAllPoints();
     m_velocity = velocity;
     count = std::min(count, int(positions.size()));
+    m_pointList.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
     {
         auto* p = new CCatmullPoint(true, true, 0.0f, 0.0f, 0.0f);

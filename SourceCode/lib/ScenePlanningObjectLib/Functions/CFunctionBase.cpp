@@ -473,6 +473,9 @@ bool CFunctionBase::InsertByFrame(CFunctionPoint* point)
 
 int CFunctionBase::IndexOfNumber(short number) const
 {
+    if (number >= 0 && std::size_t(number) < m_pointList.size() &&
+        m_pointList[std::size_t(number)]->m_pointNumber == number)
+        return int(number);
     for (size_t i = 0; i < m_pointList.size(); ++i)
         if (m_pointList[i]->m_pointNumber == number)
             return int(i);

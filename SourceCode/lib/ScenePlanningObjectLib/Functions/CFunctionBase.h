@@ -6,6 +6,7 @@
 #include "CPersistentObjBase.h"
 #include "SP_Points.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -121,6 +122,10 @@ class CFunctionBase : public CPersistentObjBase
 public:
     using PointList = std::vector<CFunctionPoint*>;
 
+    // The most keys a function can hold: a key's number is stored in 16 signed bits, so numbers run from 0 to
+    // 32,767 and one more key would wrap to a negative number that no lookup finds.
+    static constexpr std::size_t kMaxKeys = 32768;
+
     enum enPointMode
     {
         PointModeG0 = 0,
@@ -214,7 +219,9 @@ protected:
     // Inserts point before the first key with a greater frame; false (point untouched) when a key already
     // holds its frame.
     bool InsertByFrame(CFunctionPoint* point);
-    // Index of the point with that number, -1 when none (linear search: numbers may be stale in range edits).
+    // Index of the point with that number, -1 when none. The number is the index once the points are
+    // numbered, which answers at once; range edits may leave the numbers stale, so the list is searched
+    // when it is not.
     int IndexOfNumber(short number) const;
     // Removes and deletes the point at index.
     void ErasePoint(size_t index);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -181,8 +182,10 @@ CSpline::CSpline(float defaultValue, short frame0, double value0, short frame1, 
 
 void CSpline::Reshape(short shape)
 {
-    for (size_t i = 0; i + 1 < m_pointList.size(); ++i)
-        ReshapeOneSegment(m_pointList[i]->m_pointNumber, shape);
+    // Segment by segment along the list: looking each key up by its number again would make reshaping a
+    // long function quadratic in its keys.
+    for (auto p = m_pointList.begin(); p != m_pointList.end() && std::next(p) != m_pointList.end(); ++p)
+        ReshapeOneSegment(shape, p, std::next(p));
 }
 
 void CSpline::ReshapeOneSegment(short key, short shape)
@@ -194,8 +197,14 @@ void CSpline::ReshapeOneSegment(short key, short shape)
         return;
     if (size_t(index) + 1 == m_pointList.size())
         --index;
-    CSplinePoint* p = SplineAt(size_t(index));
-    CSplinePoint* q = SplineAt(size_t(index) + 1);
+    auto const p = m_pointList.begin() + std::ptrdiff_t(index);
+    ReshapeOneSegment(shape, p, std::next(p));
+}
+
+void CSpline::ReshapeOneSegment(short shape, PointList::iterator first, PointList::iterator second)
+{
+    auto* p = static_cast<CSplinePoint*>(*first);
+    auto* q = static_cast<CSplinePoint*>(*second);
     double const pf = p->Frame(), pv = p->Value(), qf = q->Frame(), qv = q->Value();
     double const dx = qf - pf;
     double const dy = qv - pv;
@@ -724,6 +733,7 @@ void CSpline::MakeCopyFromValues(std::vector<double>& values, int firstFrame, in
     if (count <= 0)
         return;
     int const d = flatHandles ? 0 : (count - 1) / 3;
+    m_pointList.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {
         auto* p = new CSplinePoint();

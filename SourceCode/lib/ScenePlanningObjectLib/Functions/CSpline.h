@@ -79,6 +79,9 @@ public:
     static void FindCubicRealRoots(double a, double b, double c, double d, double& r1, double& r2, double& r3,
                                    int& count);
 
+    // The ease preset on the segment from the key at p to the next key at q.
+    void ReshapeOneSegment(short shape, PointList::iterator p, PointList::iterator q);
+
 private:
     CSplinePoint* SplineAt(size_t index) const { return static_cast<CSplinePoint*>(m_pointList[index]); }
     int IndexOfHandle(short id) const;
