@@ -434,6 +434,79 @@ TEST_F(FacebookUpload, ASessionWithControlCharactersIsRefusedAndSendsNothing)
     EXPECT_FALSE(server.Received().contains("injected"));
 }
 
+// The movie's name goes into the upload's form as the file part's filename, where a line break would begin a
+// header or a part of its own. A name with a carriage return, a line feed or another control character is
+// refused with a message naming the file, before the first request: the server sees nothing.
+TEST_F(FacebookUpload, AMovieNameWithControlCharactersIsRefusedBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        QString name;
+        QString shown;
+    };
+    for (Case const& c :
+         {Case{QStringLiteral("walk\r\n--99a3299\r\nContent-Disposition: form-data; name=\"x\".mov"),
+               QStringLiteral("walk\\r\\n--99a3299\\r\\nContent-Disposition: form-data; name=\"x\".mov")},
+          Case{QStringLiteral("walk\n.mov"), QStringLiteral("walk\\n.mov")},
+          Case{QStringLiteral("walk\r.mov"), QStringLiteral("walk\\r.mov")},
+          Case{QString::fromUtf8("walk\x1B.mov"), QStringLiteral("walk\\x1b.mov")}})
+    {
+        SCOPED_TRACE(c.shown.toStdString());
+        world->messages.texts.clear();
+        movie = world->WriteMovie(c.name, kMovie);
+        int const shown = login.Shown();
+        auto const exporter = Start();
+        ASSERT_EQ(world->messages.texts.size(), 1);
+        EXPECT_EQ(world->messages.texts[0],
+                  QStringLiteral("The movie file \"") + c.shown +
+                      QStringLiteral("\" cannot be uploaded: its name holds a line break or another control "
+                                     "character. Rename the file and try again."));
+        upload_test::Settle(100);
+        EXPECT_EQ(login.Shown(), shown);
+        EXPECT_EQ(exporter->Wizard(), nullptr);
+    }
+    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_TRUE(server.Requests().isEmpty());
+    EXPECT_TRUE(server.Received().isEmpty());
+}
+
+// The title and the description are parts of the upload's form: a title with a control character, or a
+// description with one besides its line breaks or with the line that ends a part, brings the form back with
+// a message, and nothing is sent.
+TEST_F(FacebookUpload, TypedTextsThatWouldBreakTheFormBringItBackAndSendNothing)
+{
+    login.Clear();
+    struct Case
+    {
+        QString title;
+        QString description;
+    };
+    for (Case const& c : {Case{QStringLiteral("Walk\r\nand run"), QStringLiteral("A walk")},
+                          Case{QStringLiteral("Walk"), QString::fromUtf8("A walk\x01")},
+                          Case{QStringLiteral("Walk"), QStringLiteral("A walk\r\n--99a3299\r\ninjected")}})
+    {
+        SCOPED_TRACE(c.title.toStdString() + " / " + c.description.toStdString());
+        world->messages.texts.clear();
+        int const shown = login.Shown();
+        fill = [c](QDialog& dialog)
+        {
+            dialog.findChild<QLineEdit*>(QStringLiteral("title"))->setText(c.title);
+            dialog.findChild<QTextEdit*>(QStringLiteral("description"))->setPlainText(c.description);
+            return true;
+        };
+        login.Then(fill);
+        login.Then([](QDialog&) { return false; });
+        auto const exporter = Start();
+        ASSERT_TRUE(WaitUntil([&] { return login.Shown() == shown + 2; }));
+        EXPECT_EQ(world->messages.texts,
+                  QStringList{QStringLiteral(
+                      "Please remove the control characters from the title and description.")});
+        EXPECT_EQ(exporter->Wizard(), nullptr);
+    }
+    upload_test::Settle(100);
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
 TEST_F(FacebookUpload, RejectedLoginDialogSendsNothing)
 {
     acceptLogin = false;

@@ -395,6 +395,76 @@ TEST_F(YouTubeUpload, ALoginReplyWithControlCharactersSendsNoUpload)
     EXPECT_FALSE(server.Received().contains("X-Injected"));
 }
 
+// The movie's name goes into the upload's Slug header, where a line break would begin a header of its own
+// (Qt sends a header's value as it is given). A name with a carriage return, a line feed or another control
+// character is refused with a message naming the file, before the first request: the server sees nothing.
+TEST_F(YouTubeUpload, AMovieNameWithControlCharactersIsRefusedBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        QString name;
+        QString shown;
+    };
+    for (Case const& c :
+         {Case{QStringLiteral("walk\r\nX-Injected: 1.mov"), QStringLiteral("walk\\r\\nX-Injected: 1.mov")},
+          Case{QStringLiteral("walk\n.mov"), QStringLiteral("walk\\n.mov")},
+          Case{QStringLiteral("walk\r.mov"), QStringLiteral("walk\\r.mov")},
+          Case{QStringLiteral("walk\t.mov"), QStringLiteral("walk\\t.mov")},
+          Case{QString::fromUtf8("walk\x01.mov"), QStringLiteral("walk\\x01.mov")},
+          Case{QString::fromUtf8("walk\x7F.mov"), QStringLiteral("walk\\x7f.mov")},
+          Case{QString::fromUtf8("walk\u0085.mov"), QStringLiteral("walk\\x85.mov")}})
+    {
+        SCOPED_TRACE(c.shown.toStdString());
+        world->messages.texts.clear();
+        movie = world->WriteMovie(c.name, kMovie);
+        auto const exporter = Start();
+        ASSERT_EQ(world->messages.texts.size(), 1);
+        EXPECT_EQ(world->messages.texts[0],
+                  QStringLiteral("The movie file \"") + c.shown +
+                      QStringLiteral("\" cannot be uploaded: its name holds a line break or another control "
+                                     "character. Rename the file and try again."));
+        upload_test::Settle(100);
+        EXPECT_EQ(login.Shown(), 0);
+    }
+    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_TRUE(server.Requests().isEmpty());
+    EXPECT_TRUE(server.Received().isEmpty());
+}
+
+// The typed texts go into the upload: a title or tags holding a control character, or a description holding
+// one besides its line breaks, bring the form back with a message and nothing is sent past the categories. A
+// description's line breaks go into the entry as character references, never as lines of the body.
+TEST_F(YouTubeUpload, TypedTextsWithControlCharactersBringTheFormBackAndLineBreaksAreEscaped)
+{
+    char const* const kRemove = "Please remove the control characters from the title, tags and description.";
+    for (Form const& bad :
+         {Form{.title = QStringLiteral("Tom\r\nX-Injected: 1")}, Form{.tags = QStringLiteral("cat\nmouse")},
+          Form{.description = QString::fromUtf8("A chase\x01")}})
+    {
+        world->messages.texts.clear();
+        int const shown = login.Shown();
+        login.Then(Fill(bad));
+        login.Then([](QDialog&) { return false; });
+        auto const exporter = Start();
+        ASSERT_TRUE(WaitUntil([&] { return login.Shown() == shown + 2; }));
+        EXPECT_EQ(world->messages.texts, QStringList{QString::fromLatin1(kRemove)});
+    }
+    EXPECT_TRUE(RequestsTo("/youtube/accounts/ClientLogin").isEmpty());
+
+    Form multiline;
+    multiline.description = QStringLiteral("A chase\n--99a3299\nContent-Type: text/plain\n\n\tindoors");
+    login.Then(Fill(multiline));
+    auto const exporter = Start();
+    ASSERT_TRUE(WaitUntil([this] { return world->messages.Count(kSuccess) == 1; }));
+    QList<Request> const uploads = RequestsTo("/feeds/api/users/U/uploads");
+    ASSERT_EQ(uploads.size(), 1);
+    QByteArray const part = uploads[0].body.mid(uploads[0].body.indexOf("<media:description"), 160);
+    EXPECT_TRUE(uploads[0].body.contains("<media:description type=\"plain\">A chase&#10;--99a3299&#10;"
+                                         "Content-Type: text/plain&#10;&#10;&#9;indoors</media:description>"))
+        << part.toStdString();
+    EXPECT_FALSE(uploads[0].body.contains("A chase\n"));
+}
+
 TEST_F(YouTubeUpload, UntrustedCertificateFailsBeforeAnythingIsSent)
 {
     Server::ForgetCertificate();

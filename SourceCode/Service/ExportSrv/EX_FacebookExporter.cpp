@@ -49,6 +49,10 @@ EX_FacebookExporter::EX_FacebookExporter(PL_FileSpec movie, double durationSecon
     CreateMovieFile(movie.GetFilePath().ToQString());
     CreateNetworkAccessManager();
     m_step = 0;
+    // The name goes into the upload's form: a name that cannot be sent stops the upload before the first
+    // request.
+    if (!MovieNameIsSendable())
+        return;
     StartUpload();
 }
 
@@ -186,6 +190,13 @@ bool EX_FacebookExporter::ValidateInfo()
         message += tr("Please enter a description.\n");
     if (!m_titleField || m_titleField->text().isEmpty())
         message += tr("Please enter a title.");
+    // Each text is a part of the upload's form: the title is one line, and the description, which may run
+    // over several, never holds the line that ends a part.
+    if ((m_titleField && HasControlCharacter(m_titleField->text())) ||
+        (m_descriptionField && (HasControlCharacterBesidesLineBreaks(m_descriptionField->toPlainText()) ||
+                                m_descriptionField->toPlainText().contains(BoundaryLine()))))
+        message += (message.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   tr("Please remove the control characters from the title and description.");
     if (message.isEmpty())
         return true;
     UT_InfoMessage(UT_String(message));
@@ -314,6 +325,15 @@ QByteArray EX_FacebookExporter::BuildFooter()
 
 void EX_FacebookExporter::UploadVideo()
 {
+    if (!MovieNameIsSendable())
+        return;
+    // The key is a setting and goes into the form as a part's text.
+    if (HasControlCharacter(m_apiKey))
+    {
+        UT_InfoMessage(
+            UT_String(tr("Error while acquiring session information, please try again.\n[E1233]")));
+        return;
+    }
     m_uploadBody = std::make_unique<QByteArray>(BuildHeader() + GetFileBytes() + BuildFooter());
     if (m_uploadBar)
         m_uploadBar->setRange(0, static_cast<int>(std::min<qsizetype>(m_uploadBody->size(), INT_MAX)));

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -142,6 +143,53 @@ QByteArray EX_WebExporter::GetFileBytes()
 QString EX_WebExporter::MovieFileName() const
 {
     return m_movieFile ? QFileInfo(m_movieFile->fileName()).fileName() : QString();
+}
+
+bool EX_WebExporter::HasControlCharacter(QString const& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c)
+                       {
+                           char16_t const u = c.unicode();
+                           return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+                       });
+}
+
+bool EX_WebExporter::HasControlCharacterBesidesLineBreaks(QString const& text)
+{
+    QString rest = text;
+    rest.remove(u'\n').remove(u'\r').remove(u'\t');
+    return HasControlCharacter(rest);
+}
+
+QString EX_WebExporter::Visible(QString const& text)
+{
+    QString shown;
+    for (QChar const c : text)
+    {
+        if (!HasControlCharacter(QString(c)))
+            shown += c;
+        else if (c == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (c == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (c == u'\t')
+            shown += QStringLiteral("\\t");
+        else
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+    }
+    return shown;
+}
+
+bool EX_WebExporter::MovieNameIsSendable() const
+{
+    QString const name = MovieFileName();
+    if (!HasControlCharacter(name))
+        return true;
+    UT_InfoMessage(UT_String(tr("The movie file \"%1\" cannot be uploaded: its name holds a line break or "
+                                "another control character. Rename the file and try again.")
+                                 .arg(Visible(name))));
+    return false;
 }
 
 void EX_WebExporter::InitializeWizard() {}

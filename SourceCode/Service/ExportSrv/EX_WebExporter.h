@@ -58,6 +58,16 @@ public:
     // The boundary of the multipart upload bodies.
     static constexpr char const* Boundary = "99a3299";
 
+    // True when the text holds a control character (below U+0020, U+007F to U+009F, or a line or paragraph
+    // separator). A request's header or a form field's text ends at a line break, and whatever follows one
+    // would be sent as a header or a part of its own: such a text never goes into a request.
+    static bool HasControlCharacter(QString const& text);
+    // The same, line breaks and tabs allowed: for the multi-line texts the user types.
+    static bool HasControlCharacterBesidesLineBreaks(QString const& text);
+    // The text with its control characters written out ("\n", "\r", "\t", "\x01"), to show it in a
+    // message.
+    static QString Visible(QString const& text);
+
 protected slots:
     virtual void OnReplyFinished(QNetworkReply* reply) = 0;
     virtual void OnUploadProgress(qint64 sent, qint64 total);
@@ -89,6 +99,9 @@ protected:
     // Runs a reply handler so that nothing it throws leaves the event loop's call.
     void Guarded(std::function<void()> const& handler);
     QString MovieFileName() const;
+    // False, with the message naming the file, when the movie's name cannot go into the upload's header or
+    // form; nothing is then sent.
+    bool MovieNameIsSendable() const;
 
     bool m_success = true;
     QNetworkAccessManager* m_manager = nullptr; // child of the exporter

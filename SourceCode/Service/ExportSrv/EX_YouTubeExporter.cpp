@@ -34,10 +34,16 @@ QString QualifiedName(QXmlStreamReader const& reader)
     return reader.qualifiedName().toString();
 }
 
-// Typed texts go into the Atom entry as character data, never as markup.
+// Typed texts go into the Atom entry as character data, never as markup; their line breaks and tabs as
+// character references, so that no line of the upload's body begins with what the user typed (a line of the
+// multipart boundary would end the entry's part there).
 QByteArray XmlText(QString const& text)
 {
-    return text.toHtmlEscaped().toUtf8();
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(u'\r', QStringLiteral("&#13;"))
+        .replace(u'\n', QStringLiteral("&#10;"))
+        .replace(u'\t', QStringLiteral("&#9;"));
+    return escaped.toUtf8();
 }
 } // namespace
 
@@ -51,6 +57,10 @@ EX_YouTubeExporter::EX_YouTubeExporter(PL_FileSpec movie)
     CreateMovieFile(movie.GetFilePath().ToQString());
     CreateNetworkAccessManager();
     m_categories.clear();
+    // The name goes into the upload's Slug header: a name that cannot be sent stops the upload before the
+    // first request.
+    if (!MovieNameIsSendable())
+        return;
     FillCategoriesList();
 }
 
@@ -229,6 +239,12 @@ bool EX_YouTubeExporter::ValidateInfo()
         message += tr("Please enter a description.\n");
     if (!m_titleField || m_titleField->text().isEmpty())
         message += tr("Please enter a title.");
+    // The texts go into the upload: only the description may run over several lines.
+    if ((m_titleField && HasControlCharacter(m_titleField->text())) ||
+        (m_tagsField && HasControlCharacter(m_tagsField->text())) ||
+        (m_descriptionField && HasControlCharacterBesidesLineBreaks(m_descriptionField->toPlainText())))
+        message += (message.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   tr("Please remove the control characters from the title, tags and description.");
     if (message.isEmpty())
         return true;
     UT_InfoMessage(UT_String(message));
@@ -285,6 +301,15 @@ QByteArray EX_YouTubeExporter::BuildFooter()
 
 void EX_YouTubeExporter::UploadVideo()
 {
+    if (!MovieNameIsSendable())
+        return;
+    // The developer key is a setting; one that would break the header line is never sent.
+    if (HasControlCharacter(m_developerKey))
+    {
+        UT_InfoMessage(
+            UT_String(tr("There was an error during the operation.  Please try again later.\n[E1244]")));
+        return;
+    }
     m_uploadBody = std::make_unique<QByteArray>(BuildHeader() + GetFileBytes() + BuildFooter());
     m_uploadProgress = std::make_unique<GUT_ProgressWnd>(nullptr, "", true);
     m_uploadProgress->setCaption(UT_String(tr("Please wait while file is uploaded to YouTube servers...")));
