@@ -1,6 +1,7 @@
 #include "FAN_AnimatedElement.h"
 
 #include "FAN_Localizer.h"
+#include "FancyGUILogging.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -164,12 +165,12 @@ void FAN_InterativeAnimatedElement::setBaseImagePath(const QString& path, bool c
         FAN_Animation test(nullptr, absolute, cacheAll, m_states[0].replaceAfterEachLoop, speed);
         if (!test.isValid())
         {
-            qDebug().noquote()
+            qCDebug(lcFancyGUI).noquote()
                 << "ERROR in FAN_InterativeAnimatedElement::setBaseImagePath: no normal image, file "
                    "not found or bad format ("
                 << absolute << ")";
-            qDebug().noquote() << "QMovie number of supported file format "
-                               << QMovie::supportedFormats().size();
+            qCDebug(lcFancyGUI).noquote()
+                << "QMovie number of supported file format " << QMovie::supportedFormats().size();
             return;
         }
     }
@@ -208,7 +209,7 @@ void FAN_InterativeAnimatedElement::setBaseImagePath(const QString& path, bool c
                 animation =
                     new FAN_Animation(buffer, "png", this, cacheAll, info.replaceAfterEachLoop, speed);
                 if (!animation->isValid())
-                    qDebug().noquote()
+                    qCDebug(lcFancyGUI).noquote()
                         << "ERROR: Cannot generate image [Image = " << QFileInfo(path).fileName()
                         << "], [State = " << info.name << "]";
             }
@@ -274,9 +275,10 @@ void FAN_InterativeAnimatedElement::ChangeCurrentAnimation(int state)
 {
     if (!haveValidAnimationFor(state))
     {
-        qDebug().noquote() << "WARNING: FAN_InterativeAnimatedElement::ChangeCurrentAnimation : trying to "
-                              "set a invalid movie ["
-                           << state << "]";
+        qCDebug(lcFancyGUI).noquote()
+            << "WARNING: FAN_InterativeAnimatedElement::ChangeCurrentAnimation : trying to "
+               "set a invalid movie ["
+            << state << "]";
         return;
     }
     StateInfo& info = m_states[state];

@@ -1,6 +1,7 @@
 #include "FAN_Layout.h"
 
 #include "FAN_WidgetBuilder.h"
+#include "FancyGUILogging.h"
 
 #include <QDebug>
 #include <QDomElement>
@@ -166,7 +167,7 @@ bool FAN_Layout::parse(const QDomNode& start, int fromRow, int toRow, int fromCo
     QWidget* widget = FAN_BuilderFactory::getWidget(node, m_owner, m_container);
     if (!widget)
     {
-        qDebug() << name << " failed";
+        qCDebug(lcFancyGUI) << name << " failed";
         return false;
     }
     m_grid->addWidget(widget, fromRow, fromCol, rowSpan, colSpan, align);

@@ -1,5 +1,6 @@
 #include "flaDump.h"
 
+#include "FlashLogging.h"
 #include "PL_FileChange.h"
 #include "PL_FileSpec.h"
 #include "UT_String.h"
@@ -109,7 +110,7 @@ void flaDump::FixData(int position, char const* value, int width, int bits, bool
 {
     if (continueBits)
     {
-        std::printf("Error: Can't fix a not align byte");
+        qCDebug(lcFlash) << "Error: Can't fix a not align byte";
         return;
     }
     SizeCallback* const callback = m_callback;
@@ -174,7 +175,7 @@ bool flaDump::WriteFileOnDisk(PL_FileSpec const& file, bool& compress)
     int const fd = mkstemp(temporary.data());
     if (fd < 0)
     {
-        std::printf("Cannot open file for write: %s\n", path.c_str());
+        qCDebug(lcFlash).noquote() << "Cannot open file for write:" << QString::fromStdString(path);
         compress = false;
         return false;
     }

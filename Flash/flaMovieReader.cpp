@@ -1,6 +1,7 @@
 // Reading an SWF file into the movie model.
 
 #include "DB_Exception.h"
+#include "FlashLogging.h"
 #include "PL_FileSpec.h"
 #include "flaGeometry.h"
 #include "flaMovie.h"
@@ -72,11 +73,11 @@ bool flaMovie::ReadMovieFromFile(PL_FileSpec const& file, Progress* progress)
     }
     catch (flaRead::dekompressError const&)
     {
-        std::fputs("Compressed SWF could not be decompressed\n", stderr);
+        qCDebug(lcFlash) << "Compressed SWF could not be decompressed";
     }
     catch (...)
     {
-        std::fputs("Some error while importing SWF\n", stderr);
+        qCDebug(lcFlash) << "Some error while importing SWF";
     }
     return false;
 }
@@ -90,11 +91,11 @@ bool flaMovie::ReadMovieFromBuffer(unsigned char const* bytes, int length, Progr
     }
     catch (flaRead::dekompressError const&)
     {
-        std::fputs("Compressed SWF could not be decompressed\n", stderr);
+        qCDebug(lcFlash) << "Compressed SWF could not be decompressed";
     }
     catch (...)
     {
-        std::fputs("Some error while importing SWF\n", stderr);
+        qCDebug(lcFlash) << "Some error while importing SWF";
     }
     return false;
 }
@@ -105,7 +106,7 @@ bool flaMovie::ReadMovie(flaRead& reader, Progress* progress)
     reader.GetHeader(header);
     if (std::memcmp(header, "FWS", 3) != 0)
     {
-        std::printf("ERROR: Illegal Header - not a Shockwave Flash File\n");
+        qCDebug(lcFlash) << "ERROR: Illegal Header - not a Shockwave Flash File";
         return false;
     }
     reader.version = header[3];
@@ -114,7 +115,7 @@ bool flaMovie::ReadMovie(flaRead& reader, Progress* progress)
         (static_cast<std::uint32_t>(header[6]) << 16) | (static_cast<std::uint32_t>(header[7]) << 24);
     if (length <= 20)
     {
-        std::printf("ERROR: file size is too short\n");
+        qCDebug(lcFlash) << "ERROR: file size is too short";
         return false;
     }
     SRECT frame;
@@ -143,7 +144,7 @@ bool flaMovie::ReadMovie(flaRead& reader, Progress* progress)
     if (!ShowsAtMost(flaRead::PlacementBudget(reader.GetLength()),
                      flaRead::ShownAtOnceBudget(reader.GetLength())))
     {
-        std::fputs("SWF shows too many objects for its size\n", stderr);
+        qCDebug(lcFlash) << "SWF shows too many objects for its size";
         return false;
     }
     PreProsessStaticCharacters();
@@ -605,7 +606,7 @@ void flaMovie::AddImportFont(ImportFont* font, int tagCode)
         m_importFonts[3].push_back(std::move(held));
         break;
     default:
-        std::fputs("Invalid SWF font tag code\n", stderr);
+        qCDebug(lcFlash) << "Invalid SWF font tag code";
         break;
     }
 }
@@ -623,8 +624,8 @@ void flaMovie::buildBloatedFonts()
             auto const match = std::find_if(m_bloatedFonts.begin(), m_bloatedFonts.end(),
                                             [&](auto const& font) { return font->getId() == record->id; });
             if (match == m_bloatedFonts.end())
-                std::fprintf(stderr, "Cannot match %s (font id %d) to any previously defined font\n",
-                             names[kind], record->id);
+                qCDebug(lcFlash).nospace() << "Cannot match " << names[kind] << " (font id " << record->id
+                                           << ") to any previously defined font";
             else
                 static_cast<ImportDefineFontInfo&>(*record).buildBloated(**match);
         }

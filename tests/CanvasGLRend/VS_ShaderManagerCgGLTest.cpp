@@ -2,6 +2,7 @@
 
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
+#include "TraceCapture.h"
 #include "VS_ShaderManagerCgGL.h"
 #include "ZVSCanvasGL.h"
 
@@ -310,7 +311,7 @@ TEST_F(VS_ShaderManagerCgGLTest, WithoutTheShaderFilesTheRunFallsBackOnceAndKeep
     m_prefs->m_hardwareShaders = true;
     m_prefs->m_startupHardwareShaders = true;
 
-    testing::internal::CaptureStdout();
+    test_support::TraceCapture const traces(QStringLiteral("zvs.CanvasGLRend.debug=true"));
     ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
     m_canvas->EndDraw(false);
     // A canvas made later in the run does not try again.
@@ -319,10 +320,15 @@ TEST_F(VS_ShaderManagerCgGLTest, WithoutTheShaderFilesTheRunFallsBackOnceAndKeep
     later.SetWindowPos(0, 0, kSize, kSize);
     ASSERT_TRUE(later.BeginDraw(true, true, false));
     later.EndDraw(false);
-    std::string const printed = testing::internal::GetCapturedStdout();
+    QStringList fallbacks;
+    for (QString const& line : traces.Lines())
+        if (line.contains(QStringLiteral("software fallback")))
+            fallbacks << line;
 
-    EXPECT_EQ(VS_CanvasGLQt::kNoHardwareShadersMessage, printed);
-    EXPECT_EQ("Hardware shaders not supported, using software fallback.", printed);
+    EXPECT_EQ(fallbacks, QStringList{QStringLiteral("zvs.CanvasGLRend: ") +
+                                     QString::fromLatin1(VS_CanvasGLQt::kNoHardwareShadersMessage)});
+    EXPECT_EQ("Hardware shaders not supported, using software fallback.",
+              std::string(VS_CanvasGLQt::kNoHardwareShadersMessage));
     EXPECT_FALSE(m_prefs->m_startupHardwareShaders);
     EXPECT_TRUE(m_prefs->m_hardwareShaders);
     EXPECT_EQ(nullptr, VS_ShaderManager::_pParentInstance);

@@ -22,6 +22,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GuiTestApplication.h"
 #include "PDF_Framework.h"
+#include "TraceCapture.h"
 #include "UI_OKCancelButtons.h"
 
 #include <QAbstractButton>
@@ -213,11 +214,11 @@ TEST_F(PrintExportTest, WithoutTheLibraryThePdfCommandPrintsWhyAndWritesNothing)
     PL_FileSpec file;
     bool preview = false;
     UT_String title;
-    testing::internal::CaptureStdout();
+    test_support::TraceCapture const traces{QString()};
     EX_ExportPrint::DoPdfExport(m_fixture.m_project.get(), nullptr, file, preview, title, nullptr);
-    std::string const out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("PDF export failed.... could not initialize pdf exporter ("), std::string::npos)
-        << out;
+    EXPECT_TRUE(traces.Text().startsWith(
+        QStringLiteral("zvs.ExportDialogsUI: PDF export failed.... could not initialize pdf exporter (")))
+        << traces.Text().toStdString();
     EXPECT_FALSE(QFile::exists(m_fixture.Path(QStringLiteral("out.pdf"))));
     EXPECT_TRUE(Texts().empty());
 }

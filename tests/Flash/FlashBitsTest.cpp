@@ -3,6 +3,7 @@
 #include "ByteTestSupport.h"
 #include "DB_Exception.h"
 #include "PL_FileSpec.h"
+#include "TraceCapture.h"
 #include "flaDump.h"
 #include "flaMatrix.h"
 #include "flaRead.h"
@@ -180,9 +181,11 @@ TEST(FlashBits, PatchOverwritesWithoutMovingOrReporting)
     EXPECT_EQ(dump.GetCurrentPosition(), 10u);
     EXPECT_EQ(recorder.reports.size(), reports);
     // A patch asked for in bit mode changes nothing.
-    testing::internal::CaptureStdout();
-    dump.FixData(0, reinterpret_cast<char const*>(&length), 32, 32, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Can't fix a not align byte");
+    {
+        test_support::TraceCapture const traces(QStringLiteral("zvs.Flash.debug=true"));
+        dump.FixData(0, reinterpret_cast<char const*>(&length), 32, 32, true);
+        EXPECT_EQ(traces.Text(), QStringLiteral("zvs.Flash: Error: Can't fix a not align byte"));
+    }
     EXPECT_EQ(Image(dump)[0], 0);
 }
 
@@ -313,9 +316,9 @@ TEST(FlashBits, AFailedStoreKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"movie.swf"});
 
     // A folder that does not exist: nothing written, false.
-    testing::internal::CaptureStdout();
+    test_support::TraceCapture const traces(QStringLiteral("zvs.Flash.debug=true"));
     EXPECT_FALSE(dump.WriteFileOnDisk(PL_FileSpec(UT_String(dir.filePath("none/movie.swf"))), compress));
-    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Cannot open file for write: ", 0), 0u);
+    EXPECT_TRUE(traces.Text().startsWith(QStringLiteral("zvs.Flash: Cannot open file for write: ")));
 }
 
 TEST(FlashBits, TagHeadersAndStrictReads)

@@ -4,6 +4,7 @@
 
 #include "ByteTestSupport.h"
 #include "FlashTestMovies.h"
+#include "TraceCapture.h"
 #include "flaMovie.h"
 
 #include <QDir>
@@ -78,13 +79,13 @@ TEST(FlashFuzzSeeds, SeedsReadCleanly)
             out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<qint64>(bytes.size()));
         }
         flaMovie movie;
-        testing::internal::CaptureStderr();
+        test_support::TraceCapture const traces(QStringLiteral("zvs.Flash.debug=true"));
         bool const ok = movie.ReadMovieFromBuffer(bytes.data(), static_cast<int>(bytes.size()), nullptr);
-        std::string const err = testing::internal::GetCapturedStderr();
+        std::string const err = traces.Text().toStdString();
         if (!ok)
         {
-            EXPECT_TRUE(err == "Some error while importing SWF\n" ||
-                        err == "Compressed SWF could not be decompressed\n")
+            EXPECT_TRUE(err == "zvs.Flash: Some error while importing SWF" ||
+                        err == "zvs.Flash: Compressed SWF could not be decompressed")
                 << name << ": " << err;
         }
         else

@@ -2,6 +2,7 @@
 
 #include "ByteTestSupport.h"
 #include "FlashTestMovies.h"
+#include "TraceCapture.h"
 #include "flaDump.h"
 #include "flaFrame.h"
 #include "flaGeometry.h"
@@ -39,20 +40,23 @@ std::vector<unsigned char> File(char const* tags, unsigned short rate = 0x1800, 
     return file;
 }
 
+// Reads the file; what the reader traced (its category turned on) and what it printed, which is nothing.
 struct Read
 {
     explicit Read(std::vector<unsigned char> const& file)
     {
+        test_support::TraceCapture const traces(QStringLiteral("zvs.Flash.debug=true"));
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         ok = movie.ReadMovieFromBuffer(file.data(), static_cast<int>(file.size()), nullptr);
-        out = testing::internal::GetCapturedStdout();
-        err = testing::internal::GetCapturedStderr();
+        printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        for (QString const& line : traces.Lines())
+            traced += line.toStdString() + "\n";
     }
     flaMovie movie;
     bool ok = false;
-    std::string out;
-    std::string err;
+    std::string traced;
+    std::string printed;
 };
 
 // A shape of no styles and no records, id 1; its placement at depth 1; ShowFrame; End.
@@ -72,13 +76,14 @@ TEST(FlashReader, HeaderChecks)
 
     Read const tooShort(File("00 00 00 00", 0x1800, 1, 20));
     EXPECT_FALSE(tooShort.ok);
-    EXPECT_EQ(tooShort.out, "ERROR: file size is too short\n");
+    EXPECT_EQ(tooShort.traced, "zvs.Flash: ERROR: file size is too short\n");
+    EXPECT_EQ(tooShort.printed, "");
 
     std::vector<unsigned char> notSwf = File("00 00");
     notSwf[0] = 'X';
     Read const other(notSwf);
     EXPECT_FALSE(other.ok);
-    EXPECT_EQ(other.out, "ERROR: Illegal Header - not a Shockwave Flash File\n");
+    EXPECT_EQ(other.traced, "zvs.Flash: ERROR: Illegal Header - not a Shockwave Flash File\n");
 
     struct Case
     {
@@ -107,8 +112,8 @@ TEST(FlashReader, CompressedFiles)
 
     Read plainRead(plain);
     Read packedRead(packed);
-    ASSERT_TRUE(plainRead.ok) << plainRead.err;
-    ASSERT_TRUE(packedRead.ok) << packedRead.err;
+    ASSERT_TRUE(plainRead.ok) << plainRead.traced;
+    ASSERT_TRUE(packedRead.ok) << packedRead.traced;
     std::string const summary = flash_test_movies::Summary(plainRead.movie);
     EXPECT_EQ(flash_test_movies::Summary(packedRead.movie), summary);
     // What the complete movie holds once read.
@@ -122,7 +127,7 @@ TEST(FlashReader, CompressedFiles)
     wrong[4] = static_cast<unsigned char>(wrong[4] + 1);
     Read const broken(wrong);
     EXPECT_FALSE(broken.ok);
-    EXPECT_EQ(broken.err, "Compressed SWF could not be decompressed\n");
+    EXPECT_EQ(broken.traced, "zvs.Flash: Compressed SWF could not be decompressed\n");
 }
 
 TEST(FlashReader, DamagedTagsFailCleanly)
@@ -130,7 +135,8 @@ TEST(FlashReader, DamagedTagsFailCleanly)
     // A placement whose tag says 7 bytes and ends after 3; and every truncation of a complete movie.
     Read const cut(File((std::string(kShape) + "87 06 06 01 00").c_str()));
     EXPECT_FALSE(cut.ok);
-    EXPECT_EQ(cut.err, "Some error while importing SWF\n");
+    EXPECT_EQ(cut.traced, "zvs.Flash: Some error while importing SWF\n");
+    EXPECT_EQ(cut.printed, "");
 
     std::unique_ptr<flaMovie> movie = flash_test_movies::BuildCompleteMovie();
     bool compress = false;
@@ -142,7 +148,7 @@ TEST(FlashReader, DamagedTagsFailCleanly)
         // Either the tags before the cut are read, or the read fails with the message; never anything else.
         if (!partial.ok)
         {
-            EXPECT_EQ(partial.err, "Some error while importing SWF\n") << size;
+            EXPECT_EQ(partial.traced, "zvs.Flash: Some error while importing SWF\n") << size;
         }
     }
 }
@@ -179,10 +185,10 @@ TEST(FlashReader, FontInformationWithoutAFont)
     flaMovie movie;
     std::vector<unsigned char> const file = File("44 03 09 00 00 00 | 40 00");
     ASSERT_TRUE(movie.ReadMovieFromBuffer(file.data(), static_cast<int>(file.size()), nullptr));
-    testing::internal::CaptureStderr();
+    test_support::TraceCapture const traces(QStringLiteral("zvs.Flash.debug=true"));
     movie.buildBloatedFonts();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Cannot match DefineFontInfo (font id 9) to any previously defined font\n");
+    EXPECT_EQ(traces.Text(),
+              "zvs.Flash: Cannot match DefineFontInfo (font id 9) to any previously defined font");
     EXPECT_TRUE(movie.GetBloatedFonts().empty());
 }
 
@@ -289,10 +295,10 @@ TEST(FlashReader, AnnouncedFramesAreBoundedByTheBytesOfTheFile)
         return tags + kShow;
     };
     Read const one(File(sprites(1).c_str()));
-    EXPECT_TRUE(one.ok) << one.err;
+    EXPECT_TRUE(one.ok) << one.traced;
     Read const many(File(sprites(15).c_str()));
     EXPECT_FALSE(many.ok);
-    EXPECT_EQ(many.err, "Some error while importing SWF\n");
+    EXPECT_EQ(many.traced, "zvs.Flash: Some error while importing SWF\n");
 
     EXPECT_EQ(flaRead::FrameBudget(100), flaRead::kMinFrames);
     EXPECT_EQ(flaRead::FrameBudget(1000000), 500000u);

@@ -1,6 +1,5 @@
-// The Delaunay wrapper writes its progress lines to the standard error stream on every call, as the
-// program's users expect. In the tests those lines would bury the results, so each test's standard error
-// is held back and shown only when that test fails.
+// Whatever a test writes to the standard error stream is held back and shown only when that test fails, so
+// that what a library writes there when a test turns its trace on does not bury the results.
 
 #include <gtest/gtest.h>
 

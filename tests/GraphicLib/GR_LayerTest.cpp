@@ -12,6 +12,7 @@
 #include "GR_VectorStroke.h"
 #include "LayerTopologyFixture.h"
 #include "PageTestSupport.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -217,9 +218,12 @@ TEST_F(SquareWithIsland, ComponentIteratorsStayInTheirListAndComplainPastTheEnd)
     EXPECT_EQ(all[3]->GetChildrenComponentBegin().GetContour(), nullptr) << "an island without islands";
     EXPECT_EQ(all[0]->GetChildrenComponentBegin().GetContour(), nullptr) << "an outline has none";
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(children.Increment(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error in ComponentConstIterator::Increment\n");
+    {
+        test_support::TraceCapture const traces(QStringLiteral("zvs.GraphicLib.debug=true"));
+        EXPECT_EQ(children.Increment(), nullptr);
+        EXPECT_EQ(traces.Text(),
+                  QStringLiteral("zvs.GraphicLib: Error in ComponentConstIterator::Increment"));
+    }
     EXPECT_EQ(children.GetContour(), nullptr);
 }
 

@@ -2,12 +2,36 @@
 // period converts, which context elements count and which of two contexts with one id stays.
 #include "WM_Config.h"
 
+#include "TraceCapture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace WM_ConfigTest
 {
+
+// What the service traces from StartTraces to StopTraces, its category turned on.
+std::unique_ptr<test_support::TraceCapture>& Traces()
+{
+    static std::unique_ptr<test_support::TraceCapture> traces;
+    return traces;
+}
+
+void StartTraces()
+{
+    Traces() = std::make_unique<test_support::TraceCapture>(QStringLiteral("zvs.WebMessage.debug=true"));
+}
+
+std::string StopTraces()
+{
+    std::string const text = Traces()->Text().toStdString();
+    Traces().reset();
+    return text;
+}
 
 QString WriteFile(QTemporaryDir const& dir, QByteArray const& bytes)
 {
@@ -49,10 +73,10 @@ TEST(WM_ConfigTest, ReadsAWholeFile)
 TEST(WM_ConfigTest, MissingOrBrokenFilesKeepTheDefaults)
 {
     QTemporaryDir dir;
-    testing::internal::CaptureStdout();
+    StartTraces();
     WM_Config const missing(dir.filePath(QStringLiteral("none.xml")));
     WM_Config const broken(WriteFile(dir, "<config><server>"));
-    std::string const printed = testing::internal::GetCapturedStdout();
+    std::string const printed = StopTraces();
     for (WM_Config const* config : {&missing, &broken})
     {
         EXPECT_TRUE(config->host().isNull());
@@ -80,10 +104,10 @@ TEST(WM_ConfigTest, RefreshRatesConvertOrCountAsZero)
     QTemporaryDir dir;
     for (Case const& c : cases)
     {
-        testing::internal::CaptureStdout();
+        StartTraces();
         WM_Config const config(
             WriteFile(dir, Config("<server><host>h</host>" + c.element + "</server>", "")));
-        std::string const printed = testing::internal::GetCapturedStdout();
+        std::string const printed = StopTraces();
         EXPECT_EQ(config.refreshRate(), c.hours) << c.element.constData();
         EXPECT_EQ(config.host(), QStringLiteral("h"));
         if (c.element.isEmpty())
@@ -96,16 +120,16 @@ TEST(WM_ConfigTest, RefreshRatesConvertOrCountAsZero)
 TEST(WM_ConfigTest, ContextsWithoutServerAndTwoServers)
 {
     QTemporaryDir dir;
-    testing::internal::CaptureStdout();
+    StartTraces();
     WM_Config const noServer(WriteFile(dir, Config("", kContexts)));
-    std::string const printed = testing::internal::GetCapturedStdout();
+    std::string const printed = StopTraces();
     EXPECT_NE(printed.find("Missing Server node in config file"), std::string::npos);
     EXPECT_TRUE(noServer.host().isNull());
     EXPECT_EQ(noServer.contexts().size(), 2);
 
-    testing::internal::CaptureStdout();
+    StartTraces();
     WM_Config const twoServers(WriteFile(dir, Config(kServer + "<server><host>second</host></server>", "")));
-    std::string const printedTwo = testing::internal::GetCapturedStdout();
+    std::string const printedTwo = StopTraces();
     EXPECT_EQ(twoServers.host(), QStringLiteral("messages.example.org"));
     EXPECT_NE(printedTwo.find("WM_ASSERT: "), std::string::npos);
     EXPECT_NE(printedTwo.find("Missing Contexts node in config file"), std::string::npos);
@@ -119,9 +143,9 @@ TEST(WM_ConfigTest, OnlyDirectContextChildrenWithUniqueIdsCount)
                                 "<!-- a comment --> text "
                                 "<context id=\"1\" fileName=\"second.xml\"/>"
                                 "<context id=\"seven\"/></contexts>";
-    testing::internal::CaptureStdout();
+    StartTraces();
     WM_Config const config(WriteFile(dir, Config(kServer, contexts)));
-    std::string const printed = testing::internal::GetCapturedStdout();
+    std::string const printed = StopTraces();
     ASSERT_EQ(config.contexts().size(), 2);
     EXPECT_EQ(config.contexts()[0].fileName, QStringLiteral("first.xml"));
     EXPECT_EQ(config.contexts()[1].id, 0);
@@ -135,9 +159,9 @@ TEST(WM_ConfigTest, AddAndRemoveContexts)
     WM_Config config;
     EXPECT_TRUE(config.addContext({4, {}, {}, QStringLiteral("a")}));
     EXPECT_TRUE(config.addContext({5, {}, {}, QStringLiteral("b")}));
-    testing::internal::CaptureStdout();
+    StartTraces();
     EXPECT_FALSE(config.addContext({4, {}, {}, QStringLiteral("c")}));
-    testing::internal::GetCapturedStdout();
+    StopTraces();
     EXPECT_TRUE(config.removeContext(4));
     EXPECT_FALSE(config.removeContext(4));
     ASSERT_EQ(config.contexts().size(), 1);
@@ -149,9 +173,9 @@ TEST(WM_ConfigTest, AnOversizedFileCountsAsBroken)
     QTemporaryDir dir;
     QByteArray big = Config(kServer, kContexts);
     big.append(QByteArray(WM_Config::kMaxFileBytes, ' '));
-    testing::internal::CaptureStdout();
+    StartTraces();
     WM_Config const config(WriteFile(dir, big));
-    testing::internal::GetCapturedStdout();
+    StopTraces();
     EXPECT_TRUE(config.host().isNull());
     EXPECT_TRUE(config.contexts().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
 #include "GUT_ConfigGUI.h"
+#include "TraceCapture.h"
 #include "UI_DropDownMenu.h"
 #include "UT_Config.h"
 #include "WUI_DocumentInterface.h"
@@ -87,6 +88,8 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
     bool popupMenus = false;
     QPointer<CScrollDrawView> anEditor;
     bool closedClean = false;
+    // The document's set-up steps are traced, in the shell's category.
+    test_support::TraceCapture const traces(QStringLiteral("zvs.ShellGUI.debug=true"));
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -178,10 +181,11 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
         "Set Active doc",        "Hide Wizard",      "new DT_DrawingToolManager", "CreateCommonCtrl",
         "CreateApplicationCrtl", "Create Windows",   "Setup observers",           "Update Layout",
         "Build Menus",           "Done new document"};
+    std::string const traced = traces.Text().toStdString();
     std::size_t at = 0;
     for (std::string const& step : steps)
     {
-        std::size_t const found = run.out.find(step, at);
+        std::size_t const found = traced.find(step, at);
         ASSERT_NE(found, std::string::npos) << step;
         at = found + step.size();
     }

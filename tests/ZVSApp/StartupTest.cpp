@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "MainApplication.h"
 #include "PL_FileSpec.h"
+#include "TraceCapture.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
@@ -44,6 +45,8 @@ TEST(Startup, ReportsItsStepsInOrderShowsTheMenusAndQuitsWithCtrlQ)
     QString title;
     std::vector<QString> menus;
     bool finished = false;
+    // The start-up steps are traced, in the shell's category.
+    test_support::TraceCapture const traces(QStringLiteral("zvs.ShellGUI.debug=true"));
     RunResult const run = RunProgram({},
                                      [&](ZVSApplication& application)
                                      {
@@ -65,8 +68,9 @@ TEST(Startup, ReportsItsStepsInOrderShowsTheMenusAndQuitsWithCtrlQ)
     for (char const* step : {"Start ManageStartup", "Loaded preferences", "Start Init application",
                              "Finish init application", "Load Actions"})
     {
-        std::size_t const found = run.out.find(step, position);
-        ASSERT_NE(found, std::string::npos) << step << " missing or out of order in:\n" << run.out;
+        std::string const traced = traces.Text().toStdString();
+        std::size_t const found = traced.find(step, position);
+        ASSERT_NE(found, std::string::npos) << step << " missing or out of order in:\n" << traced;
         position = found;
     }
     EXPECT_EQ(title, UT_Config<UT_ConfigCore>::GetInstance()->BuildProductNameTextForDisplay().ToQString());
@@ -89,11 +93,13 @@ TEST(Startup, AMalformedActionsFileEndsTheProgramWithMinusOne)
     WriteFile(sandbox.Folder() + QStringLiteral("/res/actions.xml"), "<action-def><mode id=\"global\">");
     sandbox.UseResources(sandbox.Folder() + QStringLiteral("/res"));
     bool loopReached = false;
+    test_support::TraceCapture const traces(QStringLiteral("zvs.ShellGUI.debug=true"));
     RunResult const run = RunProgram({}, [&](ZVSApplication&) { loopReached = true; });
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_FALSE(loopReached);
-    EXPECT_NE(run.err.find("error while parsing action definition file"), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("Load Actions"), std::string::npos);
+    std::string const traced = traces.Text().toStdString();
+    EXPECT_NE(traced.find("error while parsing action definition file"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Load Actions"), std::string::npos) << traced;
 }
 
 TEST(Startup, TheLayoutArgumentMustBeExactAndTheFirstOtherArgumentIsTheDocument)

@@ -18,12 +18,11 @@
 #include "DC_DrawingSelection.h"
 #include "DC_LevelCommands.h"
 #include "DC_SceneLookup.h"
+#include "DopeSheetCmdLogging.h"
 #include "GR_BitmapDrawingObj.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Progress.h"
 #include "UT_UndoRedoManager.h"
-
-#include <cstdio>
 
 DC_AbstractFileImporter* DC_AbstractFileImporter::_instance = nullptr;
 
@@ -148,19 +147,19 @@ void DC_TWAINAcquireImageCommandCreator::Start()
 
 void DC_TWAINAcquireImageCommandCreator::AddImage(BM_UncompressedBitmap* bitmap)
 {
-    std::printf("DC_TWAINAcquireImageCommandCreator::AddImage\n");
+    qCDebug(lcDopeSheetCmd) << "DC_TWAINAcquireImageCommandCreator::AddImage";
     std::unique_ptr<BM_Bitmap> image(bitmap);
     if (!image || !m_iterator || !m_project)
         return;
     if (image->GetDepth() != 24)
     {
-        std::printf("DC_TWAINAcquireImageCommandCreator::AddImage---convert to 24\n");
+        qCDebug(lcDopeSheetCmd) << "DC_TWAINAcquireImageCommandCreator::AddImage---convert to 24";
         auto converted = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(image->GetWidth(), image->GetHeight());
         if (!BM_Util::Convert(*converted, *image))
             return;
         image = std::move(converted);
     }
-    std::printf("DC_TWAINAcquireImageCommandCreator::AddImage --- Import image\n");
+    qCDebug(lcDopeSheetCmd) << "DC_TWAINAcquireImageCommandCreator::AddImage --- Import image";
     DC_ImportImageCommand command(m_project, m_notify, *m_iterator, new BM_ZVTBitmap(image.release()),
                                   m_dropMode, m_sceneId);
     if (UT_Command* inverse = command.Execute())
@@ -169,8 +168,7 @@ void DC_TWAINAcquireImageCommandCreator::AddImage(BM_UncompressedBitmap* bitmap)
         m_project->GetUndoRedoManager()->AddUndo(inverse, DC_Label("Import Image"));
         m_iterator->NextFrameUnbounded();
     }
-    std::printf("DC_TWAINAcquireImageCommandCreator::AddImage --- end\n");
-    std::fflush(stdout);
+    qCDebug(lcDopeSheetCmd) << "DC_TWAINAcquireImageCommandCreator::AddImage --- end";
 }
 
 void DC_TWAINAcquireImageCommandCreator::End()

@@ -6,6 +6,7 @@
 #include "DD_DragPayload.h"
 #include "DD_DragPayloadObjects.h"
 #include "DD_QtDragSource.h"
+#include "DragDropGUILogging.h"
 #include "PL_Keyboard.h"
 #include "UT_MessageHandler.h"
 
@@ -194,12 +195,12 @@ bool DD_QtDropReceiver::eventFilter(QObject* object, QEvent* event)
     catch (std::exception const& error)
     {
         ClearDrag();
-        qWarning() << "drop refused:" << error.what();
+        qCWarning(lcDragDropGUI) << "drop refused:" << error.what();
     }
     catch (...)
     {
         ClearDrag();
-        qWarning() << "drop refused";
+        qCWarning(lcDragDropGUI) << "drop refused";
     }
     if (auto* drag = dynamic_cast<QDropEvent*>(event))
         drag->ignore();

@@ -15,6 +15,7 @@
 #include "EX_FlashSettingsDialog.h"
 #include "EX_SnapshotExporter.h"
 #include "ExportDialogsTr.h"
+#include "ExportDialogsUILogging.h"
 #include "GR_VectorDrawingObj.h"
 #include "GUT_ProgressWnd.h"
 #include "PDFExport.h"
@@ -132,9 +133,9 @@ bool EX_ExportPrint::openFrameWork()
     if (PDF_Framework::initFramework(path.constData()))
         return true;
     char const* const error = DllError();
-    std::printf("PDF export failed.... could not initialize pdf exporter (%s) %s\n", path.constData(),
-                error ? error : "");
-    std::fflush(stdout);
+    qCWarning(lcExportDialogsUI).noquote()
+        << "PDF export failed.... could not initialize pdf exporter (" << QString::fromUtf8(path) << ")"
+        << QString::fromUtf8(error ? error : "");
     return false;
 }
 

@@ -66,7 +66,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <iostream>
 #include <stdexcept>
 
 char const* const MainApplication::kMenuTitles[13] = {
@@ -80,14 +79,10 @@ char const* const MainApplication::kMenuTitles[13] = {
 
 namespace
 {
-// Start-up and document set-up steps go to standard output, flushed so that they show in order with the
-// program's other output.
-void Step(char const* text, bool lineEnd = true)
+// Start-up and document set-up steps are traced, off unless the library's category is turned on.
+void Step(char const* text)
 {
-    std::cout << text;
-    if (lineEnd)
-        std::cout << '\n';
-    std::cout.flush();
+    qCDebug(lcShellGUI).noquote() << text;
 }
 
 // A translation file of the resource folder; a file that does not load is not an error.
@@ -261,7 +256,7 @@ void MainApplication::ManageStartup()
     LoadPreferences();
     Step("Loaded preferences");
     StartWebMessages();
-    Step("Check for QuickTime", false);
+    Step("Check for QuickTime");
     StartBitmapSystem();
     PR_Preferences::GetInstance()->SetEditLayoutMode(m_editLayout);
     AddApplicationFonts();
@@ -276,7 +271,7 @@ void MainApplication::ManageStartup()
     m_startupFinished = true;
     connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit, Qt::UniqueConnection);
     m_aboutToQuitConnected = true;
-    Step("Apply style sheet", false);
+    Step("Apply style sheet");
     SetCacheBudgets();
     CreateRefreshTimers();
     QTimer::singleShot(0, this, &MainApplication::OnLoadSkinsManager);

@@ -48,7 +48,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <iostream>
 #include <stdexcept>
 
 namespace
@@ -67,7 +66,7 @@ char const* const kCanvasPopupMenus = "canvas_popup_menus.xml";
 
 void Say(char const* step)
 {
-    std::cout << step << std::endl;
+    qCDebug(lcShellGUI).noquote() << step;
 }
 
 } // namespace

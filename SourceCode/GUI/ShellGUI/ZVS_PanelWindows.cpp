@@ -4,6 +4,7 @@
 #include "GUT_ActionTarget.h"
 #include "GUT_PropertyPanel.h"
 #include "RM_CoreResource.h"
+#include "ShellGUILogging.h"
 #include "UI_Accelerators.h"
 #include "UI_WidgetFactory.h"
 #include "WUI_PanelTable.h"
@@ -21,7 +22,7 @@ GUT_BasePanelDlg* LoadPanel(char const* form, WUI_DocumentInterface* document, b
     QFile file(path.ToQString());
     if (path.empty() || !file.open(QIODevice::ReadOnly))
     {
-        qWarning().noquote()
+        qCWarning(lcShellGUI).noquote()
             << QStringLiteral("The panel form \"%1\" cannot be read.").arg(QLatin1String(form));
         return nullptr;
     }
@@ -31,7 +32,7 @@ GUT_BasePanelDlg* LoadPanel(char const* form, WUI_DocumentInterface* document, b
     auto* const panel = qobject_cast<GUT_BasePanelDlg*>(widget);
     if (!panel)
     {
-        qWarning().noquote()
+        qCWarning(lcShellGUI).noquote()
             << QStringLiteral("The form \"%1\" does not hold a side panel.").arg(QLatin1String(form));
         delete widget;
         return nullptr;

@@ -1,5 +1,7 @@
 #include "ZVS_WebAddress.h"
 
+#include "ShellGUILogging.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QUrl>
@@ -21,10 +23,10 @@ bool Open(QString const& address)
     QUrl const url(address.trimmed(), QUrl::StrictMode);
     if (!IsAllowed(url))
     {
-        qWarning().noquote() << QStringLiteral(
-                                    "Refused to open \"%1\": only http, https and mailto addresses "
-                                    "are opened.")
-                                    .arg(address);
+        qCWarning(lcShellGUI).noquote()
+            << QStringLiteral("Refused to open \"%1\": only http, https and mailto addresses "
+                              "are opened.")
+                   .arg(address);
         return false;
     }
     return QDesktopServices::openUrl(url);

@@ -3,6 +3,7 @@
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
 #include "UT_Config.h"
+#include "UtilitiesGUILogging.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
-#include <cstdio>
 
 #include <algorithm>
 #include <map>
@@ -483,7 +483,7 @@ void UI_MultipleListView::ConnectViews()
             {
                 UI_MultipleListViewItem* const owner = OwnerOf(item);
                 if (item && !owner)
-                    std::puts("ERROR");
+                    qCDebug(lcUtilitiesGUI) << "context menu asked for an item of no list entry";
                 emit contextMenuRequested(owner, pos, 0);
             });
     connect(m_iconView, &IconView::itemRenamed, this,

@@ -1,16 +1,17 @@
 #include "WM_Diagnostics.h"
 
-#include <cstdio>
+#include "WebMessageLogging.h"
 
+// A failed check costs a message, never the session: it is traced, and the program carries on.
 void WM_PrintAssert(char const* condition, char const* file, int line)
 {
-    std::printf("\nWM_ASSERT: \"%s\" in %s (%d)", condition, file, line);
-    std::fflush(stdout);
+    qCDebug(lcWebMessage).noquote() << QStringLiteral("WM_ASSERT: \"%1\" in %2 (%3)")
+                                           .arg(QLatin1String(condition), QLatin1String(file))
+                                           .arg(line);
 }
 
 void WM_PrintAssert(char const* condition, char const* file, int line, QString const& message)
 {
     WM_PrintAssert(condition, file, line);
-    std::printf("\n%s", message.toLocal8Bit().constData());
-    std::fflush(stdout);
+    qCDebug(lcWebMessage).noquote() << message;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The one diagnostic line of the web-message service. A failed check prints it on standard output and the
-// program carries on: a message server or a cache in a bad state costs a message, never the session.
+// The one diagnostic line of the web-message service. A failed check traces it (in the library's logging
+// category) and the program carries on: a message server or a cache in a bad state costs a message, never
+// the session.
 #include <QString>
 
 void WM_PrintAssert(char const* condition, char const* file, int line);

@@ -5,20 +5,18 @@
 #include "WM_Diagnostics.h"
 #include "WM_MessageProvider.h"
 #include "WM_WebMessageData.h"
+#include "WebMessageLogging.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
 
-#include <cstdio>
-
 namespace
 {
 void PrintLine(QString const& text)
 {
-    std::printf("\n%s", text.toLocal8Bit().constData());
-    std::fflush(stdout);
+    qCDebug(lcWebMessage).noquote() << text;
 }
 
 // The HTTP client's error numbering, which WM_Error maps: 0 none, 1 unknown, 2 host not found, 3 refused,

@@ -3,6 +3,7 @@
 #include "WM_AppContext.h"
 #include "WM_Diagnostics.h"
 #include "WM_XmlReading.h"
+#include "WebMessageLogging.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -12,7 +13,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <cstdio>
 
 WM_MessageProvider* WM_MessageProvider::_instance = nullptr;
 WM_Config* WM_MessageProvider::_config = nullptr;
@@ -22,8 +22,7 @@ namespace
 {
 void PrintLine(QString const& text)
 {
-    std::printf("\n%s", text.toLocal8Bit().constData());
-    std::fflush(stdout);
+    qCDebug(lcWebMessage).noquote() << text;
 }
 
 // A cached file named in the info file: only a plain name, or a path whose folder is the cache folder itself,

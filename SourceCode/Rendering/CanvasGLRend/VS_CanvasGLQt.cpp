@@ -1,5 +1,6 @@
 #include "VS_CanvasGLQt.h"
 
+#include "CanvasGLRendLogging.h"
 #include "PR_Preferences.h"
 #include "VS_GLFunctions.h"
 #include "VS_ShaderManagerCgGL.h"
@@ -7,8 +8,6 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
-
-#include <cstdio>
 
 namespace
 {
@@ -60,8 +59,7 @@ bool VS_CanvasGLQt::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
             // The stored preference stays: only this run goes without effects.
             if (PR_Preferences* const prefs = PR_Preferences::GetInstance())
                 prefs->m_startupHardwareShaders = false;
-            std::fputs(kNoHardwareShadersMessage, stdout);
-            std::fflush(stdout);
+            qCDebug(lcCanvasGLRend).noquote() << kNoHardwareShadersMessage;
         }
     }
     if (m_widget && !IsDrawing())

@@ -1,5 +1,6 @@
 #include "VS_ShaderManagerCgGL.h"
 
+#include "CanvasGLRendLogging.h"
 #include "RM_CoreResource.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasGL.h"
@@ -12,7 +13,6 @@
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLShaderProgram>
 
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -332,7 +332,7 @@ bool VS_ShaderManagerCgGL::TestSupportForVTF(QString const& folder)
             break;
         }
     }
-    std::fprintf(stderr, "ShaderManagerCgGL::TestSupportForVTF: SUPPORTED: %d\n", supported ? 1 : 0);
+    qCDebug(lcCanvasGLRend) << "ShaderManagerCgGL::TestSupportForVTF: SUPPORTED:" << (supported ? 1 : 0);
     return supported;
 }
 

@@ -1,5 +1,6 @@
 #include "VS_CanvasObj.h"
 
+#include "CanvasRendLogging.h"
 #include "PR_Preferences.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObjManager.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <limits>
 
 namespace
@@ -515,9 +515,9 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
     bool const hardware = BeginReplay(replay);
     int const primitives = RunPrimitives(replay);
     if (s_printCount)
-        std::printf("VS_CanvasObj::Draw %s prim:%i vertex:%i index:%i colors: %i\n",
-                    m_colorPerVertex ? "ColorPerVertex" : "", primitives, static_cast<int>(m_vertices.size()),
-                    static_cast<int>(m_indices.size()), static_cast<int>(m_colors.size()));
+        qCDebug(lcCanvasRend).nospace() << "VS_CanvasObj::Draw " << (m_colorPerVertex ? "ColorPerVertex" : "")
+                                        << " prim:" << primitives << " vertex:" << m_vertices.size()
+                                        << " index:" << m_indices.size() << " colors: " << m_colors.size();
     EndReplay(*target, hardware);
 }
 

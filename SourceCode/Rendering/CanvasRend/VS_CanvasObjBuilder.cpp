@@ -1,11 +1,11 @@
 #include "VS_CanvasObjBuilder.h"
 
+#include "CanvasRendLogging.h"
 #include "GR_Point2d.h"
 #include "VS_CanvasObj.h"
 #include "VS_MemoryRoom.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -82,7 +82,7 @@ bool VS_CanvasObjBuilder::Begin(bool colourPerVertex)
 {
     if (m_currentObj)
     {
-        std::printf("Error... nested canvas obj...\n");
+        qCDebug(lcCanvasRend) << "Error... nested canvas obj...";
         // The unfinished recording can reach nobody any more.
         delete m_currentObj;
     }

@@ -9,6 +9,7 @@
 #include "DB_StoreTemplates.h"
 #include "FL_ExportBitmap.h"
 #include "FL_SizeReporter.h"
+#include "FlashSrvLogging.h"
 #include "FontManager.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierDiscretizer.h"
@@ -403,10 +404,10 @@ std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short c
             }
         }
         else
-            std::fputs("No kidding\n", stderr);
+            qCDebug(lcFlashSrv) << "glyph size without an em size";
     }
     else
-        std::fputs("Oh shit!\n", stderr);
+        qCDebug(lcFlashSrv) << "glyph of a font without sizes";
     double const k = GlyphScale();
     sx *= k;
     sy *= k;
@@ -457,7 +458,7 @@ bool FL_ExportDrawing::ExportText(GR_TextLayer const& layer, UT_String const& na
 
     std::vector<GR_Point2d> positions;
     if (!layer.compCharPos(&positions))
-        std::fputs("oups\n", stderr);
+        qCDebug(lcFlashSrv) << "text layer without character positions";
     GR_TextLayer::TextCursor cursor = layer.getTraversalCursor();
     UT_String run;
     GR_TextLayer::TextCursorState state;
@@ -471,14 +472,14 @@ bool FL_ExportDrawing::ExportText(GR_TextLayer const& layer, UT_String const& na
             UT_String fontName;
             if (FontManager::getFontName(state.fontIndex, fontName) != FontManager::kNoError)
             {
-                std::fputs("Houston, we have a problem\n", stderr);
+                qCDebug(lcFlashSrv) << "font index without a name, exported as arial";
                 fontName = UT_String("arial");
             }
             FontManager::FontStyle_ style = FontManager::styleOf(state.bold, state.italic);
             FontManager::FontStyle_ const asked = style;
             if (FontManager::fixFontStyle(state.fontIndex, style) == FontManager::kStyleReplaced)
-                std::fprintf(stderr, "Font %s, style %d not available\n", fontName.utf8().c_str(),
-                             static_cast<int>(asked));
+                qCDebug(lcFlashSrv).noquote() << "Font" << fontName.ToQString() << ", style"
+                                              << static_cast<int>(asked) << "not available";
             fontInfo info;
             info.name = fontName;
             info.bold = state.bold;

@@ -1,5 +1,6 @@
 #include "MMX_SoundOutput.h"
 
+#include "MMX_SoundProbe.h"
 #include "QT_Exception.h"
 #include "ZVSAppRenderInterface.h"
 
@@ -35,6 +36,8 @@ class PortAudioOutput : public MMX_SoundOutput
 public:
     PortAudioOutput()
     {
+        // The back end's complaints while it looks for a device are not the program's words.
+        MMX_SoundProbe const probe;
         PaError error = Pa_Initialize();
         if (error != paNoError)
             throw QT_Exception(error);

@@ -1,5 +1,7 @@
 #include "ST_AudioStream.h"
 
+#include "MMX_SoundProbe.h"
+
 #include <portaudio.h>
 
 ST_AudioStream::~ST_AudioStream() = default;
@@ -21,6 +23,8 @@ public:
                QString& error, bool& noDevice) override
     {
         noDevice = false;
+        // The back end's complaints while it looks for a device are not the program's words.
+        MMX_SoundProbe const probe;
         if (m_stream)
         {
             error = QString::fromUtf8(Pa_GetErrorText(paDeviceUnavailable));

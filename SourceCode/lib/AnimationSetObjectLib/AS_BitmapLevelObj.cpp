@@ -2,6 +2,7 @@
 
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "AS_DrawingFileErrors.h"
+#include "AnimationSetObjectLibLogging.h"
 #include "BM_ZVTBitmap.h"
 #include "CDatabaseManager.h"
 #include "DB_BitmapInterface.h"
@@ -109,16 +110,17 @@ void AS_CommonBitmapDrawingLevel::UpdateCachePath(GR_DrawingObj* drawing, UT_Str
     PL_FileSpec path;
     if (!bitmap || !GetFullFileSpec(name, path))
         return;
-    std::printf("AS_CommonBitmapDrawingLevel::UpdateCachePath %s\n", path.GetUTF8Path().c_str());
+    qCDebug(lcAnimationSetObjectLib).noquote()
+        << "AS_CommonBitmapDrawingLevel::UpdateCachePath" << path.GetFilePath().ToQString();
     BitmapDrawingAccess access(*bitmap);
     if (!CDatabaseManager::FileExists(path))
     {
-        std::printf("File does not exist, save it\n");
+        qCDebug(lcAnimationSetObjectLib) << "File does not exist, save it";
         CDatabaseManager::StoreBitmapObj(path, &access);
     }
     else
     {
-        std::printf("File exists, update path\n");
+        qCDebug(lcAnimationSetObjectLib) << "File exists, update path";
         CDatabaseManager::UpdateBitmapPath(path, &access, flag);
     }
 }

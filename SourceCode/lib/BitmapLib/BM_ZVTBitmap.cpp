@@ -6,6 +6,7 @@
 #include "BM_ReducedBitmap.h"
 #include "BM_System.h"
 #include "BM_Util.h"
+#include "BitmapLibLogging.h"
 #include "CDatabaseManager.h"
 #include "CPersistentStore.h"
 #include "DB_ErrorLog.h"
@@ -202,8 +203,8 @@ bool BM_ZVTBitmap::Save(PL_FileSpec const& path) const
     UT_String const cached = buffer.GetCachedFilePath();
     if (cached.empty())
         return false;
-    std::printf("BM_ZVTBitmap::Save oldPath: %s\n", cached.utf8().c_str());
-    std::printf(" i_fileName: %s\n", path.GetFilePath().utf8().c_str());
+    qCDebug(lcBitmapLib).noquote() << "BM_ZVTBitmap::Save oldPath:" << cached.ToQString()
+                                   << "i_fileName:" << path.GetFilePath().ToQString();
     if (cached != path.GetFilePath())
         CDatabaseManager::AddMoveCachedFileEntry(PL_FileSpec(cached), path, &buffer);
     return true;

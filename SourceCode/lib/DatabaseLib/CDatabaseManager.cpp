@@ -7,6 +7,7 @@
 #include "DB_FileIO.h"
 #include "DB_ProjectBody.h"
 #include "DB_SaveLog.h"
+#include "DatabaseLibLogging.h"
 #include "PL_FileChange.h"
 #include "PL_FileSpec.h"
 #include "UT_Config.h"
@@ -247,7 +248,7 @@ void CDatabaseManager::LoadPageObj(PL_FileSpec const& path, CPersistentObjBase* 
 
 bool CDatabaseManager::StoreBitmapObj(PL_FileSpec const& path, DB_BitmapDrawingInterface* drawing)
 {
-    std::printf("CDatabaseManager::StoreBitmapObj %s\n", path.GetFilePath().utf8().c_str());
+    qCDebug(lcDatabaseLib).noquote() << "CDatabaseManager::StoreBitmapObj" << path.GetFilePath().ToQString();
     DB_BitmapInterface* bitmap = BitmapOf(drawing);
     if (!bitmap || !bitmap->Save(path))
         FailBitmap("Unable to save the image file : %S.\n[E1013]", path, true);
@@ -257,7 +258,8 @@ bool CDatabaseManager::StoreBitmapObj(PL_FileSpec const& path, DB_BitmapDrawingI
 bool CDatabaseManager::UpdateBitmapPath(PL_FileSpec const& path, DB_BitmapDrawingInterface* drawing,
                                         bool flag)
 {
-    std::printf("CDatabaseManager::UpdateBitmapPath %s\n", path.GetFilePath().utf8().c_str());
+    qCDebug(lcDatabaseLib).noquote() << "CDatabaseManager::UpdateBitmapPath"
+                                     << path.GetFilePath().ToQString();
     DB_BitmapInterface* bitmap = BitmapOf(drawing);
     if (!bitmap || !bitmap->UpdatePath(path, flag))
         FailBitmap("Unable to save the image file : %S.\n[E1014]", path, true);

@@ -363,7 +363,8 @@ bool UT_Cache::CachedFileExists(UT_CacheablePtrInterface const* obj) const
         auto const single = m_singleFiles.find(obj->Type());
         if (single == m_singleFiles.end())
             return false;
-        std::printf("UT_Cache::CachedFileExists at %s\n", single->second.info.currentPath.utf8().c_str());
+        qCDebug(lcDatabaseLib).noquote()
+            << "UT_Cache::CachedFileExists at" << single->second.info.currentPath.ToQString();
         return FileExists(single->second.info.currentPath);
     }
     auto const found = m_objects.find(Key(obj));

@@ -1,5 +1,6 @@
 #include "UT_ZipUnzipUtils.h"
 
+#include "DatabaseLibLogging.h"
 #include "PL_FileSpec.h"
 
 #include <QDebug>
@@ -35,10 +36,10 @@ constexpr unsigned kUnixModeShift = 16;
 [[noreturn]] void Refuse(std::string const& member, char const* why)
 {
     if (member.empty())
-        qWarning().noquote() << "ERROR: Cannot unpack the archive:" << why;
+        qCWarning(lcDatabaseLib).noquote() << "ERROR: Cannot unpack the archive:" << why;
     else
-        qWarning().noquote() << "ERROR: Refused the archive member" << QString::fromUtf8(member.c_str())
-                             << ":" << why;
+        qCWarning(lcDatabaseLib).noquote()
+            << "ERROR: Refused the archive member" << QString::fromUtf8(member.c_str()) << ":" << why;
     throw std::runtime_error(kFailure);
 }
 

@@ -1,5 +1,6 @@
 #include "UT_LoadString.h"
 
+#include "PrefsCoreLogging.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_StringTable.h"
@@ -80,8 +81,8 @@ UT_String UT_LoadString(UT_String const& id, char const* table)
     {
         if (outermost)
         {
-            qWarning().noquote() << QStringLiteral("RECUSRIVE STRING MACRO ( ID:%1, String:%2")
-                                        .arg(id.ToQString(), lookedUp.ToQString());
+            qCWarning(lcPrefsCore).noquote() << QStringLiteral("RECUSRIVE STRING MACRO ( ID:%1, String:%2")
+                                                    .arg(id.ToQString(), lookedUp.ToQString());
             budget = MacroBudget();
         }
         return lookedUp;

@@ -1,5 +1,6 @@
 #include "UT_StringTable.h"
 
+#include "PrefsCoreLogging.h"
 #include "RM_CoreResource.h"
 
 #include <QDebug>
@@ -363,7 +364,7 @@ std::shared_ptr<UT_StringTable const> UT_StringTable::Find(UT_String const& name
     if (table->Load(path, &error))
         result = table;
     else
-        qWarning().noquote() << "String table" << path.ToQString() << "not read:" << error;
+        qCWarning(lcPrefsCore).noquote() << "String table" << path.ToQString() << "not read:" << error;
     std::lock_guard<std::mutex> lock(cache.mutex);
     cache.tables[path] = result;
     return result;

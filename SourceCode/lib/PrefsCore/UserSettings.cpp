@@ -1,6 +1,7 @@
 #include "UserSettings.h"
 
 #include "PL_FileSpec.h"
+#include "PrefsCoreLogging.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
@@ -163,7 +164,7 @@ bool Synchronise(QSettings& settings)
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
-    qWarning() << "Preferences could not be written to" << settings.fileName();
+    qCWarning(lcPrefsCore) << "Preferences could not be written to" << settings.fileName();
     return false;
 }
 

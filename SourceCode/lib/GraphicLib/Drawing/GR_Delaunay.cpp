@@ -1,9 +1,10 @@
 #include "GR_Delaunay.h"
 
+#include "GraphicLibLogging.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
 #include "GR_BezierPath2d.h"
@@ -170,7 +171,7 @@ GR_Delaunay::CMUTriangulateIOWrapper::CMUTriangulateIOWrapper(GR_Contour const* 
     resolveIntersections();
     if (m_segments.size() < 3 || m_points.size() < 3)
     {
-        std::fputs("not enough segments\n", stderr);
+        qCDebug(lcGraphicLib) << "not enough segments";
         m_points.clear();
         m_segments.clear();
         m_pointIndex.clear();
@@ -306,8 +307,8 @@ bool GR_Delaunay::CMUTriangulateIOWrapper::findPointInsidePolygon(std::vector<GR
 
 void GR_Delaunay::CMUTriangulateIOWrapper::resolveIntersections()
 {
-    std::fprintf(stderr, "Delaunay resolveIntersections %d segments %d points\n", int(m_segments.size()),
-                 int(m_points.size()));
+    qCDebug(lcGraphicLib) << "Delaunay resolveIntersections" << m_segments.size() << "segments"
+                          << m_points.size() << "points";
     using SegmentSet = std::set<GR_Segment2d, SegmentLessXY>;
     SegmentSet set;
     for (int i = 0; i < int(m_segments.size()); ++i)
@@ -341,7 +342,7 @@ void GR_Delaunay::CMUTriangulateIOWrapper::resolveIntersections()
                 continue;
             if (crossings >= maxCrossings)
                 continue;
-            std::fprintf(stderr, "Found %d intersection\n", result);
+            qCDebug(lcGraphicLib) << "Found" << result << "intersection";
             ++crossings;
             bool const anchorRemoved = anchor == position || anchor == next;
             GR_Segment2d const n = q;
@@ -386,8 +387,8 @@ void GR_Delaunay::CMUTriangulateIOWrapper::resolveIntersections()
         if (!crossed)
             ++position;
     }
-    std::fprintf(stderr, "Delaunay has intersection: %d  innerloop: %d testSegments.size: %d\n", crossings,
-                 tests, int(set.size()));
+    qCDebug(lcGraphicLib) << "Delaunay has intersection:" << crossings << " innerloop:" << tests
+                          << "testSegments.size:" << set.size();
     if (crossings > 0)
     {
         m_pointIndex.clear();
@@ -403,8 +404,7 @@ void GR_Delaunay::CMUTriangulateIOWrapper::resolveIntersections()
                 m_segments.emplace_back(a, b);
         }
     }
-    std::fprintf(stderr, "New numsegments: %d  numpoints: %d\n", int(m_segments.size()),
-                 int(m_points.size()));
+    qCDebug(lcGraphicLib) << "New numsegments:" << m_segments.size() << " numpoints:" << m_points.size();
     checkDegeneratedInput();
 }
 

@@ -1,8 +1,9 @@
 #include "GR_GeometricHashTable.h"
 
+#include "GraphicLibLogging.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 #include "GR_Bezier2d.h"
@@ -128,8 +129,8 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
         !Within(box.GetMax(), kFarthest) || !Within(m_area.GetMin(), kFarthest) ||
         !Within(m_area.GetMax(), kFarthest))
     {
-        std::fputs("GR_GeometricHashTable::Enlarge: box with non-finite or too distant coordinates ignored\n",
-                   stderr);
+        qCDebug(lcGraphicLib)
+            << "GR_GeometricHashTable::Enlarge: box with non-finite or too distant coordinates ignored";
         return;
     }
     std::fill(m_cells.begin(), m_cells.end(), nullptr);

@@ -8,11 +8,11 @@
 #include "GR_StrokeData.h"
 #include "GR_TopologyEngine.h"
 #include "GR_VectorStroke.h"
+#include "GraphicLibLogging.h"
 #include "VS_CanvasObjRegisterIntrf.h"
 
 #include <algorithm>
 #include <atomic>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -56,7 +56,7 @@ GR_Contour* GR_Layer::ComponentConstIterator::Increment()
 {
     if (!m_current)
     {
-        std::cout << "Error in ComponentConstIterator::Increment" << std::endl;
+        qCDebug(lcGraphicLib) << "Error in ComponentConstIterator::Increment";
         return nullptr;
     }
     GR_Contour* next = m_current;

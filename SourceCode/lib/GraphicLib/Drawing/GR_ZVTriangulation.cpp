@@ -3,8 +3,9 @@
 
 #include "GR_ZVTriangulation.h"
 
+#include "GraphicLibLogging.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
@@ -237,7 +238,7 @@ void GR_ZVTriangulation::ResolveIntersections()
         ++pass;
         if (pass >= kMaxResolutionPasses)
         {
-            std::fputs("Warning.... infinite loop detected in triangulation.", stdout);
+            qCDebug(lcGraphicLib) << "Warning.... infinite loop detected in triangulation.";
             break;
         }
     }
@@ -310,7 +311,7 @@ int32_t GR_ZVTriangulation::BreakSegment(int32_t a, int32_t b, GR_Point2d const&
     GR_TriangulationPoint added(point);
     int32_t const result = m_points.AddPoint(added);
     if (result != m_points.GetSize() - 1)
-        std::puts("ZVTriangulation::BreakSegment error");
+        qCDebug(lcGraphicLib) << "ZVTriangulation::BreakSegment error";
     else
         ++m_addedPointCount;
     if (!m_points.IsValidIndex(k))

@@ -1,0 +1,3 @@
+#include "FancyGUILogging.h"
+
+Q_LOGGING_CATEGORY(lcFancyGUI, "zvs.FancyGUI", QtInfoMsg)

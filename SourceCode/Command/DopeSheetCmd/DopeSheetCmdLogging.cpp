@@ -1,0 +1,3 @@
+#include "DopeSheetCmdLogging.h"
+
+Q_LOGGING_CATEGORY(lcDopeSheetCmd, "zvs.DopeSheetCmd", QtInfoMsg)

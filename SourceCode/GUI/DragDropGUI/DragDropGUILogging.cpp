@@ -1,0 +1,3 @@
+#include "DragDropGUILogging.h"
+
+Q_LOGGING_CATEGORY(lcDragDropGUI, "zvs.DragDropGUI", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "WebMessageLogging.h"
+
+Q_LOGGING_CATEGORY(lcWebMessage, "zvs.WebMessage", QtInfoMsg)

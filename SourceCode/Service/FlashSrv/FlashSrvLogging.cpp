@@ -1,0 +1,3 @@
+#include "FlashSrvLogging.h"
+
+Q_LOGGING_CATEGORY(lcFlashSrv, "zvs.FlashSrv", QtInfoMsg)

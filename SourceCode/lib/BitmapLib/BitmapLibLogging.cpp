@@ -1,0 +1,3 @@
+#include "BitmapLibLogging.h"
+
+Q_LOGGING_CATEGORY(lcBitmapLib, "zvs.BitmapLib", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "GraphicLibLogging.h"
+
+Q_LOGGING_CATEGORY(lcGraphicLib, "zvs.GraphicLib", QtInfoMsg)
