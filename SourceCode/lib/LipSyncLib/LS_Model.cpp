@@ -3,6 +3,7 @@
 #include "LS_FrontEnd.h"
 #include "LS_Runtime.h"
 #include "LipSyncConfigAdaptor.h"
+#include "LipSyncLibLogging.h"
 
 #include <cerrno>
 #include <cmath>
@@ -41,17 +42,18 @@ long BytesLeft()
 
 [[noreturn]] void HMError(char const* message)
 {
-    std::string dashes(40, '-');
-    std::fprintf(stderr, "%s", dashes.c_str());
-    std::fprintf(stderr, "\nHModel Input Error - File %s [CurSym %d]\n\n", g_defName.c_str(), g_curSym);
     long const pos = Position() < 0 ? static_cast<long>(g_srcBytes.size()) : Position();
     long const from = pos > 120 ? pos - 120 : 0;
+    std::string before;
     for (long i = from; i < pos && i < static_cast<long>(g_srcBytes.size()); ++i)
     {
         unsigned char const c = static_cast<unsigned char>(g_srcBytes[i]);
-        std::fputc(c >= 32 && c < 127 ? c : '.', stderr);
+        before.push_back(c >= 32 && c < 127 ? static_cast<char>(c) : '.');
     }
-    std::fprintf(stderr, "\n\n%s\n%s\n", message, dashes.c_str());
+    qCDebug(lcLipSyncLib).noquote() << QStringLiteral("HModel Input Error - File %1 [CurSym %2]")
+                                           .arg(QString::fromStdString(g_defName))
+                                           .arg(g_curSym)
+                                    << QString::fromStdString(before) << message;
     Error(10, "HMError: %s", message);
     throw LS_EngineError(10, message); // not reached: Error throws for a positive status
 }
@@ -742,7 +744,7 @@ double LAdd(double x, double y)
     double const z = std::exp(diff);
     if (errno == ERANGE || errno == EDOM)
     {
-        std::perror("LAdd");
+        qCDebug(lcLipSyncLib) << "LAdd:" << std::strerror(errno);
         Error(9, "LAdd: exp op failed");
     }
     return h + std::log(1.0 + z);

@@ -2,6 +2,7 @@
 
 #include "LS_Runtime.h"
 #include "LipSyncConfigAdaptor.h"
+#include "LipSyncLibLogging.h"
 
 #include <cctype>
 #include <cmath>
@@ -105,8 +106,9 @@ void GetCh()
                                            "ParseError: > expected",
                                            "ParseError: >> expected",
                                            "ParseError: External name expected"};
-    std::printf("%s\n", g_line.c_str());
-    std::printf("%s^  *** Error %d\n", std::string(g_pos > 0 ? g_pos - 1 : 0, ' ').c_str(), n);
+    qCDebug(lcLipSyncLib).noquote() << QString::fromStdString(g_line);
+    qCDebug(lcLipSyncLib).noquote() << QString::fromStdString(std::string(g_pos > 0 ? g_pos - 1 : 0, ' ')) +
+                                           QStringLiteral("^  *** Error %1").arg(n);
     Error(22, "%s", n >= 1 && n <= 12 ? messages[n] : "ParseError: Unknown error number!!!");
     throw LS_EngineError(22, "parse error"); // not reached
 }

@@ -1,5 +1,7 @@
 #include "LS_Runtime.h"
 
+#include "LipSyncLibLogging.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -354,17 +356,14 @@ void Error(int status, char const* format, ...)
     va_start(args, format);
     std::string const message = FormatMessage(format, args);
     va_end(args);
-    std::fflush(stdout);
-    std::FILE* target = status > 0 ? stderr : stdout;
-    std::fprintf(target, "%s: %s %s", ProgramName(), status > 0 ? "ERROR" : "WARNING", message.c_str());
+    // Traced: a warning lets the analysis go on, and an error ends it with the exception its caller reports.
+    qCDebug(lcLipSyncLib).noquote() << QStringLiteral("%1: %2 %3")
+                                           .arg(QLatin1String(ProgramName()),
+                                                QLatin1String(status > 0 ? "ERROR" : "WARNING"),
+                                                QString::fromStdString(message));
     if (status <= 0)
-    {
-        std::fprintf(target, "\n");
-        std::fflush(target);
         return;
-    }
-    std::fprintf(target, "\nABORTED [%d]\n", status);
-    std::fflush(target);
+    qCDebug(lcLipSyncLib) << "ABORTED" << status;
     throw LS_EngineError(status, message);
 }
 

@@ -1,0 +1,3 @@
+#include "LipSyncLibLogging.h"
+
+Q_LOGGING_CATEGORY(lcLipSyncLib, "zvs.LipSyncLib", QtInfoMsg)
