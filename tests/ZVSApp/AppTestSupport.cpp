@@ -173,6 +173,44 @@ RunResult RunProgram(std::vector<std::string> const& arguments,
     return result;
 }
 
+void WithoutSoundDevice(AppSandbox const& sandbox)
+{
+    qputenv("JACK_NO_START_SERVER", "1");
+    qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + sandbox.Folder() + "/no-pulse"));
+}
+
+std::vector<std::string> ProgramLines(RunResult const& run)
+{
+    // Qt's notices about the platform, not about the program: each starts the line, and why it is not the
+    // program's speaking is said beside it.
+    static char const* const kPlatformNotices[] = {
+        // The test's environment has no session manager to give a runtime folder; Qt makes one.
+        "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to ",
+        "QStandardPaths: runtime directory ",
+    };
+    std::vector<std::string> lines;
+    for (std::string const* text : {&run.out, &run.err})
+    {
+        std::size_t start = 0;
+        while (start < text->size())
+        {
+            std::size_t end = text->find('\n', start);
+            if (end == std::string::npos)
+                end = text->size();
+            std::string const line = text->substr(start, end - start);
+            start = end + 1;
+            if (line.find_first_not_of(" \t\r") == std::string::npos)
+                continue;
+            bool notice = false;
+            for (char const* const prefix : kPlatformNotices)
+                notice = notice || line.rfind(prefix, 0) == 0;
+            if (!notice)
+                lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 void LiveMark(std::string const& what)
 {
     if (g_liveError < 0)

@@ -58,6 +58,16 @@ struct RunResult
     std::string err;
 };
 
+// The lines the program wrote to its standard output and error during the run, in that order, less Qt's own
+// notices about the platform the test runs on (each listed in AppTestSupport.cpp with why it is not the
+// program's). A normal run has none.
+std::vector<std::string> ProgramLines(RunResult const& run);
+
+// For the runs of this process: no sound server, whatever the machine has. JACK starts none and PulseAudio's
+// is not there, so that on a machine without a sound card (as the tests' machines are) PortAudio finds no
+// device, and its back ends say so on the standard error stream as they do for a user without one.
+void WithoutSoundDevice(AppSandbox const& sandbox);
+
 // Runs the program with these arguments (the program name is added); `script` runs once start-up has
 // finished, before the event loop; it posts what the test does.
 RunResult RunProgram(std::vector<std::string> const& arguments,

@@ -459,6 +459,7 @@ TEST(SkeletonOnTheDisplay, TheCameraViewKeepsTheSkinDrawnOnEveryFrame)
         GTEST_SKIP() << "runs in the child on the test's X server";
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    WithoutSoundDevice(sandbox);
     Session session;
     ASSERT_TRUE(session.input.Connected());
     session.StageFigure();
@@ -508,6 +509,11 @@ TEST(SkeletonOnTheDisplay, TheCameraViewKeepsTheSkinDrawnOnEveryFrame)
         EXPECT_GT(seen[i], session.blackWithoutSkeleton * 7 / 10)
             << "picture " << i + 1 << ": " << seen[i] << " black pixels, " << session.blackWithoutSkeleton
             << " without the skeleton";
+    // Staging a figure with a skeleton, without a sound device, prints nothing.
+    std::string printed;
+    for (std::string const& line : ProgramLines(session.run))
+        printed += "  " + line + "\n";
+    EXPECT_TRUE(printed.empty()) << "the program printed:\n" << printed;
 }
 
 TEST(Skeleton, TheCameraViewKeepsTheSkinDrawnOnEveryFrameOnTheDisplay)

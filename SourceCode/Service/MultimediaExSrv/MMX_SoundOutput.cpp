@@ -85,6 +85,8 @@ private:
 
     void Close()
     {
+        // Ending the back end may complain as starting it does (JACK's shared memory it never set up).
+        MMX_SoundProbe const probe;
         if (m_stream)
         {
             Pa_StopStream(m_stream);

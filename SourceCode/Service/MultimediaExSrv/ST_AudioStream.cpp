@@ -13,6 +13,7 @@ class PortAudioStream : public ST_AudioStream
 public:
     ~PortAudioStream() override
     {
+        MMX_SoundProbe const probe;
         QString ignored;
         Close(ignored);
         if (m_initialized)
