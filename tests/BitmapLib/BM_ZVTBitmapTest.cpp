@@ -13,6 +13,7 @@
 #include "DB_PersistentTypeTable.h"
 #include "DB_SaveLog.h"
 #include "PL_FileSpec.h"
+#include "TraceCapture.h"
 #include "UT_Cache.h"
 
 #include <QDir>
@@ -113,13 +114,13 @@ TEST_F(BM_ZVTBitmapTest, APngSavedIntoTheProjectReloadsWithIdenticalPixels)
     {
         SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
         log->SetRootFolder(Spec(Project()));
-        testing::internal::CaptureStdout();
+        test_support::TraceCapture const traces(QStringLiteral("zvs.BitmapLib.debug=true"));
         EXPECT_TRUE(CDatabaseManager::StoreBitmapObj(target, &drawing));
-        std::string const trace = testing::internal::GetCapturedStdout();
+        std::string const trace = traces.Text().toStdString();
         UT_String const cached = original.GetBitmap()->GetPixelBuffer().GetCachedFilePath();
         EXPECT_TRUE(cached.ToQString().startsWith(m_root.Root().ToQString()));
-        EXPECT_NE(trace.find("BM_ZVTBitmap::Save oldPath: " + cached.utf8() +
-                             "\n i_fileName: " + target.GetFilePath().utf8() + "\n"),
+        EXPECT_NE(trace.find("zvs.BitmapLib: BM_ZVTBitmap::Save oldPath: " + cached.utf8() +
+                             " i_fileName: " + target.GetFilePath().utf8()),
                   std::string::npos)
             << trace;
         ASSERT_EQ(log->GetEntries().Size(), 1u);
