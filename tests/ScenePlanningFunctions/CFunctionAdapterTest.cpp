@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace c_function_adapter_test
 {
 
@@ -127,6 +129,36 @@ TEST(CFunctionAdapter, ScaleChangesItsCurveKindInTheBox)
     adapter.ChangeCurveType(CFunctionBase::SPCurveSpline);
     EXPECT_EQ(empty.Get(), nullptr);
     EXPECT_EQ(adapter.ValueAt(3.0), 0.0);
+}
+
+// A function of one key per frame of a long movie, as the Flash import makes its pegs: reshaped in one pass
+// along its keys, every key found by its number (0 to 19,999, which 16 bits hold), and a handle past key
+// 16,383, whose identifier reads as a negative short, still moves and is clipped with its own key.
+TEST(CFunctionAdapter, AFunctionOfTwentyThousandKeysKeepsEveryKeyAndHandleItsOwn)
+{
+    std::vector<double> values(20000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 50);
+    CFunctionBox box(new CSpline());
+    box.Get()->MakeCopyFromValues(values, 0, int(values.size()), true);
+    box.Get()->Reshape(0);
+    for (short number : {short(0), short(16383), short(16384), short(19999)})
+    {
+        CFunctionPoint* const key = box.Get()->GetKeyPoint(number);
+        ASSERT_NE(key, nullptr) << number;
+        EXPECT_EQ(key->Frame(), double(number));
+    }
+    // Shape 0 puts the handles at thirds of each segment.
+    auto const* between = static_cast<CSplinePoint const*>(box.Get()->GetKeyPoint(19000));
+    EXPECT_NEAR(between->m_rightControlPoint.m_position.x, 19000.0 + 1.0 / 3.0, 1e-9);
+
+    CRotationFunctionAdapter adapter(&box);
+    short const right = box.Get()->GetKeyPoint(19000)->GetRightControlPointID();
+    EXPECT_LT(right, 0);
+    adapter.MoveControlPoint(right, CFunctionBase::PointModeG0, 19000.3, 20000.0);
+    EXPECT_LE(
+        static_cast<CSplinePoint const*>(box.Get()->GetKeyPoint(19000))->m_rightControlPoint.m_position.y,
+        10000.0);
 }
 
 } // namespace c_function_adapter_test

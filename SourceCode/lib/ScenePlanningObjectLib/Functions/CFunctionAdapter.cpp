@@ -92,7 +92,9 @@ C2DPoint CFunctionAdapter::MoveControlPoint(short id, enPointMode mode, double f
     if (!f)
         return C2DPoint(-1.0, -1.0);
     C2DPoint result = f->MoveControlPoint(id, mode, frame, value);
-    ClipKeyPoint(short(id / 2));
+    // Handle identifiers are 2k and 2k + 1 in 16 bits: past key 16,383 they read as negative shorts, and the
+    // key is found from the identifier's bits.
+    ClipKeyPoint(short(static_cast<unsigned short>(id) >> 1));
     if (CUIControlPoint* handle = f->GetControlPoint(id))
         result = handle->m_position;
     return result;
