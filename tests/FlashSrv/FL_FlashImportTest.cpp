@@ -18,6 +18,7 @@
 #include "CM_PaletteList.h"
 #include "CM_StylizedColor.h"
 #include "CM_Texture.h"
+#include "CpuStopwatch.h"
 #include "FL_ExportSound.h"
 #include "FL_FlashExport.h"
 #include "FL_FlashImportCommand.h"
@@ -499,11 +500,12 @@ TimedImport ImportIntoNewProject(QByteArray const& bytes, std::vector<UT_String>
     static std::vector<unsigned char> evict(64u << 20);
     for (std::size_t i = 0; i < evict.size(); i += 64)
         evict[i] = static_cast<unsigned char>(evict[i] + 1);
-    auto const start = std::chrono::steady_clock::now();
+    // Processor time: a machine busy with other work does not make an import look slower than it is.
+    test_support::CpuStopwatch const stopwatch;
     std::unique_ptr<UT_Command> undo(FL_FlashImportCommand(bytes.constData(), static_cast<int>(bytes.size()),
                                                            "Moving.swf", scene, *project, progress)
                                          .Execute());
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = stopwatch.ElapsedSeconds();
     EXPECT_NE(undo, nullptr);
     AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
     for (int i = 0; i < order->GetSize(); ++i)
