@@ -37,12 +37,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -436,6 +440,79 @@ TEST(ArtLibraryOnTheDisplay, ATemplateDraggedWithThePointerFromItsIconDropsIntoT
     ASSERT_TRUE(shown);
     EXPECT_GT(dropped.size(), before.size()) << "the template's level came into the scene; " << stage;
     EXPECT_EQ(stepsAfterDrop, stepsBefore + 1) << "the drop is one step";
+}
+
+// The art library as a new user first opens it, with the libraries the program ships: Window > Art Library
+// shows the templates of a catalog as icons, drawn on the screen (not a blank white panel).
+TEST(ArtLibraryOnTheDisplay, ShowsTheShippedTemplatesAsIconsOnTheScreen)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    int templates = -1;
+    int libraries = -1;
+    long inked = -1;
+    QElapsedTimer clock;
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            QTimer::singleShot(40000, &application, [&application] { PressQuit(application); });
+            When([&application] { return application.GetWorkingDoc() && WindowMenuItem(application); },
+                 [&application]
+                 {
+                     application.GetMainWindow()->move(0, 0);
+                     application.GetMainWindow()->resize(1200, 900);
+                     WindowMenuItem(application)->trigger();
+                 });
+            clock.start();
+            When(
+                [&application, &clock]
+                {
+                    TB_ArtLibrary* const panel = Panel(application);
+                    return panel && panel->isVisible() && panel->GetRightList()->count() > 0 &&
+                           clock.elapsed() > 1500;
+                },
+                [&]
+                {
+                    TB_ArtLibrary* const panel = Panel(application);
+                    templates = panel->GetRightList()->count();
+                    libraries = static_cast<int>(panel->GetSelector()->Items().size());
+                    // What the screen shows where the panel's list is, after it has had time to paint.
+                    QWidget* const list = panel->GetRightList();
+                    QImage const screen = panel->screen()->grabWindow(0).toImage();
+                    QRect const where =
+                        QRect(list->mapToGlobal(QPoint(0, 0)), list->size()).intersected(screen.rect());
+                    QImage const area = screen.copy(where);
+                    inked = 0;
+                    for (int y = 0; y < area.height(); ++y)
+                        for (int x = 0; x < area.width(); ++x)
+                            if (qGray(area.pixel(x, y)) < 200)
+                                ++inked;
+                    PressQuit(application);
+                });
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GT(libraries, 0);
+    EXPECT_GT(templates, 0) << "the panel lists the templates of a catalog";
+    // Icons and their names ink a good part of the list; a blank list inks nothing.
+    EXPECT_GT(inked, 2000) << "inked pixels of the list on the screen";
+}
+
+TEST(ArtLibrary, ShowsTheShippedTemplatesAsIconsOnTheScreenOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kOnDisplay, "ArtLibraryOnTheDisplay.ShowsTheShippedTemplatesAsIconsOnTheScreen");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 TEST(ArtLibrary, OpensFromTheWindowMenuAndATemplateDragsIntoTheDrawingViewOnTheDisplay)

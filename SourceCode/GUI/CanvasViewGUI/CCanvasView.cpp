@@ -1,5 +1,7 @@
 #include "CCanvasView.h"
 
+#include "ZVSAppRenderInterface.h"
+
 #include "CAnimationSetObj.h"
 #include "CCanvas.h"
 #include "CCanvasOverlayWindow.h"
@@ -488,7 +490,15 @@ void CCanvasView::OnCenterOnMouse()
     window.GetClientRect(rect);
     UT_Point const mouse = window.GetMouseLocation();
     if (mouse.x < rect.left || mouse.x > rect.right || mouse.y < rect.top || mouse.y > rect.bottom)
+    {
+        // From the menu, or with the pointer elsewhere, there is no point to centre on: the user is told how.
+        if (ZVSAppRenderInterface* const application = ZVSAppRenderInterface::_instance)
+            application->ShowStatusHint(QCoreApplication::translate(
+                "CCanvasView",
+                "Centre on Mouse centres the view on the pointer: press its key with the pointer "
+                "over the view."));
         return;
+    }
     CGraphicOps& ops = GetGrOps();
     view->SetupGraphicOps(ops, 0);
     GR_Point2d normalised;

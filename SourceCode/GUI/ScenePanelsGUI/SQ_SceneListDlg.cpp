@@ -392,7 +392,16 @@ void SQ_SceneListDlg::OnButtonAdd()
 
 void SQ_SceneListDlg::OnNewScene()
 {
+    if (!m_project || !m_sceneList)
+        return;
+    std::size_t const before = m_project->GetDopeSheetOrder().size();
     OnButtonAdd();
+    // The command, given from a menu, takes the user to the scene it made: the views, the sheet and the
+    // window's title follow, where the panel's own button only adds the row the user sees appear.
+    if (m_project->GetDopeSheetOrder().size() <= before || m_sceneList->count() == 0)
+        return;
+    m_sceneList->setCurrentRow(m_sceneList->count() - 1);
+    OnSceneListDoubleClicked(m_sceneList->item(m_sceneList->count() - 1));
 }
 
 void SQ_SceneListDlg::OnButtonErase()

@@ -7,6 +7,7 @@
 #include "DT_DrawingToolManager.h"
 #include "ShellGUILogging.h"
 #include "ZVSAppCommandInterface.h"
+#include "ZVS_DesktopOpener.h"
 #include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
@@ -166,6 +167,8 @@ MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, ar
     // The tools and renderers reach the application through these while it runs.
     m_commandInterface = std::make_unique<ZVSAppCommandImplement>();
     m_renderInterface = std::make_unique<ZVSAppRenderImplement>();
+    // What the desktop's opener made of a page or a document handed to it shows in the status bar.
+    ZVS_DesktopOpener::SetReporter([this](QString const& text) { ShowStatusBarHint(UT_String(text)); });
 
     QStringList const arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && arguments.at(1) == QStringLiteral("layout"))
@@ -201,6 +204,7 @@ MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, ar
 
 MainApplication::~MainApplication()
 {
+    ZVS_DesktopOpener::SetReporter(nullptr);
     CUI_MainColorPickerMgr::SetColorSink(nullptr);
     CUI_ColorPickerCtrl::Destroy();
     // Everything kept at quitting reaches each settings file in one write: one write to the disk per file,

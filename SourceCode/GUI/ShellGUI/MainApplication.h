@@ -281,8 +281,12 @@ public:
     virtual void DynamicToolProperties(bool /*show*/, int /*tool*/) {}
 
     // Help documents shipped in the resource folder, opened with the desktop's viewer; false when the
-    // document is missing.
+    // document is missing or no viewer could start.
     static bool OpenResourceDocument(UT_String const& name);
+    // Whether the resource folder holds that document as a readable file.
+    static bool HasResourceDocument(UT_String const& name);
+    // The page of extra clip art in the resource folder.
+    static UT_String MoreClipArtPage();
     // The product's home page on the maker's web site.
     static UT_String ProductHomePage();
     // The getting-started guide in the resource folder.
@@ -441,6 +445,9 @@ public slots:
     void OnGlobalNextLevel();
     void OnGlobalPrevLevel();
     void OnSelectSkeletonBoneGroup();
+    void OnUpdateGlobalNextLevel(GUT_CmdUI* cmdUI);
+    void OnUpdateGlobalPrevLevel(GUT_CmdUI* cmdUI);
+    void OnUpdateSelectSkeletonBoneGroup(GUT_CmdUI* cmdUI);
 
     void OnZoomTool();
     void OnGrabberTool();
@@ -573,10 +580,14 @@ public slots:
     void OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI);
     void OnShowPreferences();
     virtual void OnHelp();
+    void OnUpdateHelp(GUT_CmdUI* cmdUI);
     virtual void OnHelpPDF();
+    void OnUpdateHelpPDF(GUT_CmdUI* cmdUI);
     void OnGettingStarted();
+    void OnUpdateGettingStarted(GUT_CmdUI* cmdUI);
     void ShowQuickStartVideo();
     void OnMoreClipArtPage();
+    void OnUpdateMoreClipArtPage(GUT_CmdUI* cmdUI);
     void OnProductHomePage();
     virtual void OnAppExport();
     virtual void OnAppExportPrintComicStrip();
@@ -660,8 +671,6 @@ private:
     void ShowQuitMessage();
     // Centres the start page on the main window, inside the main window's screen.
     void PlaceStartPage();
-    // Tells the user that the desktop could not show `what` (a web address, a document, a file).
-    void ReportHandOffFailure(UT_String const& what);
     void CloseWebMessages();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();

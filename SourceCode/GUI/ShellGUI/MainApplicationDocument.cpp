@@ -12,6 +12,7 @@
 #include "PR_Preferences.h"
 #include "SU_ProjectWizard.h"
 #include "ShellGUILogging.h"
+#include "TB_LeftTreeCtrl.h"
 #include "TB_TemplateMgr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -21,6 +22,7 @@
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSDocument.h"
+#include "ZVS_DesktopOpener.h"
 #include "ZVS_NewProjectDlg.h"
 #include "ZVS_RecentFileList.h"
 #include "ZVS_WebAddress.h"
@@ -403,15 +405,28 @@ void MainApplication::OnUpdateSaveGlobalTemplates(GUT_CmdUI* state)
 void MainApplication::OnReloadZVSTemplates()
 {
     // The library panel reloads its built-in templates itself.
-    if (QWidget* const frame = GetTemplateBrowserPtr())
-        QMetaObject::invokeMethod(frame, "ReloadZVSTemplates");
+    QWidget* const frame = GetTemplateBrowserPtr();
+    if (!frame)
+        return;
+    PL_FileSpec const file{TB_LeftTreeCtrl::DefaultLibraryPath()};
+    QMetaObject::invokeMethod(frame, "ReloadZVSTemplates");
+    if (TB_TemplateMgr::GetInstance()->IsRootNodeLoaded(file))
+        ShowStatusBarHint(UT_String(
+            tr("The built-in templates were opened again from %1.").arg(file.GetFilePath().ToQString())));
+    else
+        ShowStatusBarHint(UT_String(
+            tr("The built-in templates could not be opened from %1.").arg(file.GetFilePath().ToQString())));
 }
 
 void MainApplication::OnUpdateReloadZVSTemplates(GUT_CmdUI* state)
 {
-    // Without the library panel there is nothing to reload into; the command is not shown as if it worked.
+    // Without the library panel there is nothing to reload into, and while the built-in library is open (it
+    // is read-only, so it holds what its files hold) there is nothing to reload: the command is not shown as
+    // if it worked.
     if (state)
-        state->SetEnabled(GetTemplateBrowserPtr() != nullptr);
+        state->SetEnabled(GetTemplateBrowserPtr() != nullptr &&
+                          !TB_TemplateMgr::GetInstance()->IsRootNodeLoaded(
+                              PL_FileSpec(TB_LeftTreeCtrl::DefaultLibraryPath())));
 }
 
 // ---- Title and outside files
@@ -442,15 +457,8 @@ void MainApplication::SetupMainWindowTitle()
 
 void MainApplication::ShowURL(UT_String const& url, bool localFile)
 {
-    if (!OpenURL(url, localFile))
-        ReportHandOffFailure(url);
-}
-
-void MainApplication::ReportHandOffFailure(UT_String const& what)
-{
-    // The desktop was asked to show a page or a document and could not: the user hears of it.
-    UT_ErrorMessage(UT_FormatMessage(
-        UT_String(tr("%S could not be opened: no web browser or document viewer could be started.")), what));
+    // The opener reports in the status bar what became of the address.
+    (void)OpenURL(url, localFile);
 }
 
 bool MainApplication::OpenURL(UT_String const& url, bool localFile)
@@ -458,14 +466,13 @@ bool MainApplication::OpenURL(UT_String const& url, bool localFile)
     QString address = url.ToQString();
     if (!localFile)
         return ZVS_WebAddress::Open(address);
-    address.prepend(QStringLiteral("file:///"));
-    return QDesktopServices::openUrl(QUrl(address));
+    return ZVS_DesktopOpener::Open(QUrl::fromLocalFile(address), address);
 }
 
 void MainApplication::OpenExternFile(PL_FileSpec const& file)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.GetFilePath().ToQString())))
-        ReportHandOffFailure(file.GetFilePath());
+    QString const path = file.GetFilePath().ToQString();
+    (void)ZVS_DesktopOpener::Open(QUrl::fromLocalFile(path), path);
 }
 
 void MainApplication::resetPageFormat() {}

@@ -20,6 +20,7 @@ public:
     // The drawing tools come with the tool managers; until then no tool is ever in use.
     bool IsToolInUse() const override { return false; }
     void ShowURL(UT_String const& url, bool localFile) override { m_application.ShowURL(url, localFile); }
+    void ShowStatus(UT_String const& text) override { m_application.ShowStatusBarHint(text); }
     UT_Progress* MakeProgress(UT_String const& caption) override
     {
         auto* progress = new GUT_ProgressWnd(m_application.GetMainWindow(), "exportProgress", true);

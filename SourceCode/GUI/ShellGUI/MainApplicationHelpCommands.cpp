@@ -6,8 +6,8 @@
 #include "PL_FileSpec.h"
 #include "RM_CoreResource.h"
 #include "UT_Config.h"
+#include "ZVS_DesktopOpener.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -30,7 +30,7 @@ bool MainApplication::OpenResourceDocument(UT_String const& name)
     QFileInfo const file(path.ToQString());
     if (!file.isFile() || !file.isReadable())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return ZVS_DesktopOpener::Open(QUrl::fromLocalFile(file.absoluteFilePath()), file.absoluteFilePath());
 }
 
 UT_String MainApplication::ProductHomePage()
@@ -63,24 +63,49 @@ void MainApplication::OnAppAbout()
     dialog->exec();
 }
 
+bool MainApplication::HasResourceDocument(UT_String const& name)
+{
+    UT_String const path = name.empty() ? UT_String() : RM_CoreResource::RM_GetResourcePath(name);
+    if (path.empty())
+        return false;
+    QFileInfo const file(path.ToQString());
+    return file.isFile() && file.isReadable();
+}
+
+// A document the resources do not hold leaves its command disabled, rather than enabled and doing nothing;
+// one that is there is handed to the desktop's opener, which reports in the status bar what became of it.
 void MainApplication::OnHelp()
 {
-    if (UT_String const name = UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument);
-        !OpenResourceDocument(name))
-        ReportHandOffFailure(name);
+    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument));
+}
+
+void MainApplication::OnUpdateHelp(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(
+            HasResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument)));
 }
 
 void MainApplication::OnHelpPDF()
 {
-    if (UT_String const name = UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF);
-        !OpenResourceDocument(name))
-        ReportHandOffFailure(name);
+    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF));
+}
+
+void MainApplication::OnUpdateHelpPDF(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(HasResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF)));
 }
 
 void MainApplication::OnGettingStarted()
 {
-    if (UT_String const name = GettingStartedGuide(); !OpenResourceDocument(name))
-        ReportHandOffFailure(name);
+    (void)OpenResourceDocument(GettingStartedGuide());
+}
+
+void MainApplication::OnUpdateGettingStarted(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(HasResourceDocument(GettingStartedGuide()));
 }
 
 void MainApplication::ShowQuickStartVideo()
@@ -89,10 +114,20 @@ void MainApplication::ShowQuickStartVideo()
         PL_FileSpec(RM_CoreResource::RM_GetResourceFolderPath() + UT_String("/help/QuickStartVideo.mov")));
 }
 
+UT_String MainApplication::MoreClipArtPage()
+{
+    return UT_String("MoreClipArt/more_clips.html");
+}
+
 void MainApplication::OnMoreClipArtPage()
 {
-    if (UT_String const name = UT_String("MoreClipArt/more_clips.html"); !OpenResourceDocument(name))
-        ReportHandOffFailure(name);
+    (void)OpenResourceDocument(MoreClipArtPage());
+}
+
+void MainApplication::OnUpdateMoreClipArtPage(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(HasResourceDocument(MoreClipArtPage()));
 }
 
 void MainApplication::OnProductHomePage()

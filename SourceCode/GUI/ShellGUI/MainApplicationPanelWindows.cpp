@@ -401,12 +401,23 @@ void MainApplication::OnBringAllToFront()
 {
     // Linux has no process to bring forward: the program's visible windows are raised, the main window last
     // so that it ends up active.
+    int raised = 0;
     for (QWidget* const window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window != m_mainWindow)
+        if (window->isVisible() && window != m_mainWindow && !(window->windowFlags() & Qt::Popup))
+        {
             window->raise();
+            ++raised;
+        }
     if (m_mainWindow)
     {
+        if (m_mainWindow->isMinimized())
+            m_mainWindow->showNormal();
         m_mainWindow->raise();
         m_mainWindow->activateWindow();
+        ++raised;
     }
+    // Windows already in front do not move: the count says the command was carried out.
+    ShowStatusBarHint(
+        UT_String(raised == 1 ? tr("The main window was brought to the front.")
+                              : tr("%1 windows of the program were brought to the front.").arg(raised)));
 }

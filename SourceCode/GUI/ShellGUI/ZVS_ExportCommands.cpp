@@ -243,7 +243,12 @@ void ZVS_ExportCommands::QuickFlashExport()
     }
     UT_String title;
     if (m_services->WriteFlash(progress.get(), title) && preview.IsValid() && preview.EntryExists())
+    {
+        // The preview lives in a temporary folder: the user learns where, whether or not a browser shows it.
+        m_host.ShowStatus(UT_String(
+            Translated("Quick Flash Export wrote %1.").ToQString().arg(preview.GetFilePath().ToQString())));
         ShowPlayback(preview, &title);
+    }
 }
 
 void ZVS_ExportCommands::PlayMovie()

@@ -75,6 +75,8 @@ public:
         virtual void ShowURL(UT_String const& url, bool localFile) = 0;
         // A progress window for an export, shown; null where none can be made.
         virtual UT_Progress* MakeProgress(UT_String const& caption) = 0;
+        // A short message in the main window's status bar.
+        virtual void ShowStatus(UT_String const& /*text*/) {}
     };
 
     // The movie file type of the previews.

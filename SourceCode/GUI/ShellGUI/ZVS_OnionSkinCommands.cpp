@@ -151,6 +151,10 @@ void ZVS_OnionSkinCommands::ToggleOption(Option option)
 {
     bool* value = OptionMember(option);
     *value = !*value;
+    // The staging commands read the snap setting from the stored settings: it is stored at once, so that
+    // the next key frame made snaps (or stops snapping) without a restart.
+    if (option == eSnapLastKeyFrame)
+        PR_Preferences::StoreUserPref(UT_String("Scene"), UT_String("ShouldSnapLastFrame"), *value ? 1 : 0);
     if (option == eOutlineOnOnionSkin && m_host.HasDocument())
         m_host.RedrawViews(false);
 }

@@ -99,3 +99,26 @@ void MainApplication::OnSelectSkeletonBoneGroup()
     if (TL_VelmarTimeline* const timeline = m_workingDoc ? Timeline(*this) : nullptr)
         timeline->GetLayerList().SelectSkeletonBoneGroup();
 }
+
+// The level commands are shown disabled where they would select nothing new: no timeline, no other row,
+// no skeleton above the current row.
+void MainApplication::OnUpdateGlobalNextLevel(GUT_CmdUI* cmdUI)
+{
+    TL_VelmarTimeline* const timeline = m_workingDoc ? Timeline(*this) : nullptr;
+    if (cmdUI)
+        cmdUI->SetEnabled(timeline && timeline->GetLayerList().CanSelectNextLevel());
+}
+
+void MainApplication::OnUpdateGlobalPrevLevel(GUT_CmdUI* cmdUI)
+{
+    TL_VelmarTimeline* const timeline = m_workingDoc ? Timeline(*this) : nullptr;
+    if (cmdUI)
+        cmdUI->SetEnabled(timeline && timeline->GetLayerList().CanSelectPreviousLevel());
+}
+
+void MainApplication::OnUpdateSelectSkeletonBoneGroup(GUT_CmdUI* cmdUI)
+{
+    TL_VelmarTimeline* const timeline = m_workingDoc ? Timeline(*this) : nullptr;
+    if (cmdUI)
+        cmdUI->SetEnabled(timeline && timeline->GetLayerList().SkeletonBoneGroupIndex() >= 0);
+}

@@ -1,9 +1,9 @@
 #include "ZVS_WebAddress.h"
 
 #include "ShellGUILogging.h"
+#include "ZVS_DesktopOpener.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace ZVS_WebAddress
@@ -29,6 +29,6 @@ bool Open(QString const& address)
                    .arg(address);
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return ZVS_DesktopOpener::Open(url, url.toString());
 }
 } // namespace ZVS_WebAddress

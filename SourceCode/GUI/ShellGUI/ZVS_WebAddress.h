@@ -10,7 +10,7 @@ namespace ZVS_WebAddress
 {
 // True for http, https and mailto addresses.
 bool IsAllowed(QUrl const& url);
-// Opens an allowed address with the desktop services; refuses any other, logging why. False when refused or
-// when the desktop could not open it.
+// Opens an allowed address with the desktop's opener; refuses any other, logging why. False when refused or
+// when no opener could start.
 bool Open(QString const& address);
 } // namespace ZVS_WebAddress

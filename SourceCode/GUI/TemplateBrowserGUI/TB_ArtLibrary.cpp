@@ -22,11 +22,15 @@ TB_ArtLibrary::TB_ArtLibrary(DT_DrawingToolManager* tools, QWidget* parent) : QW
 {
     setObjectName(QStringLiteral("TB_ArtLibrary"));
     auto* const box = new QVBoxLayout(this);
-    // The strip holds the libraries and the chosen catalog; the list, filling the panel, covers it.
+    // The strip of the libraries' books stands above the list, which shows the chosen catalog: the user
+    // picks the library there. A library's templates come from its first catalog that holds any.
     m_selector = new TB_CategoriesSelector(m_items, this);
+    m_selector->SetShowsFirstFilledCatalog(true);
     m_list = new TB_RightListCtrl(m_items, nullptr, this, nullptr, false, true);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(m_list);
+    box->setSpacing(0);
+    box->addWidget(m_selector);
+    box->addWidget(m_list, 1);
     m_list->SetCopyDisabled(true);
     m_list->SetPasteDisabled(true);
     m_list->SetDuplicateNamesAllowed(true);

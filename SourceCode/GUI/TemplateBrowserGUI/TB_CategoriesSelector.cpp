@@ -225,6 +225,22 @@ void TB_CategoriesSelector::Clear()
     }
     m_books.clear();
     m_selected = nullptr;
+    if (m_shownCatalog)
+        m_items.RemoveItem(m_shownCatalog);
+    m_shownCatalog = 0;
+}
+
+TB_CatalogNode* TB_CategoriesSelector::FirstFilledCatalog(TB_CatalogNode* catalog)
+{
+    if (!catalog)
+        return nullptr;
+    for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+        if (!(*it)->AsCatalog())
+            return catalog;
+    for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+        if (TB_CatalogNode* const filled = FirstFilledCatalog((*it)->AsCatalog()))
+            return filled;
+    return nullptr;
 }
 
 QPixmap TB_CategoriesSelector::BookOf(TB_CatalogRootNode* root) const
@@ -365,7 +381,14 @@ void TB_CategoriesSelector::CrtlSyncToRootNodes()
         AddBook(root);
     if (!m_books.empty())
     {
-        TB_CategoriesSelectorItem* const first = m_books.front();
+        TB_CategoriesSelectorItem* first = m_books.front();
+        if (m_firstFilledCatalog)
+            for (TB_CategoriesSelectorItem* const book : m_books)
+                if (FirstFilledCatalog(m_items.At(book->GetItemId()).GetCatalogNode()))
+                {
+                    first = book;
+                    break;
+                }
         m_selected = nullptr;
         setSelected(first);
     }
@@ -399,8 +422,20 @@ void TB_CategoriesSelector::OnCatalogClicked(bool)
 
 void TB_CategoriesSelector::NotifyRight()
 {
-    if (m_right)
-        m_right->Update(GetSelectedItemId());
+    if (!m_right)
+        return;
+    TB_ItemId shown = GetSelectedItemId();
+    if (m_firstFilledCatalog)
+    {
+        if (m_shownCatalog)
+            m_items.RemoveItem(m_shownCatalog);
+        m_shownCatalog = 0;
+        TB_CatalogNode* const library = m_items.At(shown).GetCatalogNode();
+        TB_CatalogNode* const filled = FirstFilledCatalog(library);
+        if (filled && filled != library)
+            shown = m_shownCatalog = m_items.Add(TB_ItemElem(filled));
+    }
+    m_right->Update(shown);
 }
 
 void TB_CategoriesSelector::UpdateSelectionLabel()

@@ -109,6 +109,12 @@ public:
     TB_ItemId GetItemId(TB_CategoriesSelectorItem const* item) const { return item ? item->GetItemId() : 0; }
     TB_CategoriesSelectorItem* First() const { return m_books.empty() ? nullptr : m_books.front(); }
     void NotifyRight();
+    // The art library's way: the list shows the templates of the first catalog of the selected library (the
+    // library itself first, then its catalogs depth first) that holds any, rather than only those lying at
+    // the library's top, and the first library with templates is the one selected at first.
+    void SetShowsFirstFilledCatalog(bool on) { m_firstFilledCatalog = on; }
+    // That catalog of a library, or null when it holds no template anywhere.
+    static TB_CatalogNode* FirstFilledCatalog(TB_CatalogNode* catalog);
 
     // Book pictures.
     QPixmap const& EmptyBook() const { return m_emptyBook; }
@@ -181,4 +187,7 @@ private:
     TB_CategoriesSelectorItem* m_selected = nullptr;
     std::vector<TB_CategoriesSelectorItem*> m_books;
     QLabel* m_label;
+    bool m_firstFilledCatalog = false;
+    // The record of the catalog the list shows in that way; 0 when the list shows the selected library.
+    TB_ItemId m_shownCatalog = 0;
 };

@@ -134,11 +134,16 @@ public:
     bool HasAtLeastOneDrawingSelected() const { return HasAtLeastOneLevelSelectedOfType(0, 1, 0); }
     void NextLevel();
     void PreviousLevel();
+    // Whether the two above would select another row: the menus show them disabled otherwise.
+    bool CanSelectNextLevel() const;
+    bool CanSelectPreviousLevel() const;
     void SelectParent();
     void SelectChild();
     void SelectNextChild();
     void SelectPreviousChild();
     void SelectSkeletonBoneGroup();
+    // The bone group of the skeleton above the current row, or -1 when there is none to select.
+    int SkeletonBoneGroupIndex() const;
     void CenterOnSelectedLevel() override;
     void CollapseExpand();
     int FindInternalSameLevelPreviousLayerIndex(int index) const;

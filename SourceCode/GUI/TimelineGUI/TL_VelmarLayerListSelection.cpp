@@ -407,6 +407,22 @@ bool TL_VelmarLayerList::HasAtLeastOneLevelSelectedOfType(int a, int b, int c) c
     return false;
 }
 
+bool TL_VelmarLayerList::CanSelectNextLevel() const
+{
+    TL_Selection const rows = GetSelection();
+    int const count = GetNumberOfLayers();
+    return (rows.GetNumberOfLayers() == 0 && count > 0) ||
+           (rows.GetNumberOfLayers() == 1 && rows.GetLayerAt(0) < count - 1);
+}
+
+bool TL_VelmarLayerList::CanSelectPreviousLevel() const
+{
+    TL_Selection const rows = GetSelection();
+    int const count = GetNumberOfLayers();
+    return (rows.GetNumberOfLayers() == 0 && count > 0) ||
+           (rows.GetNumberOfLayers() == 1 && rows.GetLayerAt(0) > 0);
+}
+
 void TL_VelmarLayerList::NextLevel()
 {
     TL_Selection const rows = GetSelection();
@@ -539,12 +555,12 @@ void TL_VelmarLayerList::SelectPreviousChild()
         SelectAlone(*(it - 1));
 }
 
-void TL_VelmarLayerList::SelectSkeletonBoneGroup()
+int TL_VelmarLayerList::SkeletonBoneGroupIndex() const
 {
     AS_CompositionOrder* order = Order();
     int const current = m_selection.GetCurrentSelectedLayer();
     if (order == nullptr || current < 0 || current >= order->GetSize())
-        return;
+        return -1;
     AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(current));
     AS_DopeSheetLevelObj* skeleton =
         level != nullptr
@@ -553,21 +569,28 @@ void TL_VelmarLayerList::SelectSkeletonBoneGroup()
                                              AS_DopeSheetLevelType(-1), true)
             : nullptr;
     if (skeleton == nullptr)
-        return;
+        return -1;
     int const node = order->GetIdxFromLevelId(skeleton->GetLevelId());
     ImmediateChildScanner scanner(order, node);
     for (int child = order->GetNextChild(scanner); !scanner.IsScanComplete();
          child = order->GetNextChild(scanner))
     {
         auto* group = dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(static_cast<unsigned int>(child)));
-        if (group == nullptr || group->GetGroupType() != 1)
-            continue;
-        TL_Selection selection(child);
-        selection.SetCurrentSelectedLayer(child);
-        SetInternalSelection(selection);
-        NotifySelectionListeners();
-        return;
+        if (group != nullptr && group->GetGroupType() == 1)
+            return child;
     }
+    return -1;
+}
+
+void TL_VelmarLayerList::SelectSkeletonBoneGroup()
+{
+    int const child = SkeletonBoneGroupIndex();
+    if (child < 0)
+        return;
+    TL_Selection selection(child);
+    selection.SetCurrentSelectedLayer(child);
+    SetInternalSelection(selection);
+    NotifySelectionListeners();
 }
 
 void TL_VelmarLayerList::CenterOnSelectedLevel()

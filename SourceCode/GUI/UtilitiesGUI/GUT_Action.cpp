@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -22,12 +23,40 @@ QString WithoutAmpersands(QString text)
 {
     return text.remove(QLatin1Char('&'));
 }
+
+// How many shortcut events are being delivered to actions now (a shortcut's command may press another).
+int g_shortcutDepth = 0;
+
+// The action's own QAction, which tells when its trigger comes from the keyboard.
+class ShortcutAwareAction : public QAction
+{
+public:
+    using QAction::QAction;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return QAction::event(event);
+        struct Depth
+        {
+            Depth() { ++g_shortcutDepth; }
+            ~Depth() { --g_shortcutDepth; }
+        } const depth;
+        return QAction::event(event);
+    }
+};
 } // namespace
+
+bool GUT_Action::IsRunningFromShortcut()
+{
+    return g_shortcutDepth > 0;
+}
 
 GUT_Action::GUT_Action(QObject* parent, char const* name) : QObject(parent)
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
-    m_action = new QAction(this);
+    m_action = new ShortcutAwareAction(this);
     m_action->setObjectName(objectName());
     connect(m_action, &QAction::triggered, this, &GUT_Action::activateAction);
 }

@@ -50,6 +50,9 @@ public:
     QIcon iconSet() const;
 
     QAction* GetQAction() const { return m_action; }
+    // True while an action runs because its keyboard shortcut was pressed (not a menu, tool bar or call):
+    // a panel's key brings the panel forward where its menu item toggles it.
+    static bool IsRunningFromShortcut();
     std::string const& GetSlot() const { return m_slot; }
     std::string const& GetUpdateSlot() const { return m_updateSlot; }
     GUT_ActionTarget const& GetTarget() const { return m_target; }

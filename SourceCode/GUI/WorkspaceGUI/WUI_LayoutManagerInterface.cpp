@@ -526,6 +526,19 @@ void WUI_LayoutManagerInterface::GiveDockRoom(int id)
         m_mainWindow->resizeDocks({dock}, {along}, side ? Qt::Vertical : Qt::Horizontal);
 }
 
+void WUI_LayoutManagerInterface::RestoreDockSize(int id, QSize size)
+{
+    WUI_Window* const window = GetWindow(id);
+    auto* const dock = window ? qobject_cast<QDockWidget*>(window->window()) : nullptr;
+    if (!dock || !m_mainWindow || !IsDockingMode() || dock->isFloating() || IsCentralWidget(id) ||
+        !size.isValid())
+        return;
+    Qt::DockWidgetArea const area = m_mainWindow->dockWidgetArea(dock);
+    bool const side = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    m_mainWindow->resizeDocks({dock}, {side ? size.width() : size.height()},
+                              side ? Qt::Horizontal : Qt::Vertical);
+}
+
 void WUI_LayoutManagerInterface::SetupCentralWindow(int id)
 {
     WUI_Window* const window = GetWindow(id);

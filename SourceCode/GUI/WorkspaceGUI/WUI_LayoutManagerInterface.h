@@ -82,6 +82,8 @@ public:
     // Widens and heightens a docked window to the share of the main window that the default layout gives it,
     // when it has less; nothing outside the docking layouts.
     void GiveDockRoom(int id);
+    // Gives a docked window back the size it had across its dock area.
+    void RestoreDockSize(int id, QSize size);
     bool IsInCurrentLayoutMode(int id) const;
     bool DoesWindowIsOver(int id) const;
     bool WindowIsActive(int id) const;

@@ -1,11 +1,13 @@
 #include "WUI_Window.h"
 
+#include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "GUT_MainWindowDockWidget.h"
 #include "WUI_LayoutManagerInterface.h"
 
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -147,6 +149,7 @@ void WUI_Window::SetWindowMode(WindowMode_t mode)
         auto* const dock = new GUT_MainWindowDockWidget(UT_String(objectName()), m_title, m_parent.data(),
                                                         Qt::WindowFlags());
         m_window = dock;
+        dock->installEventFilter(this);
         dock->setInterneWidget(inner);
         inner->setVisible(true);
         return;
@@ -163,10 +166,39 @@ void WUI_Window::Show()
     bool const wasHidden = m_window->isHidden();
     m_window->setVisible(true);
     m_window->raise();
-    // A dock shown again takes at least the room the default layout gives the window, not the sliver a
-    // hidden dock keeps in the main window's state.
-    if (wasHidden && m_mode == kDocked && m_manager)
+    if (!wasHidden || m_mode != kDocked || !m_manager)
+        return;
+    // A dock shown again comes back at the size it had when it was hidden; one never shown takes the room
+    // the default layout gives the window, not the sliver a hidden dock keeps in the main window's state.
+    if (m_lastDockedSize.isValid())
+        m_manager->RestoreDockSize(m_id, m_lastDockedSize);
+    else
         m_manager->GiveDockRoom(m_id);
+}
+
+bool WUI_Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == m_window.data() && m_mode == kDocked)
+    {
+        auto* const dock = qobject_cast<QDockWidget*>(m_window.data());
+        QSize const minimum = GetWindowMinSizeHint(m_id);
+        // Only a size the user could work with: a dock the layout never opened keeps a sliver.
+        if (dock && !dock->isFloating() && dock->width() >= minimum.width() &&
+            dock->height() >= minimum.height())
+            m_lastDockedSize = dock->size();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WUI_Window::BringForward()
+{
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    if (m_window->isWindow() || (qobject_cast<QDockWidget*>(m_window.data()) &&
+                                 qobject_cast<QDockWidget*>(m_window.data())->isFloating()))
+        m_window->activateWindow();
 }
 
 bool WUI_Window::IsCoveredTab() const
@@ -194,6 +226,9 @@ void WUI_Window::OnShowHide()
         return;
     if (m_window->isHidden())
         Show();
+    else if (GUT_Action::IsRunningFromShortcut())
+        // The panel's key shows the panel: pressed again it keeps it in view, never hides it.
+        BringForward();
     else if (IsCoveredTab())
     {
         // Shown, but behind another tab of its dock: the user cannot see it, so it comes forward.

@@ -77,8 +77,14 @@ public slots:
     void OnShowHide();
     void OnUpdateShowHide(GUT_CmdUI* ui);
 
+protected:
+    // Keeps the size a docked window had when it went out of sight.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void DeleteWrapper();
+    // A shown window comes to the front without changing its size: its dock's tab, its frame.
+    void BringForward();
 
     QPointer<QWidget> m_parent;
     UT_String m_title;
@@ -89,4 +95,6 @@ private:
     WindowID m_id;
     // Cleared by the manager when it unregisters the window or goes.
     WUI_LayoutManagerInterface* m_manager = nullptr;
+    // The docked window's size when it was last hidden; invalid until it has been shown and hidden.
+    QSize m_lastDockedSize;
 };

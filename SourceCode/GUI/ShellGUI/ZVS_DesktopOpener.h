@@ -1,0 +1,26 @@
+#pragma once
+// Handing a page or a document to the desktop's opener (xdg-open) and telling the user what became of it.
+// The opener runs detached, so that a browser it starts outlives the program; its exit status comes back
+// through a file in a private temporary folder. Every outcome reaches the reporter as one sentence that
+// names the opener with its path and what it was asked to open.
+#include <QString>
+
+#include <functional>
+
+class QUrl;
+
+namespace ZVS_DesktopOpener
+{
+using Reporter = std::function<void(QString const&)>;
+
+// Where the outcomes go (the main window's status bar); none by default.
+void SetReporter(Reporter reporter);
+
+// The opener's full path as found on the PATH now, or empty.
+QString OpenerPath();
+
+// Starts the opener on the address; `shown` is how the report names it (a file's path, a web address).
+// False when no opener is found or it cannot start, after reporting why. True once it started: the report
+// says so, and says again when the opener ends in failure.
+bool Open(QUrl const& url, QString const& shown);
+} // namespace ZVS_DesktopOpener
