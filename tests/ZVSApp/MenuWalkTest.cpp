@@ -1,6 +1,7 @@
 // Every item of the main window's menus, in a scene with one drawing, as a user who tries each one: an
-// enabled item changes the document, the view, the selection or a window, or opens a dialog, unless it is
-// listed below with the reason it shows nothing here; no two items of one menu read the same.
+// enabled item changes the document, the view, the selection, a window or the status bar's message, or opens
+// a dialog, unless it is listed below with the reason it shows nothing here; no two items of one menu read
+// the same. The Edit menu is walked again in the drawing view and in the camera view, each holding the focus.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -12,22 +13,35 @@
 #include "CDopeSheetObj.h"
 #include "CInteractivePlaybackControl.h"
 #include "CPenStyle.h"
+#include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_Selection.h"
+#include "GR_DrawingAccess.h"
 #include "GR_GlobalPenStyleObservable.h"
+#include "GR_Layer.h"
+#include "GR_LineStyle.h"
+#include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
+#include "GUT_NullTarget.h"
 #include "MainApplication.h"
+#include "TL_Selection.h"
+#include "TL_VelmarTimeline.h"
 #include "UI_Accelerators.h"
 #include "UT_UndoRedoManager.h"
 #include "VL_View.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSEditorEnvironment.h"
+#include "ZVS_Window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
@@ -75,7 +89,6 @@ Reason const kNoVisibleChange[] = {
     {"resetCanvasRotation",      "resets the view under use, whose rotation the walk finds unchanged on this platform"},
     {"resetCanvasCenter",        "the views are centred already: nothing in the walk pans them"},
     {"resetCanvasTransform",     "resets the view under use, whose transform the walk finds unchanged on this platform"},
-    {"centerOnMouse",            "centres the view on the pointer, which the walk leaves outside every view"},
     {"ipStop",                   "stops a playback the walk has not started"},
     {"ipCurrentFPS",             "plays at the scene's rate, which is the rate already in use"},
     {"grabberTool",              "chooses the hand in both tool managers; the current manager keeps the tool it shows"},
@@ -84,15 +97,33 @@ Reason const kNoVisibleChange[] = {
     {"ipPrevFrame",              "the walk stands on the first frame"},
     {"globalPrevDrawing",        "the scene's one drawing is the current one"},
     {"globalNextDrawing",        "the scene's one drawing is the current one"},
-    {"globalNextLevel",          "the walk's scene has a single level to choose"},
-    {"selectSkeletonBoneGroup",  "the walk's scene has no skeleton"},
     {"previousDrawingCycle",     "cycles the onion skin's count, which the items above it have just set"},
     {"nextDrawingCycle",         "cycles the onion skin's count, which the items above it have just set"},
-    {"bringAllFront",            "raises the windows, which are all in front already"},
-    {"reloadTemplates",          "reads the unchanged libraries again: the same entries come back"},
     {"saveLayout",               "writes the workspace to the settings: nothing on screen changes"},
 };
+
+// The Edit menu is walked again in each canvas view, the view holding the focus: its items act on what that
+// view shows. Items listed here show nothing in that view, with the reason; a new row is one line.
+struct ViewReason
+{
+    char const* view;
+    char const* action;
+    char const* reason;
+};
+
+ViewReason const kEditNoVisibleChange[] = {
+    {"camera view", "editSelectAll",    "routed to the selection by the Edit chain work"},
+    {"camera view", "editPasteSpecial", "routed to the selection by the Edit chain work"},
+};
 // clang-format on
+
+char const* ReasonInView(char const* view, QString const& id)
+{
+    for (ViewReason const& row : kEditNoVisibleChange)
+        if (QLatin1String(row.view) == QLatin1String(view) && id == QLatin1String(row.action))
+            return row.reason;
+    return nullptr;
+}
 
 char const* ReasonFor(Reason const* table, std::size_t count, QString const& id)
 {
@@ -103,7 +134,7 @@ char const* ReasonFor(Reason const* table, std::size_t count, QString const& id)
 }
 
 // A vector level exposing one drawing on the first frames.
-void AddDrawing(CAnimationSetObj& project, CDopeSheetObj& scene)
+AS_DrawingLevelObj* AddDrawing(CAnimationSetObj& project, CDopeSheetObj& scene)
 {
     auto* const level = dynamic_cast<AS_DrawingLevelObj*>(
         AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene.GetNextLevelId()));
@@ -111,11 +142,38 @@ void AddDrawing(CAnimationSetObj& project, CDopeSheetObj& scene)
     AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
     order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
     DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String("1"));
-    level->GetDrawing(drawing)->CreateDrawing();
+    // One brush stroke, for the Edit menu's selection items to act on in the drawing view.
+    if (auto* const vector = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(drawing)->CreateDrawing()))
+    {
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(vector);
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        GR_BezierPath2d path;
+        for (int k = 0; k <= 6; ++k)
+            path.Append(GR_Point2d(-300.0 + 100.0 * k, 40.0 * (k % 2)), k % 2 == 0);
+        GR_StrokeData stroke;
+        stroke.SetPath(path);
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 8.0f, true));
+        access.Insert(stroke, layer);
+        access.EndOperations(true);
+    }
     for (int frame = 0; frame < 4; ++frame)
         level->SetCellDrawingId(drawing, frame);
     project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
                                                   nullptr);
+    return level;
+}
+
+// The user works on the drawing's first cell, as after clicking it in the sheet.
+void MakeCurrent(CDopeSheetObj& scene, AS_DrawingLevelObj* level)
+{
+    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable.SetSelection(level);
+    AS_GlobalCellIteratorObservable.SetCurrentPos(
+        0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
+                                       level->GetLevelId()));
+    AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
 }
 
 QString Plain(QString text)
@@ -156,7 +214,22 @@ std::string State(ZVSApplication& application, QAction* item)
                 << "," << parameters->GetViewOffset().y << " " << parameters->GetRotation() << "\n";
     }
     if (DT_DrawingToolManager* const tools = application.GetDrawingToolManager())
-        out << "tool " << tools->GetDrawingTool() << " " << tools->GetToolType() << "\n";
+        out << "tool " << tools->GetDrawingTool() << " " << tools->GetToolType() << " selection "
+            << !tools->GetSelection().Empty() << "\n";
+    // The rows the timeline shows selected.
+    if (auto* const timeline =
+            qobject_cast<TL_VelmarTimeline*>(application.GetPanel(ZVS_Window::kTimeLineWindow)))
+    {
+        TL_Selection const rows = timeline->GetLayerList().GetSelection();
+        out << "timeline rows";
+        for (int i = 0; i < rows.GetNumberOfLayers(); ++i)
+            out << " " << rows.GetLayerAt(i);
+        out << "\n";
+    }
+    if (AS_DopeSheetLevelObj const* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr())
+        out << "level " << level->GetLevelName().utf8() << "\n";
+    if (QMimeData const* const clipboard = QApplication::clipboard()->mimeData())
+        out << "clipboard " << clipboard->formats().join(QLatin1Char(' ')).toStdString() << "\n";
     if (CPenStyle const* const pen = GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle())
         out << "pen " << pen << " " << pen->GetColorID().AsInt64() << "\n";
     for (QWidget* const window : QApplication::topLevelWidgets())
@@ -170,8 +243,17 @@ std::string State(ZVSApplication& application, QAction* item)
             qobject_cast<QMainWindow*>(application.GetMainWindow())->statusBar()->isVisible())
         << " what's this " << QWhatsThis::inWhatsThisMode() << "\n";
     if (auto* const main = qobject_cast<QMainWindow*>(application.GetMainWindow()))
+    {
+        // A message the command left in the status bar is what the user reads of it.
+        out << "status message " << main->statusBar()->currentMessage().toStdString() << "\n";
         for (QWidget* const part : main->statusBar()->findChildren<QWidget*>())
-            out << "status " << part << " " << part->isVisible() << "\n";
+        {
+            out << "status " << part << " " << part->isVisible();
+            if (auto* const label = qobject_cast<QLabel*>(part))
+                out << " " << label->text().toStdString();
+            out << "\n";
+        }
+    }
     out << "checked " << (item->isCheckable() && item->isChecked()) << " text " << item->text().toStdString()
         << "\n";
     return out.str();
@@ -265,6 +347,8 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
     std::vector<std::string> noEffect;
     std::vector<std::string> staleReasons;
     std::size_t tried = 0;
+    std::size_t editTried = 0;
+    std::vector<std::string> missingViews;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -275,7 +359,8 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                  [&]
                  {
                      CAnimationSetObj* const project = application.GetWorkingDoc()->GetAnimationSet();
-                     AddDrawing(*project, *project->GetCurrentDopeSheet());
+                     AS_DopeSheetId const walkScene = project->GetCurrentDopeSheet()->GetDopeSheetId();
+                     AS_DrawingLevelObj* const ball = AddDrawing(*project, *project->GetCurrentDopeSheet());
                      std::map<QAction*, QString> ids;
                      for (auto const& [id, action] : application.GetAccelerators().GetSimpleActionMap())
                          if (GUT_Action* const command = application.GetAccelerators().GetAction(id))
@@ -292,15 +377,17 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          {QStringLiteral("resetCanvasRotation"), QStringLiteral("canvasRotateClockwise")},
                          {QStringLiteral("resetCanvasTransform"), QStringLiteral("canvasZoomIn")},
                      };
-                     for (Item const& item : items)
+                     // One item, tried as the user would; `view` names the canvas view holding the focus when
+                     // the item is walked again there.
+                     auto const tryItem = [&](Item const& item, char const* view)
                      {
                          if (!item.id.isEmpty() &&
                              ReasonFor(kNotTried, std::size(kNotTried), item.id) != nullptr)
-                             continue;
+                             return;
                          if (GUT_Action* const command = application.GetAccelerators().GetAction(item.id))
                              command->validateAction();
                          if (!item.action->isEnabled())
-                             continue;
+                             return;
                          ++tried;
                          std::string const was = State(application, item.action);
                          closer->Arm();
@@ -328,15 +415,99 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          }
                          bool const listed =
                              !item.id.isEmpty() &&
-                             ReasonFor(kNoVisibleChange, std::size(kNoVisibleChange), item.id) != nullptr;
+                             (ReasonFor(kNoVisibleChange, std::size(kNoVisibleChange), item.id) != nullptr ||
+                              (view && ReasonInView(view, item.id) != nullptr));
                          bool const changed = opened || was != after;
+                         QString const where =
+                             view ? QStringLiteral(" in the ") + QLatin1String(view) : QString();
                          if (!changed && !listed)
                              noEffect.push_back((item.menu + QStringLiteral(" > ") + item.text +
-                                                 QStringLiteral(" (") + item.id + QStringLiteral(")"))
+                                                 QStringLiteral(" (") + item.id + QStringLiteral(")") + where)
                                                     .toStdString());
                          if (changed && listed)
-                             staleReasons.push_back(item.id.toStdString());
+                             staleReasons.push_back((item.id + where).toStdString());
+                     };
+                     for (Item const& item : items)
+                         tryItem(item, nullptr);
+                     // The Edit menu again in each canvas view, that view holding the focus.
+                     QSet<QString> const kOnASelection = {
+                         QStringLiteral("editCut"), QStringLiteral("editCopy"), QStringLiteral("editClear"),
+                         QStringLiteral("editDeselect")};
+                     CScrollDrawView* const editor =
+                         application.GetCameraEnvironment()
+                             ? application.GetCameraEnvironment()->GetCurrentWindow()
+                             : nullptr;
+                     for (char const* const view : {"drawing view", "camera view"})
+                     {
+                         bool const drawing = view == std::string("drawing view");
+                         if (editor && drawing)
+                             application.switchToDrawing(editor);
+                         ZVSEditorEnvironment* const environment = drawing
+                                                                       ? application.GetDrawingEnvironment()
+                                                                       : application.GetCameraEnvironment();
+                         CScrollDrawView* const window =
+                             environment ? environment->GetCurrentWindow() : nullptr;
+                         QWidget* const canvas = window ? window->GetCanvasWidget() : nullptr;
+                         if (!canvas)
+                         {
+                             missingViews.push_back(view);
+                             continue;
+                         }
+                         // Back in the walk's scene (the items above made others), on the drawing's cell.
+                         CDopeSheetObj* const scene = project->GetDopeSheet(walkScene);
+                         if (!scene)
+                         {
+                             missingViews.push_back(view);
+                             continue;
+                         }
+                         if (scene != project->GetCurrentDopeSheet())
+                         {
+                             project->SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
+                             project->GetDopeSheetNotifProxy()->NotifyDopeSheet(
+                                 nullptr, AS_DopeSheetUpdateData::eCurrentSceneChanged, *scene);
+                         }
+                         QTest::qWait(100);
+                         MakeCurrent(*scene, ball);
+                         canvas->setFocus(Qt::OtherFocusReason);
+                         QTest::qWait(30);
+                         // The chain of command starts at the focus; the offscreen platform may give no
+                         // window the keyboard, so the chain is told where the user's focus is.
+                         if (QApplication::focusWidget() != canvas)
+                             FocusSniffer::s_focusWidget = canvas;
+                         for (Item const& item : items)
+                             if (item.menu == QStringLiteral("Edit"))
+                             {
+                                 // The items that act on a selection find one: the user selects all first.
+                                 // What an item changed in the scene is undone after it, so that each finds
+                                 // the scene as it was.
+                                 if (kOnASelection.contains(item.id))
+                                     if (GUT_Action* const all = application.GetAccelerators().GetAction(
+                                             QStringLiteral("editSelectAll")))
+                                     {
+                                         all->validateAction();
+                                         if (all->GetQAction()->isEnabled())
+                                             all->GetQAction()->trigger();
+                                         QTest::qWait(30);
+                                     }
+                                 // Copy shows by what it puts on the clipboard: something else is there
+                                 // first.
+                                 if (item.id == QStringLiteral("editCopy"))
+                                     QApplication::clipboard()->setText(QStringLiteral("before the copy"));
+                                 UT_UndoRedoManager* const undo =
+                                     application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
+                                 std::size_t const steps = undo->GetUndoCount();
+                                 ++editTried;
+                                 tryItem(item, view);
+                                 if (item.id != QStringLiteral("editRedo") && undo->GetUndoCount() > steps)
+                                 {
+                                     undo->Undo();
+                                     QTest::qWait(30);
+                                 }
+                             }
+                         if (drawing)
+                             application.switchToCamera(window);
                      }
+                     FocusSniffer::s_focusWidget = nullptr;
                      When([] { return QApplication::activeModalWidget() == nullptr; },
                           [&application]
                           {
@@ -348,6 +519,8 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_GT(tried, 100u);
+    EXPECT_TRUE(missingViews.empty()) << "views the Edit menu could not be walked in:" << missingViews.size();
+    EXPECT_GT(editTried, 10u) << "Edit items walked in the two views";
     auto const lines = [](std::vector<std::string> const& list)
     {
         std::string text;

@@ -430,6 +430,8 @@ public slots:
     void OnLastFrame();
     void OnNextFrameBigStep();
     void OnPreviousFrameBigStep();
+    void OnUpdateNextFrameBigStep(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousFrameBigStep(GUT_CmdUI* cmdUI);
     void OnUpdateFirstFrame(GUT_CmdUI* cmdUI);
     void OnUpdateLastFrame(GUT_CmdUI* cmdUI);
     virtual void OnGlobalNextFrame();

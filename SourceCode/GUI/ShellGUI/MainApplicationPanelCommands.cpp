@@ -266,6 +266,16 @@ void MainApplication::OnPreviousFrameBigStep()
     GetNavigation().PreviousFrameBigStep();
 }
 
+void MainApplication::OnUpdateNextFrameBigStep(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdateNextFrameBigStep(cmdUI);
+}
+
+void MainApplication::OnUpdatePreviousFrameBigStep(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdatePreviousFrameBigStep(cmdUI);
+}
+
 void MainApplication::OnUpdateFirstFrame(GUT_CmdUI* cmdUI)
 {
     GetNavigation().UpdateFirstFrame(cmdUI);

@@ -90,6 +90,18 @@ void ZVS_NavigationCommands::UpdateLastFrame(GUT_CmdUI* cmdUI) const
         cmdUI->SetEnabled(m_current.GetCurrentFrame() != m_current.GetMaxVisibleRange());
 }
 
+void ZVS_NavigationCommands::UpdateNextFrameBigStep(GUT_CmdUI* cmdUI) const
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_current.GetCurrentFrame() != m_current.GetMaxVisibleRange());
+}
+
+void ZVS_NavigationCommands::UpdatePreviousFrameBigStep(GUT_CmdUI* cmdUI) const
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_current.GetCurrentFrame() != 0);
+}
+
 void ZVS_NavigationCommands::GlobalNextFrame()
 {
     if (Blocked())

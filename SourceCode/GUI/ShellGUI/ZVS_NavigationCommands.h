@@ -32,6 +32,9 @@ public:
     void PreviousFrameBigStep();
     void UpdateFirstFrame(GUT_CmdUI* cmdUI) const;
     void UpdateLastFrame(GUT_CmdUI* cmdUI) const;
+    // The big steps are disabled where they cannot move: on the first frame, on the last.
+    void UpdateNextFrameBigStep(GUT_CmdUI* cmdUI) const;
+    void UpdatePreviousFrameBigStep(GUT_CmdUI* cmdUI) const;
 
     void GlobalNextFrame();
     void GlobalPrevFrame();
