@@ -63,8 +63,16 @@ private:
                 deleteLater();
             return;
         }
+        QByteArray const text = file.readAll();
+        if (!text.endsWith('\n'))
+        {
+            // Not written whole yet.
+            if (m_waited >= kWaitMs)
+                deleteLater();
+            return;
+        }
         bool number = false;
-        int const status = QString::fromLatin1(file.readAll()).trimmed().toInt(&number);
+        int const status = QString::fromLatin1(text).trimmed().toInt(&number);
         if (!number || status != 0)
             Tell(Translated("%1 could not open %2: it ended with status %3.")
                      .arg(m_opener, m_shown, number ? QString::number(status) : QStringLiteral("?")));
@@ -101,13 +109,12 @@ bool Open(QUrl const& url, QString const& shown)
     auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zvs-open-XXXXXX"));
     QProcess process;
     process.setProgram(QStringLiteral("/bin/sh"));
-    // The address and the paths are the script's arguments, never part of its text. The status is written
-    // under another name and renamed, so that a reader sees it whole.
+    // The address and the paths are the script's arguments, never part of its text. The script uses the
+    // shell's own commands only; the status ends with a new line, by which a reader knows it whole.
     QString const status = folder->isValid() ? folder->filePath(QStringLiteral("status")) : QString();
     process.setArguments({QStringLiteral("-c"),
-                          QStringLiteral("\"$0\" \"$1\"; s=$?; [ -n \"$2\" ] && echo $s > \"$2.part\" && "
-                                         "mv \"$2.part\" \"$2\""),
-                          opener, url.toString(QUrl::FullyEncoded), status});
+                          QStringLiteral("\"$0\" \"$1\"; s=$?; [ -n \"$2\" ] && echo $s > \"$2\""), opener,
+                          url.toString(QUrl::FullyEncoded), status});
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
