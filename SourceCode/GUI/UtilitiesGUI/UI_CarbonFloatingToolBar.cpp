@@ -288,7 +288,10 @@ void UI_CarbonFloatingToolBar::GetState(int& x, int& y, bool& visible) const
 {
     if (m_window)
     {
-        QPoint const origin = m_window->pos();
+        // The palette's own area, not its frame: a frame the window manager has not drawn yet when the
+        // palette is placed again would be taken for part of it, and the palette would move by its title
+        // bar at every restart.
+        QPoint const origin = m_window->geometry().topLeft();
         x = origin.x();
         y = origin.y();
     }
@@ -299,11 +302,12 @@ void UI_CarbonFloatingToolBar::RestoreState(int x, int y, bool visible)
 {
     if (!m_window)
         return;
+    // Placed by its own area, as it was kept; before it is shown, so that it appears there.
+    m_window->setGeometry(QRect(QPoint(x, y), m_window->size()));
     if (visible)
         m_window->show();
     else
         m_window->hide();
-    m_window->move(x, y);
 }
 
 void UI_CarbonFloatingToolBar::SetOwner(QWidget* owner)
