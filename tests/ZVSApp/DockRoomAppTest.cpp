@@ -1,10 +1,13 @@
 // A docked view hidden and shown again with its shortcut gets its room back, in the whole program on the
-// test's own X server with a window manager and real keys: the top view and the side view (Ctrl+3, Ctrl+4)
-// are hidden and shown again, and each then takes across its dock area at least the share of the main window
-// that the default docking layout gives it (at most half the window, so the central view keeps room), and
-// has room along it to draw in - not the sliver a hidden dock keeps.
+// test's own X server with a window manager and real keys: the top view and the side view are hidden with
+// their Window-menu items and shown again with their keys (Ctrl+3, Ctrl+4), and each then takes across its
+// dock area at least the share of the main window that the default docking layout gives it (at most half the
+// window, so the central view keeps room), and has room along it to draw in - not the sliver a hidden dock
+// keeps.
 #include "AppTestSupport.h"
+#include "GUT_Action.h"
 #include "MainApplication.h"
+#include "UI_Accelerators.h"
 #include "WUI_Layout.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "WUI_Window.h"
@@ -12,6 +15,7 @@
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -78,6 +82,8 @@ TEST(DockRoomOnTheDisplay, AViewHiddenAndShownAgainGetsItsRoom)
     std::vector<Room> rooms = {{"Top View"}, {"Side View"}};
     std::vector<int> const ids = {ZVS_Window::kTopViewWindow, ZVS_Window::kSideViewWindow};
     std::vector<Qt::Key> const keys = {Qt::Key_3, Qt::Key_4};
+    std::vector<QString> const menuItems = {QStringLiteral("TopViewWindowShowHide"),
+                                            QStringLiteral("SideViewWindowShowHide")};
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -111,9 +117,14 @@ TEST(DockRoomOnTheDisplay, AViewHiddenAndShownAgainGetsItsRoom)
                              return;
                          }
                          // The tap has landed when the dock changes (a covered tab that comes forward does
-                         // not, and is tapped again after a while).
+                         // not, and is tapped again after a while). The shortcut shows the view; the user
+                         // hides it with its Window-menu item, as the key never hides a shown panel.
                          bool const before = !dock->isHidden();
-                         input.Tap(keys[index], Qt::ControlModifier);
+                         if (shown)
+                             input.Tap(keys[index], Qt::ControlModifier);
+                         else if (GUT_Action* const item =
+                                      application.GetAccelerators().GetAction(menuItems[index]))
+                             item->GetQAction()->trigger();
                          auto const since = std::make_shared<QElapsedTimer>();
                          since->start();
                          When([dock, before, since]

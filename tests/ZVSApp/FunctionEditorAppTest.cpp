@@ -138,11 +138,8 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                 {
                     AddRotatingPeg(*application.GetWorkingDoc()->GetAnimationSet(), *Scene(application));
                     SUI_FunctionEditorWnd& window = *application.GetFctEditor();
-                    // The workspace may show the editor already: then Ctrl+8 hides it first.
-                    if (window.isVisible())
-                        input.Tap(Qt::Key_8, Qt::ControlModifier);
-                    When([&window] { return !window.isVisible(); },
-                         [&input] { input.Tap(Qt::Key_8, Qt::ControlModifier); });
+                    // Ctrl+8 shows the editor, or brings it forward where the workspace shows it already.
+                    input.Tap(Qt::Key_8, Qt::ControlModifier);
                     When(
                         [&window] { return window.isVisible(); },
                         [&]
