@@ -3,7 +3,10 @@
 // catalog dragged onto another with Ctrl held is copied there; then Save As, the global library saved, Close
 // and Open: the level is in the scene and the library read again from its file holds the copy. The drags are
 // sent as the events their drops receive, with the payload the browser's drag sources write.
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_DrawingLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
@@ -16,6 +19,10 @@
 #include "DD_DragPayloadObjects.h"
 #include "DD_DrawingLevelDrop.h"
 #include "DD_QtDragSource.h"
+#include "DT_DrawingToolManager.h"
+#include "GR_DrawingAccess.h"
+#include "GR_Layer.h"
+#include "GR_LineStyle.h"
 #include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
 #include "MainApplication.h"
@@ -42,6 +49,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +154,47 @@ TB_CatalogNode* ChildCatalog(TB_CatalogNode* catalog, char const* name)
             if ((*it)->AsCatalog() && (*it)->GetName() == UT_String(name))
                 return (*it)->AsCatalog();
     return nullptr;
+}
+
+// A vector level whose first cell holds one brush stroke, added to the scene.
+AS_DrawingLevelObj* AddStrokeLevel(CAnimationSetObj& project, CDopeSheetObj& scene)
+{
+    auto* const level = dynamic_cast<AS_DrawingLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene.GetNextLevelId()));
+    scene.AddLevel(level, false);
+    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+    order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
+    DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String("1"));
+    if (auto* const vector = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(drawing)->CreateDrawing()))
+    {
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(vector);
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        GR_BezierPath2d path;
+        for (int k = 0; k <= 6; ++k)
+            path.Append(GR_Point2d(-300.0 + 100.0 * k, 40.0 * (k % 2)), k % 2 == 0);
+        GR_StrokeData stroke;
+        stroke.SetPath(path);
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 8.0f, true));
+        access.Insert(stroke, layer);
+        access.EndOperations(true);
+    }
+    level->SetCellDrawingId(drawing, 0);
+    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
+                                                  nullptr);
+    return level;
+}
+
+// The user works on the level's first cell, as after clicking it in the sheet.
+void MakeCurrent(CDopeSheetObj& scene, AS_DrawingLevelObj* level)
+{
+    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable.SetSelection(level);
+    AS_GlobalCellIteratorObservable.SetCurrentPos(
+        0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
+                                       level->GetLevelId()));
+    AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
 }
 
 CScrollDrawView* CameraEditor(ZVSApplication& application)
@@ -502,4 +551,210 @@ TEST(TemplateBrowser, ANewLibraryInAFolderTypedThatIsNotThereYetMakesTheFolder)
     EXPECT_TRUE(listed);
     EXPECT_EQ(run.err.find("Directory not found"), std::string::npos) << run.err;
 }
+// A user's own library takes templates: with the art library opened once (as a user looks at it), New
+// Library, then New Catalog in it; a stroke drawn and selected in the drawing view goes into that catalog by
+// Export Template; the template copied goes into the library by the tree's Paste Template and into the
+// catalog again by the list's Paste; New Scene takes the user to a new scene, and the template dragged from
+// the list onto the camera view makes its level there.
+TEST(TemplateBrowser, ExportTemplateIntoANewCatalogOfANewLibraryAndDragItIntoANewScene)
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    QString const parent = sandbox.Folder() + QStringLiteral("/Libraries");
+    QDir().mkpath(parent);
+    QString const typed = parent + QStringLiteral("/Props");
+    struct Seen
+    {
+        bool library = false;
+        bool catalog = false;
+        bool exportEnabled = false;
+        std::vector<std::string> exported;
+        bool treePasteEnabled = false;
+        std::vector<std::string> pastedInLibrary;
+        bool listPasteEnabled = false;
+        std::size_t inCatalogAfterListPaste = 0;
+        bool newSceneCurrent = false;
+        bool dropTaken = false;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    } seen;
+    std::string stage = "start";
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            QTimer::singleShot(60000, &application,
+                               [&application]
+                               {
+                                   AnswerSaveQuestions(3);
+                                   PressQuit(application);
+                               });
+            When(
+                [&application]
+                {
+                    return application.GetWorkingDoc() &&
+                           qobject_cast<TB_Frame*>(application.GetTemplateBrowserPtr()) &&
+                           CameraEditor(application);
+                },
+                [&]
+                {
+                    auto const action = [&application](char const* id)
+                    { return application.GetAccelerators().GetAction(QString::fromLatin1(id)); };
+                    auto const enabled = [&](char const* id)
+                    {
+                        GUT_Action* const command = action(id);
+                        if (!command)
+                            return false;
+                        command->validateAction();
+                        return command->GetQAction()->isEnabled();
+                    };
+                    CAnimationSetObj* const project = application.GetWorkingDoc()->GetAnimationSet();
+                    auto* const frame = qobject_cast<TB_Frame*>(application.GetTemplateBrowserPtr());
+                    frame->show();
+                    frame->window()->show();
+                    TB_LeftTreeCtrl* const tree = frame->GetTree();
+                    TB_RightListCtrl* const list = frame->GetRightList();
+                    // The art library, opened and closed again from the Window menu.
+                    stage = "art library";
+                    if (GUT_Action* const art = action("ArtLibraryWindowShowHide"))
+                    {
+                        art->GetQAction()->trigger();
+                        QApplication::processEvents();
+                        art->GetQAction()->trigger();
+                    }
+
+                    stage = "new library";
+                    AnswerFileDialog(typed);
+                    action("tbLeftContextCreateLibrary")->activateAction();
+                    QApplication::processEvents();
+                    PL_FileSpec file{UT_String(typed)};
+                    file.Add(UT_String("Props.zvc"));
+                    TB_CatalogRootNode* root = nullptr;
+                    for (TB_CatalogRootNode* const open : TB_TemplateMgr::GetInstance()->GetRootNodes())
+                        if (open->GetName() == UT_String("Props"))
+                            root = open;
+                    seen.library = root && !root->IsLocked();
+                    if (!root)
+                    {
+                        AnswerSaveQuestions(3);
+                        PressQuit(application);
+                        return;
+                    }
+
+                    stage = "new catalog";
+                    tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
+                    QApplication::processEvents();
+                    if (enabled("tbLeftContextNewCatalog"))
+                        action("tbLeftContextNewCatalog")->activateAction();
+                    QApplication::processEvents();
+                    TB_CatalogNode* catalog = nullptr;
+                    for (auto it = root->Begin(); it != root->End(); ++it)
+                        if ((*it)->AsCatalog())
+                            catalog = (*it)->AsCatalog();
+                    seen.catalog = catalog != nullptr;
+                    if (!catalog)
+                    {
+                        AnswerSaveQuestions(3);
+                        PressQuit(application);
+                        return;
+                    }
+                    // Whatever name editor the new catalog opened is closed as the user leaves it.
+                    QTest::keyClick(tree, Qt::Key_Return);
+                    tree->setCurrentItem(tree->GetItemFromGuid(catalog->GetId()));
+                    QApplication::processEvents();
+
+                    stage = "drawing";
+                    application.switchToDrawing(CameraEditor(application));
+                    QApplication::processEvents();
+                    AS_DrawingLevelObj* const ball =
+                        AddStrokeLevel(*project, *project->GetCurrentDopeSheet());
+                    MakeCurrent(*project->GetCurrentDopeSheet(), ball);
+                    QApplication::processEvents();
+                    action("selectTool")->activateAction();
+                    if (DT_DrawingToolManager* const tools = application.GetDrawingToolManager())
+                        tools->selectAll();
+                    QApplication::processEvents();
+
+                    stage = "export";
+                    auto* const exportButton =
+                        frame->findChild<QToolButton*>(QStringLiteral("exportTemplate"));
+                    if (exportButton)
+                    {
+                        for (QAction* const command : exportButton->actions())
+                            if (GUT_Action* const own = qobject_cast<GUT_Action*>(command->parent()))
+                                own->validateAction();
+                        seen.exportEnabled = exportButton->isEnabled();
+                        exportButton->click();
+                    }
+                    QApplication::processEvents();
+                    seen.exported = Children(catalog);
+
+                    stage = "paste";
+                    if (list->count() > 0)
+                        list->setCurrentItem(list->itemAt(0));
+                    if (GUT_Action* const copy = action("tbRightCopy"))
+                        copy->activateAction();
+                    tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
+                    QApplication::processEvents();
+                    seen.treePasteEnabled = enabled("tbLeftContextPaste");
+                    if (seen.treePasteEnabled)
+                        action("tbLeftContextPaste")->activateAction();
+                    QApplication::processEvents();
+                    for (auto it = root->Begin(); it != root->End(); ++it)
+                        if (!(*it)->AsCatalog())
+                            seen.pastedInLibrary.push_back((*it)->GetName().utf8());
+                    tree->setCurrentItem(tree->GetItemFromGuid(catalog->GetId()));
+                    QApplication::processEvents();
+                    seen.listPasteEnabled = enabled("tbRightPaste");
+                    if (seen.listPasteEnabled)
+                        action("tbRightPaste")->activateAction();
+                    QApplication::processEvents();
+                    seen.inCatalogAfterListPaste = Children(catalog).size();
+
+                    stage = "new scene";
+                    CDopeSheetObj* const first = project->GetCurrentDopeSheet();
+                    application.switchToCamera(CameraEditor(application));
+                    if (GUT_Action* const scene = action("ndNewscene"))
+                    {
+                        scene->validateAction();
+                        scene->GetQAction()->trigger();
+                    }
+                    QApplication::processEvents();
+                    seen.newSceneCurrent = project->GetCurrentDopeSheet() != first;
+
+                    stage = "drop";
+                    seen.before = LevelNames(project);
+                    tree->setCurrentItem(tree->GetItemFromGuid(catalog->GetId()));
+                    QApplication::processEvents();
+                    DD_DropMode offered;
+                    std::unique_ptr<DD_DragObject> const dragged(
+                        list->count() > 0
+                            ? list->GetDragObject(list->Items().At(list->GetItemId(list->itemAt(0))), offered)
+                            : nullptr);
+                    QWidget* const canvas = CameraEditor(application)->GetCanvasWidget();
+                    seen.dropTaken = dragged && Drop(canvas, canvas->rect().center(), *dragged, offered);
+                    QApplication::processEvents();
+                    seen.after = LevelNames(project);
+                    stage = "quitting";
+                    AnswerSaveQuestions(3);
+                    PressQuit(application);
+                });
+        });
+    EXPECT_EQ(run.exitCode, 0) << stage << "\n" << run.err;
+    EXPECT_EQ(stage, "quitting");
+    EXPECT_TRUE(seen.library) << "the new library is open and writable";
+    ASSERT_TRUE(seen.catalog) << "New Catalog made a catalog in it";
+    EXPECT_TRUE(seen.exportEnabled) << "Export Template is enabled for the user's catalog";
+    ASSERT_EQ(seen.exported.size(), 1u) << "the template went into the catalog";
+    EXPECT_TRUE(seen.treePasteEnabled) << "the tree's Paste Template";
+    EXPECT_EQ(seen.pastedInLibrary.size(), 1u) << "pasted into the library";
+    EXPECT_TRUE(seen.listPasteEnabled) << "the list's Paste";
+    EXPECT_EQ(seen.inCatalogAfterListPaste, 2u) << "pasted into the catalog";
+    EXPECT_TRUE(seen.newSceneCurrent) << "New Scene takes the user to the new scene";
+    EXPECT_TRUE(seen.dropTaken);
+    EXPECT_GT(seen.after.size(), seen.before.size()) << "the template's level is in the new scene";
+}
+
 } // namespace template_browser_app_test

@@ -16,11 +16,24 @@
 #include "UT_MessageHandler.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 TB_ArtLibrary::TB_ArtLibrary(DT_DrawingToolManager* tools, QWidget* parent) : QWidget(parent), m_tools(tools)
 {
     setObjectName(QStringLiteral("TB_ArtLibrary"));
+    // The library browser's panes that answer their commands now, if there is a browser.
+    std::vector<QPointer<QObject>> browserPanes;
+    for (char const* const name : {"Template Browser Left Tree Ctrl", "Template Browser Right List Ctrl"})
+    {
+        GUT_ActionTarget target{std::string(name)};
+        if (GUT_ActionTargetList::ResolveTarget(target) && target.m_target)
+            browserPanes.emplace_back(target.m_target);
+    }
     auto* const box = new QVBoxLayout(this);
     // The strip of the libraries' books stands above the list, which shows the chosen catalog: the user
     // picks the library there. A library's templates come from its first catalog that holds any.
@@ -37,6 +50,19 @@ TB_ArtLibrary::TB_ArtLibrary(DT_DrawingToolManager* tools, QWidget* parent) : QW
     m_list->SetContextMenuDisabled(true);
     m_list->SetLeftPane(m_selector);
     m_selector->SetRightPane(m_list);
+    // The two panes take the library browser's names as command targets when they are made: the browser's
+    // tree and list answer those commands (copy, paste, the library commands), so the panes take names of
+    // their own, and the browser's panes, whose entries the panes took, are the targets again.
+    for (auto const& [pane, name] : {std::pair<QObject*, char const*>{m_selector, "Art Library Categories"},
+                                     std::pair<QObject*, char const*>{m_list, "Art Library List"}})
+    {
+        GUT_ActionTargetList::UnregisterTarget(pane);
+        pane->setObjectName(QString::fromLatin1(name));
+        GUT_ActionTargetList::RegisterTarget(pane);
+    }
+    for (QPointer<QObject> const& pane : browserPanes)
+        if (pane)
+            GUT_ActionTargetList::RegisterTarget(pane.data());
     GUT_ActionTargetList::RegisterTarget(this);
 }
 
@@ -114,20 +140,28 @@ void TB_ArtLibrary::ImportTemplate()
         UT_String(QCoreApplication::translate("TB_ArtLibrary", "Import Template")));
 }
 
+TB_CatalogNode* TB_ArtLibrary::WritableShownCatalog() const
+{
+    // The catalog whose templates the list shows, where the new template appears.
+    TB_Node* const node = m_list ? m_items.At(m_list->GetParentItemId()).GetNode() : nullptr;
+    TB_CatalogNode* const catalog = node ? node->AsCatalog() : nullptr;
+    return catalog && !catalog->IsLocked() ? catalog : nullptr;
+}
+
 void TB_ArtLibrary::UpdateExportTemplate(GUT_CmdUI* cmdUI)
 {
-    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_selector, m_items);
-    cmdUI->SetEnabled(m_set && TB_TemplateDrawingCommands::CanExport(m_tools, root) && isVisible() &&
+    TB_CatalogNode* const catalog = WritableShownCatalog();
+    cmdUI->SetEnabled(m_set && TB_TemplateDrawingCommands::CanExport(m_tools, catalog) && isVisible() &&
                       m_list->count() <= kMaxTemplates);
 }
 
 void TB_ArtLibrary::ExportTemplate()
 {
-    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_selector, m_items);
-    if (!TB_TemplateDrawingCommands::CanExport(m_tools, root))
+    TB_CatalogNode* const catalog = WritableShownCatalog();
+    if (!TB_TemplateDrawingCommands::CanExport(m_tools, catalog))
         return;
     TB_TemplateDrawingCommands::Export(
-        m_set, m_tools, root, m_list, m_selector,
+        m_set, m_tools, catalog, m_list, m_selector,
         UT_String(QCoreApplication::translate("TB_ArtLibrary", "Export Template")));
     if (m_list->count() > kMaxTemplates)
         UT_MessageBox(

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class DT_DrawingToolManager;
+class TB_CatalogNode;
 class GUT_CmdUI;
 class TB_CategoriesSelector;
 class TB_RightListCtrl;
@@ -50,6 +51,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The catalog the list shows when a new template can go into it (its library has write access), or null.
+    TB_CatalogNode* WritableShownCatalog() const;
     CAnimationSetObj* m_set = nullptr;
     DT_DrawingToolManager* m_tools; // not owned
     TB_ItemCol m_items;

@@ -220,10 +220,10 @@ void TB_Frame::UpdateImportTemplate(GUT_CmdUI* cmdUI)
 void TB_Frame::ExportTemplate()
 {
     DT_DrawingToolManager* const tools = TB_TemplateDrawingCommands::DrawingTools();
-    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_leftPane, m_items);
-    if (!TB_TemplateDrawingCommands::CanExport(tools, root))
+    TB_CatalogNode* const catalog = TB_TemplateDrawingCommands::WritableSelectedCatalog(m_leftPane, m_items);
+    if (!TB_TemplateDrawingCommands::CanExport(tools, catalog))
         return;
-    TB_TemplateDrawingCommands::Export(m_set, tools, root, m_rightList, m_leftPane,
+    TB_TemplateDrawingCommands::Export(m_set, tools, catalog, m_rightList, m_leftPane,
                                        UT_String(QCoreApplication::translate("TB_Frame", "Export Template")));
     if (m_rightList && m_rightList->count() > kMaxTemplates)
         UT_MessageBox(
@@ -238,8 +238,8 @@ void TB_Frame::UpdateExportTemplate(GUT_CmdUI* cmdUI)
 {
     cmdUI->SetText(UT_String(QCoreApplication::translate("TB_Frame", "Export Template")));
     DT_DrawingToolManager* const tools = TB_TemplateDrawingCommands::DrawingTools();
-    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_leftPane, m_items);
-    cmdUI->SetEnabled(m_set && TB_TemplateDrawingCommands::CanExport(tools, root) && isVisible() &&
+    TB_CatalogNode* const catalog = TB_TemplateDrawingCommands::WritableSelectedCatalog(m_leftPane, m_items);
+    cmdUI->SetEnabled(m_set && TB_TemplateDrawingCommands::CanExport(tools, catalog) && isVisible() &&
                       m_rightList && m_rightList->count() <= kMaxTemplates);
 }
 

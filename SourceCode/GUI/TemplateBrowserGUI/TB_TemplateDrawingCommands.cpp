@@ -73,30 +73,31 @@ DT_DrawingToolManager* DrawingTools()
     return dynamic_cast<DT_DrawingToolManager*>(current->GetTwinToolManager());
 }
 
-TB_CatalogRootNode* WritableSelectedRoot(TB_LeftTreeCtrlIntr const* leftPane, TB_ItemCol const& items)
+TB_CatalogNode* WritableSelectedCatalog(TB_LeftTreeCtrlIntr const* leftPane, TB_ItemCol const& items)
 {
     if (!leftPane)
         return nullptr;
-    auto* const root = dynamic_cast<TB_CatalogRootNode*>(items.At(leftPane->GetSelectedItemId()).GetNode());
-    return root && !root->IsLocked() ? root : nullptr;
+    TB_Node* const node = items.At(leftPane->GetSelectedItemId()).GetNode();
+    TB_CatalogNode* const catalog = node ? node->AsCatalog() : nullptr;
+    return catalog && !catalog->IsLocked() ? catalog : nullptr;
 }
 
-bool CanExport(DT_DrawingToolManager* tools, TB_CatalogRootNode const* root)
+bool CanExport(DT_DrawingToolManager* tools, TB_CatalogNode const* catalog)
 {
-    return tools && root && !root->IsLocked() && !tools->GetSelection().Empty() &&
+    return tools && catalog && !catalog->IsLocked() && !tools->GetSelection().Empty() &&
            tools->GetCurrentSelectionTool() != nullptr;
 }
 
-bool Export(CAnimationSetObj* project, DT_DrawingToolManager* tools, TB_CatalogRootNode* root,
+bool Export(CAnimationSetObj* project, DT_DrawingToolManager* tools, TB_CatalogNode* catalog,
             TB_RightListCtrl* list, TB_LeftTreeCtrlIntr* leftPane, UT_String const& label)
 {
-    if (!project || !CanExport(tools, root))
+    if (!project || !CanExport(tools, catalog))
         return false;
     AS_CellIterator const cells = CurrentCells();
     UT_String const levelName = cells.GetCurrentLevelName();
     // The command reads the selection while it runs, before anything else can change it.
     DT_TemplateSelection const selection(tools->GetSelection());
-    DC_NewTemplateFromSelectionCommand command(project, CurrentSceneId(project), true, root, selection,
+    DC_NewTemplateFromSelectionCommand command(project, CurrentSceneId(project), true, catalog, selection,
                                                ToolOps(tools), cells, levelName, list, leftPane);
     UT_Command* const inverse = command.Execute();
     if (inverse)

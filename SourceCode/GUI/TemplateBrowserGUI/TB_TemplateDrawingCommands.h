@@ -19,16 +19,17 @@ namespace TB_TemplateDrawingCommands
 // one does; null when neither does or the program has no tools.
 DT_DrawingToolManager* DrawingTools();
 
-// The left pane's selected library when a new template can go into it: a library root with write access.
-TB_CatalogRootNode* WritableSelectedRoot(TB_LeftTreeCtrlIntr const* leftPane, TB_ItemCol const& items);
+// The left pane's selected catalog when a new template can go into it: a library root or a catalog of it,
+// in a library with write access.
+TB_CatalogNode* WritableSelectedCatalog(TB_LeftTreeCtrlIntr const* leftPane, TB_ItemCol const& items);
 
-// Whether a new template can be made now: drawing tools with a selection and a selection tool, and a library
+// Whether a new template can be made now: drawing tools with a selection and a selection tool, and a catalog
 // with write access selected.
-bool CanExport(DT_DrawingToolManager* tools, TB_CatalogRootNode const* root);
+bool CanExport(DT_DrawingToolManager* tools, TB_CatalogNode const* catalog);
 
 // Makes the template and records its undo step under the label; then makes the list's item named after the
 // current level current. False when nothing was made.
-bool Export(CAnimationSetObj* project, DT_DrawingToolManager* tools, TB_CatalogRootNode* root,
+bool Export(CAnimationSetObj* project, DT_DrawingToolManager* tools, TB_CatalogNode* catalog,
             TB_RightListCtrl* list, TB_LeftTreeCtrlIntr* leftPane, UT_String const& label);
 
 // Whether the template's first frame holds no page object; a missing node or another kind of file counts as
