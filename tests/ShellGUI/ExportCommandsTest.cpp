@@ -75,8 +75,10 @@ public:
         EXPECT_TRUE(localFile);
     }
     UT_Progress* MakeProgress(UT_String const&) override { return nullptr; }
+    void ShowStatus(UT_String const& text) override { m_status.push_back(text.ToQString()); }
 
     WUI_DocumentInterface* m_doc = nullptr;
+    std::vector<QString> m_status;
     bool m_toolInUse = false;
     std::vector<QString> m_urls;
 };
@@ -261,6 +263,7 @@ TEST_F(ExportCommands, QuickFlashNeedsAPlaybackRangeInOrder)
         m_messages.m_seen.clear();
         m_services.m_calls.clear();
         m_host.m_urls.clear();
+        m_host.m_status.clear();
         m_document.m_settings.SetPlaybackStartFrame(c.start);
         m_document.m_settings.SetPlaybackEndFrame(c.end);
         m_commands.QuickFlashExport();
@@ -272,12 +275,16 @@ TEST_F(ExportCommands, QuickFlashNeedsAPlaybackRangeInOrder)
             EXPECT_TRUE(m_services.m_scenePlanning) << c.name;
             ASSERT_EQ(m_host.m_urls.size(), 1u) << c.name;
             EXPECT_TRUE(m_host.m_urls[0].endsWith(QStringLiteral("movie.swf.html"))) << c.name;
+            // The status bar names the file written, whatever the browser makes of the page.
+            ASSERT_EQ(m_host.m_status.size(), 1u) << c.name;
+            EXPECT_TRUE(m_host.m_status[0].contains(QStringLiteral("movie.swf"))) << c.name;
         }
         else
         {
             EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Nothing to export")})) << c.name;
             EXPECT_EQ(m_messages.m_seen[0].first, UT_MessageHandler::eInfo) << c.name;
             EXPECT_TRUE(m_services.m_calls.empty()) << c.name;
+            EXPECT_TRUE(m_host.m_status.empty()) << c.name;
         }
         EXPECT_FALSE(m_commands.IsExporting()) << c.name;
     }
