@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -16,7 +17,9 @@
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+
 #include <stdexcept>
+#include <vector>
 
 // A command handler that counts its calls and lets its update handler say
 // what the command looks like.
@@ -34,6 +37,7 @@ public:
     bool checkInMenu = false;
     QString text;
     QObject* delegate = nullptr;
+    std::vector<bool> fromKey;
 
 public slots:
     void OnFileNew() { ++runs; }
@@ -45,6 +49,11 @@ public slots:
             ui->SetText(UT_String(text));
     }
     void OnTakesInt(int) { ++runs; }
+    void OnFromKey()
+    {
+        ++runs;
+        fromKey.push_back(GUT_Action::IsRunningFromShortcut());
+    }
     void selectAll() { ++runs; }
     void undo() { ++runs; }
     void updateUndo(GUT_CmdUI* ui) { ui->SetText(UT_String(text)); }
@@ -249,6 +258,29 @@ TEST(GUT_Action, ExplicitTargetWithoutTheSlotStaysDisabled)
     EXPECT_FALSE(action.isEnabled());
     action.activateAction();
     EXPECT_EQ(application.runs, 0);
+}
+
+// A command knows whether its key was pressed (a panel's key then brings the panel forward) or it came
+// from a menu or a call: the shortcut's event, and the program's own key handling, say so while it runs.
+TEST(GUT_Action, KnowsWhenItsKeyRunsIt)
+{
+    FocusReset reset;
+    Responder handler("handler");
+    GUT_Action action(QStringLiteral("Panel"), QKeySequence(QStringLiteral("Ctrl+6")), nullptr,
+                      "panelAction");
+    action.Connect(GUT_ActionTarget(&handler), "1OnFromKey()");
+    action.validateAction();
+    ASSERT_TRUE(action.isEnabled());
+    QShortcutEvent key(QKeySequence(QStringLiteral("Ctrl+6")), 0, false);
+    QApplication::sendEvent(action.GetQAction(), &key);
+    action.GetQAction()->trigger();
+    {
+        GUT_Action::ShortcutScope const fromKey;
+        action.activateAction();
+    }
+    action.activateAction();
+    EXPECT_EQ(handler.fromKey, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(GUT_Action::IsRunningFromShortcut());
 }
 
 TEST(GUT_Action, FollowsItsUpdateHandler)

@@ -57,6 +57,7 @@ bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
         UI_Accelerators::ActionInfo const* const info = m_registry->GetActionInfo(sequence);
         if (!info || !info->action)
             return false;
+        GUT_Action::ShortcutScope const fromKey;
         info->action->activateAction();
     }
     catch (std::exception const& error)

@@ -38,11 +38,7 @@ protected:
     {
         if (event->type() != QEvent::Shortcut)
             return QAction::event(event);
-        struct Depth
-        {
-            Depth() { ++g_shortcutDepth; }
-            ~Depth() { --g_shortcutDepth; }
-        } const depth;
+        GUT_Action::ShortcutScope const fromKey;
         return QAction::event(event);
     }
 };
@@ -51,6 +47,16 @@ protected:
 bool GUT_Action::IsRunningFromShortcut()
 {
     return g_shortcutDepth > 0;
+}
+
+GUT_Action::ShortcutScope::ShortcutScope()
+{
+    ++g_shortcutDepth;
+}
+
+GUT_Action::ShortcutScope::~ShortcutScope()
+{
+    --g_shortcutDepth;
 }
 
 GUT_Action::GUT_Action(QObject* parent, char const* name) : QObject(parent)

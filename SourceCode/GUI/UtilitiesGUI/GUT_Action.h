@@ -53,6 +53,15 @@ public:
     // True while an action runs because its keyboard shortcut was pressed (not a menu, tool bar or call):
     // a panel's key brings the panel forward where its menu item toggles it.
     static bool IsRunningFromShortcut();
+    // Held while a key's action runs by another way than its QAction (the program's own key handling).
+    class ShortcutScope
+    {
+    public:
+        ShortcutScope();
+        ~ShortcutScope();
+        ShortcutScope(ShortcutScope const&) = delete;
+        ShortcutScope& operator=(ShortcutScope const&) = delete;
+    };
     std::string const& GetSlot() const { return m_slot; }
     std::string const& GetUpdateSlot() const { return m_updateSlot; }
     GUT_ActionTarget const& GetTarget() const { return m_target; }
