@@ -38,6 +38,7 @@
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
+#include "ZvsXvfb.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -556,7 +557,7 @@ TEST(TemplateBrowser, ANewLibraryInAFolderTypedThatIsNotThereYetMakesTheFolder)
 // Export Template; the template copied goes into the library by the tree's Paste Template and into the
 // catalog again by the list's Paste; New Scene takes the user to a new scene, and the template dragged from
 // the list onto the camera view makes its level there.
-TEST(TemplateBrowser, ExportTemplateIntoANewCatalogOfANewLibraryAndDragItIntoANewScene)
+void ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene()
 {
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
@@ -755,6 +756,35 @@ TEST(TemplateBrowser, ExportTemplateIntoANewCatalogOfANewLibraryAndDragItIntoANe
     EXPECT_TRUE(seen.newSceneCurrent) << "New Scene takes the user to the new scene";
     EXPECT_TRUE(seen.dropTaken);
     EXPECT_GT(seen.after.size(), seen.before.size()) << "the template's level is in the new scene";
+}
+
+TEST(TemplateBrowser, ExportTemplateIntoANewCatalogOfANewLibraryAndDragItIntoANewScene)
+{
+    ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene();
+}
+
+// The same journey through the real window on the test's own X server with a window manager beside it.
+TEST(TemplateBrowserOnTheDisplay, ExportTemplateIntoANewCatalogOfANewLibraryAndDragItIntoANewScene)
+{
+    if (qEnvironmentVariableIsEmpty("ZVS_APP_TEST_TEMPLATE_BROWSER"))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene();
+}
+
+TEST(TemplateBrowser, ExportTemplateIntoANewCatalogOfANewLibraryAndDragItIntoANewSceneOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty("ZVS_APP_TEST_TEMPLATE_BROWSER"))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(
+        "ZVS_APP_TEST_TEMPLATE_BROWSER",
+        "TemplateBrowserOnTheDisplay.ExportTemplateIntoANewCatalogOfANewLibraryAndDragItIntoANewScene");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 } // namespace template_browser_app_test
