@@ -952,13 +952,13 @@ void CCanvasView::resizeEvent(QResizeEvent* event)
 
 void CCanvasView::cut()
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->cut();
 }
 
 void CCanvasView::updateCut(GUT_CmdUI* ui)
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->updateCut(ui);
     else if (ui)
         ui->SetEnabled(false);
@@ -966,13 +966,13 @@ void CCanvasView::updateCut(GUT_CmdUI* ui)
 
 void CCanvasView::copy()
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->copy();
 }
 
 void CCanvasView::updateCopy(GUT_CmdUI* ui)
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->updateCopy(ui);
     else if (ui)
         ui->SetEnabled(false);
@@ -1003,7 +1003,7 @@ std::unique_ptr<UT_Dialog> PasteSpecialDialog()
 
 void CCanvasView::OnEditPasteSpecial()
 {
-    DT_ToolManager* const manager = GetToolManager();
+    DT_ToolManager* const manager = GetEditToolManager();
     if (!manager)
         return;
     if (std::unique_ptr<UT_Dialog> const dialog = PasteSpecialDialog())
@@ -1012,7 +1012,7 @@ void CCanvasView::OnEditPasteSpecial()
 
 void CCanvasView::OnUpdateEditPasteSpecial(GUT_CmdUI* ui)
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->OnUpdateEditPasteSpecial(ui);
     else if (ui)
         ui->SetEnabled(false);
@@ -1020,13 +1020,13 @@ void CCanvasView::OnUpdateEditPasteSpecial(GUT_CmdUI* ui)
 
 void CCanvasView::OnClear()
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->OnClear();
 }
 
 void CCanvasView::OnUpdateClear(GUT_CmdUI* ui)
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->OnUpdateClear(ui);
     else if (ui)
         ui->SetEnabled(false);
@@ -1034,13 +1034,13 @@ void CCanvasView::OnUpdateClear(GUT_CmdUI* ui)
 
 void CCanvasView::selectAll()
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->selectAll();
 }
 
 void CCanvasView::updateSelectAll(GUT_CmdUI* ui)
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->updateSelectAll(ui);
     else if (ui)
         ui->SetEnabled(false);
@@ -1048,13 +1048,13 @@ void CCanvasView::updateSelectAll(GUT_CmdUI* ui)
 
 void CCanvasView::deselect()
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->deselect();
 }
 
 void CCanvasView::updateDeselect(GUT_CmdUI* ui)
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->updateDeselect(ui);
     else if (ui)
         ui->SetEnabled(false);
@@ -1062,7 +1062,7 @@ void CCanvasView::updateDeselect(GUT_CmdUI* ui)
 
 bool CCanvasView::updatePasteStrategy(GUT_CmdUI* ui)
 {
-    DT_ToolManager* const manager = GetToolManager();
+    DT_ToolManager* const manager = GetEditToolManager();
     if (!manager)
     {
         if (ui)
@@ -1075,7 +1075,7 @@ bool CCanvasView::updatePasteStrategy(GUT_CmdUI* ui)
 
 void CCanvasView::pasteStrategy()
 {
-    if (DT_ToolManager* const manager = GetToolManager())
+    if (DT_ToolManager* const manager = GetEditToolManager())
         manager->paste();
 }
 

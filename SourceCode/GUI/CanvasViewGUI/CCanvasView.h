@@ -98,6 +98,10 @@ public:
     virtual double GetTargetAspectRatio() const;
     // The tool manager that receives this view's input now.
     virtual DT_ToolManager* GetToolManager() = 0;
+    // The tool manager that receives the Edit menu's commands (cut, copy, paste, clear, select all,
+    // deselect): the one that holds the selection the user sees. The one that receives the input unless a
+    // view says otherwise.
+    virtual DT_ToolManager* GetEditToolManager() { return GetToolManager(); }
 
     void HandlePaintEvent() override;
     virtual void OnDraw();

@@ -8,6 +8,7 @@
 #include "CAnimationSetObj.h"
 #include "CCanvasObjAdapter.h"
 #include "CDopeSheetObj.h"
+#include "CDrawTool.h"
 #include "CGraphicOps.h"
 #include "CGridControl.h"
 #include "COnionSkinControl.h"
@@ -338,6 +339,22 @@ DT_ToolManager* CSceneView::GetToolManager()
     if (auto* const staging = dynamic_cast<SP_ScenePlanningToolManager*>(sceneTools))
         staging->SetCurrentView(this);
     return sceneTools;
+}
+
+DT_ToolManager* CSceneView::GetEditToolManager()
+{
+    // A drawing tool chosen last that holds strokes selected keeps the Edit commands in every scene view,
+    // the top and side views included, where the input goes to the staging tools: the selection the user
+    // sees is the one they act on. Otherwise they go where the input goes: in the camera view to the
+    // drawing tools while one of them is chosen, else to the staging tools and their selection of pegs,
+    // cameras and elements.
+    ZVSEditorEnvironment* const environment = GetEnvironment();
+    DT_DrawingToolManager* const tools = environment ? environment->GetDrawingToolManager() : nullptr;
+    CDrawTool* const selecting = tools ? tools->GetCurrentSelectionTool() : nullptr;
+    if (tools && tools->IsCurrentToolManager() && tools->GetDrawingToolID() != 0 && selecting &&
+        selecting->SelectionExist())
+        return tools;
+    return GetToolManager();
 }
 
 bool CSceneView::IsValidDrawingContext()

@@ -47,6 +47,7 @@ public:
     // The view camera's width over its height; 1 without a camera.
     double GetTargetAspectRatio() const override;
     DT_ToolManager* GetToolManager() override;
+    DT_ToolManager* GetEditToolManager() override;
     void Draw(CGraphicOps& ops) override;
 
     bool BuildPickingCanvas() override;

@@ -53,9 +53,14 @@ namespace
 class GLCanvas : public ZVSCanvasImplementation
 {
 public:
-    explicit GLCanvas(QWidget* parent) : m_widget(new ZVSCanvasGL(parent))
+    explicit GLCanvas(QWidget* parent) : m_widget(new ZVSCanvasGLWidget(parent, this))
     {
         m_widget->SetPaintHandler([this] { PaintDelegate(); });
+    }
+    ~GLCanvas() override
+    {
+        if (m_widget)
+            m_widget->ForgetCanvas();
     }
     void createTabletPlugin() override {}
     QWidget* GetWidget() override { return m_widget.data(); }
@@ -77,7 +82,7 @@ public:
     ZVSCanvasGL* GL() const { return m_widget.data(); }
 
 private:
-    QPointer<ZVSCanvasGL> m_widget;
+    QPointer<ZVSCanvasGLWidget> m_widget;
 };
 
 } // namespace

@@ -20,3 +20,14 @@ void ZVSCanvasWidget::paintEvent(QPaintEvent*)
 {
     PaintDelegate();
 }
+
+ZVSCanvasGLWidget::ZVSCanvasGLWidget(QWidget* parent, ZVSCanvasImplementation const* canvas)
+    : ZVSCanvasGL(parent), m_canvas(canvas)
+{
+}
+
+void ZVSCanvasGLWidget::GetDelegate(QObject** delegate)
+{
+    if (delegate)
+        *delegate = m_canvas ? m_canvas->GetDelegate() : nullptr;
+}

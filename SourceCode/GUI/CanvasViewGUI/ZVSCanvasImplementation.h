@@ -3,6 +3,8 @@
 // one: repaint requests, making its drawing context current, and the delegate (the canvas view) that paints
 // it.
 
+#include "ZVSCanvasGL.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -54,4 +56,23 @@ protected:
     void hideEvent(QHideEvent*) override {}
     void focusInEvent(QFocusEvent*) override {}
     void enterEvent(QEnterEvent*) override {}
+};
+
+// The canvas widget of the OpenGL case. Like the plain one it names its view as its delegate, so that the
+// commands of a focused canvas (the Edit menu's on the selection, the view and grid commands) reach the view
+// it shows.
+class ZVSCanvasGLWidget : public ZVSCanvasGL
+{
+    Q_OBJECT
+
+public:
+    // `canvas` owns the delegate; it outlives the widget or is told first (a null one names none).
+    ZVSCanvasGLWidget(QWidget* parent, ZVSCanvasImplementation const* canvas);
+    void ForgetCanvas() { m_canvas = nullptr; }
+
+public slots:
+    void GetDelegate(QObject** delegate);
+
+private:
+    ZVSCanvasImplementation const* m_canvas;
 };
