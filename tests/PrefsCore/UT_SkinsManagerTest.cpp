@@ -60,7 +60,8 @@ protected:
 TEST_F(UT_SkinsManagerTest, ScansDescribedSkinFoldersInNameOrder)
 {
     QVector<UT_SkinsManager::LocaleSkinsInfo> const& skins = m_skins->GetSkins();
-    // Broken, NoInfo and WrongRoot take no number; NotASkin is no skin folder
+    // Broken, NoInfo and WrongRoot take no number; NotASkin is no skin folder; the default skin's folder
+    // (Default_mac) is one only with a description, which this one lacks
     ASSERT_EQ(skins.size(), 2);
     EXPECT_EQ(skins[0].name, QStringLiteral("apple.skin"));
     EXPECT_EQ(skins[0].id, 1u);
@@ -213,6 +214,11 @@ TEST_F(UT_SkinsManagerTest, BackgroundPicturesFolderComesFromTheCurrentSkin)
 TEST_F(UT_SkinsManagerTest, ShippedResourcesFallBackOnTheDefaultSkin)
 {
     Use(QStringLiteral(ZVS_SOURCE_DIR "/Resources"));
+    // The shipped default skin is the one skin, though its folder's name has no ".skin".
+    ASSERT_EQ(m_skins->GetSkins().size(), 1);
+    EXPECT_EQ(m_skins->GetSkins().front().name, QStringLiteral("Default_mac"));
+    EXPECT_EQ(m_skins->GetSkinName(1), QStringLiteral("Default_mac"));
+    EXPECT_EQ(m_skins->GetCurrentSkin().name, QStringLiteral("Default_mac"));
     QString const info = m_skins->GetResource(QStringLiteral("info.xml"));
     EXPECT_EQ(QFileInfo(info).canonicalFilePath(),
               QFileInfo(QStringLiteral(ZVS_SOURCE_DIR "/Resources/Styles/Default_mac/info.xml"))

@@ -5,6 +5,7 @@
 #include "GUT_SpecialMenuHandlers.h"
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
+#include "UT_LocaleManager.h"
 #include "UT_PageFormat.h"
 #include "UT_SkinsManager.h"
 
@@ -166,14 +167,64 @@ TEST_F(SpecialMenusTest, SkinsAreListedInTheCurrentLanguageAndApplied)
     skins->Initialize();
 }
 
-TEST_F(SpecialMenusTest, TheLanguageMenuIsLeftAsBuilt)
+TEST_F(SpecialMenusTest, TheShippedSkinIsListedByItsNameAndChecked)
 {
+    // The program's own resources: the default skin's folder has no ".skin" in its name.
+    RM_CoreResource::SetResourceFolder(UT_String(ZVS_SOURCE_RESOURCES));
+    UT_SkinsManager* const skins = UT_SkinsManager::GetInstance();
+    skins->Initialize();
+    skins->SetCurrentLocale(QStringLiteral("Default_mac"), QStringLiteral("English"));
+    PR_Preferences* const preferences = PR_Preferences::GetInstance();
+    preferences->m_skin = UT_String("Default_mac");
+    GUT_SkinMenuHandler handler(m_host.get());
+    QMenu menu;
+    handler.ConnectToDropDownMenu(GUT_SkinMenuHandler::kType, &menu);
+    emit menu.aboutToShow();
+    EXPECT_EQ(Texts(menu), (std::vector<QString>{QStringLiteral("Default")}));
+    EXPECT_EQ(Checked(menu), (std::vector<QString>{QStringLiteral("Default")}));
+    // Choosing the current skin applies nothing again.
+    menu.actions().front()->trigger();
+    EXPECT_TRUE(m_host->styleSheets.empty());
+}
+
+TEST_F(SpecialMenusTest, TheLanguageMenuListsTheShippedLocalisations)
+{
+    QTemporaryDir resources;
+    auto const writeLocale = [&resources](QString const& folder, QString const& name, QString const& code)
+    {
+        ASSERT_TRUE(QDir(resources.path()).mkpath(folder));
+        QFile info(resources.filePath(folder + QStringLiteral("/localeInfo.xml")));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QStringLiteral("<locale-def><localizedName value=\"%1\"/><shortName value=\"%2\"/>"
+                                  "</locale-def>")
+                       .arg(name, code)
+                       .toUtf8());
+    };
+    writeLocale(QStringLiteral("English.lproj"), QStringLiteral("English"), QStringLiteral("en"));
+    writeLocale(QStringLiteral("French.lproj"), QStringLiteral("Fran\u00e7ais"), QStringLiteral("fr"));
+    ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("Broken.lproj")));
+    RM_CoreResource::SetResourceFolder(UT_String(resources.path()));
+    UT_LocaleManager::GetInstance();
+    UT_LocaleManager::Rescan();
+    UT_LocaleManager::SetCurrentLocale(UT_String("FR"));
+
     GUT_LanguageMenuHandler handler(m_host.get());
     QMenu menu;
-    menu.addAction(QStringLiteral("English"));
     handler.ConnectToDropDownMenu(GUT_LanguageMenuHandler::kType, &menu);
     emit menu.aboutToShow();
+    // Each by its name in itself, in the folders' order; a folder without a description is none.
+    EXPECT_EQ(Texts(menu),
+              (std::vector<QString>{QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")}));
+    EXPECT_EQ(Checked(menu), (std::vector<QString>{QStringLiteral("Fran\u00e7ais")}));
+    emit menu.aboutToShow();
+    EXPECT_EQ(Texts(menu).size(), 2u) << "filled anew, not twice";
+
+    // The program's own resources ship English.
+    RM_CoreResource::SetResourceFolder(UT_String(ZVS_SOURCE_RESOURCES));
+    UT_LocaleManager::Rescan();
+    emit menu.aboutToShow();
     EXPECT_EQ(Texts(menu), (std::vector<QString>{QStringLiteral("English")}));
+    EXPECT_EQ(Checked(menu), (std::vector<QString>{QStringLiteral("English")}));
 }
 
 } // namespace special_menu_handlers_test

@@ -4,6 +4,7 @@
 #include "GUT_MenuItemId.h"
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
+#include "UT_LocaleManager.h"
 #include "UT_SkinsManager.h"
 
 #include <QAction>
@@ -112,8 +113,26 @@ GUT_LanguageMenuHandler::GUT_LanguageMenuHandler(QObject* parent)
 {
 }
 
-void GUT_LanguageMenuHandler::PopulateDropDownMenu(eDropDownType, QMenu*) {}
+void GUT_LanguageMenuHandler::PopulateDropDownMenu(eDropDownType kind, QMenu* menu)
+{
+    // The menu files name no languages: the menu lists the localisations the program ships, each by its
+    // name in itself, the one the program runs in checked.
+    if (kind != kType || !menu)
+        return;
+    menu->clear();
+    UT_LocaleManager::GetInstance();
+    UT_LocaleManager::LocaleFileInfo const& current = UT_LocaleManager::GetCurrentLocale();
+    int id = 0;
+    for (UT_LocaleManager::LocaleFileInfo const& locale : UT_LocaleManager::GetLocaleList())
+    {
+        ++id;
+        GUT_InsertMenuItem(menu, locale.m_localizedName.ToQString(), id - 1, id);
+        Check(menu, id,
+              !current.m_shortName.empty() && locale.m_shortName.compare_nocase(current.m_shortName) == 0);
+    }
+}
 
+// The program runs in the language the system prefers among those it ships: choosing one changes nothing.
 void GUT_LanguageMenuHandler::OnDropDownMenuActivated(eDropDownType, int) {}
 
 GUT_SkinMenuHandler::GUT_SkinMenuHandler(QObject* parent)

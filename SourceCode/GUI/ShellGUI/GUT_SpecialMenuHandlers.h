@@ -56,7 +56,7 @@ private:
     std::vector<GUT_GoodiesEntry> m_entries;
 };
 
-// The language menu stays as the menu file built it.
+// The language menu: the localisations the program ships, the current one checked.
 class GUT_LanguageMenuHandler : public QObject, public GUT_DropDownButtonHandler
 {
     Q_OBJECT

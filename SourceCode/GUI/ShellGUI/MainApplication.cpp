@@ -193,6 +193,10 @@ MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, ar
         break;
     }
 
+    // The shipped localisations of this resource folder are listed first: the current one is made from that
+    // list.
+    UT_LocaleManager::GetInstance();
+    UT_LocaleManager::Rescan();
     UT_LocaleManager::LocaleFileInfo locale;
     if (UT_LocaleManager::LoadLocaleInfo(RM_CoreResource::RM_GetResourcePath(UT_String("localeInfo.xml")),
                                          locale))

@@ -66,9 +66,12 @@ void UT_SkinsManager::Initialize()
 void UT_SkinsManager::GetLocalizedSkins()
 {
     QString const folder = SkinsFolder();
+    // The default skin, on which every other falls back, is a skin too when it is described, though its
+    // folder's name does not end in ".skin": the program ships it so.
+    QStringList const patterns{QLatin1String(kSkinPattern),
+                               UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::DefaultSkin).ToQString()};
     QStringList const names =
-        QDir(folder).entryList(QStringList(QLatin1String(kSkinPattern)), QDir::Dirs | QDir::NoDotAndDotDot,
-                               QDir::Name | QDir::IgnoreCase);
+        QDir(folder).entryList(patterns, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     m_skins.clear();
     unsigned int nextId = 1;
     for (QString const& name : names)
