@@ -40,6 +40,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -570,6 +572,174 @@ void EditJourney(bool inCamera)
         EXPECT_EQ(seen.levelsAfterPegUndo, seen.levelsBeforePegPaste);
     }
 }
+
+// The submenu of `menu` titled `title` (ampersands aside), or null.
+QMenu* Submenu(QMenu* menu, QString const& title)
+{
+    if (menu)
+        for (QAction* const action : menu->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
+                return action->menu();
+    return nullptr;
+}
+
+// The items of an open menu: text, whether enabled, whether checked.
+struct MenuItem
+{
+    QString text;
+    bool enabled = false;
+    bool checked = false;
+};
+
+std::vector<MenuItem> ItemsOf(QMenu const* menu)
+{
+    std::vector<MenuItem> items;
+    if (menu)
+        for (QAction const* const action : menu->actions())
+            if (!action->isSeparator())
+                items.push_back(
+                    {action->text(), action->isEnabled(), action->isCheckable() && action->isChecked()});
+    return items;
+}
+
+// What the user saw of the two submenus.
+struct SeenMenus
+{
+    bool editOpened = false;
+    bool skinsShown = false;
+    bool skinsEnabled = false;
+    std::vector<MenuItem> skins;
+    bool languageShown = false;
+    bool languageEnabled = false;
+    std::vector<MenuItem> languages;
+    int styleSheetsBefore = 0;
+    QString styleSheetAfterChoosing;
+    QString styleSheetBefore;
+};
+
+// Edit > Skins and Edit > Language opened with the real pointer from the menu bar, as a user looks at them.
+void SkinsAndLanguageJourney()
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    SeenMenus seen;
+    ZVSApplication* program = nullptr;
+    auto const editMenu = [&]() -> QMenu*
+    {
+        QMenuBar* const bar = program->GetMenuBar();
+        if (!bar)
+            return nullptr;
+        for (QAction* const action : bar->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
+                return action->menu();
+        return nullptr;
+    };
+    auto const hover = [&](QMenu* menu, QMenu* submenu)
+    {
+        QPoint const at = menu->mapToGlobal(menu->actionGeometry(submenu->menuAction()).center());
+        input.MoveTo(at + QPoint(-4, 0));
+        input.MoveTo(at);
+    };
+
+    Journey journey;
+    journey.Then(
+        "document",
+        [&] { return program->GetWorkingDoc() && program->GetEditors().size() == 4 && editMenu(); },
+        [&] { program->GetMainWindow()->activateWindow(); });
+    journey.Then(
+        "main window active",
+        [&] { return program->GetMenuBar()->isVisible() && program->GetMainWindow()->isActiveWindow(); },
+        [&]
+        {
+            QMenuBar* const bar = program->GetMenuBar();
+            input.Click(bar->mapToGlobal(bar->actionGeometry(editMenu()->menuAction()).center()));
+        });
+    journey.Then(
+        "edit menu open", [&] { return QApplication::activePopupWidget() == editMenu(); },
+        [&]
+        {
+            seen.editOpened = true;
+            hover(editMenu(), Submenu(editMenu(), QStringLiteral("Skins")));
+        });
+    journey.Then(
+        "skins shown", [&] { return Submenu(editMenu(), QStringLiteral("Skins"))->isVisible(); },
+        [&]
+        {
+            QMenu* const skins = Submenu(editMenu(), QStringLiteral("Skins"));
+            seen.skinsShown = true;
+            seen.skinsEnabled = skins->menuAction()->isEnabled();
+            seen.skins = ItemsOf(skins);
+            hover(editMenu(), Submenu(editMenu(), QStringLiteral("Language")));
+        });
+    journey.Then(
+        "language shown", [&] { return Submenu(editMenu(), QStringLiteral("Language"))->isVisible(); },
+        [&]
+        {
+            QMenu* const languages = Submenu(editMenu(), QStringLiteral("Language"));
+            seen.languageShown = true;
+            seen.languageEnabled = languages->menuAction()->isEnabled();
+            seen.languages = ItemsOf(languages);
+            // Back to the skins, and a click on the checked one: the look stays as it is.
+            seen.styleSheetBefore = qApp->styleSheet();
+            hover(editMenu(), Submenu(editMenu(), QStringLiteral("Skins")));
+        });
+    journey.Then(
+        "skins shown again", [&] { return Submenu(editMenu(), QStringLiteral("Skins"))->isVisible(); },
+        [&]
+        {
+            QMenu* const skins = Submenu(editMenu(), QStringLiteral("Skins"));
+            if (!skins->actions().isEmpty())
+            {
+                QPoint const at =
+                    skins->mapToGlobal(skins->actionGeometry(skins->actions().front()).center());
+                input.MoveTo(at + QPoint(-4, 0));
+                input.MoveTo(at);
+                input.Click(at);
+            }
+        });
+    journey.Then(
+        "menu closed", [&] { return !QApplication::activePopupWidget(); },
+        [&]
+        {
+            seen.styleSheetAfterChoosing = qApp->styleSheet();
+            PressQuit(*program);
+        });
+
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       temp.emplace();
+                       QTimer::singleShot(60000, &application,
+                                          [&application, &journey]
+                                          {
+                                              journey.Stop();
+                                              while (QApplication::activePopupWidget())
+                                                  QApplication::activePopupWidget()->close();
+                                              PressQuit(application);
+                                          });
+                       journey.Start();
+                   });
+    temp.reset();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(journey.Done()) << "stopped waiting for: " << journey.Stage();
+    // The shipped skin, by the name its description gives it in English, checked as the current one.
+    EXPECT_TRUE(seen.skinsEnabled);
+    ASSERT_EQ(seen.skins.size(), 1u);
+    EXPECT_EQ(seen.skins[0].text, QStringLiteral("Default"));
+    EXPECT_TRUE(seen.skins[0].enabled);
+    EXPECT_TRUE(seen.skins[0].checked);
+    // The shipped translation, checked.
+    EXPECT_TRUE(seen.languageEnabled);
+    ASSERT_EQ(seen.languages.size(), 1u);
+    EXPECT_EQ(seen.languages[0].text, QStringLiteral("English"));
+    EXPECT_TRUE(seen.languages[0].checked);
+    EXPECT_EQ(seen.styleSheetAfterChoosing, seen.styleSheetBefore);
+}
 } // namespace
 
 TEST(EditChainOnTheDisplay, CameraView)
@@ -586,7 +756,14 @@ TEST(EditChainOnTheDisplay, DrawingView)
     EditJourney(false);
 }
 
-// One child per view: the program runs once per process.
+TEST(EditChainOnTheDisplay, SkinsAndLanguage)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    SkinsAndLanguageJourney();
+}
+
+// One child per run: the program runs once per process.
 TEST(EditChain, CutCopyPasteClearSelectAllInTheCameraViewOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
@@ -610,6 +787,20 @@ TEST(EditChain, CutCopyPasteClearSelectAllInTheDrawingViewOnTheDisplay)
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run =
         server.RunChild(kOnDisplay, "EditChainOnTheDisplay.DrawingView");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+TEST(EditChain, SkinsAndLanguageMenusListWhatShipsOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kOnDisplay, "EditChainOnTheDisplay.SkinsAndLanguage");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
