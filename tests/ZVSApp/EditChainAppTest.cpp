@@ -4,7 +4,10 @@
 // brings them back where they were, Ctrl+Shift+A leaves nothing selected, Ctrl+A selects both again and
 // Delete clears them as one "&Delete Object" step; Ctrl+Z then takes back every step in turn, each checked
 // against the drawing and the view's picture. In the camera view a peg above the drawing, picked there with
-// the scene select tool, is copied with Ctrl+C and pasted with Ctrl+V as a new peg, one undo step.
+// the scene select tool, is copied with Ctrl+C (the staging tools' copy of its cells) and pasted back with
+// Ctrl+V, one undo step; the top and side views, asked meanwhile, give the Edit commands to the drawing tools
+// while strokes are selected and to the staging tools once the peg is. A third run opens Edit > Skins and
+// Edit > Language from the menu bar and finds the shipped skin and language listed and checked.
 //
 // Pointer and keys are real X input (XTEST).
 #include "AS_CellIteratorObservable.h"
@@ -163,11 +166,11 @@ int PegCount(MainApplication const& application)
 
 // The text the chain of command gives the Edit command now, as the menu would show it ("disabled" for a
 // disabled one; empty when the command keeps its own text).
-QString CommandText(char const* slot)
+QString CommandText(char const* slot, QObject* target = nullptr)
 {
     std::string const command(slot);
     GUT_CmdUI ui;
-    GUT_NullTarget::ValidateAction(nullptr, command, GUT_NullTarget::GenerateUpdateSlotName(command), ui);
+    GUT_NullTarget::ValidateAction(target, command, GUT_NullTarget::GenerateUpdateSlotName(command), ui);
     return ui.m_enabled ? ui.m_text.ToQString() : QStringLiteral("disabled");
 }
 
@@ -197,6 +200,10 @@ struct Seen
     std::vector<Look> undone; // after each Ctrl+Z, in order
     // The peg's copy and paste in the camera view.
     QString copyTextWithStrokes;
+    // The same commands asked of the top and side views, whose input goes to the staging tools.
+    QString topCutTextWithStrokes;
+    QString sideClearTextWithStrokes;
+    QString topCopyTextWithPeg;
     bool pegPicked = false;
     QString copyTextWithPeg;
     QString pasteTextWithPeg;
@@ -359,6 +366,13 @@ void EditJourney(bool inCamera)
             mark("banded");
             seen.banded = look();
             seen.copyTextWithStrokes = CommandText("1copy()");
+            if (inCamera)
+            {
+                seen.topCutTextWithStrokes =
+                    CommandText("1cut()", program->GetTopEnvironment()->GetCanvasView());
+                seen.sideClearTextWithStrokes =
+                    CommandText("1OnClear()", program->GetSideEnvironment()->GetCanvasView());
+            }
             input.Tap(Qt::Key_X, Qt::ControlModifier);
         });
     journey.Then(
@@ -442,6 +456,8 @@ void EditJourney(bool inCamera)
                 mark("peg picked");
                 seen.pegPicked = true;
                 seen.copyTextWithPeg = CommandText("1copy()");
+                seen.topCopyTextWithPeg =
+                    CommandText("1copy()", program->GetTopEnvironment()->GetCanvasView());
                 seen.cellsOnClipboardBeforePegCopy = DC_ClipBoardInfo::IsClipboardDataAvailable();
                 input.Tap(Qt::Key_C, Qt::ControlModifier);
             });
@@ -561,6 +577,11 @@ void EditJourney(bool inCamera)
         // Ctrl+Z, and the drawing under the peg keeps its strokes.
         EXPECT_TRUE(seen.pegPicked);
         EXPECT_EQ(seen.copyTextWithPeg.toStdString(), "&Copy Cell");
+        // The top and side views: the strokes' selection keeps the Edit commands with the drawing tools; a
+        // staging selection gives them to the staging tools.
+        EXPECT_EQ(seen.topCutTextWithStrokes.toStdString(), "Cu&t Drawing Object");
+        EXPECT_EQ(seen.sideClearTextWithStrokes.toStdString(), "&Delete Drawing Object");
+        EXPECT_EQ(seen.topCopyTextWithPeg.toStdString(), "&Copy Cell");
         EXPECT_FALSE(seen.cellsOnClipboardBeforePegCopy);
         EXPECT_TRUE(seen.cellsOnClipboardAfterPegCopy);
         EXPECT_EQ(seen.pasteTextWithPeg.toStdString(), "&Paste Cell");
