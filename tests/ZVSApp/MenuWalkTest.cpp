@@ -111,9 +111,8 @@ struct ViewReason
     char const* reason;
 };
 
-ViewReason const kEditNoVisibleChange[] = {
-    {"camera view", "editSelectAll",    "routed to the selection by the Edit chain work"},
-    {"camera view", "editPasteSpecial", "routed to the selection by the Edit chain work"},
+// Every Edit item shows what it did in both views today.
+std::vector<ViewReason> const kEditNoVisibleChange = {
 };
 // clang-format on
 
@@ -349,6 +348,8 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
     std::size_t tried = 0;
     std::size_t editTried = 0;
     std::vector<std::string> missingViews;
+    // The Edit items found enabled in each view, by action id.
+    std::map<std::string, std::set<std::string>> enabledInView;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -468,6 +469,15 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          }
                          QTest::qWait(100);
                          MakeCurrent(*scene, ball);
+                         // The user draws in the camera view with a drawing tool: the Edit items act on the
+                         // drawing's strokes there as in the drawing view.
+                         if (GUT_Action* const select =
+                                 application.GetAccelerators().GetAction(QStringLiteral("selectTool")))
+                         {
+                             select->validateAction();
+                             if (select->GetQAction()->isEnabled())
+                                 select->GetQAction()->trigger();
+                         }
                          canvas->setFocus(Qt::OtherFocusReason);
                          QTest::qWait(30);
                          // The chain of command starts at the focus; the offscreen platform may give no
@@ -489,6 +499,16 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                                              all->GetQAction()->trigger();
                                          QTest::qWait(30);
                                      }
+                                 // Select All shows by what it selects: nothing is selected first.
+                                 if (item.id == QStringLiteral("editSelectAll"))
+                                     if (GUT_Action* const none = application.GetAccelerators().GetAction(
+                                             QStringLiteral("editDeselect")))
+                                     {
+                                         none->validateAction();
+                                         if (none->GetQAction()->isEnabled())
+                                             none->GetQAction()->trigger();
+                                         QTest::qWait(30);
+                                     }
                                  // Copy shows by what it puts on the clipboard: something else is there
                                  // first.
                                  if (item.id == QStringLiteral("editCopy"))
@@ -497,6 +517,13 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                                      application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
                                  std::size_t const steps = undo->GetUndoCount();
                                  ++editTried;
+                                 if (GUT_Action* const command =
+                                         application.GetAccelerators().GetAction(item.id))
+                                 {
+                                     command->validateAction();
+                                     if (item.action->isEnabled())
+                                         enabledInView[view].insert(item.id.toStdString());
+                                 }
                                  tryItem(item, view);
                                  if (item.id != QStringLiteral("editRedo") && undo->GetUndoCount() > steps)
                                  {
@@ -521,6 +548,12 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
     EXPECT_GT(tried, 100u);
     EXPECT_TRUE(missingViews.empty()) << "views the Edit menu could not be walked in:" << missingViews.size();
     EXPECT_GT(editTried, 10u) << "Edit items walked in the two views";
+    // With the drawing's stroke before them, the commands on the selection reach the drawing tools in both
+    // views, the camera view included.
+    for (char const* const view : {"drawing view", "camera view"})
+        for (char const* const id :
+             {"editCut", "editCopy", "editPaste", "editClear", "editSelectAll", "editDeselect"})
+            EXPECT_TRUE(enabledInView[view].count(id)) << id << " disabled in the " << view;
     auto const lines = [](std::vector<std::string> const& list)
     {
         std::string text;
