@@ -2,13 +2,18 @@
 
 #include "AS_BitmapLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
+#include "BM_Bitmap.h"
 #include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
+#include "CM_Texture.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GR_VectorDrawingObj.h"
+#include "PL_FileSpec.h"
 #include "SceneTestSupport.h"
 
 #include <QDir>
@@ -197,6 +202,44 @@ TEST(ProjectFolderTest, ADrawingThatCannotBeWrittenFailsTheSaveAndKeepsTheOldPro
     UT_String const& shown = fixture.m_recorder.m_messages.back();
     EXPECT_NE(shown.find(UT_String("[E1011]")), UT_String::npos);
     EXPECT_NE(shown.find(UT_String("xxxx-1")), UT_String::npos);
+}
+
+// A palette's texture is written beside the project in its textures folder and read from there when the
+// project opens again, although the project's body is read through a stream that reads ahead of the file.
+TEST(ProjectFolderTest, ATexturesImageComesBackWithTheProject)
+{
+    SceneFixture fixture;
+    UT_String const folder = fixture.Folder("Project");
+    CM_ColorId_t id;
+    {
+        auto project = NewProject();
+        CM_PaletteList* const palettes = project->GetMainPaletteList();
+        palettes->CreateDefaultPalette();
+        CM_Palette* const palette = palettes->GetPalette(0u);
+        auto* const pixels = new BM_PixelMap<BM_PixelRgba32>(4, 2);
+        auto* const texture = new CM_Texture(palette->GetCurrentStyleId(), UT_String("Grass"), pixels, true);
+        palette->AddColor(texture);
+        id = texture->GetColorId();
+        ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(folder), project.get()));
+    }
+    EXPECT_EQ(QDir(folder.ToQString() + "/Textures").entryList(QDir::Files).size(), 1);
+
+    auto opened = std::make_unique<CAnimationSetObj>();
+    ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(
+        CDatabaseManager::GetProjectFilePath(PL_FileSpec(folder), opened.get()), opened.get()));
+    CM_Palette* const palette = opened->GetMainPaletteList()->GetPalette(0u);
+    ASSERT_NE(palette, nullptr);
+    CM_Texture const* texture = nullptr;
+    for (auto it = palette->Begin(); it != palette->End(); ++it)
+        if (auto const* const candidate = dynamic_cast<CM_Texture const*>(it->get()))
+            if (candidate->GetColorId() == id)
+                texture = candidate;
+    ASSERT_NE(texture, nullptr);
+    BM_Bitmap const* const image = texture->GetBitmap(palette->GetCurrentStyleId());
+    ASSERT_NE(image, nullptr) << "the texture came back without its image";
+    EXPECT_EQ(image->GetWidth(), 4u);
+    EXPECT_EQ(image->GetHeight(), 2u);
+    EXPECT_TRUE(fixture.m_recorder.m_messages.empty());
 }
 
 } // namespace project_folder_test

@@ -19,6 +19,7 @@ public:
     void Read(void* dst, unsigned long n) override;
     void Write(void const* src, unsigned long n) override;
     UT_String GetStreamName() const override;
+    DB_File const* GetFile() const override { return m_inner.GetFile(); }
     void Reset() override;
     unsigned long long BytesLeft() override;
 

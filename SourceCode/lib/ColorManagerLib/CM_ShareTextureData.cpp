@@ -49,7 +49,8 @@ bool IsOnePathComponent(UT_String const& name)
 // The folder of the file the store reads or writes; invalid when the stream is not a file.
 PL_FileSpec FolderOfStream(CPersistentStore& store)
 {
-    auto const* file = dynamic_cast<DB_File const*>(store.GetStream());
+    // The project's body is read through a stream that reads ahead of the file's own.
+    DB_File const* const file = store.GetStream() ? store.GetStream()->GetFile() : nullptr;
     if (!file)
         return PL_FileSpec();
     PL_FileSpec folder = file->GetStreamSpec();

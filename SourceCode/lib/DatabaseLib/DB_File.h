@@ -37,6 +37,7 @@ public:
     // The length on disk at the kept path, not the bytes written through the handle.
     unsigned int Size() override;
     UT_String GetStreamName() const override;
+    DB_File const* GetFile() const override { return this; }
     void Reset() override;
     unsigned long long BytesLeft() override;
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+class DB_File;
+
 class DB_Stream
 {
 public:
@@ -23,6 +25,9 @@ public:
     virtual unsigned int Pos();
     virtual unsigned int Size();
     virtual UT_String GetStreamName() const = 0;
+    // The file the bytes come from or go to, through any stream this one reads ahead of or wraps; null for
+    // bytes in memory. Readers that keep files beside the stream's own (texture images) find their folder so.
+    virtual DB_File const* GetFile() const { return nullptr; }
     // Back to the start for reading.
     virtual void Reset() = 0;
 
@@ -90,7 +95,8 @@ protected:
     unsigned int m_memSize = 0;
     unsigned int m_memPos = 0;
     // How many bytes may still be appended after the length without growing the block: only a stream that
-    // appends to a block of its own has any room; every other stream keeps 0, and nothing is written directly.
+    // appends to a block of its own has any room; every other stream keeps 0, and nothing is written
+    // directly.
     unsigned int m_memRoom = 0;
     std::shared_ptr<void const> m_memKeeper;
 };
