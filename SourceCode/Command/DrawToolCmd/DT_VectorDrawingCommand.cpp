@@ -14,10 +14,13 @@
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
 #include "DrawToolCmdLogging.h"
+#include "GR_Layer.h"
+#include "GR_LayerNode.h"
 #include "GR_PageElementObj.h"
 #include "GR_PageObj.h"
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
@@ -184,13 +187,48 @@ UT_Node* DT_VectorDrawingCommand::LoadNode(DB_MemFile& snapshot, GR_VectorDrawin
     return node;
 }
 
+namespace
+{
+template <typename Visit> void ForEachStroke(UT_Node const* node, Visit const& visit)
+{
+    if (!node)
+        return;
+    if (auto const* const leaf = dynamic_cast<GR_LayerNode const*>(node))
+        if (GR_Layer const* const layer = leaf->GetLayer())
+            for (GR_VectorStroke* const stroke : layer->GetStrokes())
+                visit(stroke);
+    for (UT_Node const* child = node->GetFirstChild(); child; child = child->GetNext())
+        ForEachStroke(child, visit);
+}
+} // namespace
+
+DT_VectorDrawingCommand::Paths DT_VectorDrawingCommand::PathsOf(UT_Node const* node)
+{
+    Paths paths;
+    ForEachStroke(node, [&paths](GR_VectorStroke* stroke) { paths.push_back(stroke->GetSharedPath()); });
+    return paths;
+}
+
+void DT_VectorDrawingCommand::SharePaths(UT_Node* node, Paths const& paths)
+{
+    std::size_t next = 0;
+    ForEachStroke(node,
+                  [&](GR_VectorStroke* stroke)
+                  {
+                      if (next < paths.size())
+                          stroke->ShareWith(paths[next]);
+                      ++next;
+                  });
+}
+
 void DT_VectorDrawingCommand::Append(AS_DrawingKey const& key, Event const& event,
-                                     UT_SharedPtr<DB_MemFile> const& snapshot)
+                                     UT_SharedPtr<DB_MemFile> const& snapshot, Paths const& paths)
 {
     Info record;
     record.key = key;
     record.event = event;
     record.snapshot = snapshot;
+    record.paths = paths;
     record.levelsSelection = AS_GlobalCellIteratorObservable.GetAbsoluteSelection();
     record.currentCell = AS_GlobalCellIteratorObservable.GetCurrentPos();
     m_records.push_back(record);
@@ -224,7 +262,7 @@ void DT_VectorDrawingCommand::AddEvent(GR_VectorDrawingObj* drawing, UT_Node* no
     auto const previous = GetPreviousEvent(key, event.pos1);
     if (previous == m_records.end())
     {
-        Append(key, event, StoreNode(node, *drawing));
+        Append(key, event, StoreNode(node, *drawing), PathsOf(node));
         return;
     }
     if (event.kind == GR_DrawingAccess::GR_Listener::eModified)
@@ -241,8 +279,9 @@ void DT_VectorDrawingCommand::AdjustEvents(Records::iterator previous, Info reco
     if (previous->event.kind == GR_DrawingAccess::GR_Listener::eModified)
     {
         UT_SharedPtr<DB_MemFile> const snapshot = previous->snapshot;
+        Paths const paths = previous->paths;
         EraseEvent(previous);
-        Append(record.key, record.event, snapshot);
+        Append(record.key, record.event, snapshot, paths);
         return;
     }
     if (previous->event.kind == GR_DrawingAccess::GR_Listener::eInserted &&
@@ -251,7 +290,7 @@ void DT_VectorDrawingCommand::AdjustEvents(Records::iterator previous, Info reco
         EraseEvent(previous);
         return;
     }
-    Append(record.key, record.event, StoreNode(node, *drawing));
+    Append(record.key, record.event, StoreNode(node, *drawing), PathsOf(node));
 }
 
 DT_VectorDrawingCommand::Records::iterator
@@ -378,6 +417,7 @@ UT_Command* DT_VectorDrawingCommand::Execute()
                 inverse->AddEvent(drawing, node,
                                   Event(GR_DrawingAccess::GR_Listener::eModified, record.event.pos1));
                 UT_Node* const old = LoadNode(*record.snapshot, *drawing);
+                SharePaths(old, record.paths);
                 node->AddBefore(*old);
                 drawing->Erase(node);
             }
@@ -385,6 +425,7 @@ UT_Command* DT_VectorDrawingCommand::Execute()
         case GR_DrawingAccess::GR_Listener::eErased:
         {
             UT_Node* const node = record.snapshot ? LoadNode(*record.snapshot, *drawing) : new UT_Node();
+            SharePaths(node, record.paths);
             if (drawing->InsertNodeAt(record.event.pos1, *node))
                 inverse->AddEvent(drawing, node,
                                   Event(GR_DrawingAccess::GR_Listener::eInserted, record.event.pos1));

@@ -13,6 +13,7 @@
 #include "AS_LevelsSelection.h"
 #include "DB_MemFile.h"
 #include "GR_DrawingAccess.h"
+#include "GR_SharedPath.h"
 #include "GUT_CommandContext.h"
 #include "UT_Command.h"
 #include "UT_ComplexCommand.h"
@@ -34,6 +35,8 @@ class DT_VectorDrawingCommand : public UT_Command
 {
 public:
     using Event = GR_DrawingAccess::GR_Listener::Event;
+    // The path data of a node's strokes, in the order of its layers and their strokes.
+    using Paths = std::vector<UT_SharedPtr<GR_SharedPath>>;
 
     struct Info
     {
@@ -41,6 +44,10 @@ public:
         AS_DrawingKey key;
         Event event;
         UT_SharedPtr<DB_MemFile> snapshot;
+        // The path data the snapshot's strokes stood on, kept so that strokes read back from it stand on
+        // them again and share them with the strokes of other layers as before (a paint layer's outline and
+        // the line it follows); empty for a record read from a stream.
+        Paths paths;
         AS_LevelsSelection levelsSelection;
         CSelection currentCell;
     };
@@ -71,6 +78,10 @@ public:
     static void RestoreCurrentToolSelection(DT_DrawingToolManager* manager, DB_MemFile& snapshot);
     static UT_SharedPtr<DB_MemFile> StoreNode(UT_Node const* node, GR_VectorDrawingObj const& drawing);
     static UT_Node* LoadNode(DB_MemFile& snapshot, GR_VectorDrawingObj& drawing);
+    static Paths PathsOf(UT_Node const* node);
+    // Stands the strokes of a node read back from a snapshot on the path data they stood on when it was
+    // taken, where the paths are still the same.
+    static void SharePaths(UT_Node* node, Paths const& paths);
     // The key of a drawing exposed in the current scene; the all -1 key when no cell shows it.
     static AS_DrawingKey GetDrawingId(GR_VectorDrawingObj const* drawing);
 
@@ -81,7 +92,8 @@ private:
     Records::iterator GetPreviousEvent(AS_DrawingKey const& key, UT_NodePosition const& position);
     void AdjustEvents(Records::iterator previous, Info record, GR_VectorDrawingObj* drawing, UT_Node* node);
     void EraseEvent(Records::iterator record);
-    void Append(AS_DrawingKey const& key, Event const& event, UT_SharedPtr<DB_MemFile> const& snapshot);
+    void Append(AS_DrawingKey const& key, Event const& event, UT_SharedPtr<DB_MemFile> const& snapshot,
+                Paths const& paths = Paths());
     DT_DrawingToolManager* GetToolManager() const;
 
     bool m_toolAware = false;

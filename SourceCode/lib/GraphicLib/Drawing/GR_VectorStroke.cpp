@@ -43,6 +43,16 @@ void GR_VectorStroke::SetPath(GR_BezierPath2d const& path)
         m_layer->StrokesChanged();
 }
 
+bool GR_VectorStroke::ShareWith(UT_SharedPtr<GR_SharedPath> const& path)
+{
+    if (!path || path == m_path || !(path->GetPath() == m_path->GetPath()))
+        return false;
+    path->AddStroke(this);
+    m_path->RemoveStroke(this);
+    m_path = path;
+    return true;
+}
+
 void GR_VectorStroke::SetLineStyle(GR_LineStyle const& style)
 {
     GR_StrokeAttributes::SetLineStyle(style);

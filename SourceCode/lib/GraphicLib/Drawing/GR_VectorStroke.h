@@ -41,6 +41,9 @@ public:
     UT_SharedPtr<GR_SharedPath> const& GetSharedPath() const { return m_path; }
     // Gives the stroke a path data of its own with this path; strokes that shared the old one keep it.
     void SetPath(GR_BezierPath2d const& path);
+    // Stands the stroke on that path data instead of its own when both hold the same path, as a stroke read
+    // back from a copy of a layer joins the path it shared before; false (and nothing changed) otherwise.
+    bool ShareWith(UT_SharedPtr<GR_SharedPath> const& path);
     GR_Box2d GetBox() const { return GetBezierPath().GetBox(); }
     // The first and the last point of the path.
     GR_Point2d Head() const;
