@@ -2,6 +2,7 @@
 // as the program makes them at start-up.
 
 #include "ProgramSetUp.h"
+#include "BM_System.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "LipSyncAlgorithm.h"
@@ -14,6 +15,8 @@ namespace program_set_up
 [[maybe_unused]] bool const kInstalled = test_support::AddProgramSetUp(
     []
     {
+        // The image codecs a saved texture is written with.
+        BM_System::InstallDefault();
         CM_InstallColorCanvasObjRegistration();
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();

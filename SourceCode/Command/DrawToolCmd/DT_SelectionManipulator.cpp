@@ -323,11 +323,21 @@ void DT_SelectionManipulator::GetTransformedStrokes(DT_DrawingSelection const& s
 {
     ClearContainer(map);
     GetTransformedStrokesPriv(selection, map, false);
+    // A mirror turns every path's left side into its right: the paint of each side goes with the region it
+    // fills, or a brush stroke's outline, a painted region, would paint the outside of its shape, which
+    // the drawing drops.
+    bool const mirrors = m.Determinant() < 0.0;
     std::map<GR_Color const*, UT_SharedPtr<GR_Color>> fills;
     for (auto& [position, container] : map)
         for (GR_StrokeData* const data : container.strokes)
         {
             data->GetPath() *= m;
+            if (mirrors)
+            {
+                UT_SharedPtr<GR_Color> const first = data->GetColor(GR_StrokeData::FirstSide);
+                data->SetColor(GR_StrokeData::FirstSide, data->GetColor(GR_StrokeData::SecondSide));
+                data->SetColor(GR_StrokeData::SecondSide, first);
+            }
             for (auto const side : {GR_StrokeData::FirstSide, GR_StrokeData::SecondSide})
             {
                 GR_Color const* const colour = data->GetColor(side).get();

@@ -24,6 +24,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -253,6 +254,16 @@ void ChangeZOrder(DT_VectorToolContext& context, DT_Selection& selection, ZOrder
     if (CCanvas* const canvas = context.GetCanvas())
         canvas->Invalidate();
 }
+
+// A turn by a multiple of a quarter turn with the sines and cosines it has exactly (0 and 1, where the
+// floating-point ones leave 6e-17): the turned geometry lands on exact coordinates, and the inverse that an
+// undo of a panel's turn applies gives the panel's box back exactly.
+GR_Matrix2x3 QuarterTurns(GR_Matrix2x3 m)
+{
+    for (double* const entry : {&m.m00, &m.m01, &m.m10, &m.m11})
+        *entry = std::round(*entry);
+    return m;
+}
 } // namespace
 
 bool DT_SelectionUtil::ChangeZOrderOfPageElements(DT_VectorToolContext& context,
@@ -307,11 +318,11 @@ GR_Matrix2x3 DT_SelectionUtil::GetTransformMatrix(SelectionTransform transform)
     case eFlipVertical:
         return GR_Matrix2x3::CreateScale(GR_Vector2d(1, -1));
     case eRotate90CCW:
-        return GR_Matrix2x3::CreateRotate(std::numbers::pi / 2);
+        return QuarterTurns(GR_Matrix2x3::CreateRotate(std::numbers::pi / 2));
     case eRotate180:
-        return GR_Matrix2x3::CreateRotate(std::numbers::pi);
+        return QuarterTurns(GR_Matrix2x3::CreateRotate(std::numbers::pi));
     default:
-        return GR_Matrix2x3::CreateRotate(3 * std::numbers::pi / 2);
+        return QuarterTurns(GR_Matrix2x3::CreateRotate(3 * std::numbers::pi / 2));
     }
 }
 
