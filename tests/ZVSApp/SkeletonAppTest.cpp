@@ -9,6 +9,7 @@
 #include "AS_BoneLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_EffectLevel.h"
@@ -17,16 +18,20 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
+#include "CInteractivePlaybackControl.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CPenStyle.h"
+#include "CPersistentStore.h"
 #include "CSceneView.h"
 #include "CScrollDrawView.h"
 #include "CUI_ColorDlg.h"
 #include "CUI_ColorListBox.h"
+#include "DB_MemFile.h"
 #include "DC_UpdateBoneCommand.h"
 #include "DT_DrawingToolManager.h"
 #include "GR_GlobalPenStyleObservable.h"
+#include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
 #include "MainApplication.h"
 #include "SP_BoneManipulatorTool.h"
@@ -163,6 +168,35 @@ double PosedAngle(AS_BoneLevelObj* bone, int frame)
     return std::atan2(posed.m_vector.y, posed.m_vector.x) * 180.0 / kPi;
 }
 
+// Frames 2 onwards of the level get drawings of their own, each a copy of frame 1's through its stored form.
+void CopyIntoEveryFrame(AS_DrawingLevelObj& level)
+{
+    AS_DopeSheetDrawingObj* const first = level.GetDrawing(0);
+    GR_DrawingObj* const original = first ? first->GetDrawingObj() : nullptr;
+    if (!original)
+        return;
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        original->Store(store);
+    }
+    for (int frame = 1; frame < level.Range(); ++frame)
+    {
+        DopeSheetDrawingId const id = level.CreateDrawing();
+        AS_DopeSheetDrawingObj* const cell = level.GetDrawing(id);
+        if (!cell)
+            return;
+        auto* const copy = new GR_VectorDrawingObj();
+        memory.Reset();
+        {
+            CPersistentStore store(&memory, true);
+            copy->Load(store);
+        }
+        cell->SetDrawingObj(copy);
+        level.SetCellDrawingId(id, frame);
+    }
+}
+
 // The program and the pieces of its window a session with the skeleton uses.
 class Session
 {
@@ -182,6 +216,10 @@ public:
     std::size_t boneSteps = 0;
     QString boneLabel;
     long blackWithoutSkeleton = 0;
+    // How many frames the drawing is exposed for.
+    int exposure = 24;
+    // Each of those frames shows a drawing of its own, a copy of the first, as an animation has.
+    bool drawingPerFrame = false;
 
     UT_UndoRedoManager& Undo() { return *Project(*program)->GetUndoRedoManager(); }
     CScrollDrawView* Editor() { return program->GetCameraEnvironment()->GetCurrentWindow(); }
@@ -356,9 +394,13 @@ public:
         steps.push_back({Settled(), [this]
                          {
                              blackWithoutSkeleton = BlackPixels(Shot());
-                             // The drawing held over two seconds, as a user stretches its exposure.
+                             // The drawing held over its frames, as a user stretches its exposure.
                              if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(drawing))
-                                 cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, 24);
+                             {
+                                 cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, exposure);
+                                 if (drawingPerFrame)
+                                     CopyIntoEveryFrame(*cells);
+                             }
                              Trigger(*program, "addSkeletonFxElement");
                          }});
         steps.push_back({[this] { return FirstLevel<AS_SkeletonLevelObj>(Scene()) != nullptr; },
@@ -710,6 +752,170 @@ TEST(Skeleton, ADragOnABoneTurnsItAndBendsTheSkinOnTheDisplay)
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("SkeletonOnTheDisplay.ADragOnABoneTurnsItAndBendsTheSkin");
+}
+
+namespace
+{
+// One picture of the camera view taken while the scene plays.
+struct PlayedShot
+{
+    int frame = -1;
+    long black = 0;
+    long movedFromRest = -1;
+};
+} // namespace
+
+// Playing the scene shows what stepping through it shows: with the bone turned by a drag of the bone
+// manipulator, Ctrl+Return plays the twelve frames, and every picture of the camera view taken from the
+// screen while it plays shows the bent drawing, not the bones alone and not the drawing at rest.
+TEST(SkeletonOnTheDisplay, PlayingTheSceneShowsTheBentSkinInEveryPicture)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.exposure = 12;
+    session.drawingPerFrame = true;
+    session.StageFigure();
+    auto* const application = &session;
+    auto const playback = [application] { return application->program->GetInteractivePlaybackControl(); };
+    QImage rest;
+    QImage bent;
+    double restAngle = 0;
+    double bentAngle = 0;
+    long stepsBeforeDrag = 0;
+    bool played = false;
+    std::vector<PlayedShot> shots;
+    QTimer grabber;
+    auto const onScreen = [&session](VS_Vector const& world)
+    {
+        VS_Vector device;
+        session.View()->GetGrOps().WorldToDevice(world, device);
+        return session.Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    };
+    auto const grip = std::make_shared<QPoint>();
+    auto const pivot = std::make_shared<QPoint>();
+    // The bone manipulator turns the bone by a drag on its body, a twelfth of a turn about its start.
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_B, Qt::AltModifier);
+                             }});
+    session.steps.push_back({[&]
+                             {
+                                 SP_ScenePlanningToolManager* const tools = session.SceneTools();
+                                 return tools && tools->GetCurrentToolID() ==
+                                                     SP_ScenePlanningToolManager::eBoneManipulatorTool;
+                             },
+                             [] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 rest = session.Shot();
+                                 auto* const tool =
+                                     dynamic_cast<SP_BoneManipulatorTool*>(session.SceneTools()->GetTool(
+                                         SP_ScenePlanningToolManager::eBoneManipulatorTool));
+                                 ASSERT_NE(tool, nullptr);
+                                 tool->CalcHandlePositions();
+                                 VS_Vector const start = tool->GetBoneStart();
+                                 VS_Vector const end = tool->GetBoneEnd();
+                                 restAngle = PosedAngle(session.bone, session.Frame());
+                                 stepsBeforeDrag = long(session.Undo().GetUndoCount());
+                                 VS_Vector const along(start.x + 0.75f * (end.x - start.x),
+                                                       start.y + 0.75f * (end.y - start.y), start.z);
+                                 *grip = onScreen(along);
+                                 *pivot = onScreen(start);
+                                 session.input.MoveTo(*grip);
+                                 session.input.Press();
+                                 session.input.Sync();
+                             }});
+    session.steps.push_back(
+        {[&] { return QApplication::mouseButtons() & Qt::LeftButton; },
+         [&]
+         {
+             QPoint const arm = *grip - *pivot;
+             for (int step = 1; step <= 12; ++step)
+             {
+                 double const turn = -kPi / 6.0 * step / 12.0;
+                 session.input.MoveTo(
+                     *pivot + QPoint(int(std::lround(arm.x() * std::cos(turn) - arm.y() * std::sin(turn))),
+                                     int(std::lround(arm.x() * std::sin(turn) + arm.y() * std::cos(turn)))));
+             }
+             session.input.Sync();
+         }});
+    session.steps.push_back(
+        {[&] { return std::abs(PosedAngle(session.bone, session.Frame()) - restAngle) > 1.0; },
+         [&] { session.input.Release(); }});
+    session.steps.push_back({[&]
+                             {
+                                 return QApplication::mouseButtons() == Qt::NoButton &&
+                                        long(session.Undo().GetUndoCount()) != stepsBeforeDrag;
+                             },
+                             [] {}});
+    // The bent still picture; then the scene plays from its first frame while pictures are taken.
+    session.steps.push_back(
+        {session.Settled(), [&]
+         {
+             bentAngle = PosedAngle(session.bone, session.Frame());
+             bent = session.Shot();
+             grabber.setInterval(5);
+             QObject::connect(&grabber, &QTimer::timeout,
+                              [&]
+                              {
+                                  if (!playback() || !playback()->IsPlaying())
+                                      return;
+                                  played = true;
+                                  QImage const shot = session.Shot();
+                                  shots.push_back({session.Frame(), BlackPixels(shot), Moved(rest, shot)});
+                              });
+             grabber.start();
+             session.Editor()->giveFocus2ChildWidget();
+             session.input.Tap(Qt::Key_Return, Qt::ControlModifier);
+         }});
+    session.steps.push_back({[&] { return played && !playback()->IsPlaying(); },
+                             [&]
+                             {
+                                 grabber.stop();
+                                 bool asked = false;
+                                 AnswerSaveQuestion(asked);
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(90);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.figureReady) << session.run.err;
+    ASSERT_FALSE(bent.isNull());
+    // The drag bent the skin: the still picture moved away from the resting one.
+    EXPECT_NEAR(bentAngle - restAngle, 30.0, 8.0);
+    long const bentBlack = BlackPixels(bent);
+    long const bentMoved = Moved(rest, bent);
+    ASSERT_GT(bentMoved, 400);
+    ASSERT_GT(bentBlack, 200);
+    ASSERT_TRUE(played);
+    std::printf("bent still: %ld black pixels, %ld moved from rest; while playing:", bentBlack, bentMoved);
+    std::vector<int> frames;
+    for (PlayedShot const& shot : shots)
+    {
+        std::printf(" %d:%ld/%ld", shot.frame + 1, shot.black, shot.movedFromRest);
+        if (frames.empty() || frames.back() != shot.frame)
+            frames.push_back(shot.frame);
+    }
+    std::printf("\n");
+    EXPECT_GE(frames.size(), 8u) << "the pictures cover most of the twelve frames";
+    for (PlayedShot const& shot : shots)
+    {
+        EXPECT_GT(shot.black, bentBlack * 7 / 10) << "frame " << shot.frame + 1 << ": the drawing is missing";
+        EXPECT_GT(shot.movedFromRest, bentMoved / 2)
+            << "frame " << shot.frame + 1 << ": the drawing is not bent";
+    }
+}
+
+TEST(Skeleton, PlayingTheSceneShowsTheBentSkinInEveryPictureOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.PlayingTheSceneShowsTheBentSkinInEveryPicture");
 }
 
 } // namespace skeleton_app_test

@@ -19,6 +19,7 @@
 #include "VS_ShaderManager.h"
 #include "VS_TextureShader.h"
 #include "VS_ZVTBitmapHook.h"
+#include "ZVSAppRenderInterface.h"
 
 #include <cmath>
 
@@ -72,6 +73,23 @@ void BuildInto(CGraphicOps& ops, GR_DeformedData::DeformedDrawingShaderBuilder& 
 bool HasPixels(BM_ZVTBitmap const* bitmap)
 {
     return bitmap && bitmap->GetBitmap() && bitmap->GetWidth() > 0;
+}
+// While the scene plays, every frame is shown once and the next one follows before a queued build would
+// come back: a drawing is then built in the frame that shows it, as the frame renderers of the exports build
+// theirs, instead of being drawn empty and left for a refresh that the playback overtakes.
+bool BuildsAtOnce()
+{
+    ZVSAppRenderInterface* const application = ZVSAppRenderInterface::_instance;
+    return application && application->InPlayback();
+}
+
+// Takes a drawing out of the queue when it is built at once.
+void Unqueue(GR_DrawingObj& drawing)
+{
+    if (!drawing.IsQueued())
+        return;
+    GR_QueuedCanvasOperationManager::GetInstance()->RemoveDrawingObj(&drawing);
+    drawing.SetQueued(false);
 }
 } // namespace
 
@@ -356,7 +374,8 @@ void DeformedDrawingRenderer::convertDeformationReferential(CGraphicOps::Deforma
 void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline)
 {
     CGraphicOps& ops = *m_ops;
-    if (!drawing || drawing->IsQueued() || !ops.m_deformation || !ops.m_deformationCache)
+    bool const atOnce = BuildsAtOnce();
+    if (!drawing || (drawing->IsQueued() && !atOnce) || !ops.m_deformation || !ops.m_deformationCache)
         return;
     GR_Deform::Deformation converted;
     convertDeformationReferential(ops.m_deformation, converted);
@@ -382,11 +401,12 @@ void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline)
         ops.m_deformationCache->setData(nullptr, settings, converted, drawing);
         data = nullptr;
     }
-    if (!drawing->IsBuildNow())
+    if (!drawing->IsBuildNow() && !atOnce)
     {
         GR_QueuedCanvasOperationManager::GetInstance()->AddDrawingObjToBeBuild(drawing);
         return;
     }
+    Unqueue(*drawing);
     GR_Deform::Engine engine;
     engine.init(converted, settings, &ops);
     if (engine.deformersHaveNoInfluence())
@@ -408,8 +428,9 @@ void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline)
 void DeformedDrawingRenderer::drawImage(GR_BitmapDrawingObj* drawing, bool outline)
 {
     CGraphicOps& ops = *m_ops;
-    if (!drawing || drawing->IsQueued() || !HasPixels(drawing->GetBitmap()) || !ops.m_deformation ||
-        !ops.m_deformationCache)
+    bool const atOnce = BuildsAtOnce();
+    if (!drawing || (drawing->IsQueued() && !atOnce) || !HasPixels(drawing->GetBitmap()) ||
+        !ops.m_deformation || !ops.m_deformationCache)
         return;
     GR_Deform::Deformation converted;
     convertDeformationReferential(ops.m_deformation, converted);
@@ -433,11 +454,12 @@ void DeformedDrawingRenderer::drawImage(GR_BitmapDrawingObj* drawing, bool outli
         drawCommon(builder, data, converted, data->m_generatedDrawing.get(), outline);
         return;
     }
-    if (!drawing->IsBuildNow())
+    if (!drawing->IsBuildNow() && !atOnce)
     {
         GR_QueuedCanvasOperationManager::GetInstance()->AddDrawingObjToBeBuild(drawing);
         return;
     }
+    Unqueue(*drawing);
     GR_Deform::Engine engine;
     engine.init(converted, settings, &ops);
     if (engine.deformersHaveNoInfluence())
