@@ -509,8 +509,11 @@ void DC_InteractiveRotatePegCommand::DrawCue(CGraphicOps& graphicOps, bool pivot
 
     bool const picking = graphicOps.GetPickMode() == CGraphicOps::eScenePicking;
     bool const pivotPickable = !m_peg->GetPivotAppliesToScaling();
-    VS_RGBA const pivotColour = graphicOps.ApplyColor(pivotPickable ? 0x009600ul : 0xC0C0C0ul);
-    VS_RGBA const black = graphicOps.ApplyColor(0ul);
+    // The colours are asked for inside each handle's pickable: while picking, a colour is the code of the
+    // pickable open at the time, and one asked for before the handle's own would draw the handle as
+    // something else, or as nothing, so that a press on it would miss it.
+    auto const pivotColour = [&] { return graphicOps.ApplyColor(pivotPickable ? 0x009600ul : 0xC0C0C0ul); };
+    auto const black = [&] { return graphicOps.ApplyColor(0ul); };
     for (std::size_t w = 0; w < m_childHandlePositions.size(); ++w)
     {
         if (!shown[w])
@@ -518,7 +521,7 @@ void DC_InteractiveRotatePegCommand::DrawCue(CGraphicOps& graphicOps, bool pivot
         int const number = 2 * static_cast<int>(w);
         {
             PickableHandle pick(graphicOps, builder, number + 3, picking && pivotPickable);
-            SP_RendUtils::DrawPivotPoint(graphicOps, pivotsAtDepth[w], pivotColour, 10.0, picking);
+            SP_RendUtils::DrawPivotPoint(graphicOps, pivotsAtDepth[w], pivotColour(), 10.0, picking);
         }
         if (!pivotsOnly)
         {
@@ -526,19 +529,19 @@ void DC_InteractiveRotatePegCommand::DrawCue(CGraphicOps& graphicOps, bool pivot
             VS_Vector const d = Sub(childHandle, pivotsAtDepth[w]);
             double const a = std::atan2(d.x, d.y) / kDegree;
             PickableHandle pick(graphicOps, builder, number + 4, picking);
-            SP_RendUtils::DrawFixedSizeFilledSquare(graphicOps, childHandle, -a, black, 10.0);
+            SP_RendUtils::DrawFixedSizeFilledSquare(graphicOps, childHandle, -a, black(), 10.0);
         }
     }
     {
         VS_Vector pivotAt = pivot;
         PickableHandle pick(graphicOps, builder, 1, picking && pivotPickable);
-        SP_RendUtils::DrawPivotPoint(graphicOps, pivotAt, pivotColour, 10.0, picking);
+        SP_RendUtils::DrawPivotPoint(graphicOps, pivotAt, pivotColour(), 10.0, picking);
     }
     if (!pivotsOnly)
     {
         VS_Vector handleAt = handle;
         PickableHandle pick(graphicOps, builder, 2, picking);
-        SP_RendUtils::DrawFixedSizeFilledSquare(graphicOps, handleAt, -angle, black, 10.0);
+        SP_RendUtils::DrawFixedSizeFilledSquare(graphicOps, handleAt, -angle, black(), 10.0);
     }
     m_handlePosition = handle;
     m_pivotPosition = pivot;

@@ -126,7 +126,8 @@ void SP_BoneInfluenceTool::Draw(CGraphicOps& graphics)
         if (picking)
             scope = picking->BeginPickableObj(SP_PickableLevelObjFactoryInterface::Handle(handle, 0.0));
         for (VS_Vector const& p : points)
-            VU_RendUtils::DrawFixedSizeFilledSquare(graphics, p, b, kBlack, kWhite, kHandlePixels);
+            VU_RendUtils::DrawFixedSizeFilledSquare(graphics, p, b, HandleColour(graphics, kBlack),
+                                                    HandleColour(graphics, kWhite), kHandlePixels);
         if (picking)
             picking->EndPickableObj(scope);
     };

@@ -678,7 +678,8 @@ void SP_CanvasScaleTool::DrawScaleFurnitures(CGraphicOps& graphics)
         VS_Matrix inverse;
         inverse.MatrixInverse(w);
         VU_RendUtils::SetBBoxFromPoint(w, inverse, graphics, at, box, 4.0);
-        VU_RendUtils::DrawRectangle(graphics, canvas, box, true, kWhite, true, kBlack, 1);
+        VU_RendUtils::DrawRectangle(graphics, canvas, box, true, HandleColour(graphics, kWhite), true,
+                                    HandleColour(graphics, kBlack), 1);
         if (picking)
             picking->EndPickableObj(scope);
     };
@@ -698,7 +699,8 @@ void SP_CanvasScaleTool::DrawScaleFurnitures(CGraphicOps& graphics)
     bool const pickPivot = picking && movable;
     if (pickPivot)
         scope = picking->BeginPickableObj(SP_PickableLevelObjFactoryInterface::Handle(kPivotHandle, 0.0));
-    SP_RendUtils::DrawPivotPoint(graphics, at, VS_RGBA(movable ? kMovablePivot : kFixedPivot), 5.0,
+    SP_RendUtils::DrawPivotPoint(graphics, at,
+                                 HandleColour(graphics, VS_RGBA(movable ? kMovablePivot : kFixedPivot)), 5.0,
                                  graphics.IsPicking());
     if (pickPivot)
         picking->EndPickableObj(scope);

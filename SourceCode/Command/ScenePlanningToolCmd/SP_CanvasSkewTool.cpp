@@ -412,7 +412,8 @@ void SP_CanvasSkewTool::DrawHandle(CGraphicOps& graphics, VS_Vector const& posit
         VS_GraphicOpsRend* const rend = VS_GetRendPart(graphics);
         m_transform->SetDefaultColor(rend ? rend->GetCanvas() : nullptr, graphics);
     }
-    VU_RendUtils::DrawFixedSizeFilledSquare(graphics, position, -angle, kBlack, kWhite, kHandlePixels);
+    VU_RendUtils::DrawFixedSizeFilledSquare(graphics, position, -angle, HandleColour(graphics, kBlack),
+                                            HandleColour(graphics, kWhite), kHandlePixels);
     if (picking)
         picking->EndPickableObj(scope);
 }

@@ -211,6 +211,11 @@ bool SP_CanvasTool::DelegateButtonUp(SP_ToolContext& context, PL_Keyboard::Flags
     return true;
 }
 
+VS_RGBA SP_CanvasTool::HandleColour(CGraphicOps const& graphics, VS_RGBA const& colour)
+{
+    return graphics.IsPicking() ? graphics.ApplyColor(0ul) : colour;
+}
+
 void SP_CanvasTool::DrawTranslationLine(CGraphicOps& graphics, VS_Vector const& from, VS_Vector const& to)
 {
     VU_RendUtils::DrawLine(graphics, VS_GetCanvas(graphics), from, to, kLineOrangeBGR);

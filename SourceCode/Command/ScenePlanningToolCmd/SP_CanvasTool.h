@@ -7,6 +7,7 @@
 #include "PL_Keyboard.h"
 #include "RM_CursorManagerInterface.h"
 #include "SP_SplinePointPasteSpec.h"
+#include "VS_RGBA.h"
 
 class AS_BaseLevelElement;
 class AS_CameraLevelObj;
@@ -98,6 +99,9 @@ public:
                                        UT_Point const& point, float pressure);
     virtual Cursor onGetCursorDelegate(SP_ToolContext& context, SP_PickableObject* pickable, bool& handled);
 
+    // What a handle is drawn in: its colour, or while picking the code of the pickable open around it, so
+    // that the picture read back under the pointer names the handle rather than nothing.
+    static VS_RGBA HandleColour(CGraphicOps const& graphics, VS_RGBA const& colour);
     // The line of a constrained drag, an orange line with a dot at each end whatever the zoom.
     static void DrawTranslationLine(CGraphicOps& graphics, VS_Vector const& from, VS_Vector const& to);
     // The drag from start to end turned to the nearest multiple of 15 degrees; the length is kept and the

@@ -1104,8 +1104,9 @@ void SP_CanvasTransformTool::DrawHandle(CGraphicOps& graphics, VS_Vector const& 
     GR_PickingColorTransform::Context scope{};
     if (picking)
         scope = picking->BeginPickableObj(SP_PickableLevelObjFactoryInterface::Handle(handle, angle));
-    VU_RendUtils::DrawFixedSizeFilledSquare(graphics, position, angle, m_static ? kWhite : kBlack,
-                                            m_static ? kBlack : kWhite, size);
+    VU_RendUtils::DrawFixedSizeFilledSquare(graphics, position, angle,
+                                            HandleColour(graphics, m_static ? kWhite : kBlack),
+                                            HandleColour(graphics, m_static ? kBlack : kWhite), size);
     if (picking)
         picking->EndPickableObj(scope);
 }
@@ -1151,7 +1152,8 @@ void SP_CanvasTransformTool::DrawWidgets(CGraphicOps& graphics, bool alt)
                 {
                     GR_PickingColorTransform::Context const scope =
                         transform->BeginPickableObj(SP_PickableLevelObjFactoryInterface::Handle(handle, 0.0));
-                    VU_RendUtils::DrawRectangle(graphics, canvas, r, true, kBlack, false, kBlack, 1);
+                    VU_RendUtils::DrawRectangle(graphics, canvas, r, true, HandleColour(graphics, kBlack),
+                                                false, HandleColour(graphics, kBlack), 1);
                     transform->EndPickableObj(scope);
                 };
                 double const s = kSkewStripHalf, in = kSkewStripInset;
@@ -1178,7 +1180,8 @@ void SP_CanvasTransformTool::DrawWidgets(CGraphicOps& graphics, bool alt)
             if (transform)
                 scope =
                     transform->BeginPickableObj(SP_PickableLevelObjFactoryInterface::Handle(eRotation, 0.0));
-            VU_RendUtils::DrawFixedSizeFilledCircle(graphics, end, kBlack, kWhite, kHandleSize);
+            VU_RendUtils::DrawFixedSizeFilledCircle(graphics, end, HandleColour(graphics, kBlack),
+                                                    HandleColour(graphics, kWhite), kHandleSize);
             if (transform)
             {
                 VS_Vector off;
@@ -1186,9 +1189,9 @@ void SP_CanvasTransformTool::DrawWidgets(CGraphicOps& graphics, bool alt)
                 float const o = float(Length(off));
                 for (auto const& c : {std::pair{lo.x - o, lo.y - o}, std::pair{hi.x + o, lo.y - o},
                                       std::pair{lo.x - o, hi.y + o}, std::pair{hi.x + o, hi.y + o}})
-                    VU_RendUtils::DrawFixedSizeFilledSquare(graphics,
-                                                            VS_Vector(float(c.first), float(c.second), 0),
-                                                            0.0, kBlack, kBlack, kRotationPickSquare);
+                    VU_RendUtils::DrawFixedSizeFilledSquare(
+                        graphics, VS_Vector(float(c.first), float(c.second), 0), 0.0,
+                        HandleColour(graphics, kBlack), HandleColour(graphics, kBlack), kRotationPickSquare);
                 transform->EndPickableObj(scope);
             }
         }
@@ -1214,7 +1217,8 @@ void SP_CanvasTransformTool::DrawWidgets(CGraphicOps& graphics, bool alt)
         GR_PickingColorTransform::Context scope{};
         if (transform)
             scope = transform->BeginPickableObj(SP_PickableLevelObjFactoryInterface::Handle(ePivot, 0.0));
-        SP_RendUtils::DrawPivotPoint(graphics, pivot, VS_RGBA(kPivotColour), 5.0, picking);
+        SP_RendUtils::DrawPivotPoint(graphics, pivot, HandleColour(graphics, VS_RGBA(kPivotColour)), 5.0,
+                                     picking);
         if (transform)
             transform->EndPickableObj(scope);
     }

@@ -1,0 +1,576 @@
+// Turning, scaling and skewing by hand in the camera view of the running program, on the test's own X server
+// with a window manager, as a user does it: a rectangle drawn in the camera view under a peg; the peg chosen;
+// the Rotate tool (Shift+O) shows its cue, and the button pressed on the cue's handle and swung a twelfth of
+// a turn about the pivot turns the peg in one "Rotate Peg" step, the angle keyed at the frame (the Properties
+// panel's Rotation field is the static rotation, which stays). The transform tool (Shift+T) acts on the
+// drawing element itself the same way: its corner handle scales the element and its top side skews it, each
+// drag one "Transform" step.
+//
+// Pointer and keys are real X input (XTEST).
+#include "AS_BaseLevelElement.h"
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "AS_PegLevelBase.h"
+#include "AS_PegLevelObj.h"
+#include "AppTestSupport.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CElementTabDlg.h"
+#include "CGraphicOps.h"
+#include "CPegTabDlg.h"
+#include "CPropertyBar.h"
+#include "CPropertyTabsWindow.h"
+#include "CSceneView.h"
+#include "CScrollDrawView.h"
+#include "CUI_ColorDlg.h"
+#include "CUI_ColorListBox.h"
+#include "DC_InteractiveRotateCommands.h"
+#include "DT_DrawingToolManager.h"
+#include "GR_Box2d.h"
+#include "MainApplication.h"
+#include "SP_CanvasRotateTool.h"
+#include "SP_CanvasTransformTool.h"
+#include "SP_ScenePlanningToolManager.h"
+#include "ScopedTempRoot.h"
+#include "UT_UndoRedoManager.h"
+#include "VS_Canvas.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
+#include "ZVSEditorEnvironment.h"
+#include "ZVS_Window.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace staging_handles_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_STAGING_HANDLES";
+double const kPi = 3.141592653589793;
+
+CAnimationSetObj* Project(MainApplication const& application)
+{
+    WUI_DocumentInterface* const document = application.GetWorkingDoc();
+    return document ? document->GetAnimationSet() : nullptr;
+}
+
+template <typename Page> Page* ShownPage()
+{
+    for (QWidget* const widget : QApplication::allWidgets())
+        if (auto* const page = qobject_cast<Page*>(widget); page && page->isVisible())
+            return page;
+    return nullptr;
+}
+
+// The number a field of the shown page of that kind shows; NaN without the field.
+template <typename Page> double FieldValue(char const* name)
+{
+    Page* const page = ShownPage<Page>();
+    QLineEdit* const field = page ? page->template findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
+    // The number the field shows, before its unit.
+    QRegularExpressionMatch const number = QRegularExpression(QStringLiteral("^\\s*([-+]?[0-9]*\\.?[0-9]+)"))
+                                               .match(field ? field->text() : QString());
+    return number.hasMatch() ? number.captured(1).toDouble() : std::nan("");
+}
+
+void ShowFromWindowMenu(MainApplication& application, QString const& title)
+{
+    for (QAction* const item : application.GetMenuBar()->actions())
+        if (item->menu() && item->text() == QStringLiteral("&Window"))
+        {
+            emit item->menu()->aboutToShow();
+            for (QAction* const entry : item->menu()->actions())
+                if (entry->text() == title)
+                    entry->trigger();
+        }
+}
+
+void RaiseDock(QWidget* widget)
+{
+    for (QWidget* parent = widget; parent; parent = parent->parentWidget())
+        if (auto* const dock = qobject_cast<QDockWidget*>(parent))
+        {
+            dock->show();
+            dock->raise();
+            return;
+        }
+}
+
+struct Step
+{
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+std::size_t g_stepsRun = 0;
+
+void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next = 0)
+{
+    if (next >= steps->size())
+        return;
+    When((*steps)[next].ready,
+         [steps, next]
+         {
+             g_stepsRun = next + 1;
+             (*steps)[next].act();
+             RunSteps(steps, next + 1);
+         });
+}
+
+// What a drag did, read once it was over.
+struct Dragged
+{
+    bool done = false;
+    std::size_t steps = 0;
+    QString label;
+    double field = std::nan("");
+    double model = std::nan("");
+    double second = std::nan("");
+};
+
+// The program and the pieces of its window the session uses.
+class Session
+{
+public:
+    ZVSApplication* program = nullptr;
+    test_support::ZvsXInput input;
+    std::vector<Step> steps;
+    AS_PegLevelObj* peg = nullptr;
+    AS_DopeSheetLevelObj* drawing = nullptr;
+    std::size_t stepsBefore = 0;
+    bool ready = false;
+
+    UT_UndoRedoManager& Undo() { return *Project(*program)->GetUndoRedoManager(); }
+    CUI_ColorDlg* PalettePanel()
+    {
+        return qobject_cast<CUI_ColorDlg*>(program->GetPanel(ZVS_Window::kColorWindow));
+    }
+    std::size_t UndoSteps() { return Project(*program) ? Undo().GetUndoCount() : 0; }
+    CScrollDrawView* Editor() { return program->GetCameraEnvironment()->GetCurrentWindow(); }
+    CSceneView* View() { return dynamic_cast<CSceneView*>(program->GetCameraEnvironment()->GetCanvasView()); }
+    ZVSCanvasGL* Canvas() { return dynamic_cast<ZVSCanvasGL*>(Editor()->GetCanvasWidget()); }
+    QPoint At(double x, double y)
+    {
+        return Canvas()->mapToGlobal(QPoint(int(Canvas()->width() * x), int(Canvas()->height() * y)));
+    }
+    SP_ScenePlanningToolManager* SceneTools()
+    {
+        return dynamic_cast<SP_ScenePlanningToolManager*>(program->GetScenePlanningToolManager());
+    }
+    bool SceneToolIs(SP_ScenePlanningToolManager::ToolEnum id)
+    {
+        SP_ScenePlanningToolManager* const tools = SceneTools();
+        return tools && tools->IsCurrentToolManager() && tools->GetCurrentTool() &&
+               tools->GetCurrentTool() == tools->GetTool(id);
+    }
+    unsigned Draws() { return Editor()->GetVisualCanvas()->GetDrawCounter(); }
+    std::function<bool()> Settled(int quietMs = 300)
+    {
+        auto const since = std::make_shared<QElapsedTimer>();
+        auto const last = std::make_shared<unsigned>(0);
+        return [this, since, last, quietMs]
+        {
+            unsigned const now = Draws();
+            if (!since->isValid() || now != *last)
+            {
+                *last = now;
+                since->start();
+                return false;
+            }
+            return since->elapsed() > quietMs && QApplication::mouseButtons() == Qt::NoButton;
+        };
+    }
+    // A world point as a global pointer position.
+    QPoint OnScreen(VS_Vector const& world)
+    {
+        VS_Vector device;
+        View()->GetGrOps().WorldToDevice(world, device);
+        return Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    }
+    void Choose(AS_DopeSheetLevelObj* level)
+    {
+        AS_SPCompositionOrder* const order =
+            Project(*program)->GetCurrentDopeSheet()->GetSPCompositionOrder();
+        AS_GlobalCellIteratorObservable.SetSelection(level);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(
+            0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
+                                           level->GetLevelId()));
+        AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
+    }
+
+    // A peg over the drawing element, a rectangle drawn in the camera view with the rectangle tool, the
+    // Properties panel shown, and the scene tools chosen.
+    void Stage()
+    {
+        steps.push_back({[this]
+                         {
+                             return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                                    program->GetDrawingToolManager() && SceneTools() && Editor() && View() &&
+                                    Canvas() && Canvas()->isVisible() && Canvas()->isValid() &&
+                                    Editor()->GetVisualCanvas() &&
+                                    AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() && PalettePanel() &&
+                                    PalettePanel()->isVisible() &&
+                                    PalettePanel()->GetColorList()->GetPalette();
+                         },
+                         [this]
+                         {
+                             CAnimationSetObj& project = *Project(*program);
+                             CDopeSheetObj& scene = *project.GetCurrentDopeSheet();
+                             drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+                             peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), scene.GetNextLevelId(), 24);
+                             scene.AddLevel(peg, false);
+                             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+                             if (order->GetIdxFromLevelId(peg->GetLevelId()) < 0)
+                                 order->AddLevel(peg->GetLevelId(), true);
+                             order->ChangeParent(order->GetIdxFromLevelId(peg->GetLevelId()), -1);
+                             order->ChangeParent(order->GetIdxFromLevelId(drawing->GetLevelId()),
+                                                 order->GetIdxFromLevelId(peg->GetLevelId()));
+                             project.GetDopeSheetNotifProxy()->NotifyLevel(
+                                 nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+                             Choose(drawing);
+                             program->GetMainWindow()->activateWindow();
+                             Editor()->giveFocus2ChildWidget();
+                         }});
+        steps.push_back({[this] { return Canvas()->window()->isActiveWindow() && Canvas()->hasFocus(); },
+                         [this]
+                         {
+                             input.MoveTo(At(0.05, 0.05));
+                             input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                         }});
+        steps.push_back({[this]
+                         {
+                             DT_DrawingToolManager& tools = *program->GetDrawingToolManager();
+                             CDrawTool* const rectangle =
+                                 tools.GetTool(tools.GetToolType(), DT_DrawingToolManager::eRectangleTool);
+                             return rectangle && tools.GetDrawingTool() == rectangle &&
+                                    tools.IsCurrentToolManager();
+                         },
+                         [] {}});
+        steps.push_back({Settled(), [this]
+                         {
+                             stepsBefore = UndoSteps();
+                             input.Drag(At(0.42, 0.40), At(0.58, 0.60), 20);
+                         }});
+        steps.push_back(
+            {[this] { return QApplication::mouseButtons() == Qt::NoButton && UndoSteps() != stepsBefore; },
+             [this] { input.Tap(Qt::Key_C, Qt::ShiftModifier); }});
+        steps.push_back({[this] { return SceneToolIs(SP_ScenePlanningToolManager::eSelectTool); },
+                         [this]
+                         {
+                             QWidget* const properties =
+                                 program->GetPropertiesWnd()
+                                     ? static_cast<QWidget*>(program->GetPropertiesWnd())
+                                     : program->GetPropertyTabsWindow();
+                             if (!properties || !properties->isVisible())
+                                 ShowFromWindowMenu(*program, QStringLiteral("Properties"));
+                             ready = true;
+                         }});
+    }
+
+    // Presses at `from`, moves along `path` (global positions), lets go at its end; then waits for the undo
+    // step and reads the result.
+    void DragThrough(std::function<QPoint()> from, std::function<std::vector<QPoint>(QPoint)> path,
+                     std::function<void(Dragged&)> read, Dragged& into)
+    {
+        auto const points = std::make_shared<std::vector<QPoint>>();
+        steps.push_back({Settled(), [this, from, path, points]
+                         {
+                             stepsBefore = UndoSteps();
+                             QPoint const start = from();
+                             // The whole way is worked out before the button goes down, from what shows.
+                             *points = path(start);
+                             input.MoveTo(start);
+                             input.Press();
+                             input.Sync();
+                         }});
+        steps.push_back({[] { return bool(QApplication::mouseButtons() & Qt::LeftButton); },
+                         [this, points]
+                         {
+                             for (QPoint const& point : *points)
+                                 input.MoveTo(point);
+                             input.Sync();
+                             input.Release();
+                         }});
+        auto const since = std::make_shared<QElapsedTimer>();
+        steps.push_back({[this, since]
+                         {
+                             if (!since->isValid())
+                                 since->start();
+                             return QApplication::mouseButtons() == Qt::NoButton &&
+                                    (UndoSteps() != stepsBefore || since->elapsed() > 3000);
+                         },
+                         [] {}});
+        steps.push_back({Settled(), [this, read, &into]
+                         {
+                             into.done = true;
+                             into.steps = Undo().GetUndoCount() - stepsBefore;
+                             into.label = Undo().GetUndoLabel().ToQString();
+                             read(into);
+                         }});
+    }
+
+    void Run(int seconds)
+    {
+        g_stepsRun = 0;
+        auto const shared = std::make_shared<std::vector<Step>>(std::move(steps));
+        bool askedToSave = false;
+        run = RunProgram({},
+                         [&, shared, seconds](ZVSApplication& application)
+                         {
+                             program = &application;
+                             temp.emplace();
+                             QTimer::singleShot(seconds * 1000, &application,
+                                                [&application, &askedToSave]
+                                                {
+                                                    AnswerSaveQuestion(askedToSave);
+                                                    PressQuit(application);
+                                                });
+                             RunSteps(shared);
+                         });
+        temp.reset();
+        std::printf("%zu steps of the session ran\n", g_stepsRun);
+    }
+
+    void Quit()
+    {
+        steps.push_back({Settled(), [this]
+                         {
+                             bool asked = false;
+                             AnswerSaveQuestion(asked);
+                             PressQuit(*program);
+                         }});
+    }
+
+    RunResult run;
+    std::optional<test_support::ScopedTempRoot> temp;
+};
+
+// The points of a swing about a centre, from a start point, by a turn (radians, counter-clockwise on screen),
+// in twelve moves.
+std::vector<QPoint> Swing(QPoint const& centre, QPoint const& from, double turn)
+{
+    std::vector<QPoint> points;
+    QPoint const arm = from - centre;
+    for (int step = 1; step <= 12; ++step)
+    {
+        // Screen y grows downwards: a counter-clockwise turn on screen is a negative angle there.
+        double const a = -turn * step / 12.0;
+        points.push_back(centre + QPoint(int(std::lround(arm.x() * std::cos(a) - arm.y() * std::sin(a))),
+                                         int(std::lround(arm.x() * std::sin(a) + arm.y() * std::cos(a)))));
+    }
+    return points;
+}
+
+void RunOnDisplay(char const* filter)
+{
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    if (!server.StartWindowManager())
+        GTEST_SKIP() << "no window manager: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, filter);
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+} // namespace
+
+TEST(StagingHandlesOnTheDisplay, TheRotateToolsHandleTurnsThePeg)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.Stage();
+    double before = std::nan("");
+    auto const rotate = [&session]
+    {
+        return dynamic_cast<SP_CanvasRotateTool*>(
+            session.SceneTools()->GetTool(SP_ScenePlanningToolManager::eRotateTool));
+    };
+    // The peg chosen, as a click on its timeline row leaves it, and the Rotate tool from its key.
+    session.steps.push_back({[] { return true; },
+                             [&]
+                             {
+                                 session.Choose(session.peg);
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_O, Qt::ShiftModifier);
+                             }});
+    session.steps.push_back({[&]
+                             {
+                                 return session.SceneToolIs(SP_ScenePlanningToolManager::eRotateTool) &&
+                                        ShownPage<CPegTabDlg>() && rotate() && rotate()->RotateCommand();
+                             },
+                             [&]
+                             {
+                                 RaiseDock(ShownPage<CPegTabDlg>());
+                                 before = FieldValue<CPegTabDlg>("rotation");
+                             }});
+    Dragged turned;
+    session.DragThrough(
+        [&] { return session.OnScreen(rotate()->RotateCommand()->GetHandlePosition()); },
+        [&](QPoint from)
+        {
+            QPoint const pivot = session.OnScreen(rotate()->RotateCommand()->GetPivotPosition());
+            return Swing(pivot, from, kPi / 6.0);
+        },
+        [&](Dragged& into)
+        {
+            into.field = FieldValue<CPegTabDlg>("rotation");
+            into.model = session.peg->GetPegRotationAngleValueAt(0) + session.peg->GetPegStaticRotation();
+            into.second = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.peg ? 1 : 0;
+        },
+        turned);
+    session.Quit();
+    session.Run(90);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.ready) << session.run.err;
+    ASSERT_TRUE(turned.done) << session.run.err;
+    EXPECT_NEAR(before, 0.0, 1e-6);
+    // A twelfth of a turn counter-clockwise on the screen, in one step named after it, the peg still the one
+    // chosen: a negative angle, as the peg's rotation turns clockwise for positive values.
+    EXPECT_EQ(turned.steps, 1u);
+    EXPECT_EQ(turned.label, QStringLiteral("Rotate Peg"));
+    EXPECT_NEAR(turned.model, -30.0, 3.0);
+    EXPECT_EQ(turned.second, 1.0) << "the drag left the peg selected";
+    // The drag keys the rotation at the frame; the Rotation field of Properties is the peg's static rotation,
+    // which the drag leaves as it was.
+    EXPECT_NEAR(turned.field, session.peg ? 0.0 : 0.0, 0.01);
+}
+
+TEST(StagingHandles, TheRotateToolsHandleTurnsThePegOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("StagingHandlesOnTheDisplay.TheRotateToolsHandleTurnsThePeg");
+}
+
+// The transform tool on the drawing element itself: a drag of the box's top right corner away from the
+// pivot scales the element, and a drag along the top side skews it, each one "Transform" step, the element
+// still the one chosen.
+TEST(StagingHandlesOnTheDisplay, TheTransformToolsCornerScalesAndItsSideSkewsTheElement)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.Stage();
+    auto const tool = [&session]
+    {
+        return dynamic_cast<SP_CanvasTransformTool*>(
+            session.SceneTools()->GetTool(SP_ScenePlanningToolManager::eTransformTool));
+    };
+    auto const element = [&session] { return dynamic_cast<AS_PegLevelBase*>(session.drawing); };
+    session.steps.push_back({[] { return true; },
+                             [&]
+                             {
+                                 session.Choose(session.drawing);
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_T, Qt::ShiftModifier);
+                             }});
+    session.steps.push_back({[&]
+                             {
+                                 return session.SceneToolIs(SP_ScenePlanningToolManager::eTransformTool) &&
+                                        tool() && !tool()->GetBoundingBox().IsEmpty();
+                             },
+                             [] {}});
+    auto const corner = std::make_shared<QPoint>();
+    Dragged scaled;
+    session.DragThrough(
+        [&]
+        {
+            GR_Box2d const box = tool()->GetBoundingBox();
+            *corner = session.OnScreen(VS_Vector(float(box.GetMax().x), float(box.GetMax().y), 0.0f));
+            return *corner;
+        },
+        [&](QPoint from)
+        {
+            // Away from the pivot to twice the corner's distance from it, in ten moves.
+            VS_Vector const pivot = tool()->GetWorldPivot();
+            QPoint const centre = session.OnScreen(VS_Vector(pivot.x, pivot.y, 0.0f));
+            std::vector<QPoint> points;
+            for (int step = 1; step <= 10; ++step)
+                points.push_back(from + (from - centre) * step / 10);
+            return points;
+        },
+        [&](Dragged& into)
+        {
+            into.model = element()->GetPegScaleEWValueAt(0) * element()->GetPegStaticScaleEW();
+            into.second = element()->GetPegScaleNSValueAt(0) * element()->GetPegStaticScaleNS();
+            into.field = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.drawing ? 1 : 0;
+        },
+        scaled);
+    Dragged skewed;
+    session.DragThrough(
+        [&]
+        {
+            // On the top side, a quarter of the way from its left end: the strip that leans the box.
+            GR_Box2d const box = tool()->GetBoundingBox();
+            double const x = box.GetMin().x + 0.25 * box.GetWidth();
+            return session.OnScreen(VS_Vector(float(x), float(box.GetMax().y), 0.0f));
+        },
+        [&](QPoint from)
+        {
+            std::vector<QPoint> points;
+            for (int step = 1; step <= 10; ++step)
+                points.push_back(from + QPoint(6 * step, 0));
+            return points;
+        },
+        [&](Dragged& into)
+        {
+            into.model = element()->GetPegSkewingAngleValueAt(0) + element()->GetPegStaticSkewing();
+            into.field = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.drawing ? 1 : 0;
+        },
+        skewed);
+    session.Quit();
+    session.Run(90);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.ready) << session.run.err;
+    ASSERT_TRUE(scaled.done && skewed.done) << session.run.err;
+    EXPECT_EQ(scaled.steps, 1u);
+    EXPECT_EQ(scaled.label, QStringLiteral("Transform"));
+    EXPECT_NEAR(scaled.model, 2.0, 0.15) << "east-west scale";
+    EXPECT_NEAR(scaled.second, 2.0, 0.15) << "north-south scale";
+    EXPECT_EQ(scaled.field, 1.0) << "the drag left the element selected";
+    EXPECT_EQ(skewed.steps, 1u);
+    EXPECT_EQ(skewed.label, QStringLiteral("Transform"));
+    EXPECT_GT(std::fabs(skewed.model), 5.0) << "the element leans";
+    EXPECT_EQ(skewed.field, 1.0);
+}
+
+TEST(StagingHandles, TheTransformToolsCornerScalesAndItsSideSkewsTheElementOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("StagingHandlesOnTheDisplay.TheTransformToolsCornerScalesAndItsSideSkewsTheElement");
+}
+
+} // namespace staging_handles_app_test
