@@ -239,8 +239,10 @@ std::array<Entry, eRuleCount> const kRules{{
         ui.SetText(Text(c.GetCellAnnotation(s.column, s.frame).empty() ? "Add Cell &Note..." : "Update Cell N&ote..."));
         Enable(ui, true);
     }},
-    {eImportSound, "OnUpdateImportSound", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.IsSoundColumn() && !c.CellContainsSound() && CanImport() && Services().CanImportSounds());
+    {eImportSound, "OnUpdateImportSound", [](Controller const& c, Selection const& s, GUT_CmdUI& ui) {
+        // In a sound element the sound goes into a cell without one; anywhere else it makes its own element.
+        bool const place = c.IsSoundColumn() ? !c.CellContainsSound() : s.scene;
+        Enable(ui, place && CanImport() && Services().CanImportSounds());
     }},
     {eSelectSound, "OnUpdateSelectSound", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         SoundNamed(c, ui, "Select");

@@ -319,6 +319,9 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int levels, CThumbnailDrawingMgr*
         setVerticalHeader(m_levelHeader);
     QHeaderView* const frameHeader = m_vertical ? verticalHeader() : horizontalHeader();
     m_levelHeader->setSectionsMovable(true);
+    // A header made here, unlike the view's own, does not take clicks by itself: a click on a level's header
+    // selects the level and makes it current, as the arrow keys do.
+    m_levelHeader->setSectionsClickable(true);
     m_levelHeader->setHighlightSections(false);
     frameHeader->setSectionResizeMode(QHeaderView::Fixed);
     frameHeader->setHighlightSections(false);

@@ -191,7 +191,7 @@ void DS_DopeSheetViewImpl::DopeSheetImportMovie()
     {
         GUT_ProgressWnd progress(MainWindow(), "ImportProgress", true);
         imported = importer->ImportMovieFile(files, AS_GlobalCellIteratorObservable, command.get(),
-                                             alphaScale, true, &progress, false, false);
+                                             alphaScale, true, &progress, true, false);
         progress.Hide();
     }
     if (imported)

@@ -2,12 +2,14 @@
 // loaded, removing them, showing, recomputing and setting lip-sync, and writing the mouths into a drawing
 // element.
 #include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_SoundLevel.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DC_AbstractFileImporter.h"
 #include "DC_LabelCommands.h"
+#include "DC_LevelCreationCommands.h"
 #include "DC_SoundCommands.h"
 #include "DS_DopeSheetViewImpl.h"
 #include "DS_ImportServices.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -131,9 +134,10 @@ static void RefreshWaveform(bool shown, AS_SoundLevel* sound, QWidget* parent)
 
 void DS_DopeSheetViewImpl::DopeSheetImportSound()
 {
-    if (!Project() || !AS_GlobalCellIteratorObservable.GetDopeSheet())
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    if (!Project() || !scene || !AS_GlobalCellIteratorObservable.GetDopeSheet())
         return;
-    AS_SoundLevel* const sound = CurrentSound();
+    AS_SoundLevel* sound = CurrentSound();
     DS_ImportServices& services = DS_ImportServices::GetInstance();
     if (!services.InitializeMultimedia())
         return;
@@ -145,6 +149,31 @@ void DS_DopeSheetViewImpl::DopeSheetImportSound()
     if (files.empty() || !importer)
         return;
     auto command = std::make_unique<UT_ComplexCommand>();
+    // Outside a sound element the sound comes into one of its own, named after the file, at the frame that
+    // was current; the element leaves again with the import's undo, or at once when nothing came in.
+    std::unique_ptr<UT_Command> madeElement;
+    AS_CellIterator const saved(AS_GlobalCellIteratorObservable);
+    if (!sound)
+    {
+        int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
+        UT_String const name = scene->UniqLevelName(files.front().GetName(false));
+        AS_COVisIdx const front(AS_COVisIdx::eAllGroup, 0);
+        DC_CreateLevelCommand create(Project(), true, 1, name, AS_DopeSheetLevelType::eSound, false, front, 1,
+                                     scene->GetDopeSheetId(), true);
+        madeElement.reset(create.Execute());
+        AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
+        AS_SoundLevel* made = nullptr;
+        for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+            if (!entry.IsDeleted() && entry.GetLevel()->GetLevelName() == name)
+                made = dynamic_cast<AS_SoundLevel*>(entry.GetLevel());
+        if (!madeElement || !made || !order)
+            return;
+        AS_COVisIdx const column =
+            order->GetVisIdxFromLevelId(AS_COVisIdx::eExposureGroup, made->GetLevelId());
+        AS_GlobalCellIteratorObservable.SetCurrentPos(std::max(frame, 0), column);
+        AS_GlobalCellIteratorObservable.SetSelectionToCurrentPos();
+        sound = made;
+    }
     bool imported = false;
     {
         GUT_ProgressWnd progress(MainWindow(), "ImportProgress", true);
@@ -153,7 +182,27 @@ void DS_DopeSheetViewImpl::DopeSheetImportSound()
         progress.Hide();
     }
     if (imported)
+    {
+        // The group is undone from its last command: the sounds go first, then their element.
+        if (madeElement)
+        {
+            auto withElement = std::make_unique<UT_ComplexCommand>();
+            withElement->AddCommand(madeElement.release());
+            withElement->AddCommand(command.release());
+            command = std::move(withElement);
+        }
         Project()->GetUndoRedoManager()->AddUndo(std::move(command), Label("Insert Files"));
+    }
+    else if (madeElement)
+    {
+        std::unique_ptr<UT_Command>(madeElement->Execute());
+        sound = nullptr;
+        AS_GlobalCellIteratorObservable.CopySelection(saved);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(saved.GetCurrentFrame(),
+                                                      saved.GetCurrentLevelIdx(AS_COVisIdx::eExposureGroup));
+    }
+    AS_GlobalCellIteratorObservable.UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     importer->ShowError(Label("Following errors occurred during insertion:"));
     if (sound)
         RefreshWaveform(m_showThumbnails, sound, DialogParent());
