@@ -195,6 +195,55 @@ TEST_F(MovieClipImportTest, EachImageBecomesOneDrawingHeldAtTheProjectRate)
     EXPECT_TRUE(Levels().empty());
 }
 
+// A clip at the scene's rate comes in one cell a frame, one drawing a frame; a clip at half the scene's rate
+// holds each image two frames; one at twice the rate keeps every other image. Its sound beside it is as long
+// as the clip.
+TEST_F(MovieClipImportTest, AClipComesInAtTheScenesRateWithItsSoundAsLong)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    struct Case
+    {
+        char const* name;
+        int clipRate;
+        int sceneRate;
+        int cells;
+        int drawings;
+    };
+    Case const cases[] = {
+        {"film.mov", 24, 24, 48, 48},
+        {"half.mov", 12, 24, 48, 24},
+        {"twice.mov", 24, 12, 24, 24},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Two seconds of images with a tone of the same length.
+        ASSERT_TRUE(m_folder.Ffmpeg(
+            {"-f", "lavfi", "-i",
+             QString("testsrc=size=%1x%2:rate=%3:duration=2").arg(kWidth).arg(kHeight).arg(c.clipRate), "-f",
+             "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-c:v", "png", "-pix_fmt",
+             "rgb24", "-c:a", "pcm_s16le", c.name}));
+        m_project->SettingsChanged(c.sceneRate, m_project->GetCameraWidth(), m_project->GetCameraHeight());
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(m_folder.Path(c.name))), UT_String("clip"),
+                                           c.sceneRate, 100.0, *m_scene, m_project.get(), nullptr);
+        std::unique_ptr<UT_Command> inverse(command.Execute());
+        ASSERT_TRUE(inverse);
+        std::vector<AS_DopeSheetLevelObj*> const levels = Levels();
+        ASSERT_EQ(levels.size(), 2u);
+        auto* images = dynamic_cast<AS_BitmapLevelObj*>(levels[0]);
+        auto* sound = dynamic_cast<AS_SoundLevel*>(levels[1]);
+        ASSERT_TRUE(images && sound);
+        EXPECT_EQ(images->GetCellCount(), c.cells);
+        std::set<DopeSheetDrawingId> drawings;
+        for (int frame = 0; frame < images->GetCellCount(); ++frame)
+            drawings.insert(images->GetCellDrawingId(frame));
+        EXPECT_EQ(static_cast<int>(drawings.size()), c.drawings);
+        EXPECT_NEAR(sound->Range(), c.cells, 1);
+        std::unique_ptr<UT_Command> const redo(inverse->Execute());
+        ASSERT_TRUE(Levels().empty());
+    }
+}
+
 // The opacity, strictly between 0 and 100, is the alpha of every pixel; otherwise a movie with alpha keeps
 // its own and one without gives opaque images.
 TEST_F(MovieClipImportTest, TheOpacityOrTheMoviesOwnAlphaGivesTheImagesAlpha)
