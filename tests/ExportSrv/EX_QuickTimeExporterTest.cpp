@@ -141,7 +141,7 @@ protected:
     sound_test::SoundFolder m_sounds;
 };
 
-TEST_F(QuickTimeExporterTest, TheFormatsAreTheCataloguesInItsOrderWithMpeg4KeptButNotListed)
+TEST_F(QuickTimeExporterTest, TheFormatsAreTheCataloguesInItsOrderAllListed)
 {
     EX_QuickTimeExporter exporter;
     std::vector<EX_ExporterBase::FormatInfo> formats;
@@ -158,7 +158,7 @@ TEST_F(QuickTimeExporterTest, TheFormatsAreTheCataloguesInItsOrderWithMpeg4KeptB
                                  {kDv, "dv", true, true},
                                  {kImages, "png", true, false},
                                  {kAvi, "avi", true, true},
-                                 {kMpeg4, "m4v", false, true}};
+                                 {kMpeg4, "m4v", true, true}};
     for (std::size_t i = 0; i < formats.size(); ++i)
     {
         EXPECT_EQ(formats[i].formatId, expected[i].id) << i;
@@ -205,6 +205,8 @@ TEST_F(QuickTimeExporterTest, DefaultSettingsPickTheCodecFromTheFormatAndTheUplo
         {kAvi, EX_ExporterBase::PostExportYouTube, "mp4v", 0},
         {kDv, 0, "rle ", 0},
         {kMpeg4, EX_ExporterBase::PostExportYouTube, "avc1", 0},
+        // An MPEG-4 movie is H.264, as its name says.
+        {kMpeg4, 0, "avc1", 0},
     };
     for (Case const& c : cases)
     {
@@ -229,6 +231,9 @@ TEST_F(QuickTimeExporterTest, DefaultSettingsPickTheCodecFromTheFormatAndTheUplo
     ASSERT_TRUE(Prepare(images, kImages, EX_ExporterBase::DefaultSettings, 0, "frames.png"));
     EXPECT_EQ(Code(Read32(SettingsOf(images), MMX_FourCC("sptl"), 0)), "png ");
     EXPECT_EQ(images.GetSoundSource(), nullptr);
+    // ... at the camera's size, as its settings window then shows.
+    EXPECT_EQ(Read32(SettingsOf(images), MMX_FourCC("wdth"), 0), std::uint32_t(kW) << 16);
+    EXPECT_EQ(Read32(SettingsOf(images), MMX_FourCC("hegt"), 0), std::uint32_t(kH) << 16);
 }
 
 TEST_F(QuickTimeExporterTest, TheFrameRateSetsKeyFramesForCinepakAndKeepsAnotherCodecsZeros)
@@ -609,7 +614,7 @@ TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsMpeg4WithEveryFrame)
         char const* codec;
     };
     for (Case const c : {Case{kMovie, EX_ExporterBase::PostExportYouTube, "upload.mov", "h264"},
-                         Case{kAvi, 0, "walk.avi", "mpeg4"}})
+                         Case{kAvi, 0, "walk.avi", "mpeg4"}, Case{kMpeg4, 0, "walk.m4v", "h264"}})
     {
         EX_QuickTimeExporter exporter;
         ASSERT_TRUE(Prepare(exporter, c.format, EX_ExporterBase::DefaultSettings, c.operations, c.name));
@@ -620,6 +625,12 @@ TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsMpeg4WithEveryFrame)
         EXPECT_EQ(video["height"], QString::number(kH)) << c.name;
         EXPECT_EQ(video["nb_read_frames"], "48") << c.name;
     }
+    // The .m4v is an MPEG-4 file, not a QuickTime movie under another name.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "format_tags=major_brand", "-of", "csv=p=0",
+                            m_fixture.Path("walk.m4v")});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toStdString(), "isom");
     EXPECT_TRUE(QFile::exists(m_fixture.Path("upload.html")));
     EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.html")));
 }
@@ -698,9 +709,12 @@ TEST_F(QuickTimeExporterTest, AnImageSequenceIsWrittenInTheFormatItsNameAsksFor)
         QString const first = m_fixture.Path(c.first);
         ASSERT_TRUE(QFile::exists(first));
         QProcess identify;
-        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m"), first});
+        identify.start(QStringLiteral("identify"),
+                       {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), first});
         ASSERT_TRUE(identify.waitForFinished(60000));
-        EXPECT_EQ(QString::fromUtf8(identify.readAllStandardOutput()).trimmed().toStdString(), c.format);
+        // At the camera's size by default.
+        EXPECT_EQ(QString::fromUtf8(identify.readAllStandardOutput()).trimmed().toStdString(),
+                  std::string(c.format) + " " + std::to_string(kW) + "x" + std::to_string(kH));
     }
     EXPECT_TRUE(m_fixture.Messages().empty());
 }

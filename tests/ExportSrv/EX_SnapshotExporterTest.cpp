@@ -22,6 +22,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QSize>
+#include <QSpinBox>
+
 #include <gtest/gtest.h>
 
 using namespace export_srv_test;
@@ -118,10 +121,14 @@ TEST_F(SnapshotExporterTest, TheFirstSnapshotIsAPngOfTheCameraEqualToTheRendered
 TEST_F(SnapshotExporterTest, SettingsChosenInTheWindowAreStoredAndUsedNextTime)
 {
     EX_SnapshotExporter exporter;
-    // The window picks 32 bits; cancelling it later keeps what was stored.
+    // The window picks 32 bits; cancelling it later keeps what was stored. It shows the size the snapshot
+    // has: the camera's.
+    QSize shown;
     EX_MovieSettingsDialog::SetRunner(
-        [](EX_MovieSettingsDialog& dialog)
+        [&shown](EX_MovieSettingsDialog& dialog)
         {
+            if (dialog.Width() && dialog.Height())
+                shown = QSize(dialog.Width()->value(), dialog.Height()->value());
             QComboBox* depth = dialog.Depth();
             int const index = depth ? depth->findData(32) : -1;
             if (index >= 0)
@@ -132,6 +139,7 @@ TEST_F(SnapshotExporterTest, SettingsChosenInTheWindowAreStoredAndUsedNextTime)
     exporter.configureExport(EX_FourCC("grex"), PL_FileSpec(UT_String(path)), Frame(1), nullptr);
     EXPECT_EQ(exporter.GetComponent(), nullptr);
     EXPECT_EQ(Stored().second, 32);
+    EXPECT_EQ(shown, QSize(320, 240));
     EX_MovieSettingsDialog::SetRunner([](EX_MovieSettingsDialog&) { return int(QDialog::Rejected); });
     exporter.configureExport(EX_FourCC("grex"), PL_FileSpec(UT_String(path)), Frame(1), nullptr);
     EXPECT_EQ(Stored().second, 32);

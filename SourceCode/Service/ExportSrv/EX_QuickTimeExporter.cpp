@@ -142,14 +142,13 @@ void EX_QuickTimeExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) cons
         bool listed = false;
         switch (description.componentSubType)
         {
+        // The MPEG-4 movie is offered too: a file named .m4v is then written as what its name says.
         case kMovie:
         case kDv:
         case kImages:
         case kAvi:
-            listed = true;
-            break;
         case kMpeg4:
-            listed = false;
+            listed = true;
             break;
         default:
             continue;
@@ -402,6 +401,14 @@ void EX_QuickTimeExporter::SetDefaultSettings(ComponentDescription* description)
     if (description && description->componentSubType == kImages)
     {
         InitGraphicsExporter(m_component);
+        // The images are the camera's size unless the user chose another: the component's own default size
+        // would letterbox every scene into it.
+        QT_AtomContainer images;
+        if (m_component && MovieExportGetSettingsAsAtomContainer(m_component, images) == 0)
+        {
+            TrySetVideoSize(images, DefaultSize());
+            MovieExportSetSettingsFromAtomContainer(m_component, images);
+        }
         return;
     }
     QT_AtomContainer settings;
@@ -415,6 +422,9 @@ void EX_QuickTimeExporter::SetDefaultSettings(ComponentDescription* description)
         if (description && description->componentSubType == kAvi)
             // Cinepak stays on offer; MPEG-4 Part 2 encodes many times faster and looks far better.
             codec = MMX_FourCC("mp4v");
+        else if (description && description->componentSubType == kMpeg4)
+            // An MPEG-4 movie holds H.264, as its players expect (MPEG-4 Part 2 where no H.264 encoder is).
+            codec = MMX_FourCC("avc1");
         else if (m_postExportOperations & (PostExportYouTube | PostExportFacebook))
             codec = MMX_FourCC("avc1");
         std::fill(spatial->begin(), spatial->begin() + 14, 0);

@@ -47,6 +47,23 @@ bool TakesVideo(Component component)
             return true;
     return false;
 }
+// The snapshot has the camera's size whatever the settings say; they say it too, so that the settings window
+// shows the size written.
+void ShowCameraSize(ComponentInstance component, AS_SceneExportIterator const& iterator)
+{
+    CAnimationSetObj const* project = iterator.GetAnimationSet();
+    QT_AtomContainer settings;
+    if (!project || !component || MovieExportGetSettingsAsAtomContainer(component, settings) != 0)
+        return;
+    std::vector<unsigned char>* const width = settings.Find(kVideo, MMX_FourCC("wdth"));
+    std::vector<unsigned char>* const height = settings.Find(kVideo, MMX_FourCC("hegt"));
+    if (!width || !height || width->size() < 4 || height->size() < 4)
+        return;
+    MMX_WriteBig32(width->data(), static_cast<std::uint32_t>(project->GetCameraWidth()) << 16);
+    MMX_WriteBig32(height->data(), static_cast<std::uint32_t>(project->GetCameraHeight()) << 16);
+    MovieExportSetSettingsFromAtomContainer(component, settings);
+}
+
 } // namespace
 
 EX_SnapshotExporter::EX_SnapshotExporter() = default;
@@ -173,6 +190,7 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, PL_FileSpec const&
     m_settings = settings;
     SetupExporterComponent(m_component);
     LoadSettings(format);
+    ShowCameraSize(m_component, m_iterator);
 
     QT_AtomContainer current;
     bool const hasSettings = MovieExportGetSettingsAsAtomContainer(m_component, current) == 0;
@@ -267,6 +285,7 @@ void EX_SnapshotExporter::configureExport(unsigned long format, PL_FileSpec cons
     m_view = view;
     SetupExporterComponent(m_component);
     LoadSettings(format);
+    ShowCameraSize(m_component, m_iterator);
     Movie const none;
     auto_handle const noData;
     bool canceled = false;
