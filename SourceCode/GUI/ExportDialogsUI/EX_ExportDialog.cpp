@@ -199,6 +199,10 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
 
     m_launchPlayer = LoadInt(kExport, "launchPlayer", 1) != 0;
     m_exportHTML = LoadInt(kExport, "exportHTML", 0) != 0;
+    m_htmlFormat =
+        PR_Preferences::LoadUserPref(Key(kExport), Key("exportHTMLFormat"), UT_String()).ToQString();
+    if (!m_exportFormat || m_exportFormat->currentText() != m_htmlFormat)
+        m_exportHTML = false;
     m_exportITunes = LoadInt(kExport, "exportITunes", 0) != 0;
 
     m_noSelection = false;
@@ -360,6 +364,9 @@ void EX_ExportDialog::OnExportFormatChange(int)
     if (m_postExportOps)
         m_postExportOps->setEnabled(false);
     m_webTarget = web;
+    // A page chosen for another format is not written beside this one.
+    if (text != m_htmlFormat)
+        m_exportHTML = false;
 
     UT_SharedPtr<EX_ExporterBase> exporter;
     EX_ExporterBase::FormatInfo format;
@@ -496,6 +503,31 @@ void EX_ExportDialog::OnBrowse()
     if (answer.isEmpty())
         return;
     m_fileSpec.IFileSpec(UT_String(answer));
+    // A name with the extension of another format chooses that format, so that the file holds what its name
+    // says (a .m4v is an MPEG-4 movie, not a QuickTime one under another name).
+    QString const extension = QFileInfo(answer).suffix();
+    if (m_exportFormat && !extension.isEmpty())
+    {
+        UT_SharedPtr<EX_ExporterBase> exporter;
+        EX_ExporterBase::FormatInfo current;
+        bool const chosen = FindFormat(exporter, current);
+        if (!chosen || current.fileExtension.ToQString().compare(extension, Qt::CaseInsensitive) != 0)
+            for (auto const& [candidate, formats] : m_formats)
+                for (EX_ExporterBase::FormatInfo const& info : formats)
+                    if (info.listed &&
+                        info.fileExtension.ToQString().compare(extension, Qt::CaseInsensitive) == 0)
+                    {
+                        int const index = m_exportFormat->findText(info.displayName.ToQString(),
+                                                                   Qt::MatchExactly | Qt::MatchCaseSensitive);
+                        if (index >= 0 && index != m_exportFormat->currentIndex())
+                        {
+                            m_exportFormat->setCurrentIndex(index);
+                            OnExportFormatChange(index);
+                        }
+                        SetUserPath();
+                        return;
+                    }
+    }
     SetUserPath();
 }
 
@@ -566,6 +598,7 @@ void EX_ExportDialog::OnPostExportOpsClicked()
     if (!operations.Exec())
         return;
     m_exportHTML = (operations.GetCheckedControlls() & EX_ExportPostOperations::HTMLPage) != 0;
+    m_htmlFormat = m_exportFormat ? m_exportFormat->currentText() : QString();
     m_exportITunes = (operations.GetCheckedControlls() & EX_ExportPostOperations::ITunes) != 0;
 }
 
@@ -617,7 +650,10 @@ void EX_ExportDialog::Accept()
     bool const box = m_launchPlayerBox && m_launchPlayerBox->isChecked();
     StoreInt(kExport, "launchPlayer", box ? 1 : 0);
     m_launchPlayer = box && m_launchable;
+    // The page goes only with the export it was chosen for.
+    m_exportHTML = m_exportHTML && m_htmlCapable && text == m_htmlFormat;
     StoreInt(kExport, "exportHTML", m_exportHTML ? 1 : 0);
+    PR_Preferences::StoreUserPref(Key(kExport), Key("exportHTMLFormat"), UT_String(text));
     StoreInt(kExport, "exportITunes", m_exportITunes ? 1 : 0);
     UI_DialogController::Accept();
 }

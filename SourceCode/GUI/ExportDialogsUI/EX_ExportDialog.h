@@ -66,6 +66,8 @@ private:
 
     bool m_noSelection = false;
     bool m_exportHTML = false;
+    // The format the page was chosen for: the option belongs to that export alone.
+    QString m_htmlFormat;
     bool m_exportITunes = false;
     bool m_launchable = false;
     bool m_htmlCapable = false;

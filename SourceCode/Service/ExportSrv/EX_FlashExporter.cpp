@@ -190,6 +190,7 @@ bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* report, int co
     if (PR_Preferences::LoadUserPref(kSection, UT_String("exportHTML"), 1) != 0)
     {
         EX_HTMLExport page;
+        page.SetMovieSize(project->GetCameraWidth(), project->GetCameraHeight());
         page.DoExport(m_file);
     }
     std::vector<UT_String> const warnings = engine->GetWarnings();

@@ -155,8 +155,8 @@ bool EX_HTMLExport::DoExport(PL_FileSpec& movie)
 bool EX_HTMLExport::GenerateHTMLForSWF(PL_FileSpec& movie, PL_FileSpec& page)
 {
     std::string const name = EscapeForPage(movie.GetName(true));
-    std::string const width = Number(640);
-    std::string const height = Number(480);
+    std::string const width = Number(m_width);
+    std::string const height = Number(m_height);
     std::vector<std::string> lines;
     Head(lines, EscapeForPage(movie.GetName(false)));
     Add(lines, {"         <object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\"\n"});
@@ -182,8 +182,8 @@ bool EX_HTMLExport::GenerateHTMLForSWF(PL_FileSpec& movie, PL_FileSpec& page)
 bool EX_HTMLExport::GenerateHTMLForMOV(PL_FileSpec& movie, PL_FileSpec& page)
 {
     std::string const name = EscapeForPage(movie.GetName(true));
-    std::string const width = Number(640);
-    std::string const height = Number(480);
+    std::string const width = Number(m_width);
+    std::string const height = Number(m_height);
     std::vector<std::string> lines;
     Head(lines, EscapeForPage(movie.GetName(false)));
     Add(lines, {"         <object classid='clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B'\n"});

@@ -231,6 +231,7 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
             // Stored settings are outside bytes: a size no movie has falls back to the default one.
             if (!EX_MovieSettings::IsMovieSize(movieSize.width, movieSize.height))
                 movieSize = defaultSize;
+            m_movieSize = movieSize;
             qCDebug(lcExportSrv) << "Depth:" << depth;
             if (depth == 0)
             {
@@ -628,6 +629,7 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String*, int const
         EX_HTMLExport page;
         page.SetExportFormat(m_format);
         page.SetSceneIterator(m_iterator);
+        page.SetMovieSize(m_movieSize.width, m_movieSize.height);
         page.DoExport(m_file);
     }
     if (postExportOperations == PostExportITunes)

@@ -99,4 +99,6 @@ private:
     int m_forcedHeight = 0;
     int m_postExportOperations = 0;
     int m_videoDepth = 0;
+    // The size of the movie being written, for the page beside it.
+    UT_Size m_movieSize;
 };
