@@ -18,6 +18,7 @@
 #include "GR_Layer.h"
 #include "GR_LineStyle.h"
 #include "GR_Segment2d.h"
+#include "GR_StrokeAttributes.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "MainApplication.h"
