@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,9 @@ TEST(ExportNamesOnTheDisplay, EachExportIsWhatItsNameSaysAtTheCamerasSize)
                     if (!box->isChecked())
                         input.Click(Centre(box));
                 });
+            // Return is pressed again each second while the window stays: a key that came before the window
+            // had the focus is lost.
+            auto const clicked = std::make_shared<QElapsedTimer>();
             journey.Then(
                 "closing the operations",
                 [] {
@@ -180,12 +185,26 @@ TEST(ExportNamesOnTheDisplay, EachExportIsWhatItsNameSaysAtTheCamerasSize)
                         ->findChild<QCheckBox*>(QStringLiteral("exportHTML"))
                         ->isChecked();
                 },
-                [&input]
+                [clicked] { clicked->invalidate(); });
+            journey.Then(
+                "waiting for the operations to close",
+                [&input, clicked]
                 {
-                    auto* const buttons = OperationsDialog()->findChild<UI_OKCancelButtons*>(
-                        QStringLiteral("m_OKCancelButtons"));
-                    input.Click(Centre(buttons->getOKButton()));
-                });
+                    QDialog* const operations = OperationsDialog();
+                    if (!operations)
+                        return true;
+                    if (!clicked->isValid() || clicked->elapsed() > 1000)
+                    {
+                        // Return presses its default button, OK. (The window manager may show the small
+                        // window at another place than the one the toolkit believes, which a click would
+                        // miss.)
+                        operations->activateWindow();
+                        input.Tap(Qt::Key_Return);
+                        clicked->start();
+                    }
+                    return false;
+                },
+                [] {});
         }
         journey.Then(
             "accepting the export of " + name.toStdString(),
