@@ -19,9 +19,12 @@
 #include "UT_UndoRedoManager.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace im_bitmap_factory_impl_test
@@ -219,6 +222,69 @@ TEST_F(LayeredImportTest, NewLevelsForLayeredFilesComeOnePerLayerNamedAfterItsLa
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), before + 1);
     EXPECT_NE(LevelNamed("Landscape.psd"), nullptr);
     std::unique_ptr<UT_Command> back(flat.Execute());
+}
+
+// What ImageMagick writes by default for a layered document (zlib-compressed channels) comes in as one level
+// a layer, named after its layer, each at its layer's size.
+TEST_F(LayeredImportTest, ImageMagicksDefaultLayeredDocumentComesInLayerByLayerWithTheNames)
+{
+    QString const folder = m_t.Folder("psd").ToQString();
+    QString const document = folder + "/Magick.psd";
+    QStringList arguments;
+    for (char const* const* layer : {std::array<char const*, 3>{"Red", "32x24", "red"}.data(),
+                                     std::array<char const*, 3>{"Green", "16x12", "lime"}.data(),
+                                     std::array<char const*, 3>{"Blue", "8x8", "blue"}.data()})
+        arguments << "("
+                  << "-size" << layer[1] << QString("xc:") + layer[2] << "-set"
+                  << "label" << layer[0] << ")";
+    arguments << "("
+              << "-clone"
+              << "0--1"
+              << "-background"
+              << "none"
+              << "-flatten"
+              << ")"
+              << "-insert"
+              << "0"
+              << "-depth"
+              << "8" << document;
+    QProcess convert;
+    convert.start("convert", arguments);
+    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0)
+        << convert.readAllStandardError().toStdString();
+    // The channels are zlib data: compression value 2.
+    QFile written(document);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(written.readAll().contains(QByteArray("Blue", 4)));
+    PL_FileSpec const file{UT_String(document)};
+    int const before = m_t.scene->GetSPCompositionOrder()->GetSize();
+    UT_ComplexCommand group;
+    ASSERT_TRUE(Importer().AddAndInsertIllustratorFile(50, {file}, true, &group, m_t.Cell(), true, nullptr,
+                                                       true, false, true, false));
+    EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), before + 3) << "a level for each layer";
+    EXPECT_EQ(Width(LevelNamed("Red")), 32u);
+    EXPECT_EQ(Width(LevelNamed("Green")), 16u);
+    EXPECT_EQ(Width(LevelNamed("Blue")), 8u);
+    std::unique_ptr<UT_Command> redo(group.Execute());
+}
+
+// A compression this reader does not know is named in the message.
+TEST_F(LayeredImportTest, AnUnknownCompressionIsNamedInTheMessage)
+{
+    TestLayer layer = Solid(0, 0, 2, 2, 1, 2, 3);
+    for (TestChannel& channel : layer.channels)
+        channel.data[1] = 7;
+    PL_FileSpec const file = Write(Document(4, 4, 3, 3, 8, {layer}, Bytes(48, 0)), "seven.psd");
+    UT_String report;
+    UT_String modes;
+    UT_String sizes;
+    std::vector<PL_FileSpec> plain;
+    UT_ComplexCommand group;
+    EXPECT_EQ(IM_BitmapFactoryImpl::ImportFiles(m_t.Cell(), {file}, m_t.project.get(), &group, report, true,
+                                                true, plain, modes, sizes, false, 81000001, nullptr),
+              0);
+    EXPECT_EQ(report.utf8(), "PSD files reported the following messages:\n\n\nUnsupported Features:\n" +
+                                 file.GetFilePath().utf8() + ": compression method 7\n");
 }
 
 TEST(LayerLevelNames, LayerNamesBecomeLevelNamesOfTheirPrintableCharacters)

@@ -125,6 +125,50 @@ TEST_F(PsdTest, ALayerIsPlacedRelativeToTheDocumentCentreAndScaledByItsWidth)
               (std::vector<int>{10, 20, 30, 255}));
 }
 
+// zlib channel data, plain (2) and with each row kept as differences from the sample before (3); a solid
+// layer far larger than its few bytes of zlib data is still read.
+TEST_F(PsdTest, ZlibChannelsWithAndWithoutPredictionDecodeToTheirSamples)
+{
+    auto zipped = [](unsigned compression, Bytes const& samples)
+    {
+        QByteArray const packed = qCompress(QByteArray(reinterpret_cast<char const*>(samples.data()),
+                                                       static_cast<qsizetype>(samples.size())))
+                                      .mid(4);
+        Bytes out;
+        U16(out, compression);
+        out.insert(out.end(), packed.begin(), packed.end());
+        return out;
+    };
+    // A 4 x 2 ramp per channel: as differences, 10 then +5 each step.
+    Bytes const ramp = {10, 15, 20, 25, 30, 35, 40, 45};
+    Bytes const deltas = {10, 5, 5, 5, 30, 5, 5, 5};
+    TestLayer const plain{0, 0, 2, 4, {{0, zipped(2, ramp)}, {1, zipped(2, ramp)}, {2, zipped(2, ramp)}}};
+    TestLayer const predicted{
+        0, 0, 2, 4, {{0, zipped(3, deltas)}, {1, zipped(3, deltas)}, {2, zipped(3, deltas)}}};
+    TestLayer const large{0,
+                          0,
+                          600,
+                          800,
+                          {{0, zipped(2, Bytes(480000, 7))},
+                           {1, zipped(2, Bytes(480000, 8))},
+                           {2, zipped(2, Bytes(480000, 9))}}};
+    PSD_DrawingImporter importer(81000001);
+    ASSERT_TRUE(importer.read(
+        File(Document(800, 600, 3, 3, 8, {plain, predicted, large}, Bytes(3 * 800 * 600, 0))), true));
+    ASSERT_EQ(importer.GetImages().size(), 3u);
+    for (std::size_t n = 0; n < 2; ++n)
+        for (int i = 0; i < 8; ++i)
+        {
+            SDK_RGBA_Base<unsigned char> const& pixel = importer.GetImages()[n].first->At(i / 4, i % 4);
+            EXPECT_EQ((std::vector<int>{pixel.red, pixel.green, pixel.blue, pixel.alpha}),
+                      (std::vector<int>{ramp[i], ramp[i], ramp[i], 255}))
+                << n << " " << i;
+        }
+    SDK_RGBA_Base<unsigned char> const& pixel = importer.GetImages()[2].first->At(599, 799);
+    EXPECT_EQ((std::vector<int>{pixel.red, pixel.green, pixel.blue}), (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(importer.GetUnsupportedFeature(), "");
+}
+
 TEST_F(PsdTest, TransparencyOpacityVisibilityAndDividersShapeTheLayerImages)
 {
     Bytes alpha(4, 200);
@@ -313,16 +357,20 @@ bool Make(QStringList const& arguments)
 
 TEST_F(PsdTest, ImageMagickLayersArrivePixelForPixelWhereImageMagickPlacesThem)
 {
-    for (char const* compression : {"RLE", "None"})
+    // ImageMagick's default (no -compress) is zlib.
+    for (char const* compression : {"RLE", "None", "Zip", ""})
     {
-        QString const path = m_root.Outside() + "/magick-" + compression + ".psd";
+        QString const path =
+            m_root.Outside() + "/magick-" + (*compression ? compression : "default") + ".psd";
         QStringList arguments =
             QStringLiteral(
                 "-size 400x300 xc:rgb(250,240,230) ( -size 100x50 xc:red -repage +0+0 ) ( -size 60x40 "
                 "plasma:fractal -repage +200+100 ) ( -size 30x30 gradient:green-yellow -alpha set -channel A "
-                "-evaluate set 50% +channel -repage +350+250 ) -depth 8 -compress")
+                "-evaluate set 50% +channel -repage +350+250 ) -depth 8")
                 .split(QLatin1Char(' '));
-        arguments << compression << path;
+        if (*compression)
+            arguments << "-compress" << compression;
+        arguments << path;
         ASSERT_TRUE(Make(arguments) && QFile::exists(path));
         SDK_FileSpec spec;
         ASSERT_TRUE(IM_MakeFileSpec(UT_String(path), spec));

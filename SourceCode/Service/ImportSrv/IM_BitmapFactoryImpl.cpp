@@ -142,7 +142,8 @@ int IM_BitmapFactoryImpl::ImportFiles(AS_CellIterator const& position, std::vect
     AS_CellIterator at(position);
     UT_String const heading = UT_Translate(UT_String("PSD files reported the following messages:\n"));
     UT_String text;
-    std::vector<PL_FileSpec> failed;
+    // The files not read, each with what of it this reader does not read, when it can say.
+    std::vector<std::pair<PL_FileSpec, std::string>> failed;
     bool anyImported = false;
     int result = 0;
     for (PL_FileSpec const& file : files)
@@ -168,7 +169,7 @@ int IM_BitmapFactoryImpl::ImportFiles(AS_CellIterator const& position, std::vect
         framework->SetCurrentProject(project);
         IM_BitmapFactoryImpl factory(keepLayers, progress);
         if (importer.Import(spec, factory, keepLayers) <= 0)
-            failed.push_back(file);
+            failed.emplace_back(file, importer.GetUnsupportedFeature());
         else
             anyImported = true;
         UT_String features;
@@ -220,8 +221,10 @@ int IM_BitmapFactoryImpl::ImportFiles(AS_CellIterator const& position, std::vect
         if (report.empty())
             report += heading;
         report += UT_String("\n") + UT_Translate(UT_String("\nUnsupported Features:\n"));
-        for (PL_FileSpec const& file : failed)
-            report += file.GetFilePath() + UT_String("\n");
+        for (auto const& [file, feature] : failed)
+            report += file.GetFilePath() +
+                      (feature.empty() ? UT_String() : UT_String(": ") + UT_String(feature.c_str())) +
+                      UT_String("\n");
     }
     return result;
 }

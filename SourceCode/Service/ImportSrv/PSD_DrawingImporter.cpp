@@ -5,10 +5,14 @@
 
 #include <QString>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -39,6 +43,13 @@ constexpr unsigned long long kSmallestRecord = kRectangleBytes + 2 + 8 + 4 + 4;
 constexpr std::uint32_t kPaletteLength = 768;
 // PackBits at its densest: a two-byte run stands for 128 samples.
 constexpr unsigned long long kSamplesPerPackedByte = 64;
+// zlib at its densest: about 1032 bytes from one.
+constexpr unsigned long long kSamplesPerZippedByte = 1032;
+// The compression values of channel data.
+constexpr std::uint16_t kRaw = 0;
+constexpr std::uint16_t kPackBits = 1;
+constexpr std::uint16_t kZip = 2;
+constexpr std::uint16_t kZipPredicted = 3;
 constexpr unsigned long long kPaletteSkip = 3072;
 
 } // namespace
@@ -377,6 +388,82 @@ bool PSD_DrawingImporter::readUncompressed(psd::ibuf& input, std::uint16_t chann
     }
 }
 
+bool PSD_DrawingImporter::readZipped(psd::ibuf& input, unsigned long long length, bool predicted,
+                                     std::uint16_t channels, unsigned long width, unsigned long height,
+                                     std::uint16_t mode, std::int16_t type)
+{
+    if (m_images.empty())
+        return false;
+    psd::Image& image = *m_images.back().first;
+    try
+    {
+        if (!(channels == 1 || (channels == 2 && mode == eGrayscale)))
+            PrepareAlpha(image, channels, type);
+        std::vector<int> const planes = Planes(channels, mode, type);
+        if (width == 0 || height == 0 || planes.empty())
+            return true;
+        input.Require(length);
+        std::vector<unsigned char> packed(static_cast<std::size_t>(length));
+        input.Read(packed.data(), length);
+        // Never more than the planes take: the image's own size bounds what is inflated.
+        std::size_t const planeBytes = static_cast<std::size_t>(width) * height;
+        std::vector<unsigned char> samples(planeBytes * planes.size());
+        z_stream stream{};
+        if (inflateInit(&stream) != Z_OK)
+            return false;
+        stream.next_in = packed.data();
+        stream.avail_in =
+            static_cast<uInt>(std::min<std::size_t>(packed.size(), std::numeric_limits<uInt>::max()));
+        stream.next_out = samples.data();
+        stream.avail_out =
+            static_cast<uInt>(std::min<std::size_t>(samples.size(), std::numeric_limits<uInt>::max()));
+        int const status = inflate(&stream, Z_FINISH);
+        std::size_t const produced = samples.size() - stream.avail_out;
+        inflateEnd(&stream);
+        if ((status != Z_STREAM_END && status != Z_BUF_ERROR && status != Z_OK) || produced < samples.size())
+            return false;
+        if (predicted)
+            for (std::size_t row = 0; row < samples.size() / width; ++row)
+            {
+                unsigned char* const line = samples.data() + row * width;
+                for (unsigned long x = 1; x < width; ++x)
+                    line[x] = static_cast<unsigned char>(line[x] + line[x - 1]);
+            }
+        unsigned long const columns =
+            std::min<unsigned long>(width, static_cast<unsigned long>(image.GetWidth()));
+        unsigned long const rows =
+            std::min<unsigned long>(height, static_cast<unsigned long>(image.GetHeight()));
+        for (std::size_t k = 0; k < planes.size(); ++k)
+            for (unsigned long y = 0; y < rows; ++y)
+                for (unsigned long x = 0; x < columns; ++x)
+                    psd::Put(image, y, x, planes[k], samples[k * planeBytes + y * width + x]);
+        return true;
+    }
+    catch (DB_Exception const&)
+    {
+        return false;
+    }
+}
+
+bool PSD_DrawingImporter::Decode(psd::ibuf& input, std::uint16_t compression, unsigned long long length,
+                                 std::uint16_t channels, unsigned long width, unsigned long height,
+                                 std::uint16_t mode, std::int16_t type)
+{
+    switch (compression)
+    {
+    case kRaw:
+        return readUncompressed(input, channels, width, height, mode, type);
+    case kPackBits:
+        return readCompressed(input, channels, width, height, mode, type);
+    case kZip:
+    case kZipPredicted:
+        return readZipped(input, length, compression == kZipPredicted, channels, width, height, mode, type);
+    default:
+        m_unsupported = "compression method " + std::to_string(compression);
+        return false;
+    }
+}
+
 std::int16_t PSD_DrawingImporter::readLayerInfo(psd::ibuf& input, unsigned long long& remaining,
                                                 std::vector<Layer>& layers)
 {
@@ -459,14 +546,23 @@ bool PSD_DrawingImporter::ReadLayers(psd::ibuf& input, std::uint32_t infoLength,
         // Nor does one whose channels are too short to hold it: PackBits, the densest form, takes two bytes
         // for a run of 128 samples, so a plane of w x h samples takes at least w x h / 64 bytes. Without
         // this, a record of 34 bytes could have the reader make an image of the full limit, once per layer.
+        // zlib packs denser still, up to about 1032 samples a byte: the first channel's compression, read
+        // ahead, says which bound holds, and the channel's bytes must be there.
         unsigned long long longest = 0;
         for (Channel const& channel : layer.channels)
             longest = std::max<unsigned long long>(longest, channel.length);
+        std::optional<std::uint16_t> firstCompression;
+        if (!layer.channels.empty() && layer.channels.front().length >= 2)
+            firstCompression = input.U16();
+        bool const zipped =
+            firstCompression && (*firstCompression == kZip || *firstCompression == kZipPredicted);
+        unsigned long long const density = zipped ? kSamplesPerZippedByte : kSamplesPerPackedByte;
         bool const sized =
             width >= 0 && height >= 0 && (width != 0 || height != 0) &&
             FitsLimit(static_cast<unsigned long long>(width), static_cast<unsigned long long>(height)) &&
+            longest <= input.BytesLeft() + (firstCompression ? 2 : 0) &&
             static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <=
-                kSamplesPerPackedByte * longest;
+                density * longest;
         if (sized)
         {
             m_images.emplace_back(new psd::Image(static_cast<int>(width), static_cast<int>(height)),
@@ -474,22 +570,25 @@ bool PSD_DrawingImporter::ReadLayers(psd::ibuf& input, std::uint32_t infoLength,
             m_names.push_back(layer.name);
         }
         auto const channels = static_cast<std::uint16_t>(layer.channels.size());
+        bool first = true;
         for (Channel const& channel : layer.channels)
         {
-            input.Require(channel.length);
-            unsigned long long const channelEnd = input.BytesLeft() - channel.length;
+            // The compression value of the first channel was read ahead.
+            unsigned long long const before = first && firstCompression ? 2 : 0;
+            input.Require(channel.length - before);
+            unsigned long long const channelEnd = input.BytesLeft() - (channel.length - before);
             if (sized && channel.type >= 0)
             {
-                std::uint16_t const compression = input.U16();
+                std::uint16_t const compression = first && firstCompression ? *firstCompression : input.U16();
                 if (channel.length > 2)
                 {
                     auto const w = static_cast<unsigned long>(width);
                     auto const h = static_cast<unsigned long>(height);
-                    m_readResult = compression != 0
-                                       ? readCompressed(input, channels, w, h, 0, channel.type)
-                                       : readUncompressed(input, channels, w, h, 0, channel.type);
+                    m_readResult =
+                        Decode(input, compression, channel.length - 2, channels, w, h, 0, channel.type);
                 }
             }
+            first = false;
             // The next channel starts where this one's length says, whatever its decode took.
             if (input.BytesLeft() >= channelEnd)
                 input.Skip(input.BytesLeft() - channelEnd);
@@ -520,14 +619,15 @@ bool PSD_DrawingImporter::ReadMerged(psd::ibuf& input, Header const& header)
                           Placement(std::vector<double>{0.0, 0.0, 1.0, 1.0}, true));
     m_names.emplace_back();
     std::uint16_t const compression = input.U16();
-    return compression != 0
-               ? readCompressed(input, header.channels, header.width, header.height, header.mode, -1)
-               : readUncompressed(input, header.channels, header.width, header.height, header.mode, -1);
+    // The merged image runs to the end of the file.
+    return Decode(input, compression, input.BytesLeft(), header.channels, header.width, header.height,
+                  header.mode, -1);
 }
 
 bool PSD_DrawingImporter::read(SDK_FileSpec const& file, bool keepLayers)
 {
     psd::ibuf input(file);
+    m_unsupported.clear();
     if (!input.IsOpen())
         return false;
     m_readResult = false;

@@ -1,6 +1,8 @@
 #pragma once
 // The Photoshop document reader: 8-bit grayscale, RGB and multichannel documents, each layer as an RGBA image
-// with its opacity applied and its place in the document, or the document's merged image. All numbers in the
+// with its opacity applied and its place in the document, or the document's merged image. Channel data may be
+// raw, PackBits (RLE), or zlib-compressed with or without row prediction (what ImageMagick and others write
+// by default); any other compression is refused and named. All numbers in the
 // file are big-endian. Every length and count the file gives is checked against the bytes left before it is
 // skipped, read or allocated, and no image of 4 x width x height bytes at or above the size limit is made.
 
@@ -135,7 +137,13 @@ public:
                         std::uint16_t mode, std::int16_t type);
     bool readUncompressed(psd::ibuf& input, std::uint16_t channels, unsigned long width, unsigned long height,
                           std::uint16_t mode, std::int16_t type);
+    // zlib data of `length` bytes holding the planes of `type` raw, each row as differences from the sample
+    // before when `predicted`.
+    bool readZipped(psd::ibuf& input, unsigned long long length, bool predicted, std::uint16_t channels,
+                    unsigned long width, unsigned long height, std::uint16_t mode, std::int16_t type);
     void ClearBitmapList();
+    // What of the last file read this reader does not read ("compression method 7"); empty when nothing.
+    std::string const& GetUnsupportedFeature() const { return m_unsupported; }
 
     std::uint32_t GetImageWidth() const { return m_width; }
     std::uint32_t GetImageHeight() const { return m_height; }
@@ -151,6 +159,10 @@ private:
     bool FitsLimit(unsigned long long width, unsigned long long height) const;
     bool ReadLayers(psd::ibuf& input, std::uint32_t infoLength, unsigned long long sectionEnd);
     bool ReadMerged(psd::ibuf& input, Header const& header);
+    // Decodes data of that compression (whose value was read) into the last image; `length` bytes follow.
+    bool Decode(psd::ibuf& input, std::uint16_t compression, unsigned long long length,
+                std::uint16_t channels, unsigned long width, unsigned long height, std::uint16_t mode,
+                std::int16_t type);
     // The planes a decode of channel type `type` fills, in the order the data holds them.
     static std::vector<int> Planes(std::uint16_t channels, std::uint16_t mode, std::int16_t type);
     static void PrepareAlpha(psd::Image& image, std::uint16_t channels, std::int16_t type);
@@ -165,4 +177,5 @@ private:
     unsigned long m_sizeLimit;
     // The result of the last decode of the running read: what a read cut short answers.
     bool m_readResult = false;
+    std::string m_unsupported;
 };
