@@ -10,6 +10,9 @@
 #include "IllustratorTestFiles.h"
 #include "PL_FileSpec.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +92,38 @@ TEST_F(DrawingImportRunTest, IllustratorFilesGoToTheBuiltInImporterWhateverTheCa
                                  " is of an unsupported file format.\n[E1213]\n");
     EXPECT_EQ(m_level->GetCellCount(), 1);
     EXPECT_TRUE(m_warnings.texts.empty()) << "the run's messages are collected, not shown";
+}
+
+// An EPS file that ghostscript wrote is named as PostScript this program does not read, in the message's own
+// words; the import dialog's filter offers only the Illustrator files that are read.
+TEST_F(DrawingImportRunTest, PostScriptOfOtherProgramsIsRefusedInWordsThatSaySo)
+{
+    QString const eps = Spec("sketch.eps").GetFilePath().ToQString();
+    QProcess gs;
+    gs.start("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=eps2write", "-sOutputFile=" + eps,
+                    "-c", "newpath 10 10 moveto 100 80 lineto stroke showpage"});
+    if (!gs.waitForStarted(10000))
+        GTEST_SKIP() << "ghostscript is not installed";
+    ASSERT_TRUE(gs.waitForFinished(60000) && gs.exitCode() == 0);
+    UT_String report;
+    EXPECT_FALSE(IM_DrawingFactoryImpl::ImportDrawingsFromList(m_t.Cell(), {Spec("sketch.eps")},
+                                                               m_t.project.get(), report, false, nullptr));
+    EXPECT_EQ(report.utf8(),
+              "\nThe file " + Spec("sketch.eps").GetFilePath().utf8() +
+                  " is of an unsupported file format: PostScript and EPS files are not read. Only the "
+                  "PostScript that Adobe Illustrator or FreeHand saves as an Illustrator file (.ai) "
+                  "can be imported.\n[E1213]\n");
+    // Renamed .ai, the same bytes reach the Illustrator reader, which says whose PostScript it reads.
+    QString const renamed = Spec("sketch.ai").GetFilePath().ToQString();
+    ASSERT_TRUE(QFile::copy(eps, renamed));
+    UT_String second;
+    EXPECT_FALSE(IM_DrawingFactoryImpl::ImportDrawingsFromList(m_t.Cell(), {Spec("sketch.ai")},
+                                                               m_t.project.get(), second, false, nullptr));
+    std::string said = second.utf8();
+    for (std::string const& text : m_warnings.texts)
+        said += text;
+    EXPECT_NE(said.find("not PostScript or EPS from other programs"), std::string::npos) << said;
+    EXPECT_EQ(m_level->GetCellCount(), 0);
 }
 
 TEST_F(DrawingImportRunTest, KeptLayersOfOnePageAreNumbered)

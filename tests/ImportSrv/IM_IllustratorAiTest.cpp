@@ -77,11 +77,17 @@ TEST_F(IllustratorImportTest, HeadersDecideWhatIsRead)
         char const* warning; // null: none
     };
     Case const cases[] = {
-        {"plain.ai", "just text\n", 0, "The file plain.ai is not an Illustrator file.\n[E1222]"},
+        {"plain.ai", "just text\n", 0,
+         "The file plain.ai is not an Illustrator file: it does not begin as PostScript does.\n[E1222]"},
         {"nocreator.ai", "%!PS-Adobe-3.0\n%%EndComments\n", 0,
-         "The file nocreator.ai is not an Illustrator file.\n[E1223]"},
+         "The file nocreator.ai is not an Illustrator file: it does not name the program that wrote it. Only "
+         "the "
+         "PostScript that Adobe Illustrator or FreeHand saves can be read, not PostScript or EPS from other "
+         "programs.\n[E1223]"},
         {"other.ai", "%!PS-Adobe-3.0\n%%Creator: Some Drawer 3.0\n", 0,
-         "The file other.ai is not an Illustrator or Freehand file.\n[E1224]"},
+         "The file other.ai is not an Illustrator or Freehand file: only the PostScript that Adobe "
+         "Illustrator or "
+         "FreeHand saves can be read, not PostScript or EPS from other programs.\n[E1224]"},
         {"noversion.ai", "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(TM)\n", 0,
          "Could not read Illustrator version for file noversion.ai.\n[E1225]"},
         {"old.ai", IllustratorFile(body, "", "%%Creator: Adobe Illustrator(TM) 4.0"), 0, "Illustrator"},

@@ -53,6 +53,15 @@ AS_DopeSheetId SceneIdOf(CAnimationSetObj* project)
     return scene ? scene->GetDopeSheetId() : AS_DopeSheetId();
 }
 
+// A PostScript or EPS file by its name: another program's PostScript, which only the Illustrator reader's
+// own dialect of would be read.
+bool IsPostScriptFile(PL_FileSpec const& file)
+{
+    QString const extension = file.GetExtension().ToQString().toLower();
+    return extension == QStringLiteral("eps") || extension == QStringLiteral("ps") ||
+           extension == QStringLiteral("epsf") || extension == QStringLiteral("epsi");
+}
+
 bool IsIllustratorFile(PL_FileSpec const& file)
 {
     QString const extension = file.GetExtension().ToQString();
@@ -271,9 +280,15 @@ bool IM_DrawingFactoryImpl::ImportDrawingsFromList(AS_CellIterator const& positi
         everythingShown = n >= unsupported.size();
         report += UT_String("\n");
         for (std::size_t i = 0; i < n; ++i)
-            report += UT_FormatMessage(Tr("The file %S is of an unsupported file format.\n[E1213]"),
-                                       unsupported[i].GetFilePath()) +
-                      UT_String("\n");
+            report +=
+                UT_FormatMessage(IsPostScriptFile(unsupported[i])
+                                     ? Tr("The file %S is of an unsupported file format: PostScript and "
+                                          "EPS files are not read. Only the PostScript that Adobe "
+                                          "Illustrator or FreeHand saves as an Illustrator file (.ai) "
+                                          "can be imported.\n[E1213]")
+                                     : Tr("The file %S is of an unsupported file format.\n[E1213]"),
+                                 unsupported[i].GetFilePath()) +
+                UT_String("\n");
     }
     if (!everythingShown)
         report += UT_String("...");

@@ -181,13 +181,16 @@ bool IM_IllustratorAi::ReadHeaderTokens(eFileType& type)
     reader.GetLine(&start, line, &next);
     if (line.find("%!PS-Adobe") == std::string::npos)
     {
-        Warn("The file %S is not an Illustrator file.\n[E1222]");
+        Warn("The file %S is not an Illustrator file: it does not begin as PostScript does.\n[E1222]");
         return false;
     }
     long long creator = 0;
     if (!reader.GetTokenPosition("%%Creator:", &creator, &start))
     {
-        Warn("The file %S is not an Illustrator file.\n[E1223]");
+        Warn("The file %S is not an Illustrator file: it does not name the program that wrote it. Only the "
+             "PostScript "
+             "that Adobe Illustrator or FreeHand saves can be read, not PostScript or EPS from other "
+             "programs.\n[E1223]");
         return false;
     }
     reader.GetLine(&creator, line, &next);
@@ -197,7 +200,9 @@ bool IM_IllustratorAi::ReadHeaderTokens(eFileType& type)
         type = eFreeHand;
     else
     {
-        Warn("The file %S is not an Illustrator or Freehand file.\n[E1224]");
+        Warn("The file %S is not an Illustrator or Freehand file: only the PostScript that Adobe Illustrator "
+             "or "
+             "FreeHand saves can be read, not PostScript or EPS from other programs.\n[E1224]");
         return false;
     }
     if (type == eFreeHand)
