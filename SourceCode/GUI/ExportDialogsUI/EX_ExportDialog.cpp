@@ -199,8 +199,11 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
 
     m_launchPlayer = LoadInt(kExport, "launchPlayer", 1) != 0;
     m_exportHTML = LoadInt(kExport, "exportHTML", 0) != 0;
+    // Settings of a version that did not keep the format the page was chosen for: it was the format shown.
     m_htmlFormat =
         PR_Preferences::LoadUserPref(Key(kExport), Key("exportHTMLFormat"), UT_String()).ToQString();
+    if (m_htmlFormat.isEmpty() && m_exportFormat)
+        m_htmlFormat = m_exportFormat->currentText();
     if (!m_exportFormat || m_exportFormat->currentText() != m_htmlFormat)
         m_exportHTML = false;
     m_exportITunes = LoadInt(kExport, "exportITunes", 0) != 0;
