@@ -466,7 +466,7 @@ TEST(ExportOnTheDisplay, AMovieForYouTubeIsWrittenCheckedAndUploaded)
                      progress += "project; ";
                      CAnimationSetObj& project = *application.GetWorkingDoc()->GetAnimationSet();
                      AddWalk(project, *CurrentScene(application), 48);
-                     // The page beside the movie was asked for in an earlier export.
+                     // A page beside the movie was asked for in an earlier export.
                      PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("exportHTML"), 1);
                      // Six seconds: long enough for the site.
                      project.SettingsChanged(8, 320, 240);
@@ -550,14 +550,8 @@ TEST(ExportOnTheDisplay, AMovieForYouTubeIsWrittenCheckedAndUploaded)
         EXPECT_EQ(Probe(file, QStringLiteral("codec_name,width,height,nb_read_frames"), true), expected)
             << file.toStdString();
 
-    // The page beside the movie is well-formed HTML.
-    QString const page = sandbox.Folder() + QStringLiteral("/walk.html");
-    ASSERT_TRUE(QFileInfo::exists(page));
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), page});
-    ASSERT_TRUE(lint.waitForFinished(60000));
-    EXPECT_EQ(lint.exitCode(), 0);
-    EXPECT_EQ(lint.readAllStandardError().toStdString(), "");
+    // The page asked for in an earlier export belonged to that export: none is written beside the upload.
+    EXPECT_FALSE(QFileInfo::exists(sandbox.Folder() + QStringLiteral("/walk.html")));
 }
 
 TEST(ExportApp, TheExportCommandOnTheDisplay)
