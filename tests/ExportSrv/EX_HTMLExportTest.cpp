@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,12 @@ class HTMLExportTest : public testing::Test
 {
 protected:
     // Exports the page of a movie of that name (the movie itself need not exist) and reads it back.
-    QByteArray PageOf(QString const& movieName, bool* made = nullptr)
+    QByteArray PageOf(QString const& movieName, bool* made = nullptr, QSize size = QSize())
     {
         PL_FileSpec movie(UT_String(m_fixture.Path(movieName)));
         EX_HTMLExport page;
+        if (size.isValid())
+            page.SetMovieSize(size.width(), size.height());
         bool const answer = page.DoExport(movie);
         if (made)
             *made = answer;
@@ -34,7 +37,7 @@ protected:
     export_test::ExportFixture m_fixture;
 };
 
-TEST_F(HTMLExportTest, ASwfGetsItsPageWithItsNamesAndTheFixedSize)
+TEST_F(HTMLExportTest, ASwfGetsItsPageWithItsNamesAndByDefault640By480)
 {
     bool made = false;
     QByteArray const page = PageOf("walk.swf", &made);
@@ -80,6 +83,19 @@ TEST_F(HTMLExportTest, AMovGetsTheQuickTimeLinesAndOtherExtensionsGetNoPage)
         EXPECT_TRUE(PageOf(other, &made).isEmpty()) << other;
         EXPECT_FALSE(made) << other;
     }
+}
+
+// Given the movie's size, both pages show the movie at it; a size of nothing leaves 640 x 480.
+TEST_F(HTMLExportTest, ThePageShowsTheMovieAtTheMoviesSize)
+{
+    for (char const* name : {"walk.swf", "walk.mov"})
+    {
+        QByteArray const page = PageOf(name, nullptr, QSize(1920, 1080));
+        EXPECT_EQ(page.count("width=\"1920\" height=\"1080\""), 2) << name;
+        EXPECT_EQ(page.count("640"), 0) << name;
+        EXPECT_EQ(export_test::XmlLint(m_fixture.Path("walk.html")).toStdString(), "");
+    }
+    EXPECT_EQ(PageOf("walk.swf", nullptr, QSize(0, 0)).count("width=\"640\" height=\"480\""), 2);
 }
 
 TEST_F(HTMLExportTest, NamesAreEscapedAndWhatIsoLatin1CannotHoldGoesAsNumericReferences)

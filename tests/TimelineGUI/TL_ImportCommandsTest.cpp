@@ -192,7 +192,8 @@ TEST(TL_TimelineCommandHandlerQT, FrameMenuImportsFollowTheKindOfTheClickedLevel
         {"dopesheetImportImagesWithKeying", false, true, false},
         {"dopesheet_importMovie", false, true, false},
         {"dopesheet_vectorizeBitmapLevel", false, true, false},
-        {"dopesheet_ImportSound", false, false, true},
+        // A sound goes into a sound level's empty cell, or into a sound level of its own from any other.
+        {"dopesheet_ImportSound", true, true, true},
         // No scanner: nothing to scan from, nothing to choose.
         {"MenuAcquireTWAIN", false, false, false},
         {"MenuAcquireAndVectorizeTWAIN", false, false, false},
