@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 
 namespace im_bitmap_factory_impl_test
@@ -231,12 +230,17 @@ TEST_F(LayeredImportTest, ImageMagicksDefaultLayeredDocumentComesInLayerByLayerW
     QString const folder = m_t.Folder("psd").ToQString();
     QString const document = folder + "/Magick.psd";
     QStringList arguments;
-    for (char const* const* layer : {std::array<char const*, 3>{"Red", "32x24", "red"}.data(),
-                                     std::array<char const*, 3>{"Green", "16x12", "lime"}.data(),
-                                     std::array<char const*, 3>{"Blue", "8x8", "blue"}.data()})
+    struct Layer
+    {
+        char const* name;
+        char const* size;
+        char const* colour;
+    };
+    for (Layer const& layer :
+         {Layer{"Red", "32x24", "red"}, Layer{"Green", "16x12", "lime"}, Layer{"Blue", "8x8", "blue"}})
         arguments << "("
-                  << "-size" << layer[1] << QString("xc:") + layer[2] << "-set"
-                  << "label" << layer[0] << ")";
+                  << "-size" << layer.size << QString("xc:") + layer.colour << "-set"
+                  << "label" << layer.name << ")";
     arguments << "("
               << "-clone"
               << "0--1"
