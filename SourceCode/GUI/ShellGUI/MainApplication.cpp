@@ -17,6 +17,7 @@
 #include "CCanvasView.h"
 #include "CScrollDrawView.h"
 #include "FAN_WidgetBuilder.h"
+#include "GUT_Action.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_FileDialog.h"
 #include "GUT_IdleTimeValidator.h"
@@ -56,6 +57,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -582,6 +584,10 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
         if (watched->inherits("QWhatsThat"))
             RestoreWhatsThisFocus();
         break;
+    case QEvent::KeyPress:
+        if (QuitFromStartPage(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
     case QEvent::WindowBlocked:
         if (watched == m_mainWindow && m_layoutManager && ShouldHideFloatingWindow())
             m_layoutManager->EnterModalMode(true);
@@ -594,6 +600,22 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+bool MainApplication::QuitFromStartPage(QObject* watched, QKeyEvent* event)
+{
+    auto* const widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !m_startPage || !m_startPage->isVisible() || widget->window() != m_startPage)
+        return false;
+    GUT_Action* const quit = m_accelerators.GetAction(QStringLiteral("appQuit"));
+    if (!quit || quit->accel().isEmpty() ||
+        ZVS_AcceleratorHandler::SequenceFor(event->key(), event->modifiers()) != quit->accel())
+        return false;
+    // The start page holds the other windows back, so the quit the user asked for would wait on it: the page
+    // goes first, then the program quits as from the main window.
+    m_startPage->hide();
+    QTimer::singleShot(0, this, &MainApplication::OnQuit);
+    return true;
 }
 
 bool MainApplication::GetPreventShortcuts()

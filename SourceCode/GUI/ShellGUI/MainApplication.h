@@ -55,6 +55,7 @@ class GUT_TutorialsMenuHandler;
 class SU_ProjectWizard;
 class SU_Tutorial;
 class QDialog;
+class QKeyEvent;
 class QSplashScreen;
 class QStatusBar;
 class QTimer;
@@ -665,6 +666,8 @@ private:
     void CloseEditors();
     void GivePopupMenus(CDrawingView& drawing, CMainSceneView& camera);
     void HideStartPage();
+    // The quit shortcut pressed over the start page: the page goes and the program quits.
+    bool QuitFromStartPage(QObject* watched, QKeyEvent* event);
     // Opens a project file chosen on the start page; false, with the user told, for another kind of file.
     bool OpenStartPageEntry(SU_Tutorial const& entry);
     // The web-message service: started after the preferences, closed (after the quit message) when quitting.

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,6 +37,10 @@
 
 namespace
 {
+// How long the goodbye message stays up on its own: long enough to be read at a glance, short enough that a
+// quit is over in well under two seconds.
+constexpr int kQuitMessageMs = 700;
+
 ZVS_WebMessageContext& WebMessageContext()
 {
     static ZVS_WebMessageContext context;
@@ -83,6 +88,9 @@ void MainApplication::ShowQuitMessage()
     if (!WM_MessageProvider::isSupportedContext(2))
         return;
     WM_WebMessageDlg dialog(2, m_mainWindow, "quitMessage");
+    // The goodbye is said, not asked: the user chose to quit, so the message closes itself after a moment
+    // (its Close button, Return and Escape close it sooner) and the program ends without waiting on a click.
+    QTimer::singleShot(kQuitMessageMs, &dialog, &QDialog::accept);
     dialog.exec();
 }
 
