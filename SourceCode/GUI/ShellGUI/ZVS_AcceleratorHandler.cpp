@@ -39,6 +39,23 @@ QKeySequence ZVS_AcceleratorHandler::SequenceFor(int key, Qt::KeyboardModifiers 
 
 bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride)
+    {
+        // A key the user bound to a command is that command's, not a menu title's mnemonic (Alt+L, say, is
+        // the light table's, whatever menu has an underlined L): it comes as a key press, which finds the
+        // command below.
+        auto* const keyEvent = static_cast<QKeyEvent*>(event);
+        if (m_registry && (keyEvent->modifiers() & Qt::AltModifier) &&
+            !MainApplication::GetPreventShortcuts())
+            if (UI_Accelerators::ActionInfo const* const info =
+                    m_registry->GetActionInfo(SequenceFor(keyEvent->key(), keyEvent->modifiers()));
+                info && info->action)
+            {
+                event->accept();
+                return true;
+            }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* const keyEvent = static_cast<QKeyEvent*>(event);
