@@ -1078,6 +1078,9 @@ void DS_DopeSheetGrid::OnContextMenuRequested(int row, int column, QPoint const&
         setCurrentCell(row, column);
         selectCells(row, column, row, column);
     }
+    // The menu's commands act on the scene's selection: it is the one the grid shows, also when the cell was
+    // selected already (the current cell after drawing, say) and the scene's selection had moved on since.
+    VMGSelectionChange(nullptr);
     m_item->ShowContextMenu(row, column, globalPosition);
 }
 

@@ -231,9 +231,12 @@ void WUI_Window::OnShowHide()
         BringForward();
     else if (IsCoveredTab())
     {
-        // Shown, but behind another tab of its dock: the user cannot see it, so it comes forward.
+        // Shown, but behind another tab of its dock: the user cannot see it, so it comes forward, with at
+        // least the room the default layout gives it rather than the height of the tab group it shares.
         m_window->show();
         m_window->raise();
+        if (m_mode == kDocked && m_manager)
+            m_manager->GiveDockRoom(m_id);
     }
     else if (m_window->isMinimized())
     {
