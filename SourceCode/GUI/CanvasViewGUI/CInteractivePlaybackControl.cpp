@@ -37,6 +37,7 @@ UT_String Text(char const* text)
 char const* const CInteractivePlaybackControl::kSection = "InteractivePlayback";
 char const* const CInteractivePlaybackControl::kFrameRateKey = "frameRate";
 char const* const CInteractivePlaybackControl::kUseProjectRateKey = "useASFPS";
+char const* const CInteractivePlaybackControl::kLoopKey = "loop";
 
 CInteractivePlaybackControl::CInteractivePlaybackControl(QObject* parent, CInteractivePlaybackHost* host,
                                                          SPO_SettingsMgr* settings,
@@ -57,6 +58,7 @@ CInteractivePlaybackControl::CInteractivePlaybackControl(QObject* parent, CInter
     m_currentRate = m_chosenRate;
     m_useProjectRate =
         PR_Preferences::LoadUserPref(UT_String(kSection), UT_String(kUseProjectRateKey), 12) != 0;
+    m_loop = PR_Preferences::LoadUserPref(UT_String(kSection), UT_String(kLoopKey), 0) != 0;
 
     m_current.AddObserver(this);
     GUT_ActionTargetList::RegisterTarget(this);
@@ -69,6 +71,7 @@ CInteractivePlaybackControl::~CInteractivePlaybackControl()
     PR_Preferences::StoreUserPref(UT_String(kSection), UT_String(kFrameRateKey), ClampRate(m_chosenRate));
     PR_Preferences::StoreUserPref(UT_String(kSection), UT_String(kUseProjectRateKey),
                                   m_useProjectRate ? 1 : 0);
+    PR_Preferences::StoreUserPref(UT_String(kSection), UT_String(kLoopKey), m_loop ? 1 : 0);
     m_current.RemoveObserver(this);
     GUT_ActionTargetList::UnregisterTarget(this);
 }

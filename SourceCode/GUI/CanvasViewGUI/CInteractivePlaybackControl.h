@@ -66,6 +66,8 @@ public:
     static char const* const kSection;
     static char const* const kFrameRateKey;
     static char const* const kUseProjectRateKey;
+    // The loop switch, kept for the next run as the rate is.
+    static char const* const kLoopKey;
 
 public slots:
     void OnPlay();

@@ -139,6 +139,9 @@ void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
         playback->OnUpdatePlayStop(cmdUI);
         // The flip loop keeps its own name beside the Play menu's "Play" and "Stop".
         cmdUI->SetText(UT_String(cmdUI->m_check ? tr("Stop &Flip Loop") : tr("&Flip Loop")));
+        // It shares the tool bar's play button with Play, and that button shows the member that is on: were
+        // the flip loop on whenever anything plays, Play pressed would turn the button into the loop's.
+        cmdUI->SetCheck(false, false);
     }
     else
         cmdUI->SetEnabled(false);

@@ -138,6 +138,7 @@ QKeySequence GUT_Action::accel() const
 
 void GUT_Action::setToggleAction(bool toggle)
 {
+    m_toggle = toggle;
     m_action->setCheckable(toggle);
 }
 
@@ -264,6 +265,10 @@ QObject* GUT_Action::ValidateFor(QObject* origin)
         m_action->setCheckable(true);
         m_action->setChecked(checked);
     }
+    // A command whose check shows on tool buttons only (one that starts and stops, say) is a plain item in a
+    // menu: no empty check box that would make it look like a switch.
+    if (fromMenu && !m_toggle && !checked && m_action->isCheckable())
+        m_action->setCheckable(false);
     if (!state.m_text.empty())
     {
         QString const text = state.m_text.ToQString();

@@ -84,6 +84,8 @@ private:
 
     QAction* m_action = nullptr;
     QCheckBox* m_checkBox = nullptr;
+    // Declared a switch: checkable in menus too, whatever its state.
+    bool m_toggle = false;
     GUT_ActionTarget m_target;
     std::string m_slot;
     std::string m_updateSlot;
