@@ -1,7 +1,8 @@
 // A first day with the program as a new user has it, through the real window on the test's own X server with
 // a window manager beside it (openbox, as a desktop has): the start page and Return, the tool palettes over a
 // maximised and clicked main window, the first brush stroke, Ctrl+= over the camera view while another panel
-// has the focus, the grid at a frame without a cell, and quitting through the goodbye message.
+// has the focus, the grid at a frame without a cell, and Ctrl+Q over the main window and over the start page,
+// which says goodbye and ends the program without waiting on a click.
 #include "AS_CellIteratorObservable.h"
 #include "AppTestSupport.h"
 #include "CCanvasView.h"
@@ -58,6 +59,8 @@ namespace
 {
 char const* const kDayOnDisplay = "ZVS_APP_TEST_DAY_ONE";
 char const* const kQuitOnDisplay = "ZVS_APP_TEST_DAY_ONE_QUIT";
+// Where the child presses Ctrl+Q: "main window" or "start page".
+char const* const kQuitFrom = "ZVS_APP_TEST_DAY_ONE_QUIT_FROM";
 
 struct Step
 {
@@ -483,12 +486,15 @@ TEST(DayOne, StartPagePalettesFirstStrokeViewCommandsAndGridOnTheDisplay)
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
-TEST(DayOneQuitOnTheDisplay, ReturnClosesTheGoodbyeMessage)
+TEST(DayOneQuitOnTheDisplay, CtrlQShowsTheGoodbyeMessageAndEndsTheProgramWithoutAClick)
 {
     if (qEnvironmentVariableIsEmpty(kQuitOnDisplay))
         GTEST_SKIP() << "runs in the child on the test's X server";
+    // Over the main window with a project open, or over the start page before any project.
+    bool const fromStartPage = qEnvironmentVariable(kQuitFrom) == QLatin1String("start page");
     AppSandbox sandbox;
-    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"),
+                          fromStartPage ? 0 : 4);
     HeldPort held;
     quint16 const port = held.Port();
     ASSERT_NE(port, 0);
@@ -496,7 +502,7 @@ TEST(DayOneQuitOnTheDisplay, ReturnClosesTheGoodbyeMessage)
     sandbox.SetPreference(QStringLiteral("WebMessages"), QStringLiteral("server"), host);
     test_support::ZvsXInput input;
     ASSERT_TRUE(input.Connected());
-    long long returnAt = 0;
+    long long quitAt = 0;
     bool goodbyeShown = false;
     LeaveQuitMessageOpen();
     RunResult const run = RunProgram(
@@ -518,62 +524,64 @@ TEST(DayOneQuitOnTheDisplay, ReturnClosesTheGoodbyeMessage)
                 server->Serve(QStringLiteral("/p/%1.png").arg(id), HttpsTestServer::Reply{200, Picture()});
                 ++id;
             }
+            auto const ready = [&application, fromStartPage]
+            {
+                if (!fromStartPage)
+                    return application.GetWorkingDoc() != nullptr &&
+                           application.GetMainWindow()->isActiveWindow();
+                for (QWidget* const window : QApplication::topLevelWidgets())
+                    if (window->objectName() == QLatin1String("startPage") && window->isVisible() &&
+                        window->isActiveWindow())
+                        return true;
+                return false;
+            };
+            // The goodbye message on the screen: the one the test's server gave for quitting.
             auto const goodbye = []
             {
                 auto* const dialog = qobject_cast<WM_WebMessageDlg*>(QApplication::activeModalWidget());
-                return dialog && dialog->objectName() == QLatin1String("quitMessage") &&
-                               dialog->isVisible() && dialog->isActiveWindow()
-                           ? dialog
-                           : nullptr;
+                return dialog && dialog->objectName() == QLatin1String("quitMessage") && dialog->isVisible();
             };
             auto const steps = std::make_shared<std::vector<Step>>(std::vector<Step>{
-                {[&] { return application.GetWorkingDoc() != nullptr; },
+                {ready,
                  [&]
                  {
+                     QTest::qWait(300);
                      bool asked = false;
                      AnswerSaveQuestion(asked);
+                     quitAt = MonotonicMs();
                      input.Tap(Qt::Key_Q, Qt::ControlModifier);
                  }},
-                {goodbye, [] { QTest::qWait(300); }},
-                {[] { return true; },
-                 [&]
-                 {
-                     goodbyeShown = true;
-                     returnAt = MonotonicMs();
-                     input.Tap(Qt::Key_Return);
-                 }},
+                {goodbye, [&] { goodbyeShown = true; }},
             });
             RunSteps(steps);
         });
-    long long const returned = MonotonicMs();
     HttpsTestServer::Server::ForgetCertificate();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(goodbyeShown);
-    std::printf("PROGRAM RETURNED %lld ms after Return\n", returned - returnAt);
-    // The parent measures the rest: from Return to the end of this process.
-    std::printf("RETURN PRESSED AT %lld\n", returnAt);
+    EXPECT_TRUE(goodbyeShown) << "no goodbye message was shown";
+    // The parent measures the rest: from Ctrl+Q to the end of this process.
+    std::printf("CTRL+Q PRESSED AT %lld\n", quitAt);
     std::fflush(stdout);
 }
 
-TEST(DayOne, CtrlQThenReturnEndsTheProgramWithinASecondOnTheDisplay)
+// Ctrl+Q, and nothing else: the program says goodbye and is gone within a second and a half.
+void ExpectQuitWithoutAClick(char const* from)
 {
-    if (!qEnvironmentVariableIsEmpty(kQuitOnDisplay))
-        GTEST_SKIP() << "the child process itself";
     test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    qputenv(kQuitFrom, from);
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kQuitOnDisplay, "DayOneQuitOnTheDisplay.*");
     long long const ended = MonotonicMs();
+    qunsetenv(kQuitFrom);
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     ASSERT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
-    std::size_t const mark = run.output.find("RETURN PRESSED AT ");
+    std::size_t const mark = run.output.find("CTRL+Q PRESSED AT ");
     ASSERT_NE(mark, std::string::npos) << run.output;
     long long const pressed = std::stoll(run.output.substr(mark + 18));
-    // Half a second is the aim; a loaded machine gets twice that, and one with more runnable work than
-    // cores (the sanitizer build beside the suite) three times more again, since the child's exit then
-    // waits for the scheduler rather than for the program.
+    // A machine with more runnable work than cores (the sanitizer build beside the suite) gets twice that,
+    // since the child's exit then waits for the scheduler rather than for the program.
     double load = 0.0;
     if (std::FILE* file = std::fopen("/proc/loadavg", "r"))
     {
@@ -581,13 +589,25 @@ TEST(DayOne, CtrlQThenReturnEndsTheProgramWithinASecondOnTheDisplay)
             load = 0.0;
         std::fclose(file);
     }
-    long long const limit = load > static_cast<double>(std::thread::hardware_concurrency()) ? 3000 : 1000;
+    long long const limit = load > static_cast<double>(std::thread::hardware_concurrency()) ? 3000 : 1500;
     EXPECT_LT(ended - pressed, limit)
         << "the program took " << ended - pressed << " ms to end at load " << load << "\n"
         << run.output;
-    std::size_t const back = run.output.find("PROGRAM RETURNED");
-    std::printf("ended %lld ms after Return; %s\n", ended - pressed,
-                back == std::string::npos ? "" : run.output.substr(back, 40).c_str());
+    std::printf("over the %s: ended %lld ms after Ctrl+Q\n", from, ended - pressed);
+}
+
+TEST(DayOne, CtrlQOverTheMainWindowEndsTheProgramWithoutAClickOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kQuitOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    ExpectQuitWithoutAClick("main window");
+}
+
+TEST(DayOne, CtrlQOverTheStartPageEndsTheProgramWithoutAClickOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kQuitOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    ExpectQuitWithoutAClick("start page");
 }
 
 } // namespace day_one_window_app_test

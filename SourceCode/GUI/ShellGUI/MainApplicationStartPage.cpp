@@ -39,7 +39,7 @@ namespace
 {
 // How long the goodbye message stays up on its own: long enough to be read at a glance, short enough that a
 // quit is over in well under two seconds.
-constexpr int kQuitMessageMs = 700;
+constexpr int kQuitMessageMs = 500;
 
 ZVS_WebMessageContext& WebMessageContext()
 {
