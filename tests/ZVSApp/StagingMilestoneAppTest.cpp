@@ -1,0 +1,592 @@
+// The staging milestone of the first day through the whole window, its gestures counted: a figure moved
+// along a path by a peg with two keys, seen on Play.
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DrawingLevelObj.h"
+#include "AS_PegLevelObj.h"
+#include "AppTestSupport.h"
+#include "C3DFunction.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CDopeSheetView.h"
+#include "CInteractivePlaybackControl.h"
+#include "CScrollDrawView.h"
+#include "DS_DopeSheetGrid.h"
+#include "DS_DopeSheetViewImpl.h"
+#include "DT_DrawingToolManager.h"
+#include "MainApplication.h"
+#include "SP_ScenePlanningToolManager.h"
+#include "ScopedTempRoot.h"
+#include "TL_FrameSymbols.h"
+#include "TL_Layer.h"
+#include "TL_TimelineViews.h"
+#include "TL_VelmarTimeline.h"
+#include "UI_OKCancelButtons.h"
+#include "UT_UndoRedoManager.h"
+#include "WM_WebMessageWidgets.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVSCanvasGL.h"
+#include "ZVSEditorEnvironment.h"
+#include "ZVS_Window.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace staging_milestone_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_STAGING_MILESTONE";
+constexpr int kLastFrame = 23;
+
+CAnimationSetObj* Project(MainApplication const& application)
+{
+    WUI_DocumentInterface* const document = application.GetWorkingDoc();
+    return document ? document->GetAnimationSet() : nullptr;
+}
+
+CDopeSheetObj* Scene(MainApplication const& application)
+{
+    CAnimationSetObj* const project = Project(application);
+    return project ? project->GetCurrentDopeSheet() : nullptr;
+}
+
+WM_SideWebMessageDlg* StartPage()
+{
+    for (QWidget* const window : QApplication::topLevelWidgets())
+        if (auto* const page = qobject_cast<WM_SideWebMessageDlg*>(window);
+            page && page->objectName() == QLatin1String("startPage") && page->isVisible())
+            return page;
+    return nullptr;
+}
+
+TL_VelmarTimeline* Timeline(MainApplication const& application)
+{
+    return qobject_cast<TL_VelmarTimeline*>(application.GetPanel(ZVS_Window::kTimeLineWindow));
+}
+
+AS_PegLevelObj* ThePeg(MainApplication const& application)
+{
+    if (CDopeSheetObj* const scene = Scene(application))
+        for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+            if (auto* const peg = dynamic_cast<AS_PegLevelObj*>(entry.GetLevel()))
+                return peg;
+    return nullptr;
+}
+
+// The middle of a level's row in the timeline's layers view, on the screen.
+QPoint RowOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level)
+{
+    TL_VelmarTimeline* const timeline = Timeline(application);
+    int const row = timeline->GetLayerList().GetRowOfInternalIndex(
+        Scene(application)->GetSPCompositionOrder()->GetIdxFromLevelId(level->GetLevelId()));
+    QWidget* const layers = timeline->GetLayersView().GetWidget();
+    return layers->mapToGlobal(QPoint(layers->width() / 2, TL_TimelineViewBase::kTop +
+                                                               row * TL_Layer::GetLayerHeight() +
+                                                               TL_Layer::GetLayerHeight() / 2));
+}
+
+// The open popup menu's item of that text, once the menu is up.
+QAction* PopupItem(QString const& text)
+{
+    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return nullptr;
+    for (QAction* const action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == text)
+            return action;
+    return nullptr;
+}
+
+QPoint PopupItemAt(QAction* item)
+{
+    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu->mapToGlobal(menu->actionGeometry(item).center());
+}
+
+// The frames of the peg's motion-path keys, counted from frame 1 as 0, as "0 23".
+std::string PathKeys(AS_PegLevelObj* peg)
+{
+    std::string out;
+    if (C3DFunction* const path = peg ? peg->GetPegMotionPath() : nullptr)
+        for (C3DFunctionPoint const* point : path->GetPointList())
+            out += (out.empty() ? "" : " ") +
+                   std::to_string(peg->GetFirstKeyframe() + static_cast<int>(std::lround(point->m_frame)));
+    return out;
+}
+
+// The frames whose symbol in the peg's timeline row shows a key, as "0 23".
+std::string ShownKeys(MainApplication const& application, AS_PegLevelObj* peg)
+{
+    TL_VelmarTimeline* const timeline = Timeline(application);
+    CDopeSheetObj* const scene = Scene(application);
+    if (!timeline || !scene || !peg)
+        return "no row";
+    TL_Layer* const layer = timeline->GetLayerList().GetInternalLayer(
+        scene->GetSPCompositionOrder()->GetIdxFromLevelId(peg->GetLevelId()));
+    if (!layer)
+        return "no row";
+    std::string out;
+    TL_Track const& track = layer->GetTrack();
+    for (int f = 0; f < track.GetNumberOfFrames(); ++f)
+        if (auto const* symbol = dynamic_cast<TL_PegSymbol const*>(track.GetFrameSymbol(f)))
+            if (symbol->GetCentreType() == TL_PegSymbol::eKey)
+                out += (out.empty() ? "" : " ") + std::to_string(track.GetStartFrame() + f);
+    return out;
+}
+
+// The figure's dark outline and the dark handles drawn on it; not the camera frame's dark red, the grey link
+// to the pivot or the peg's bright blue marker.
+bool Figure(QRgb p)
+{
+    return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 160 && qBlue(p) + 10 >= qRed(p);
+}
+
+// The box around the figure's pixels in the middle of the view, away from the camera frame at its edges.
+QRect FigureBox(QImage const& shot)
+{
+    QRect box;
+    for (int y = shot.height() / 5; y < shot.height() * 4 / 5; ++y)
+        for (int x = shot.width() / 5; x < shot.width() * 4 / 5; ++x)
+            if (Figure(shot.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+struct Centre
+{
+    double x = -1;
+    double y = -1;
+    long pixels = 0;
+};
+
+// The middle of the box around the figure's pixels: the drawing, its handles and its peg move as one, and the
+// box is not moved by the few edge pixels whose shade changes from frame to frame.
+Centre FigureCentre(QImage const& shot)
+{
+    Centre centre;
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (Figure(shot.pixel(x, y)))
+            {
+                box |= QRect(x, y, 1, 1);
+                ++centre.pixels;
+            }
+    if (centre.pixels > 0)
+    {
+        centre.x = box.left() + (box.width() - 1) / 2.0;
+        centre.y = box.top() + (box.height() - 1) / 2.0;
+    }
+    return centre;
+}
+
+// Each gesture a user makes, counted as it is made.
+class Hands
+{
+public:
+    explicit Hands(test_support::ZvsXInput& input) : m_input(input) {}
+    void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        ++m_count;
+        m_input.Click(at, button);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ++m_count;
+        m_input.Tap(key, modifiers);
+    }
+    void Type(QString const& text)
+    {
+        ++m_count;
+        m_input.Type(text);
+    }
+    // A drag the test paces itself counts here, once.
+    void Dragged() { ++m_count; }
+    void Launch() { ++m_count; }
+    int Count() const { return m_count; }
+
+private:
+    test_support::ZvsXInput& m_input;
+    int m_count = 0;
+};
+
+CDopeSheetView* Sheet(MainApplication const& application)
+{
+    return qobject_cast<CDopeSheetView*>(application.GetPanel(ZVS_Window::kDopeSheetWindow));
+}
+
+DS_DopeSheetGrid* Grid(MainApplication const& application)
+{
+    CDopeSheetView* const sheet = Sheet(application);
+    return sheet && sheet->GetController() ? sheet->GetController()->GetGrid() : nullptr;
+}
+
+QPoint MenuTitleAt(MainApplication const& application, QString const& title)
+{
+    QMenuBar* const bar = application.GetMenuBar();
+    for (QAction* const action : bar->actions())
+        if (action->text() == title)
+            return bar->mapToGlobal(bar->actionGeometry(action).center());
+    return {};
+}
+
+QDialog* ExposureDialog()
+{
+    auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->findChild<QSpinBox*>(QStringLiteral("m_framesEdit")) ? dialog : nullptr;
+}
+
+std::function<bool()> Held(std::function<bool()> ready, int ms = 300)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    return [ready, since, ms]
+    {
+        if (!ready())
+        {
+            since->invalidate();
+            return false;
+        }
+        if (!since->isValid())
+            since->start();
+        return since->elapsed() > ms;
+    };
+}
+} // namespace
+
+// The staging milestone of a first day, walked through the whole window with its gestures counted: a figure
+// drawn in the camera view, held for 24 frames from the exposure sheet's cell menu, hung under a peg made
+// from the Element menu, moved with the motion tool at frame 1 and at the last frame (End), and played from
+// the first frame (Home, Ctrl+Return). Synfig takes 29 gestures for the like; this may take at most one and a
+// half times that.
+TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGestures)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 0);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    Hands hands(input);
+    std::optional<test_support::ScopedTempRoot> temp;
+    ZVSApplication* program = nullptr;
+    AS_DopeSheetLevelObj* drawing = nullptr;
+    AS_PegLevelObj* peg = nullptr;
+    std::size_t stepsBefore = 0;
+    std::vector<std::string> failures;
+    auto const check = [&](bool holds, std::string const& what)
+    {
+        if (!holds)
+            failures.push_back(what);
+    };
+    auto const undo = [&]() -> UT_UndoRedoManager& { return *Project(*program)->GetUndoRedoManager(); };
+    auto const editor = [&] { return program->GetCameraEnvironment()->GetCurrentWindow(); };
+    auto const canvas = [&] { return dynamic_cast<ZVSCanvasGL*>(editor()->GetCanvasWidget()); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    auto const sceneTools = [&]
+    { return dynamic_cast<SP_ScenePlanningToolManager*>(program->GetScenePlanningToolManager()); };
+    auto const sceneToolIs = [&](SP_ScenePlanningToolManager::ToolEnum id)
+    {
+        SP_ScenePlanningToolManager* const tools = sceneTools();
+        return tools && tools->GetCurrentToolID() == id;
+    };
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+    auto const frame = [] { return AS_GlobalCellIteratorObservable.GetCurrentFrame(); };
+    auto const focused = [&]
+    { return canvas()->window()->isActiveWindow() && canvas()->hasFocus() && idle(); };
+    auto const active = [&] { return program->GetMainWindow()->isActiveWindow() && idle(); };
+    bool asked = false;
+    QPoint grip;
+    QPoint const firstMove(-40, 30);
+    QPoint const secondMove(260, -150);
+    std::vector<Centre> played;
+    int gestures = -1;
+
+    Journey journey;
+    auto const step =
+        [&journey](std::string const& name, std::function<bool()> ready, std::function<void()> act)
+    {
+        journey.Then(name, std::move(ready),
+                     [name, act]
+                     {
+                         LiveMark(name);
+                         act();
+                     });
+    };
+    step("start page", Held([] { return StartPage() && StartPage()->isActiveWindow(); }, 500),
+         [&]
+         {
+             hands.Launch();
+             // The page's defaults as it offers them: Return presses Create.
+             hands.Key(Qt::Key_Return);
+         });
+    step("document",
+         Held(
+             [&]
+             {
+                 return program->GetWorkingDoc() && program->GetEditors().size() == 4 && editor() &&
+                        canvas() && canvas()->isVisible() && canvas()->isValid() && sceneTools() &&
+                        Timeline(*program) && Timeline(*program)->isVisible() &&
+                        AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() && !StartPage();
+             },
+             500),
+         [&]
+         {
+             drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+             // A click on the camera view gives it the keyboard.
+             hands.Click(at(0.05, 0.05));
+         });
+    step("focused", focused, [&] { hands.Key(Qt::Key_R, Qt::ShiftModifier); });
+    step(
+        "rectangle tool",
+        [&]
+        {
+            DT_DrawingToolManager& tools = *program->GetDrawingToolManager();
+            CDrawTool* const rectangle =
+                tools.GetTool(tools.GetToolType(), DT_DrawingToolManager::eRectangleTool);
+            return rectangle && tools.GetDrawingTool() == rectangle && tools.IsCurrentToolManager();
+        },
+        [&]
+        {
+            stepsBefore = undo().GetUndoCount();
+            grip = at(0.30, 0.50);
+            hands.Dragged();
+            input.Drag(at(0.30, 0.42), at(0.40, 0.58), 20);
+        });
+    // The figure held for the 24 frames of the walk: Set Exposure... of the sheet's cell menu.
+    step("figure", Held([&] { return idle() && undo().GetUndoCount() != stepsBefore; }),
+         [&] { hands.Key(Qt::Key_5, Qt::ControlModifier); });
+    step("sheet", Held([&] { return Grid(*program) && Grid(*program)->isVisible(); }, 500),
+         [&]
+         {
+             DS_DopeSheetGrid* const grid = Grid(*program);
+             int const column = grid->ColumnOf(0, 0);
+             hands.Click(grid->viewport()->mapToGlobal(grid->frameCellGeometry(0, column).center()),
+                         Qt::RightButton);
+         });
+    step(
+        "cell menu", [] { return PopupItem(QStringLiteral("Set Exposure...")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("Set Exposure...")))); });
+    step("exposure dialog", Held([] { return ExposureDialog() != nullptr; }, 300),
+         [&]
+         {
+             hands.Key(Qt::Key_A, Qt::ControlModifier);
+             hands.Type(QString::number(kLastFrame + 1));
+         });
+    step("frames typed",
+         Held(
+             []
+             {
+                 return ExposureDialog() &&
+                        ExposureDialog()->findChild<QSpinBox*>(QStringLiteral("m_framesEdit"))->value() ==
+                            kLastFrame + 1;
+             },
+             200),
+         [&]
+         {
+             auto* const buttons =
+                 ExposureDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
+             hands.Click(buttons->getOKButton()->mapToGlobal(buttons->getOKButton()->rect().center()));
+         });
+    // The peg, from the Element menu.
+    step("held", Held([&] { return !ExposureDialog() && drawing->Range() == kLastFrame + 1; }),
+         [&] { hands.Click(MenuTitleAt(*program, QStringLiteral("E&lement"))); });
+    step(
+        "element menu", [] { return PopupItem(QStringLiteral("New Peg")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("New Peg")))); });
+    step("new peg", Held([&] { return idle() && !QApplication::activePopupWidget() && ThePeg(*program); }),
+         [&]
+         {
+             peg = ThePeg(*program);
+             // The timeline in front of the sheet again (Ctrl+9).
+             program->GetMainWindow()->activateWindow();
+             hands.Key(Qt::Key_9, Qt::ControlModifier);
+         });
+    step("timeline",
+         Held(
+             [&]
+             {
+                 QWidget* const layers = Timeline(*program)->GetLayersView().GetWidget();
+                 return layers->isVisible() && !layers->visibleRegion().isEmpty();
+             },
+             300),
+         [&]
+         {
+             // The figure's row dragged onto the peg's row: the figure hangs under the peg.
+             hands.Dragged();
+             PacedDrag(input, program, RowOnScreen(*program, drawing), RowOnScreen(*program, peg), 10);
+         });
+    step(
+        "parented",
+        [&]
+        {
+            AS_SPCompositionOrder* const order = Scene(*program)->GetSPCompositionOrder();
+            return idle() && !QGuiApplication::overrideCursor() &&
+                   order->GetParentIdx(order->GetIdxFromLevelId(drawing->GetLevelId())) ==
+                       order->GetIdxFromLevelId(peg->GetLevelId());
+        },
+        [&]
+        {
+            // The motion tool, picked over the camera view, then the peg's row clicked: the peg is what it
+            // moves.
+            hands.Click(at(0.05, 0.95));
+        });
+    step("camera view", focused, [&] { hands.Key(Qt::Key_M, Qt::ShiftModifier); });
+    step("motion tool", Held([&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool); }, 200),
+         [&] { hands.Click(RowOnScreen(*program, peg)); });
+    step("peg selected",
+         Held(
+             [&] {
+                 return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == peg && frame() == 0;
+             }),
+         [] {});
+    // The view may have shrunk since the figure was drawn (the sheet took its room): the grip is the
+    // figure's left side where the view shows it now.
+    step("figure found", Held([&] { return active(); }, 300),
+         [&]
+         {
+             QRect const box = FigureBox(canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+             check(!box.isEmpty(), "the figure shows in the camera view");
+             grip = canvas()->mapToGlobal(QPoint(box.left() + 1, box.center().y()));
+         });
+    auto const dragFigure = [&](std::string const& name, QPoint move)
+    {
+        step(name,
+             Held([&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool) && active(); }, 200),
+             [&, move]
+             {
+                 stepsBefore = undo().GetUndoCount();
+                 hands.Dragged();
+                 input.MoveTo(grip);
+                 input.Press();
+                 for (int i = 1; i <= 12; ++i)
+                     input.MoveTo(grip + move * i / 12);
+                 input.Sync();
+             });
+        step(name + " held", Held([&, move] { return QCursor::pos() == grip + move; }, 300),
+             [&] { input.Release(); });
+        step(
+            name + " done", [&] { return idle() && undo().GetUndoCount() != stepsBefore; },
+            [&, move] { grip += move; });
+    };
+    dragFigure("first drag", firstMove);
+    // The last frame: End.
+    step("to the last frame", active, [&] { hands.Key(Qt::Key_End); });
+    step("at the last frame", Held([&] { return frame() == kLastFrame; }, 200), [] {});
+    dragFigure("second drag", secondMove);
+    // Home and Play: the figure travels.
+    step("to the first frame", active, [&] { hands.Key(Qt::Key_Home); });
+    QTimer* recorder = nullptr;
+    step("at the first frame", Held([&] { return frame() == 0 && active(); }, 300),
+         [&]
+         {
+             recorder = new QTimer(program);
+             recorder->setInterval(4);
+             QObject::connect(recorder, &QTimer::timeout,
+                              [&]
+                              {
+                                  CInteractivePlaybackControl* const playback =
+                                      program->GetInteractivePlaybackControl();
+                                  if (playback && playback->IsPlaying() &&
+                                      (played.empty() || static_cast<int>(played.size()) <= frame()))
+                                      played.push_back(FigureCentre(
+                                          canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
+                              });
+             recorder->start();
+             hands.Key(Qt::Key_Return, Qt::ControlModifier);
+         });
+    step("played",
+         Held([&] { return !played.empty() && !program->GetInteractivePlaybackControl()->IsPlaying(); }),
+         [&]
+         {
+             recorder->stop();
+             gestures = hands.Count();
+             check(PathKeys(peg) == "0 23", "the peg's keys are at frames 1 and 24, not " + PathKeys(peg));
+             check(ShownKeys(*program, peg) == "0 23",
+                   "the timeline shows the keys at frames 1 and 24, not " + ShownKeys(*program, peg));
+             AnswerSaveQuestion(asked);
+             PressQuit(*program);
+         });
+
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            program = &application;
+            temp.emplace();
+            QTimer::singleShot(
+                100000, &application,
+                [&]
+                {
+                    failures.push_back("timed out at " + journey.Stage());
+                    LiveMark("tool " +
+                             std::to_string(sceneTools() ? int(sceneTools()->GetCurrentToolID()) : -1) +
+                             " motion " + std::to_string(int(SP_ScenePlanningToolManager::eMotionTool)) +
+                             " active " + std::to_string(program->GetMainWindow()->isActiveWindow()) +
+                             " current is peg " +
+                             std::to_string(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == peg));
+                    journey.Stop();
+                    if (QWidget* const popup = QApplication::activePopupWidget())
+                        popup->close();
+                    AnswerSaveQuestion(asked);
+                    PressQuit(application);
+                });
+            QTimer::singleShot(110000, &application, [] { QCoreApplication::exit(98); });
+            journey.Start();
+        });
+    temp.reset();
+    for (std::string const& what : failures)
+        ADD_FAILURE() << what;
+    ASSERT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
+    ASSERT_TRUE(journey.Done()) << "stopped at " << journey.Stage();
+    std::printf("gestures for a character moving along a path on Play (peg, two keys): %d   Synfig 29\n",
+                gestures);
+    // 1.5 times Synfig's count.
+    EXPECT_LE(gestures, 45);
+    // The figure seen moving while it played: several places, the last one further on.
+    ASSERT_GE(played.size(), 3u);
+    // (looked at every few milliseconds while it plays: the frames the view shows, not each of the 24)
+    EXPECT_GT(std::hypot(played.back().x - played.front().x, played.back().y - played.front().y), 40.0);
+}
+
+TEST(StagingMilestone, APegWithTwoKeysCarriesTheFigureOnPlayInFewGesturesOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "StagingMilestoneOnTheDisplay.*");
+    std::printf("%s\n", run.output.c_str());
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+} // namespace staging_milestone_app_test
