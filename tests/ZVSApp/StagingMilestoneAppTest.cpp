@@ -38,7 +38,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -246,15 +245,6 @@ DS_DopeSheetGrid* Grid(MainApplication const& application)
     return sheet && sheet->GetController() ? sheet->GetController()->GetGrid() : nullptr;
 }
 
-QPoint MenuTitleAt(MainApplication const& application, QString const& title)
-{
-    QMenuBar* const bar = application.GetMenuBar();
-    for (QAction* const action : bar->actions())
-        if (action->text() == title)
-            return bar->mapToGlobal(bar->actionGeometry(action).center());
-    return {};
-}
-
 QDialog* ExposureDialog()
 {
     auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -280,7 +270,7 @@ std::function<bool()> Held(std::function<bool()> ready, int ms = 300)
 
 // The staging milestone of a first day, walked through the whole window with its gestures counted: a figure
 // drawn in the camera view, held for 24 frames from the exposure sheet's cell menu, hung under a peg made
-// from the Element menu, moved with the motion tool at frame 1 and at the last frame (End), and played from
+// with New Peg's shortcut, moved with the motion tool at frame 1 and at the last frame (End), and played from
 // the first frame (Home, Ctrl+Return). Synfig takes 29 gestures for the like; this may take at most one and a
 // half times that.
 TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGestures)
@@ -413,12 +403,9 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                  ExposureDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
              hands.Click(buttons->getOKButton()->mapToGlobal(buttons->getOKButton()->rect().center()));
          });
-    // The peg, from the Element menu.
+    // The peg, with New Peg's shortcut (Ctrl+Alt+G).
     step("held", Held([&] { return !ExposureDialog() && drawing->Range() == kLastFrame + 1; }),
-         [&] { hands.Click(MenuTitleAt(*program, QStringLiteral("E&lement"))); });
-    step(
-        "element menu", [] { return PopupItem(QStringLiteral("New Peg")) != nullptr; },
-        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("New Peg")))); });
+         [&] { hands.Key(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier); });
     step("new peg", Held([&] { return idle() && !QApplication::activePopupWidget() && ThePeg(*program); }),
          [&]
          {
