@@ -84,6 +84,8 @@ protected:
         SetRange(0, 5);
         m_host.project = m_project.get();
         StoreRates(24, false);
+        PR_Preferences::StoreUserPref(UT_String(CInteractivePlaybackControl::kSection),
+                                      UT_String(CInteractivePlaybackControl::kLoopKey), 0);
     }
     void TearDown() override
     {
@@ -146,6 +148,20 @@ TEST_F(Playback, TheStoredRateSetsTheTimerAndIsWrittenBackWithinBounds)
         m_control.reset();
         EXPECT_EQ(StoredRate(), c.writtenBack);
     }
+}
+
+TEST_F(Playback, TheLoopSwitchIsThereAgainInTheNextRunAndItsMenuItemShowsIt)
+{
+    EXPECT_FALSE(Control().IsLooping());
+    Control().OnLoop();
+    m_control.reset();
+    // The next run, as after a restart: still looping, and the menu's Loop is checked.
+    EXPECT_TRUE(Control().IsLooping());
+    GUT_CmdUI const shown = State(Control(), &CInteractivePlaybackControl::OnUpdateLoop);
+    EXPECT_TRUE(shown.m_menuCheck);
+    Control().OnLoop();
+    m_control.reset();
+    EXPECT_FALSE(Control().IsLooping());
 }
 
 TEST_F(Playback, TheProjectRateIsUsedWhenTheStoredSwitchIsOn)

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -101,6 +103,32 @@ TEST_F(ShortcutFixture, ABoundKeyTriggersItsActionFromAnyWidgetAndIsSwallowed)
     // An unbound key passes on.
     EXPECT_FALSE(Press(Qt::Key_Q));
     EXPECT_EQ(target.runs, 2);
+}
+
+TEST_F(ShortcutFixture, AnAltKeyBoundToACommandIsTheCommandsRatherThanAMenuMnemonic)
+{
+    // A menu bar whose title has the same underlined letter: the toolkit would open the menu with Alt+L.
+    QMenuBar bar(&window);
+    QMenu* const element = bar.addMenu(QStringLiteral("E&lement"));
+    element->addAction(QStringLiteral("New Scene"));
+    Bind(QStringLiteral("lightTable"), QKeySequence(Qt::ALT | Qt::Key_L));
+    ZVS_AcceleratorHandler handler(&window, qApp, &registry);
+    plain->setFocus();
+
+    // Asked first whether the widget takes the key itself, the filter says yes for the bound one, so that
+    // the key arrives as a press and finds its command; an unbound Alt key is left to the menus.
+    QKeyEvent bound(QEvent::ShortcutOverride, Qt::Key_L, Qt::AltModifier);
+    bound.ignore();
+    QApplication::sendEvent(plain, &bound);
+    EXPECT_TRUE(bound.isAccepted());
+    QKeyEvent unbound(QEvent::ShortcutOverride, Qt::Key_E, Qt::AltModifier);
+    unbound.ignore();
+    QApplication::sendEvent(plain, &unbound);
+    EXPECT_FALSE(unbound.isAccepted());
+
+    QTest::keyClick(plain, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(target.runs, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(ShortcutFixture, ShiftCountsOnlyForKeysNotTypedWithIt)
