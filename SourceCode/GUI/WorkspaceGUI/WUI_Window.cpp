@@ -192,10 +192,15 @@ bool WUI_Window::eventFilter(QObject* watched, QEvent* event)
 
 void WUI_Window::BringForward()
 {
+    bool const covered = IsCoveredTab();
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->show();
     m_window->raise();
+    // A tab brought out from behind another one gets at least the room the default layout gives it, not the
+    // height of the tab group it shares (the exposure sheet under the timeline's four rows, say).
+    if (covered && m_mode == kDocked && m_manager)
+        m_manager->GiveDockRoom(m_id);
     if (m_window->isWindow() || (qobject_cast<QDockWidget*>(m_window.data()) &&
                                  qobject_cast<QDockWidget*>(m_window.data())->isFloating()))
         m_window->activateWindow();
