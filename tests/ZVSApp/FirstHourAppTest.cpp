@@ -967,7 +967,7 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
             program = &application;
             temp.emplace();
             QTimer::singleShot(
-                std::getenv("ZVS_FIRST_HOUR_QUICK") ? 40000 : 110000, &application,
+                110000, &application,
                 [&]
                 {
                     walk.disagreements.push_back("timed out at " + journey.Stage());
@@ -1001,8 +1001,7 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
                     AnswerSaveQuestion(asked);
                     PressQuit(application);
                 });
-            QTimer::singleShot(std::getenv("ZVS_FIRST_HOUR_QUICK") ? 45000 : 120000, &application,
-                               [] { QCoreApplication::exit(98); });
+            QTimer::singleShot(120000, &application, [] { QCoreApplication::exit(98); });
             journey.Start();
         });
     long long const ended = QDateTime::currentMSecsSinceEpoch();
