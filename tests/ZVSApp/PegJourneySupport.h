@@ -1,0 +1,50 @@
+#pragma once
+// What the peg journeys read of the running program: the project, the scene, the start page, the timeline's
+// rows and popup items, the peg's keys in the model and in the timeline, and the figure in a picture of the
+// camera view.
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+#include <string>
+
+class AS_DopeSheetLevelObj;
+class AS_PegLevelObj;
+class CAnimationSetObj;
+class CDopeSheetObj;
+class MainApplication;
+class QAction;
+class QImage;
+class TL_VelmarTimeline;
+class WM_SideWebMessageDlg;
+
+namespace peg_journey_support
+{
+CAnimationSetObj* Project(MainApplication const& application);
+CDopeSheetObj* Scene(MainApplication const& application);
+WM_SideWebMessageDlg* StartPage();
+TL_VelmarTimeline* Timeline(MainApplication const& application);
+AS_PegLevelObj* ThePeg(MainApplication const& application);
+// The middle of a level's row in the timeline's layers view, on the screen.
+QPoint RowOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level);
+// The open popup menu's item of that text, once the menu is up.
+QAction* PopupItem(QString const& text);
+QPoint PopupItemAt(QAction* item);
+// The frames of the peg's motion-path keys, counted from frame 1 as 0, as "0 23".
+std::string PathKeys(AS_PegLevelObj* peg);
+// The frames whose symbol in the peg's timeline row shows a key, as "0 23".
+std::string ShownKeys(MainApplication const& application, AS_PegLevelObj* peg);
+// The figure's dark outline and the dark handles drawn on it; not the camera frame's dark red, the grey link
+// to the pivot or the peg's bright blue marker.
+bool Figure(QRgb p);
+
+struct Centre
+{
+    double x = -1;
+    double y = -1;
+    long pixels = 0;
+};
+
+// The middle of the box around the figure's pixels: the drawing, its handles and its peg move as one, and the
+// box is not moved by the few edge pixels whose shade changes from frame to frame.
+Centre FigureCentre(QImage const& shot);
+} // namespace peg_journey_support
