@@ -8,6 +8,7 @@
 #include "DT_ToolsSettings.h"
 #include "DrawToolFixture.h"
 #include "GUT_CmdUI.h"
+#include "GUT_CommandRegistry.h"
 #include "PR_Preferences.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -231,20 +232,25 @@ TEST_F(ToolManagerTest, ALockedDrawingRefusesInputAndSaysSo)
     EXPECT_FALSE(tools->KeyDown(PL_Keyboard::Key(Qt::Key_A), false, UT_String()));
 }
 
-TEST(DT_ToolTableTest, EachToolsActionIsTheOneOfTheResourcesWithItsSlotAndIcon)
+std::map<QString, QDomElement> ResourceActions()
 {
-    QFile file(QStringLiteral(ZVS_SOURCE_DIR "/Resources/actions.xml"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QDomDocument document;
-    ASSERT_TRUE(document.setContent(&file));
     std::map<QString, QDomElement> actions;
+    QFile file(QStringLiteral(ZVS_SOURCE_DIR "/Resources/actions.xml"));
+    QDomDocument document;
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && document.setContent(&file));
     QDomNodeList const elements = document.elementsByTagName(QStringLiteral("action"));
     for (int i = 0; i < elements.count(); ++i)
     {
         QDomElement const element = elements.at(i).toElement();
         actions[element.attribute(QStringLiteral("id"))] = element;
     }
-    // The command slot that selects each tool.
+    return actions;
+}
+
+TEST(DT_ToolTableTest, EachToolsActionIsTheOneOfTheResourcesWithItsSlotAndIcon)
+{
+    std::map<QString, QDomElement> const actions = ResourceActions();
+    // The command slot that selects each tool of the manager's own numbers.
     std::map<int, char const*> const selectSlots{
         {DT_DrawingToolManager::eGrabberTool, "OnGrabberTool()"},
         {DT_DrawingToolManager::eContourEditorTool, "OnContourEditorTool()"},
@@ -273,14 +279,53 @@ TEST(DT_ToolTableTest, EachToolsActionIsTheOneOfTheResourcesWithItsSlotAndIcon)
         if (!row.action)
             continue;
         auto const found = actions.find(QString::fromLatin1(row.action));
-        ASSERT_NE(found, actions.end()) << row.action;
+        ASSERT_NE(found, actions.end()) << row.action << " has no action in the resources";
+        ASSERT_NE(row.slot, nullptr) << row.action;
+        EXPECT_EQ(found->second.attribute(QStringLiteral("slot")).toStdString(), row.slot) << row.action;
         auto const slot = selectSlots.find(row.id);
-        ASSERT_NE(slot, selectSlots.end()) << row.action;
-        EXPECT_EQ(found->second.attribute(QStringLiteral("slot")).toStdString(), slot->second) << row.action;
+        if (slot != selectSlots.end())
+        {
+            EXPECT_STREQ(row.slot, slot->second) << row.action;
+        }
         EXPECT_EQ(found->second.attribute(QStringLiteral("icon")).toStdString(),
                   std::string(row.icon ? row.icon : ""))
             << row.action;
+        EXPECT_EQ(found->second.attribute(QStringLiteral("toggle")), QStringLiteral("true")) << row.action;
+        // The tool's own command is registered by its action; the zoom and hand commands are the
+        // application's, which selects them in both views.
+        GUT_Command const* const command = GUT_CommandRegistry::Find(row.action);
+        EXPECT_EQ(command != nullptr, row.ownCommand) << row.action;
+        if (command)
+        {
+            EXPECT_EQ(command->slot, row.slot) << row.action;
+        }
     }
+}
+
+TEST(DT_ToolTableTest, EveryRegisteredCommandIsAnActionOfTheResourcesWithItsSlot)
+{
+    std::map<QString, QDomElement> const actions = ResourceActions();
+    std::vector<GUT_Command> const commands = GUT_CommandRegistry::All();
+    EXPECT_GE(commands.size(), 50u);
+    for (GUT_Command const& command : commands)
+    {
+        auto const found = actions.find(QString::fromStdString(command.action));
+        if (found == actions.end())
+        {
+            ADD_FAILURE() << command.action << " is registered but has no action in the resources";
+            continue;
+        }
+        EXPECT_EQ(found->second.attribute(QStringLiteral("slot")).toStdString(), command.slot)
+            << command.action;
+        EXPECT_TRUE(command.run && command.update) << command.action;
+    }
+}
+
+TEST(DT_ToolTableTest, TheCycleGroupsHoldTheirToolsInOrder)
+{
+    std::vector<std::vector<int>> const expected{
+        {19, 3, 12, 18}, {7, 11, 16, 5, 15, 8}, {9, 21, 10, 13, 14, 2, 20, 4}, {6, 22, 23}, {24, 1}};
+    EXPECT_EQ(DT_ToolGroupMembers(), expected);
 }
 
 TEST(DT_ToolsSettingsTest, AFreshUserGetsTheDefaultsAndStoredOptionsComeBack)

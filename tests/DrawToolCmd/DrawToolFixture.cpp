@@ -13,6 +13,7 @@
 #include "DB_MemFile.h"
 #include "GR_BezierPathDiscretizer.h"
 #include "GR_Contour.h"
+#include "GR_GlobalPenStyleObservable.h"
 #include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
@@ -104,6 +105,9 @@ TestView::TestView()
 void DrawToolTest::SetUp()
 {
     PL_Keyboard::SetKeyboardState(&keys);
+    // Each test starts as the program's first document does, without a current pen: a tool keeps the pen
+    // its context was given. The eraser of an earlier test would otherwise leave the shared pen current.
+    GR_GlobalPenStyleObservable::Instance().SetCurrentPenStyle(nullptr);
     project = std::make_unique<CAnimationSetObj>();
     scene = new CDopeSheetObj();
     AS_DopeSheetId const id = project->GetNextDopeSheetId();

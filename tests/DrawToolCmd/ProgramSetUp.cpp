@@ -5,6 +5,7 @@
 #include "BM_System.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "DT_Commands.h"
 #include "LipSyncAlgorithm.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
@@ -15,6 +16,7 @@ namespace program_set_up
 [[maybe_unused]] bool const kInstalled = test_support::AddProgramSetUp(
     []
     {
+        DT_RegisterToolsAndCommands();
         // The image codecs a saved texture is written with.
         BM_System::InstallDefault();
         CM_InstallColorCanvasObjRegistration();

@@ -4,6 +4,7 @@
 #include "ProgramSetUp.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "DT_Commands.h"
 #include "LipSyncAlgorithm.h"
 #include "PL_WidgetWindowSystem.h"
 #include "PropertyPanelsRegistration.h"
@@ -15,6 +16,7 @@ namespace program_set_up
 [[maybe_unused]] bool const kInstalled = test_support::AddProgramSetUp(
     []
     {
+        DT_RegisterToolsAndCommands();
         CM_InstallColorCanvasObjRegistration();
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();

@@ -4,6 +4,7 @@
 #include "ProgramSetUp.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "DT_Commands.h"
 #include "LipSyncAlgorithm.h"
 #include "SP_PickableLevelObj.h"
 #include "UT_Config.h"
@@ -15,6 +16,7 @@ namespace program_set_up
 [[maybe_unused]] bool const kInstalled = test_support::AddProgramSetUp(
     []
     {
+        DT_RegisterToolsAndCommands();
         CM_InstallColorCanvasObjRegistration();
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();

@@ -1,9 +1,11 @@
 // Every command of the running program reaches a handler or is shown disabled: each action of the resource
-// folder, and each entry of its menu and tool-bar files, has its slot on some object of the program's chain
-// of command, unless it is listed below with the reason the program shows it disabled wherever the focus is.
+// folder, and each entry of its menu and tool-bar files, has a command registered by its id or its slot on
+// some object of the program's chain of command, unless it is listed below with the reason the program
+// shows it disabled wherever the focus is; and every registered command is an action of the resources.
 #include "AppTestSupport.h"
 #include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
+#include "GUT_CommandRegistry.h"
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "RM_CoreResource.h"
@@ -151,6 +153,7 @@ struct Findings
     std::vector<std::string> enabledPending; // a pending action shown enabled
     std::vector<std::string> staleRows;      // a row naming no action of the program, or another slot
     std::vector<std::string> badEntries;     // a menu or tool-bar entry naming no action
+    std::vector<std::string> strayCommands;  // a registered command naming no action, or another slot
     std::size_t actions = 0;
     std::size_t entries = 0;
 };
@@ -181,7 +184,8 @@ Findings Inspect(MainApplication& application)
             continue;
         ++findings.actions;
         std::string const label = id.toStdString() + " " + action->GetSlot().substr(1);
-        bool const handled = SomeoneHas(Receivers(action->GetTarget(), chain), action->GetSlot());
+        bool const handled = GUT_CommandRegistry::Find(id.toStdString()) != nullptr ||
+                             SomeoneHas(Receivers(action->GetTarget(), chain), action->GetSlot());
         auto const row = pending.find(id);
         if (row == pending.end())
         {
@@ -201,6 +205,14 @@ Findings Inspect(MainApplication& application)
             }
         }
         FocusSniffer::s_focusWidget = nullptr;
+    }
+
+    for (GUT_Command const& command : GUT_CommandRegistry::All())
+    {
+        GUT_Action const* const action = registry.GetAction(QString::fromStdString(command.action));
+        if (!action || action->GetSlot() != "1" + command.slot ||
+            pending.count(QString::fromStdString(command.action)))
+            findings.strayCommands.push_back(command.action + " " + command.slot);
     }
 
     for (Entry const& entry : MenuAndToolBarEntries())
@@ -254,6 +266,8 @@ TEST(Actions, EveryCommandReachesAHandlerOrIsPendingAndDisabled)
     EXPECT_TRUE(findings.enabledPending.empty()) << "pending but enabled:" << Lines(findings.enabledPending);
     EXPECT_TRUE(findings.staleRows.empty()) << "pending rows to mend:" << Lines(findings.staleRows);
     EXPECT_TRUE(findings.badEntries.empty()) << "entries naming no action:" << Lines(findings.badEntries);
+    EXPECT_TRUE(findings.strayCommands.empty())
+        << "registered commands without their action:" << Lines(findings.strayCommands);
 }
 
 } // namespace actions_resolve_test

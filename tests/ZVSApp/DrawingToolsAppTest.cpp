@@ -39,6 +39,7 @@
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "GUT_Action.h"
 #include "MainApplication.h"
 #include "ScopedTempRoot.h"
 #include "UT_UndoRedoManager.h"
@@ -1433,7 +1434,9 @@ TEST(SelectAndTextOnTheDisplay, RubberBandMoveRotateTypeUndoRedoAndReopen)
                         typedAt = clock.elapsed();
                     }});
     // The select tool's command ends the typing.
-    list.push_back({[&] { return clock.elapsed() > typedAt + 1000; }, [&] { program->OnSelectTool(); }});
+    list.push_back(
+        {[&] { return clock.elapsed() > typedAt + 1000; },
+         [&] { program->GetAccelerators().GetAction(QStringLiteral("selectTool"))->activateAction(); }});
     list.push_back(
         {[&] { return toolIs(DT_DrawingToolManager::eSelectTool) && TextOf(CurrentDrawing()) == "abc"; },
          [&]

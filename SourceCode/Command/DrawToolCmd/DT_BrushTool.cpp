@@ -26,6 +26,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -542,4 +543,41 @@ void DT_BrushSelectionTool::ActivateTool()
 RM_CursorManagerInterface::Cursor DT_BrushSelectionTool::GetCursor(UT_Point const&)
 {
     return static_cast<RM_CursorManagerInterface::Cursor>(m_type == eEraser ? 46 : 47);
+}
+
+// The tools of this file, for the registry the manager builds its tools from.
+namespace
+{
+CDrawTool* MakeEraser(DT_ToolContext& context)
+{
+    return new DT_BrushSelectionTool(context, DT_BrushSelectionTool::eEraser);
+}
+
+CDrawTool* MakeBrushSelection(DT_ToolContext& context)
+{
+    return new DT_BrushSelectionTool(context, DT_BrushSelectionTool::eBrushSelection);
+}
+} // namespace
+
+void DT_RegisterBrushTools()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eBrushTool,
+                .action = "brushTool",
+                .slot = "OnBrushTool()",
+                .icon = "icons/brush_tool.png",
+                .cursor = RM_CursorManagerInterface::eCross,
+                .factory = &DT_MakeTool<CFreehandTool>,
+                .group = eBrushToolGroup,
+                .placeInGroup = 0});
+    DT_AddTool({.id = DT_DrawingToolManager::eBrushSelectionTool,
+                .cursor = RM_CursorManagerInterface::eInk,
+                .factory = &MakeBrushSelection});
+    DT_AddTool({.id = DT_DrawingToolManager::eEraserTool,
+                .action = "eraserTool",
+                .slot = "OnEraserTool()",
+                .icon = "icons/eraser_tool.png",
+                .cursor = RM_CursorManagerInterface::eEraser,
+                .factory = &MakeEraser,
+                .group = eEraserToolGroup,
+                .placeInGroup = 0});
 }

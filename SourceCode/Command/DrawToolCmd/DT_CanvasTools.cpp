@@ -14,6 +14,8 @@
 #include "VS_Matrix.h"
 #include "VU_RendUtils.h"
 
+#include "DT_ToolTable.h"
+#include "UT_ConfigCore.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -319,4 +321,37 @@ void DT_DrawingToolManager::OnCanvasRotateTool()
 void DT_DrawingToolManager::OnUpdateCanvasRotateTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eCanvasRotateTool);
+}
+
+// The tools of this file, for the registry the manager builds its tools from.
+void DT_RegisterCanvasTools()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eZoomTool,
+                .action = "zoomTool",
+                .slot = "OnZoomTool()",
+                .icon = "icons/zoom_tool.png",
+                .cursor = RM_CursorManagerInterface::eZoomIn,
+                .factory = &DT_MakeTool<DT_CanvasZoomTool>,
+                .everyKind = true,
+                .group = eZoomToolGroup,
+                .placeInGroup = 0,
+                .ownCommand = false});
+    DT_AddTool({.id = DT_DrawingToolManager::eGrabberTool,
+                .action = "grabberTool",
+                .slot = "OnGrabberTool()",
+                .icon = "icons/hand_tool.png",
+                .cursor = RM_CursorManagerInterface::eHandOpen,
+                .factory = &DT_MakeTool<DT_CanvasMoveTool>,
+                .everyKind = true,
+                .group = eZoomToolGroup,
+                .placeInGroup = 1,
+                .ownCommand = false});
+    DT_AddTool({.id = DT_DrawingToolManager::eCanvasRotateTool,
+                .action = "canvasRotateTool",
+                .slot = "OnCanvasRotateTool()",
+                .icon = "icons/rotate_view_tool.png",
+                .cursor = RM_CursorManagerInterface::eRotate,
+                .factory = &DT_MakeTool<DT_CanvasRotateTool>,
+                .everyKind = true,
+                .requiredSwitch = UT_ConfigCore::CanvasRotation});
 }

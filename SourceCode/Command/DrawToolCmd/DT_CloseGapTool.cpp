@@ -16,6 +16,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <cmath>
 #include <limits>
 #include <map>
@@ -223,4 +224,14 @@ void DT_CloseGapTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
         canvas->Invalidate();
     }
     ResetTool();
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterCloseGapTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eCloseGapTool,
+                .cursor = RM_CursorManagerInterface::eStroke,
+                .factory = &DT_MakeTool<DT_CloseGapTool>,
+                .group = ePaintToolGroup,
+                .placeInGroup = 5});
 }

@@ -28,6 +28,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -1753,4 +1754,17 @@ void DT_ContourEditingTool::TranslateAllSelectedComponent(GR_Vector2d const& vec
     StoreSelection(items);
     UpdateEachLayer(oldStrokes, newStrokes);
     RestoreSelection(items);
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterContourEditingTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eContourEditorTool,
+                .action = "contourEditorTool",
+                .slot = "OnContourEditorTool()",
+                .icon = "icons/contour_tool.png",
+                .cursor = RM_CursorManagerInterface::eContour,
+                .factory = &DT_MakeTool<DT_ContourEditingTool>,
+                .group = eSelectToolGroup,
+                .placeInGroup = 1});
 }

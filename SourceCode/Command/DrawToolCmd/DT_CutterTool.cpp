@@ -35,6 +35,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <cmath>
 #include <vector>
 
@@ -936,4 +937,16 @@ bool DT_CutterTool::DrawCurrentDrawing(CGraphicOps& ops)
         for (GR_TextNode* node = m_copy->TextLayerBegin(); node; node = node->GetNextTextNode())
             renderer.DrawString(ops, node->GetTextLayer());
     return true;
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterCutterTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eCutterTool,
+                .action = "scissorTool",
+                .slot = "OnScissorTool()",
+                .cursor = RM_CursorManagerInterface::ePerspective,
+                .factory = &DT_MakeTool<DT_CutterTool>,
+                .group = eEraserToolGroup,
+                .placeInGroup = 2});
 }

@@ -13,6 +13,7 @@
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "DT_CenterLineExtractor.h"
+#include "DT_Commands.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_EdgeSoftener.h"
 #include "DT_PageElementCommand.h"
@@ -524,4 +525,52 @@ void DT_DrawingToolManager::OnUpdateCommandShowHideStroke(GUT_CmdUI* ui)
     UT_String const what(
         QObject::tr(UT_Config<UT_ConfigStrings>::GetConfig(UT_ConfigStrings::Strokes).utf8().c_str()));
     ui->SetText(UT_FormatMessage(shown ? QObject::tr("Hide %S") : QObject::tr("Show %S"), what));
+}
+
+// The Drawing menu's commands, by the ids of their actions, with the label of the undo step each records.
+void DT_RegisterDrawingMenuCommands()
+{
+    using Manager = DT_DrawingToolManager;
+    struct Row
+    {
+        char const* action;
+        char const* slot;
+        void (Manager::*run)();
+        void (Manager::*update)(GUT_CmdUI*);
+        char const* undoLabel;
+    };
+    // clang-format off
+    Row const rows[] = {
+        {"drawingFlipHorizontal", "OnFlipHorizontal()", &Manager::OnFlipHorizontal, &Manager::OnUpdateFlipHorizontal, "Flip Horizontal"},
+        {"drawingFlipVertical", "OnFlipVertical()", &Manager::OnFlipVertical, &Manager::OnUpdateFlipVertical, "Flip Vertical"},
+        {"drawingRotate90CCW", "OnRotate90CounterClockwise()", &Manager::OnRotate90CounterClockwise, &Manager::OnUpdateRotate90CounterClockwise, "Rotate 90° CCW"},
+        {"drawingRotate180", "OnRotate180()", &Manager::OnRotate180, &Manager::OnUpdateRotate180, "Rotate 180°"},
+        {"drawingRotate90CW", "OnRotate90Clockwise()", &Manager::OnRotate90Clockwise, &Manager::OnUpdateRotate90Clockwise, "Rotate 90° CW"},
+        {"drawingSendToFront", "OnSendToFront()", &Manager::OnSendToFront, &Manager::OnUpdateSendToFront, "Bring to Front"},
+        {"drawingSendToBack", "OnSendToBack()", &Manager::OnSendToBack, &Manager::OnUpdateSendToBack, "Send to Back"},
+        {"drawingSendUpOneLayer", "OnSendUpOneLayer()", &Manager::OnSendUpOneLayer, &Manager::OnUpdateSendUpOneLayer, "Bring Forward"},
+        {"drawingSendDownOneLayer", "OnSendDownOneLayer()", &Manager::OnSendDownOneLayer, &Manager::OnUpdateSendDownOneLayer, "Send Backward"},
+        {"drawingGroup", "OnGroupSelection()", &Manager::OnGroupSelection, &Manager::OnUpdateGroupSelection, "Group Selection"},
+        {"drawingUngroup", "OnUnGroupSelection()", &Manager::OnUnGroupSelection, &Manager::OnUpdateUnGroupSelection, "UnGroup Selection"},
+        {"drawingMergeTo1", "OnMergeXLayersTo1()", &Manager::OnMergeXLayersTo1, &Manager::OnUpdateMergeXLayersTo1, "Flatten Drawing"},
+        {"drawingMergeToN", "OnMergeXLayersToN()", &Manager::OnMergeXLayersToN, &Manager::OnUpdateMergeXLayersToN, "Optimize Drawing"},
+        {"drawingBreakTextApart", "OnBreakTextApart()", &Manager::OnBreakTextApart, &Manager::OnUpdateBreakTextApart, "Break Text Apart"},
+        {"drawingCreatePanel", "OnCreatePanel()", &Manager::OnCreatePanel, &Manager::OnUpdateCreatePanel, "Add panel"},
+        {"drawingCreateBubble", "OnCreateBubble()", &Manager::OnCreateBubble, &Manager::OnUpdateCreateBubble, "Add Bubble"},
+        {"drawingSmooth", "OnCommandSmoothSelection()", &Manager::OnCommandSmoothSelection, &Manager::OnUpdateCommandSmoothSelection, "Smooth Selection"},
+        {"drawingExtractCenterLine", "OnCommandExtractCenterline()", &Manager::OnCommandExtractCenterline, &Manager::OnUpdateCommandExtractCenterline, "Extract Centre Line"},
+        {"drawingPencilToBrush", "OnCommandPencilToBrush()", &Manager::OnCommandPencilToBrush, &Manager::OnUpdateCommandPencilToBrush, "Convert Pencil Lines to Brush"},
+        {"drawingSoftenEdges", "OnCommandSoftenEdges()", &Manager::OnCommandSoftenEdges, &Manager::OnUpdateCommandSoftenEdges, "Feather Edges"},
+        {"drawingSnapContour", "OnCommandSnapContour()", &Manager::OnCommandSnapContour, &Manager::OnUpdateCommandSnapContour, ""},
+        {"drawingMergeToTopLayer", "OnMergeToTopLayer()", &Manager::OnMergeToTopLayer, &Manager::OnUpdateMergeToTopLayer, ""},
+        {"drawingDrawBehind", "OnDrawBehindLayer()", &Manager::OnDrawBehindLayer, &Manager::OnUpdateDrawBehindLayer, ""},
+        {"drawingAutoGapDisabled", "OnAutoGapDisabled()", &Manager::OnAutoGapDisabled, &Manager::OnUpdateAutoGapDisabled, ""},
+        {"drawingAutoGapSmall", "OnAutoGapSmall()", &Manager::OnAutoGapSmall, &Manager::OnUpdateAutoGapSmall, ""},
+        {"drawingAutoGapMedium", "OnAutoGapMedium()", &Manager::OnAutoGapMedium, &Manager::OnUpdateAutoGapMedium, ""},
+        {"drawingAutoGapLarge", "OnAutoGapLarge()", &Manager::OnAutoGapLarge, &Manager::OnUpdateAutoGapLarge, ""},
+        {"drawingShowHideStroke", "OnCommandShowHideStroke()", &Manager::OnCommandShowHideStroke, &Manager::OnUpdateCommandShowHideStroke, ""},
+    };
+    // clang-format on
+    for (Row const& row : rows)
+        GUT_CommandRegistry::Add(DT_ManagerCommand(row.action, row.slot, row.run, row.update, row.undoLabel));
 }

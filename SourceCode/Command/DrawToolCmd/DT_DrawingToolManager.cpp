@@ -9,6 +9,7 @@
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "CPersistentStore.h"
+#include "DT_Commands.h"
 #include "DT_ExposureSheetCalls.h"
 #include "DT_OverlayWindow.h"
 #include "DT_Selection.h"
@@ -62,22 +63,6 @@ bool IsOneOf(int id, std::initializer_list<int> ids)
 // The eraser end counts only for this long after it came near the tablet.
 constexpr int kEraserOverrideMs = 300;
 
-// The groups a cycle key walks, in their order.
-std::vector<std::vector<int>> const& GroupTable()
-{
-    static std::vector<std::vector<int>> const groups{
-        {19, 3, 12, 18}, {7, 11, 16, 5, 15, 8}, {9, 21, 10, 13, 14, 2, 20, 4}, {6, 22, 23}, {24, 1}};
-    return groups;
-}
-
-enum GroupIndex : int
-{
-    eSelectGroup = 0,
-    eBrushGroup = 1,
-    ePaintGroup = 2,
-    eEraserGroup = 3,
-    eZoomGroup = 4
-};
 } // namespace
 
 DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* project)
@@ -116,7 +101,7 @@ DT_DrawingToolManager::~DT_DrawingToolManager()
 
 void DT_DrawingToolManager::BuildToolGroups()
 {
-    for (std::vector<int> const& members : GroupTable())
+    for (std::vector<int> const& members : DT_ToolGroupMembers())
         m_groups.push_back(DT_ToolGroup{members, 0});
 }
 
@@ -407,19 +392,19 @@ void DT_DrawingToolManager::OnOneShotDropperTool()
 }
 void DT_DrawingToolManager::OnCycleBrush()
 {
-    CycleGroup(eBrushGroup);
+    CycleGroup(eBrushToolGroup);
 }
 void DT_DrawingToolManager::OnUpdateCycleBrush(GUT_CmdUI* ui)
 {
-    UpdateCycleCommand(ui, eBrushGroup);
+    UpdateCycleCommand(ui, eBrushToolGroup);
 }
 void DT_DrawingToolManager::OnCycleEraser()
 {
-    CycleGroup(eEraserGroup);
+    CycleGroup(eEraserToolGroup);
 }
 void DT_DrawingToolManager::OnUpdateCycleEraser(GUT_CmdUI* ui)
 {
-    UpdateCycleCommand(ui, eEraserGroup);
+    UpdateCycleCommand(ui, eEraserToolGroup);
 }
 
 bool DT_DrawingToolManager::isGrabbingKeyBoard() const
@@ -1128,4 +1113,14 @@ void DT_DrawingToolManager::DrawingIsAboutToBeChanged(UT_Node* node)
     DeleteStrokePreview();
     if (ZVSAppCommandInterface* const app = App())
         app->RefreshAllEditors(m_view);
+}
+
+void DT_RegisterCycleCommands()
+{
+    GUT_CommandRegistry::Add(DT_ManagerCommand("cycleBrush", "OnCycleBrush()",
+                                               &DT_DrawingToolManager::OnCycleBrush,
+                                               &DT_DrawingToolManager::OnUpdateCycleBrush));
+    GUT_CommandRegistry::Add(DT_ManagerCommand("cycleEraser", "OnCycleEraser()",
+                                               &DT_DrawingToolManager::OnCycleEraser,
+                                               &DT_DrawingToolManager::OnUpdateCycleEraser));
 }

@@ -123,6 +123,10 @@ public:
     bool IsInOverrideMode() const { return m_overrideMode; }
     bool OverrideTool();
     void ResetOverridedToolIfNeeded();
+    // What a tool's command does: makes this manager current and selects the tool; and its state: enabled
+    // while the tool can be used, checked while it is the current one.
+    void SelectFromCommand(int id);
+    void UpdateToolCommand(GUT_CmdUI* ui, int id) const;
 
     // --- settings and display ---
     DT_ToolsSettings& GrabToolSettings() { return *m_settings; }
@@ -357,8 +361,6 @@ private:
 
     void InitPredefinedTools();
     void BuildToolGroups();
-    void SelectFromCommand(int id);
-    void UpdateToolCommand(GUT_CmdUI* ui, int id) const;
     void UpdateCycleCommand(GUT_CmdUI* ui, int group) const;
     void CycleGroup(int group);
     void DrawingIsAboutToBeChanged(UT_Node* node);

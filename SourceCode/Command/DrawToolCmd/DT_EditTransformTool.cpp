@@ -25,6 +25,8 @@
 
 #include <QObject>
 
+#include "DT_DrawingToolManager.h"
+#include "DT_ToolTable.h"
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -724,4 +726,16 @@ bool DT_EditTransformTool::AddFromStore(CPersistentStore& store)
     if (CCanvas* const canvas = m_context->GetCanvas())
         canvas->Invalidate();
     return true;
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterEditTransformTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eEditTextureTool,
+                .action = "editTextureTool",
+                .slot = "OnEditTextureTool()",
+                .cursor = RM_CursorManagerInterface::eSelect,
+                .factory = &DT_MakeTool<DT_EditTransformTool>,
+                .group = ePaintToolGroup,
+                .placeInGroup = 7});
 }

@@ -16,6 +16,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <vector>
 
 namespace
@@ -216,4 +217,17 @@ void DT_DrawingToolManager::OnPerspectiveTool()
 void DT_DrawingToolManager::OnUpdatePerspectiveTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, ePerspectiveTool);
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterLatticeTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::ePerspectiveTool,
+                .action = "perspectiveTool",
+                .slot = "OnPerspectiveTool()",
+                .icon = "icons/perspective_tool.png",
+                .cursor = RM_CursorManagerInterface::ePerspective,
+                .factory = &DT_MakeTool<DT_LatticeTool>,
+                .group = eSelectToolGroup,
+                .placeInGroup = 2});
 }

@@ -33,6 +33,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -583,4 +584,25 @@ void DT_BasePaintTool::PaintRegionAt(DT_ToolContext& context, GR_Point2d const& 
     m_forceNoAutogapClosing = noGapClosing;
     PaintContour(context, *drawing, nullptr, point, point, ePaint);
     m_forceNoAutogapClosing = saved;
+}
+
+// The tools of this file, for the registry the manager builds its tools from.
+void DT_RegisterPaintTools()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::ePaintTool,
+                .action = "paintTool",
+                .slot = "OnPaintTool()",
+                .icon = "icons/paint_tool.png",
+                .cursor = RM_CursorManagerInterface::ePaint,
+                .factory = &DT_MakeTool<DT_PaintTool>,
+                .group = ePaintToolGroup,
+                .placeInGroup = 0});
+    DT_AddTool({.id = DT_DrawingToolManager::eUnpaintTool,
+                .action = "unpaintTool",
+                .slot = "OnUnpaintTool()",
+                .icon = "icons/unpaint_tool.png",
+                .cursor = RM_CursorManagerInterface::eUnpaint,
+                .factory = &DT_MakeTool<DT_UnpaintTool>,
+                .group = ePaintToolGroup,
+                .placeInGroup = 1});
 }

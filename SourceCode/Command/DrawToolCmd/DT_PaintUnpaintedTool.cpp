@@ -17,6 +17,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <set>
 
 namespace
@@ -203,4 +204,17 @@ GR_Point2d DT_PaintUnpaintedTool::FindPointInside(GR_Contour const& contour)
     GR_Vector2d const t0 = stroke->GetTangent(GR_StrokeEnd::Start);
     GR_Vector2d const t1 = stroke->GetTangent(GR_StrokeEnd::End);
     return GR_Point2d(h.x + (t0.x + t1.x) / 3.0, h.y + (t0.y + t1.y) / 3.0);
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterPaintUnpaintedTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::ePaintUnpaintedTool,
+                .action = "paintUnpaintedTool",
+                .slot = "OnPaintUnpaintedTool()",
+                .icon = "icons/paint_unpainted_tool.png",
+                .cursor = RM_CursorManagerInterface::ePaintUnpainted,
+                .factory = &DT_MakeTool<DT_PaintUnpaintedTool>,
+                .group = ePaintToolGroup,
+                .placeInGroup = 2});
 }

@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <algorithm>
 #include <vector>
 
@@ -131,4 +132,17 @@ void DT_PenTool::Draw(CGraphicOps& ops)
 RM_CursorManagerInterface::Cursor DT_PenTool::GetCursor(UT_Point const&)
 {
     return static_cast<RM_CursorManagerInterface::Cursor>(18);
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterPenTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::ePencilTool,
+                .action = "pencilTool",
+                .slot = "OnPencilTool()",
+                .icon = "icons/pencil_tool.png",
+                .cursor = RM_CursorManagerInterface::eStroke,
+                .factory = &DT_MakeTool<DT_PenTool>,
+                .group = eBrushToolGroup,
+                .placeInGroup = 1});
 }

@@ -15,6 +15,9 @@
 #include "GR_PickingCanvas.h"
 #include "GR_VectorStroke.h"
 
+#include "DT_DrawingToolManager.h"
+#include "DT_ToolTable.h"
+#include "UT_ConfigCore.h"
 #include <memory>
 
 CM_ColorId_t DT_PickTool::BaseColorId(CM_ColorId_t const& id, CGraphicOps const& ops)
@@ -105,4 +108,36 @@ void DT_PickTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
 RM_CursorManagerInterface::Cursor DT_PickTool::GetCursor(UT_Point const&)
 {
     return static_cast<RM_CursorManagerInterface::Cursor>(25);
+}
+
+// The tools of this file, for the registry the manager builds its tools from.
+namespace
+{
+CDrawTool* MakeDropper(DT_ToolContext& context)
+{
+    return new DT_PickTool(context, false);
+}
+
+CDrawTool* MakePenDropper(DT_ToolContext& context)
+{
+    return new DT_PickTool(context, true);
+}
+} // namespace
+
+void DT_RegisterPickTools()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eDropperTool,
+                .action = "dropperTool",
+                .slot = "OnDropperTool()",
+                .icon = "icons/dropper_tool.png",
+                .cursor = RM_CursorManagerInterface::ePickColor,
+                .factory = &MakeDropper,
+                .group = ePaintToolGroup,
+                .placeInGroup = 3});
+    DT_AddTool({.id = DT_DrawingToolManager::ePenDropperTool,
+                .cursor = RM_CursorManagerInterface::ePickColor,
+                .factory = &MakePenDropper,
+                .requiredSwitch = UT_ConfigCore::PredefinedToolOption,
+                .group = ePaintToolGroup,
+                .placeInGroup = 4});
 }

@@ -25,6 +25,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -897,4 +898,17 @@ void DT_PolylineTool::CutVectorStrokes(Cuts const& cuts, RecordsByPosition& reco
         part([&](GR_BezierPath2d& path) { path.TruncateToAndRound(*at.rbegin()); });
         strokes.insert(stroke);
     }
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterPolylineTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::ePolylineTool,
+                .action = "polylineTool",
+                .slot = "OnPolylineTool()",
+                .icon = "icons/polyline_tool.png",
+                .cursor = RM_CursorManagerInterface::ePoly,
+                .factory = &DT_MakeTool<DT_PolylineTool>,
+                .group = eBrushToolGroup,
+                .placeInGroup = 4});
 }

@@ -28,6 +28,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <map>
 #include <memory>
 #include <set>
@@ -463,4 +464,17 @@ void DT_DrawingToolManager::OnRepositionAllTool()
 void DT_DrawingToolManager::OnUpdateRepositionAllTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eRepositionAllTool);
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterRepositionAllTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eRepositionAllTool,
+                .action = "repositionAllTool",
+                .slot = "OnRepositionAllTool()",
+                .icon = "icons/reposition_all_tool.png",
+                .cursor = RM_CursorManagerInterface::eSelect,
+                .factory = &DT_MakeTool<DT_RepositionAllDrawingTool>,
+                .group = eSelectToolGroup,
+                .placeInGroup = 3});
 }

@@ -50,6 +50,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -1294,4 +1295,25 @@ void DT_SelectTool::ReinsertSelectionFromStore(DT_SelectToolClipboard::Payload& 
                                                   { created.push_back(&layer); });
     for (GR_Layer* const layer : created)
         m_selection->AddToSelection(*layer);
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+namespace
+{
+CDrawTool* MakeSelect(DT_ToolContext& context)
+{
+    return new DT_SelectTool(context, context.GetManager().GetSelection().GetPaintedZoneSelection());
+}
+} // namespace
+
+void DT_RegisterSelectTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eSelectTool,
+                .action = "selectTool",
+                .slot = "OnSelectTool()",
+                .icon = "icons/select_tool.png",
+                .cursor = RM_CursorManagerInterface::eSelect,
+                .factory = &MakeSelect,
+                .group = eSelectToolGroup,
+                .placeInGroup = 0});
 }

@@ -16,6 +16,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <cstdlib>
 #include <vector>
 
@@ -494,4 +495,33 @@ GR_Layer::LayerType CEllipseTool::GetLayerType() const
 RM_CursorManagerInterface::Cursor CEllipseTool::GetCursor(UT_Point const&)
 {
     return static_cast<RM_CursorManagerInterface::Cursor>(16);
+}
+
+// The tools of this file, for the registry the manager builds its tools from.
+void DT_RegisterShapeTools()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eRectangleTool,
+                .action = "rectangleTool",
+                .slot = "OnRectangleTool()",
+                .icon = "icons/rectangle_tool.png",
+                .cursor = RM_CursorManagerInterface::eRectangle,
+                .factory = &DT_MakeTool<DT_RectTool>,
+                .group = eBrushToolGroup,
+                .placeInGroup = 2});
+    DT_AddTool({.id = DT_DrawingToolManager::eEllipseTool,
+                .action = "ellipseTool",
+                .slot = "OnEllipseTool()",
+                .icon = "icons/ellipse_tool.png",
+                .cursor = RM_CursorManagerInterface::eEllipse,
+                .factory = &DT_MakeTool<CEllipseTool>,
+                .group = eBrushToolGroup,
+                .placeInGroup = 3});
+    DT_AddTool({.id = DT_DrawingToolManager::eLineTool,
+                .action = "lineTool",
+                .slot = "OnLineTool()",
+                .icon = "icons/line_tool.png",
+                .cursor = RM_CursorManagerInterface::eLine,
+                .factory = &DT_MakeTool<CLineTool>,
+                .group = eBrushToolGroup,
+                .placeInGroup = 5});
 }

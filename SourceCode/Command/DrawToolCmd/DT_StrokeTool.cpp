@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include "DT_ToolTable.h"
 #include <vector>
 
 void DT_TellStrokeIsHidden(DT_ToolContext& context)
@@ -109,4 +110,35 @@ void DT_StrokeTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
 RM_CursorManagerInterface::Cursor DT_StrokeTool::GetCursor(UT_Point const&)
 {
     return static_cast<RM_CursorManagerInterface::Cursor>(m_type == eCutStroke ? 17 : 18);
+}
+
+// The tools of this file, for the registry the manager builds its tools from.
+namespace
+{
+CDrawTool* MakeStroke(DT_ToolContext& context)
+{
+    return new DT_StrokeTool(DT_StrokeTool::eStroke, context);
+}
+
+CDrawTool* MakeCutStroke(DT_ToolContext& context)
+{
+    return new DT_StrokeTool(DT_StrokeTool::eCutStroke, context);
+}
+} // namespace
+
+void DT_RegisterStrokeTools()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eCutStrokeTool,
+                .action = "cutterTool",
+                .slot = "OnCutterTool()",
+                .icon = "icons/cutter_tool.png",
+                .cursor = RM_CursorManagerInterface::eCutter,
+                .factory = &MakeCutStroke,
+                .group = eEraserToolGroup,
+                .placeInGroup = 1});
+    DT_AddTool({.id = DT_DrawingToolManager::eStrokeTool,
+                .cursor = RM_CursorManagerInterface::eStroke,
+                .factory = &MakeStroke,
+                .group = ePaintToolGroup,
+                .placeInGroup = 6});
 }

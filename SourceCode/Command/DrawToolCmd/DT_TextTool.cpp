@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QStyleHints>
 
+#include "DT_ToolTable.h"
 #include <cmath>
 
 namespace
@@ -540,4 +541,15 @@ void DT_DrawingToolManager::OnTextTool()
 void DT_DrawingToolManager::OnUpdateTextTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eTextTool);
+}
+
+// The tool of this file, for the registry the manager builds its tools from.
+void DT_RegisterTextTool()
+{
+    DT_AddTool({.id = DT_DrawingToolManager::eTextTool,
+                .action = "textTool",
+                .slot = "OnTextTool()",
+                .icon = "icons/text_tool.png",
+                .cursor = RM_CursorManagerInterface::eTextAdd,
+                .factory = &DT_MakeTool<DT_TextTool>});
 }

@@ -1,6 +1,7 @@
 #include "ZVS_TimelinePanel.h"
 
 #include "GUT_ActionTarget.h"
+#include "GUT_CmdUI.h"
 #include "MainApplication.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "TL_ApplicationInterface.h"

@@ -1,6 +1,7 @@
 #include "GUT_Action.h"
 
 #include "GUT_CmdUI.h"
+#include "GUT_CommandRegistry.h"
 #include "GUT_IdleTimeValidator.h"
 #include "GUT_NullTarget.h"
 #include "GUT_ViewsInUse.h"
@@ -14,6 +15,9 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <exception>
+#include <functional>
 
 namespace
 {
@@ -231,11 +235,24 @@ QObject* GUT_Action::ViewTarget(bool underPointer) const
 
 QObject* GUT_Action::ValidateFor(QObject* origin)
 {
-    if (m_slot.empty())
+    GUT_Command const* const registered = GUT_CommandRegistry::Find(objectName().toStdString());
+    if (m_slot.empty() && !registered)
         return nullptr;
     GUT_CmdUI state;
     QPointer<QObject> responder;
-    if (GUT_ActionTargetList::ResolveTarget(m_target))
+    if (registered)
+    {
+        try
+        {
+            state = GUT_CommandRegistry::Validate(*registered);
+        }
+        catch (std::exception const& error)
+        {
+            state = GUT_CmdUI();
+            qWarning("Command %s not validated: %s", registered->action.c_str(), error.what());
+        }
+    }
+    else if (GUT_ActionTargetList::ResolveTarget(m_target))
     {
         try
         {
@@ -285,6 +302,11 @@ QObject* GUT_Action::ValidateFor(QObject* origin)
 
 void GUT_Action::activateAction()
 {
+    if (GUT_CommandRegistry::Find(objectName().toStdString()))
+    {
+        RunRegistered();
+        return;
+    }
     if (m_slot.empty() || !GUT_ActionTargetList::ResolveTarget(m_target))
         return;
     // Triggering keeps the sender, so a trigger during a modal dialog is seen
@@ -297,4 +319,25 @@ void GUT_Action::activateAction()
     // reported in the log and the action ends there.
     if (GUT_NullTarget::PerformSlotLogged(responder, m_slot))
         emit activated();
+}
+
+void GUT_Action::RunRegistered()
+{
+    ValidateFor(sender());
+    GUT_Command const* const registered = GUT_CommandRegistry::Find(objectName().toStdString());
+    if (!m_action->isEnabled() || !registered || !registered->run)
+        return;
+    // A copy: the command may change the registry while it runs.
+    std::function<void()> const run = registered->run;
+    try
+    {
+        run();
+    }
+    catch (std::exception const& error)
+    {
+        // Inside Qt's event handling: the failure goes to the log and the action ends there.
+        qWarning("Command %s not performed: %s", objectName().toUtf8().constData(), error.what());
+        return;
+    }
+    emit activated();
 }

@@ -3,7 +3,9 @@
 // it to a handler slot on a command target; when triggered or revalidated it
 // asks the chain of command for the first object with its slot, lets that
 // object's update handler fill a GUT_CmdUI, copies the record onto the QAction
-// and, when triggered and enabled, runs the handler.
+// and, when triggered and enabled, runs the handler. An action whose id (its
+// object name) is in the command registry goes to the registered command
+// instead, whatever its slot and target.
 #include "GUT_ActionTarget.h"
 #include "UT_String.h"
 
@@ -81,6 +83,8 @@ private:
     QObject* ValidateFor(QObject* sender);
     // For a view command: the view under the pointer, or (`underPointer` false) the view used last.
     QObject* ViewTarget(bool underPointer) const;
+    // Validates and, when enabled, runs the command registered for the action's id.
+    void RunRegistered();
 
     QAction* m_action = nullptr;
     QCheckBox* m_checkBox = nullptr;

@@ -7,6 +7,7 @@
 #include "ColorGUIRegistration.h"
 #include "DD_CreateMediaDragObjImpl.h"
 #include "DS_PanelRegistration.h"
+#include "DT_Commands.h"
 #include "DT_DSLevelModifier.h"
 #include "DT_TemplateCommandsService.h"
 #include "FL_FlashUtil.h"
@@ -72,6 +73,7 @@ void ZVSInstallServices()
     IA_TWAINClient::Install();
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
+    DT_RegisterToolsAndCommands();
     DopeSheetGUIRegisterPanels();
     DT_DSLevelModifier::Install();
     IM_GeneralFileImporter::Install();
