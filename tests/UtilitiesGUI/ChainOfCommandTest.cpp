@@ -3,6 +3,7 @@
 #include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
+#include "GUT_CommandRegistry.h"
 #include "GUT_NullTarget.h"
 
 #include <QAction>
@@ -391,6 +392,65 @@ TEST(GUT_Action, OneWalkFindsTheObjectThatValidatesAndRuns)
     EXPECT_EQ(handler.runs, 2);
     EXPECT_EQ(elsewhere.runs, 0);
     delete outer;
+}
+
+// A command registered by its action's id is what the action runs and shows, before the chain is asked and
+// whatever slot the action names; without its entry the chain answers again.
+TEST(GUT_Action, ARegisteredCommandAnswersItsActionBeforeTheChain)
+{
+    FocusReset reset;
+    Responder handler("handler");
+    GUT_NullTarget::SetActiveDocument(&handler);
+    int runs = 0;
+    bool enabled = false;
+    bool fail = false;
+    GUT_CommandRegistry::Add({"registeredNew", "OnFileNew()",
+                              [&]
+                              {
+                                  if (fail)
+                                      throw std::runtime_error("no drawing");
+                                  ++runs;
+                              },
+                              [&](GUT_CmdUI& ui)
+                              {
+                                  ui.SetEnabled(enabled);
+                                  ui.SetCheck(true, true);
+                                  ui.SetText(UT_String("Registered"));
+                              },
+                              "New"});
+    GUT_Action action(QStringLiteral("New"), QKeySequence(), nullptr, "registeredNew");
+    action.Connect(GUT_ActionTarget(), "1OnFileNew()");
+    int activated = 0;
+    QObject::connect(&action, &GUT_Action::activated, [&activated] { ++activated; });
+
+    QMenu menu;
+    action.addTo(&menu);
+    emit menu.aboutToShow();
+    EXPECT_FALSE(action.isEnabled());
+    action.activateAction();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(handler.runs, 0);
+
+    enabled = true;
+    emit menu.aboutToShow();
+    EXPECT_TRUE(action.isEnabled());
+    EXPECT_TRUE(action.isOn());
+    EXPECT_EQ(action.text(), QStringLiteral("Registered"));
+    action.GetQAction()->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(handler.runs, 0);
+    EXPECT_EQ(activated, 1);
+
+    // A command that fails is logged, not thrown out of the trigger.
+    fail = true;
+    EXPECT_NO_THROW(action.GetQAction()->trigger());
+    EXPECT_EQ(activated, 1);
+
+    GUT_CommandRegistry::Remove("registeredNew");
+    EXPECT_EQ(GUT_CommandRegistry::Find("registeredNew"), nullptr);
+    action.activateAction();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(handler.runs, 1);
 }
 
 #include "ChainOfCommandTest.moc"
