@@ -6,6 +6,29 @@
 
 #include <utility>
 
+// The register functions of this library's files: each file that writes tools or commands registers its own,
+// and is listed here once, by a declaration and a call.
+void DT_RegisterContourEditingTool();
+void DT_RegisterBrushTools();
+void DT_RegisterShapeTools();
+void DT_RegisterCanvasTools();
+void DT_RegisterSelectTool();
+void DT_RegisterStrokeTools();
+void DT_RegisterCutterTool();
+void DT_RegisterPaintTools();
+void DT_RegisterPaintUnpaintedTool();
+void DT_RegisterRepositionAllTool();
+void DT_RegisterPickTools();
+void DT_RegisterPolylineTool();
+void DT_RegisterLatticeTool();
+void DT_RegisterPenTool();
+void DT_RegisterCloseGapTool();
+void DT_RegisterEditTransformTool();
+void DT_RegisterTextTool();
+void DT_RegisterToolCommands();
+void DT_RegisterCycleCommands();
+void DT_RegisterDrawingMenuCommands();
+
 DT_DrawingToolManager* DT_OpenDrawingToolManager()
 {
     ZVSAppCommandInterface* const app = ZVSAppCommandInterface::_instance;

@@ -24,8 +24,3 @@ GUT_Command DT_ManagerCommand(char const* action, char const* slot, void (DT_Dra
 // Registers every drawing tool of this library and every command of the drawing tools: the program calls it
 // once at start-up, before the actions are loaded; calling it again changes nothing.
 void DT_RegisterToolsAndCommands();
-
-// The register functions of the command files, which DT_RegisterToolsAndCommands calls.
-void DT_RegisterToolCommands();
-void DT_RegisterCycleCommands();
-void DT_RegisterDrawingMenuCommands();

@@ -15,8 +15,15 @@ std::vector<DT_ToolRow>& Rows()
 void DT_AddTool(DT_ToolRow const& row)
 {
     std::vector<DT_ToolRow>& rows = Rows();
-    auto const found = std::find_if(rows.begin(), rows.end(),
-                                    [&row](DT_ToolRow const& other) { return other.id == row.id; });
+    // Registering a tool again replaces its row; another tool under a number already taken is kept beside
+    // it, for the tests to find.
+    auto const sameTool = [&row](DT_ToolRow const& other)
+    {
+        bool const sameAction = other.action == row.action ||
+                                (other.action && row.action && std::strcmp(other.action, row.action) == 0);
+        return other.id == row.id && sameAction;
+    };
+    auto const found = std::find_if(rows.begin(), rows.end(), sameTool);
     if (found != rows.end())
         *found = row;
     else

@@ -3,7 +3,8 @@
 // selects it, its icon, its cursor, how it is made and the cycle group it joins. The manager builds its
 // tools from these rows, the update handlers, the Tools menu and the tool bar find their tool through them,
 // and each row with an action becomes the command that selects the tool (DT_RegisterCommands). A tool file
-// adds its rows in its own register function, which DT_RegisterToolsAndCommands calls at start-up.
+// adds its rows in its own register function, which DT_RegisterToolsAndCommands (DT_Commands.cpp) declares
+// and calls at start-up.
 
 #include "RM_CursorManagerInterface.h"
 
@@ -55,8 +56,9 @@ template <class Tool> CDrawTool* DT_MakeTool(DT_ToolContext& context)
     return new Tool(context);
 }
 
-// Adds a tool, or replaces the row of the same number.
+// Adds a tool, or replaces the row of the same number and action (the same tool registered again).
 void DT_AddTool(DT_ToolRow const& row);
+// Takes out every row of the number.
 void DT_RemoveTool(int id);
 // In the order the tools were added, which is the order the manager creates the tools of the vector kind.
 std::vector<DT_ToolRow> const& DT_ToolTable();
@@ -65,22 +67,3 @@ DT_ToolRow const* DT_FindToolRow(int id);
 int DT_ToolForAction(char const* action);
 // The members of each cycle group, in their places.
 std::vector<std::vector<int>> DT_ToolGroupMembers();
-
-// The register functions of the tool files, in the order DT_RegisterToolsAndCommands calls them.
-void DT_RegisterContourEditingTool();
-void DT_RegisterBrushTools();
-void DT_RegisterShapeTools();
-void DT_RegisterCanvasTools();
-void DT_RegisterSelectTool();
-void DT_RegisterStrokeTools();
-void DT_RegisterCutterTool();
-void DT_RegisterPaintTools();
-void DT_RegisterPaintUnpaintedTool();
-void DT_RegisterRepositionAllTool();
-void DT_RegisterPickTools();
-void DT_RegisterPolylineTool();
-void DT_RegisterLatticeTool();
-void DT_RegisterPenTool();
-void DT_RegisterCloseGapTool();
-void DT_RegisterEditTransformTool();
-void DT_RegisterTextTool();
