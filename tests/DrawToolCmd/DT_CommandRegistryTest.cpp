@@ -43,11 +43,11 @@ TEST_F(CommandRegistryTest, AToolsCommandSelectsItAndIsCheckedWhileItIsCurrent)
         EXPECT_TRUE(state.m_enabled) << row.action;
         EXPECT_TRUE(state.m_check && state.m_menuCheck) << row.action;
     }
-    Run("lineTool");
-    EXPECT_FALSE(State("brushTool").m_check);
-    // The brush cycle key walks on from the line to the brush.
+    Run("brushTool");
+    EXPECT_FALSE(State("lineTool").m_check);
+    // The brush cycle key walks on from the brush to the pencil.
     Run("cycleBrush");
-    EXPECT_EQ(tools->GetDrawingToolID(), Manager::eBrushTool);
+    EXPECT_EQ(tools->GetDrawingToolID(), Manager::ePencilTool);
 }
 
 TEST_F(CommandRegistryTest, WithoutAnOpenDocumentEveryCommandIsDisabledAndDoesNothing)

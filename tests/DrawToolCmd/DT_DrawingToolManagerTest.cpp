@@ -59,15 +59,22 @@ TEST_F(ToolManagerTest, TheBrushIsCurrentAtStartAndEveryBuiltToolComesFromTheTab
 
 TEST_F(ToolManagerTest, TheBrushCycleKeyMovesToTheNextToolAndWraps)
 {
-    // Group: brush, pencil, rectangle, ellipse, polyline, line; the tools not built are passed over.
-    int const expected[] = {Manager::ePencilTool,   Manager::eRectangleTool, Manager::eEllipseTool,
-                            Manager::ePolylineTool, Manager::eLineTool,      Manager::eBrushTool,
-                            Manager::ePencilTool};
+    // Group: brush, pencil, rectangle, ellipse, polyline, line, then any tool registered to join it; the
+    // tools not built are passed over, and the key wraps to the brush.
+    int const expected[] = {Manager::ePencilTool, Manager::eRectangleTool, Manager::eEllipseTool,
+                            Manager::ePolylineTool, Manager::eLineTool};
     for (int id : expected)
     {
         tools->OnCycleBrush();
         EXPECT_EQ(tools->GetDrawingToolID(), id);
     }
+    std::size_t const members = tools->GetToolGroups()[eBrushToolGroup].tools.size();
+    for (std::size_t press = std::size(expected); press + 1 < members; ++press)
+        tools->OnCycleBrush();
+    tools->OnCycleBrush();
+    EXPECT_EQ(tools->GetDrawingToolID(), Manager::eBrushTool);
+    tools->OnCycleBrush();
+    EXPECT_EQ(tools->GetDrawingToolID(), Manager::ePencilTool);
     // From another group the key returns to the group's last tool; with the scene-planning manager
     // current the first press reselects the group's current member.
     tools->OnEraserTool();
@@ -323,9 +330,20 @@ TEST(DT_ToolTableTest, EveryRegisteredCommandIsAnActionOfTheResourcesWithItsSlot
 
 TEST(DT_ToolTableTest, TheCycleGroupsHoldTheirToolsInOrder)
 {
+    // The manager's own tools open each group in this order; a tool registered later joins after them.
     std::vector<std::vector<int>> const expected{
         {19, 3, 12, 18}, {7, 11, 16, 5, 15, 8}, {9, 21, 10, 13, 14, 2, 20, 4}, {6, 22, 23}, {24, 1}};
-    EXPECT_EQ(DT_ToolGroupMembers(), expected);
+    std::vector<std::vector<int>> const groups = DT_ToolGroupMembers();
+    ASSERT_EQ(groups.size(), expected.size());
+    for (std::size_t g = 0; g < expected.size(); ++g)
+    {
+        ASSERT_GE(groups[g].size(), expected[g].size()) << "group " << g;
+        EXPECT_EQ(std::vector<int>(groups[g].begin(), groups[g].begin() + long(expected[g].size())),
+                  expected[g])
+            << "group " << g;
+        for (std::size_t i = expected[g].size(); i < groups[g].size(); ++i)
+            EXPECT_GT(groups[g][i], Manager::eTextTool) << "group " << g;
+    }
 }
 
 TEST(DT_ToolsSettingsTest, AFreshUserGetsTheDefaultsAndStoredOptionsComeBack)
