@@ -223,6 +223,10 @@ def festival_batch(jobs, tmp):
     for job in jobs:
         script.append("(voice_%s)" % job["voice"])
         script.append("(Parameter.set 'Duration_Stretch %s)" % job["rate"])
+        if job["pitch"] > 0 and job["voice"].endswith("_diphone"):
+            # The diphone voices' intonation aims at this mean f0 (Hz) instead of the voice's own.
+            script.append("(set! int_lr_params '((target_f0_mean %d) (target_f0_std 14) (model_f0_mean 170)"
+                          " (model_f0_std 34)))" % job["pitch"])
         text = job["text"].replace("\\", " ").replace('"', " ")
         script.append('(set! utt (utt.synth (Utterance Text "%s")))' % text)
         script.append('(utt.save.wave utt "%s" \'riff)' % job["raw"])
@@ -340,6 +344,10 @@ def codec(src, dst, kind, rng, tmp):
 
 CODECS = ["phone", "gsm", "ulaw", "mp3", "lowpass", "highpass"]
 
+# The share of augmented utterances whose vocal tract is made longer or shorter, and the range of the
+# frequency scale (the plan's `vtlp`).
+VTLP = {"low": 0.88, "high": 1.12, "share": 0.4}
+
 
 def augment(src, dst, rng, tmp):
     """What voices, rooms, microphones and lines bring, each by a seeded draw: speed (0.85-1.15, timing with
@@ -363,9 +371,9 @@ def augment(src, dst, rng, tmp):
         stretch = 1.0 / factor
         current = nxt
         told.append("speed%.2f" % factor)
-    if rng.random() < 0.4:
+    if rng.random() < VTLP["share"]:
         # Resampling scales every frequency by alpha; the tempo change gives the duration back.
-        alpha = rng.uniform(0.88, 1.12)
+        alpha = rng.uniform(VTLP["low"], VTLP["high"])
         nxt = step()
         sox([current, nxt, "speed", "%.4f" % alpha, "tempo", "-s", "%.4f" % (1.0 / alpha)])
         current = nxt
@@ -423,18 +431,21 @@ def read_lines(path):
 
 
 def read_plan(path):
-    plan = {"voices": [], "seed": 1, "train_per_text": 4, "heldout_per_voice": 10, "augmented": 0.75,
-            "eval_per_engine": 0, "eval_conditions": ["clean"], "pitch_jitter": 0.0}
+    plan = {"voices": [], "eval_voices": [], "seed": 1, "train_per_text": 4, "heldout_per_voice": 10,
+            "augmented": 0.75, "eval_per_engine": 0, "eval_conditions": ["clean"], "pitch_jitter": 0.0,
+            "pitch_engines": ["espeak-ng", "espeak", "flite"],
+            "vtlp": dict(VTLP)}
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.split()
             if not fields or fields[0].startswith("#"):
                 continue
             key = fields[0]
-            if key in ("train", "heldout"):
+            if key in ("train", "heldout", "eval"):
                 # set, engine, voice, rate (words a minute, or a duration stretch), pitch (0: the voice's own)
-                plan["voices"].append({"set": key, "engine": fields[1], "voice": fields[2],
-                                       "rate": fields[3], "pitch": int(fields[4])})
+                v = {"set": key, "engine": fields[1], "voice": fields[2], "rate": fields[3],
+                     "pitch": int(fields[4])}
+                plan["eval_voices" if key == "eval" else "voices"].append(v)
             elif key == "seed":
                 plan["seed"] = int(fields[1])
             elif key == "train_per_text":
@@ -445,10 +456,14 @@ def read_plan(path):
                 plan["augmented"] = float(fields[1])
             elif key == "pitch_jitter":
                 plan["pitch_jitter"] = float(fields[1])
+                if len(fields) > 2:
+                    plan["pitch_engines"] = fields[2:]
             elif key == "eval_per_engine":
                 plan["eval_per_engine"] = int(fields[1])
             elif key == "eval_conditions":
                 plan["eval_conditions"] = fields[1:]
+            elif key == "vtlp":
+                plan["vtlp"] = {"low": float(fields[1]), "high": float(fields[2]), "share": float(fields[3])}
             elif key in ("train_texts", "heldout_texts"):
                 plan[key] = fields[1]
     return plan
@@ -484,12 +499,14 @@ def make_jobs(plan):
             job = dict(v, name="t%03d-%d" % (t, k), text=text, augment=rng.random() < plan["augmented"],
                        aseed=rng.randrange(1 << 30), cseed=rng.randrange(1 << 30))
             # The voice's pitch moves now and then, the formants staying where the voice has them: eSpeak's
-            # pitch setting, flite's diphone voices' mean f0.
-            if rng.random() < plan["pitch_jitter"]:
+            # pitch setting, flite's and festival's diphone voices' mean f0 (on the engines the plan names).
+            if rng.random() < plan["pitch_jitter"] and job["engine"] in plan["pitch_engines"]:
                 if job["engine"] in ("espeak-ng", "espeak"):
                     job["pitch"] = min(99, max(0, job["pitch"] + rng.randint(-25, 25)))
                 elif job["engine"] == "flite" and job["voice"].startswith("kal"):
                     job["pitch"] = rng.randint(75, 170)
+                elif job["engine"] == "festival" and job["voice"].endswith("_diphone"):
+                    job["pitch"] = rng.randint(80, 160)
             jobs.append(job)
     # Each evaluation voice reads its own run of evaluation texts.
     per = plan["heldout_per_voice"]
@@ -498,16 +515,20 @@ def make_jobs(plan):
             text = heldout_texts[(i * per + k) % len(heldout_texts)]
             jobs.append(dict(v, name="h%02d-%02d" % (i, k), text=text, augment=False, aseed=0,
                              cseed=1000 * i + k + 1))
-    # For scoring with whole engines left out of training: each engine's voices, trained or held out, read
-    # evaluation texts, and each utterance is given in every evaluation condition.
+    # For scoring with whole engines left out of training: each engine's voices read evaluation texts, and
+    # each utterance is given in every evaluation condition. The plan's `eval` lines name those voices (else
+    # they are the engine's training and held-out voices); their draws are their own, so that the evaluation
+    # speech stays the same whatever training speaks.
     per = plan["eval_per_engine"]
+    rng = random.Random(plan["seed"] + 1)
+    listed = plan["eval_voices"] or plan["voices"]
     engines = []
-    for v in plan["voices"]:
+    for v in plan["voices"] + plan["eval_voices"]:
         if v["engine"] not in engines:
             engines.append(v["engine"])
     for e, name in enumerate(engines):
         voices = []
-        for v in plan["voices"]:
+        for v in listed:
             if v["engine"] == name and voice_name(v) not in [voice_name(w) for w in voices]:
                 voices.append(v)
         for k in range(per):
@@ -595,12 +616,15 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     a = parser.parse_args()
     plan = read_plan(a.plan)
+    VTLP.update(plan["vtlp"])
     os.makedirs(a.out, exist_ok=True)
     jobs = make_jobs(plan)
-    # Groups of one voice, so that each festival run loads its voice once.
+    # Groups of one voice, so that each festival run loads its voice once; the evaluation's utterances in
+    # groups of their own, so that what training speaks does not change them.
     groups = {}
     for job in jobs:
-        groups.setdefault("%s:%s@%s" % (job["engine"], job["voice"], job["rate"]), []).append(job)
+        groups.setdefault("%s:%s@%s%s" % (job["engine"], job["voice"], job["rate"],
+                                          " eval" if job["set"] == "eval" else ""), []).append(job)
     work = []
     for group in groups.values():
         step = 20
