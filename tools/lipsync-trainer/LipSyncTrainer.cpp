@@ -38,7 +38,7 @@ using namespace LipSyncEngine;
 namespace
 {
 
-constexpr char const* kVersion = "lipsync-trainer 4";
+constexpr char const* kVersion = "lipsync-trainer 5";
 constexpr char kShapes[] = "ABCDEFGX";
 constexpr int kStreams = 4;
 constexpr int kWidth[kStreams] = {8, 8, 8, 3};
@@ -252,20 +252,25 @@ void SetCovariance(Gauss& c, std::vector<double> cov, int n, std::vector<double>
 }
 
 // A 7-component full-covariance mixture fitted to points (k-means start, then EM).
-std::vector<Gauss> FitMixture(std::vector<float const*> const& pts, int n, std::vector<double> const& floor,
-                              Random& rng)
+// Each point counts with its weight (its engine's, see engine_balance).
+std::vector<Gauss> FitMixture(std::vector<float const*> const& pts, std::vector<float> const& weights, int n,
+                              std::vector<double> const& floor, Random& rng)
 {
     std::vector<Gauss> comps(kMix);
     std::size_t const N = pts.size();
+    double W = 0;
+    for (float v : weights)
+        W += v;
+    W = W > 0 ? W : 1.0;
     std::vector<double> globalMean(n, 0.0), globalCov(n * n, 0.0);
-    for (float const* x : pts)
+    for (std::size_t p = 0; p < N; ++p)
         for (int i = 0; i < n; ++i)
-            globalMean[i] += x[i] / std::max<std::size_t>(N, 1);
-    for (float const* x : pts)
+            globalMean[i] += weights[p] * pts[p][i] / W;
+    for (std::size_t p = 0; p < N; ++p)
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
                 globalCov[i * n + j] +=
-                    (x[i] - globalMean[i]) * (x[j] - globalMean[j]) / std::max<std::size_t>(N, 1);
+                    weights[p] * (pts[p][i] - globalMean[i]) * (pts[p][j] - globalMean[j]) / W;
     for (Gauss& c : comps)
     {
         c.mean.assign(n, 0.0);
@@ -288,8 +293,9 @@ std::vector<Gauss> FitMixture(std::vector<float const*> const& pts, int n, std::
         std::vector<double> sw(kMix, 0.0);
         std::vector<std::vector<double>> sx(kMix, std::vector<double>(n, 0.0));
         std::vector<std::vector<double>> sxx(kMix, std::vector<double>(n * n, 0.0));
-        for (float const* x : pts)
+        for (std::size_t p = 0; p < N; ++p)
         {
+            float const* x = pts[p];
             double best = -1e300;
             for (int m = 0; m < kMix; ++m)
             {
@@ -301,7 +307,7 @@ std::vector<Gauss> FitMixture(std::vector<float const*> const& pts, int n, std::
                 total += resp[m] = std::exp(resp[m] - best);
             for (int m = 0; m < kMix; ++m)
             {
-                double const r = resp[m] / total;
+                double const r = resp[m] / total * weights[p];
                 if (r < 1e-8)
                     continue;
                 sw[m] += r;
@@ -326,7 +332,7 @@ std::vector<Gauss> FitMixture(std::vector<float const*> const& pts, int n, std::
                 SetCovariance(c, globalCov, n, floor);
                 continue;
             }
-            c.w = sw[m] / N;
+            c.w = sw[m] / W;
             std::vector<double> cov(n * n);
             for (int i = 0; i < n; ++i)
                 c.mean[i] = sx[m][i] / sw[m];
@@ -465,6 +471,10 @@ struct Manifest
     // centre of the frame's 25 ms window, 0.005 the middle of the 10 ms that the decoder reports the frame
     // as.
     double labelTime = 0.0125;
+    // How far each engine's speech is brought to an equal share of the estimation: every frame weighs its
+    // engine's share of the training frames to the power -engine_balance, the mean weight kept at 1 (0: every
+    // frame weighs the same; 1: every engine weighs the same, however many frames it has).
+    double engineBalance = 0.0;
 };
 
 Manifest ReadManifest(std::string const& path)
@@ -490,6 +500,8 @@ Manifest ReadManifest(std::string const& path)
             in >> m.shrink;
         else if (key == "label_time")
             in >> m.labelTime;
+        else if (key == "engine_balance")
+            in >> m.engineBalance;
         else if (key == "exit_scales")
         {
             m.exitScales.clear();
@@ -624,6 +636,8 @@ struct Utterance
 {
     std::vector<Frame> frames;
     std::vector<int> label; // shape index per frame
+    std::string engine;     // the synthesiser that spoke it
+    float weight = 1.0f;
 };
 
 } // namespace
@@ -667,12 +681,40 @@ int main(int argc, char** argv)
             continue;
         }
         Utterance u;
+        u.engine = e.voice.substr(0, e.voice.find(':'));
         u.frames = Features(x);
         for (std::size_t i = 0; i < u.frames.size(); ++i)
             u.label.push_back(ShapeIndex(ShapeAt(labels, 0.01 * static_cast<double>(i) + man.labelTime)));
         corpus.push_back(std::move(u));
         if (corpus.size() % 100 == 0)
             std::cerr << "read " << corpus.size() << " training utterances\n";
+    }
+
+    // Each engine's weight: its share of the frames to the power -engine_balance, the mean weight kept at 1.
+    if (man.engineBalance != 0.0)
+    {
+        std::map<std::string, double> share;
+        double all = 0;
+        for (Utterance const& u : corpus)
+        {
+            share[u.engine] += static_cast<double>(u.frames.size());
+            all += static_cast<double>(u.frames.size());
+        }
+        std::map<std::string, double> weight;
+        double mean = 0;
+        for (auto const& [engine, frames] : share)
+        {
+            weight[engine] = std::pow(frames / all, -man.engineBalance);
+            mean += weight[engine] * frames / all;
+        }
+        for (auto& [engine, w] : weight)
+        {
+            w /= mean;
+            std::cerr << "engine " << engine << ": " << share[engine] / all << " of the frames, weight " << w
+                      << "\n";
+        }
+        for (Utterance& u : corpus)
+            u.weight = static_cast<float>(weight[u.engine]);
     }
 
     // Segments of equal shapes.
@@ -743,11 +785,15 @@ int main(int argc, char** argv)
                 for (int k = 0; k < kStreams; ++k)
                 {
                     std::vector<float const*> pts;
+                    std::vector<float> weights;
                     for (std::size_t u = 0; u < corpus.size(); ++u)
                         for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
                             if (corpus[u].label[i] == shape && align[u][i] == st)
+                            {
                                 pts.push_back(corpus[u].frames[i].data() + offset);
-                    models[shape].gmm[st][k] = FitMixture(pts, kWidth[k], floors[k], rng);
+                                weights.push_back(corpus[u].weight);
+                            }
+                    models[shape].gmm[st][k] = FitMixture(pts, weights, kWidth[k], floors[k], rng);
                     offset += kWidth[k];
                 }
                 // Stay probability from the mean time spent in the state.
