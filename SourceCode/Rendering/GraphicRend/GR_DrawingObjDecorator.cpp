@@ -79,6 +79,17 @@ void DrawLayers(CGraphicOps& ops, GR_VectorDrawingObj const& drawing, bool withT
                 adaptor->DrawText(ops, node->GetTextLayer());
 }
 
+// Every stroke of the drawing's layers, bottom layer first, each layer's in its own order: the order in which
+// an outline draws their centre lines.
+std::vector<GR_VectorStroke const*> CenterLineStrokesOf(GR_VectorDrawingObj const& drawing)
+{
+    std::vector<GR_VectorStroke const*> strokes;
+    for (GR_LayerNode* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer const* const layer = node->GetLayer())
+            strokes.insert(strokes.end(), layer->GetStrokes().begin(), layer->GetStrokes().end());
+    return strokes;
+}
+
 // A text layer's outline: the centre lines of its glyph strokes, in the layer's place.
 void DrawTextLayerOutline(CGraphicOps& ops, GR_LayerRenderer& renderer, GR_TextLayer const& text,
                           VS_RGBA colour, float width)
@@ -88,10 +99,7 @@ void DrawTextLayerOutline(CGraphicOps& ops, GR_LayerRenderer& renderer, GR_TextL
         return;
     VS_Matrix const saved = ops.GetModelMatrix();
     ops.TransformModel(text.getTransform());
-    for (GR_LayerNode* node = glyphs->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer const* const layer = node->GetLayer())
-            for (GR_VectorStroke* stroke : layer->GetStrokes())
-                renderer.DrawVectorStrokeCenterLine(ops, stroke, colour, width);
+    renderer.DrawVectorStrokeCenterLines(ops, CenterLineStrokesOf(*glyphs), colour, width);
     ops.SetModelMatrix(saved);
 }
 
@@ -344,10 +352,9 @@ void GR_VectorDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour, fl
         return;
     }
     GR_LayerRenderer renderer;
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer const* const layer = node->GetLayer())
-            for (GR_VectorStroke* stroke : layer->GetStrokes())
-                renderer.DrawVectorStrokeCenterLine(ops, stroke, colour, width);
+    // All the centre lines in one draw: a drawing's outline is drawn at every move of a drag that shows it,
+    // and one draw a stroke cost the driver more than the lines' pixels.
+    renderer.DrawVectorStrokeCenterLines(ops, CenterLineStrokesOf(*m_drawing), colour, width);
     for (GR_TextNode* node = m_drawing->GetBottomTextNode(); node; node = node->GetNextTextNode())
         if (GR_TextLayer const* const text = node->GetTextLayer())
             DrawTextLayerOutline(ops, renderer, *text, colour, width);

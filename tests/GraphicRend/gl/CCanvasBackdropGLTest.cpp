@@ -458,6 +458,44 @@ TEST_F(CanvasBackdropGLTest, CentreLinesDrawnInOneCallEqualOneCallEach)
     m_canvas->SetSmoothing(false);
 }
 
+TEST_F(CanvasBackdropGLTest, ADrawingsOutlineIsItsStrokesCentreLinesOneByOne)
+{
+    // Two layers: the field of lines and the square under them, and a corner layer over them.
+    AddCornerLayer();
+    std::vector<GR_VectorStroke const*> strokes;
+    for (GR_Layer* const layer : m_drawing.Drawing().GetLayers())
+        strokes.insert(strokes.end(), layer->GetStrokes().begin(), layer->GetStrokes().end());
+    ASSERT_GT(strokes.size(), 20u);
+    VS_RGBA const red(255, 0, 0, 255);
+    auto picture = [&](bool outline)
+    {
+        GR_GetRendPart(m_context->Ops())->SetVisualCanvas(m_canvas.get());
+        EXPECT_TRUE(m_canvas->BeginDraw(true, true, false));
+        if (outline)
+            GR_DrawingObjDecoratorFactory::GetDecorator(&m_drawing.Drawing())
+                ->DrawOutline(m_context->Ops(), red);
+        else
+        {
+            GR_LayerRenderer renderer;
+            for (GR_VectorStroke const* const stroke : strokes)
+                renderer.DrawVectorStrokeCenterLine(m_context->Ops(), stroke, red, 1.0f);
+        }
+        m_canvas->EndDraw(true);
+        return ReadPixels();
+    };
+    for (bool const smooth : {false, true})
+    {
+        SCOPED_TRACE(testing::Message() << "smooth " << smooth);
+        m_canvas->SetSmoothing(smooth);
+        std::vector<unsigned char> const each = picture(false);
+        std::vector<unsigned char> const outline = picture(true);
+        EXPECT_EQ(0, DifferentPixels(each, outline));
+        std::vector<unsigned char> blank(each.size(), 255);
+        EXPECT_GT(DifferentPixels(blank, outline), 300);
+    }
+    m_canvas->SetSmoothing(false);
+}
+
 namespace
 {
 // The drawing as the drawing view's object draws it, through the drawing's decorator, including the added
