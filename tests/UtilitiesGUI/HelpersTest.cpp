@@ -18,11 +18,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace helpers_test
 {
@@ -255,6 +258,92 @@ TEST(GUT_DrawText, ElidesOnlyWhatDoesNotFit)
     auto const [narrowLeft, narrowRight] = inkColumns(QRect(0, 20, 200, 20));
     EXPECT_LE(narrowLeft, 2);
     EXPECT_LT(narrowRight, width / 2 + 1);
+}
+
+// The widths the label keeps between draws follow the font and the device: a label that fits in one font and
+// not in a larger one, drawn in turn in each, in the same rectangle, is each time what the painter's own
+// measure decides (centred or elided), pixel for pixel; a scaled painter measures afresh.
+TEST(GUT_DrawText, KeptWidthsFollowTheFontAndTheDevice)
+{
+    QString const text = QStringLiteral("Drawing-12");
+    // What the label drew before it kept widths.
+    auto const direct = [&text](QPainter& painter, QRect const& rect)
+    {
+        if (painter.boundingRect(rect, Qt::AlignCenter, text).width() <= rect.width())
+        {
+            painter.drawText(rect, Qt::AlignCenter, text);
+            return;
+        }
+        QString const ellipsis = QStringLiteral("...");
+        painter.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, ellipsis);
+        QRect narrowed = rect;
+        narrowed.setRight(rect.right() -
+                          painter.boundingRect(rect, Qt::AlignRight | Qt::AlignVCenter, ellipsis).width());
+        painter.save();
+        painter.setClipRect(narrowed);
+        painter.drawText(narrowed, Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.restore();
+    };
+    QImage probe(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QFont small = QApplication::font();
+    small.setPointSize(8);
+    QFont large = small;
+    large.setPointSize(16);
+    int smallWidth = 0;
+    int largeWidth = 0;
+    {
+        QPainter painter(&probe);
+        painter.setFont(small);
+        smallWidth = painter.boundingRect(QRect(0, 0, 400, 40), Qt::AlignCenter, text).width();
+        painter.setFont(large);
+        largeWidth = painter.boundingRect(QRect(0, 0, 400, 40), Qt::AlignCenter, text).width();
+    }
+    ASSERT_LT(smallWidth, largeWidth);
+    // Wide enough for the small font alone.
+    QRect const rect(4, 4, (smallWidth + largeWidth) / 2, 32);
+    struct Case
+    {
+        QFont font;
+        qreal scale;
+        int dotsPerMetre;
+    };
+    std::vector<Case> const cases = {{small, 1.0, 3780}, {large, 1.0, 3780}, {small, 1.0, 3780},
+                                     {large, 1.0, 3780}, {small, 1.5, 3780}, {small, 1.0, 7560}};
+    int elided = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        QImage kept(240, 60, QImage::Format_ARGB32_Premultiplied);
+        kept.setDotsPerMeterX(cases[i].dotsPerMetre);
+        kept.setDotsPerMeterY(cases[i].dotsPerMetre);
+        kept.fill(Qt::white);
+        QImage expected = kept;
+        for (QImage* image : {&kept, &expected})
+        {
+            QPainter painter(image);
+            painter.setFont(cases[i].font);
+            painter.scale(cases[i].scale, cases[i].scale);
+            if (image == &kept)
+                GUT_DrawText::DrawCenteredTextWithElipsis(painter, rect, text);
+            else
+                direct(painter, rect);
+        }
+        EXPECT_EQ(kept, expected);
+        QImage centred(240, 60, QImage::Format_ARGB32_Premultiplied);
+        centred.setDotsPerMeterX(cases[i].dotsPerMetre);
+        centred.setDotsPerMeterY(cases[i].dotsPerMetre);
+        centred.fill(Qt::white);
+        {
+            QPainter painter(&centred);
+            painter.setFont(cases[i].font);
+            painter.scale(cases[i].scale, cases[i].scale);
+            painter.drawText(rect, Qt::AlignCenter, text);
+        }
+        elided += kept != centred ? 1 : 0;
+    }
+    // The large font's draws and the small font's on the device of twice the resolution were elided, the
+    // others centred, whatever was kept before them.
+    EXPECT_EQ(elided, 3);
 }
 
 namespace
