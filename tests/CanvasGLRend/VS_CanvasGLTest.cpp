@@ -219,6 +219,70 @@ TEST_F(VS_CanvasGLTest, AStencilLevelsClearKeepsTheDepthDrawnBeforeIt)
     }
 }
 
+// Levels opened one after another while a picture is drawn take stencil bits no level wrote since the buffer
+// was cleared, so that the buffer is cleared once for several of them; the picture is the one a clear at
+// every level gives. Levels that overlap, each blending its overlapping shapes once, with a level nested in
+// some of them: a bit reused uncleared would keep a later level from painting where an earlier one did. A
+// new picture, or a scissor box other than the one of the last clear, clears again.
+TEST_F(VS_CanvasGLTest, LevelsInARowShareOneClearOfTheStencilAndDrawTheSamePicture)
+{
+    constexpr int kLevels = 11;
+    auto const picture = [&](bool clearEachLevel)
+    {
+        BeginPicture(VS_RGBA(0, 0, 0, 255));
+        unsigned const before = m_canvas->GetStencilClears();
+        for (int level = 0; level < kLevels; ++level)
+        {
+            // The same whole-view scissor box switched on and off between levels draws the same pixels and
+            // makes each level clear the stencil again.
+            if (clearEachLevel && level % 2 == 1)
+            {
+                Gl()->glEnable(GL_SCISSOR_TEST);
+                Gl()->glScissor(0, 0, kSize, kSize);
+            }
+            else
+                Gl()->glDisable(GL_SCISSOR_TEST);
+            float const x = float(level * 3);
+            VS_RGBA const colour(static_cast<unsigned char>(40 + 20 * level), 90,
+                                 static_cast<unsigned char>(200 - 15 * level), 100);
+            m_canvas->BeginStencil(false, nullptr, VS_Vector(), VS_Vector());
+            FillRect(x, 0, x + 30, 40, colour);
+            FillRect(x + 10, 10, x + 40, 64, colour);
+            if (level % 3 == 1)
+            {
+                // A clipping mask within the level: only its left part takes the last shape.
+                m_canvas->BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+                FillRect(0, 0, x + 20, 64, colour);
+                m_canvas->EndStencil();
+                FillRect(x, 20, x + 40, 50, VS_RGBA(250, 250, 0, 120));
+                m_canvas->ClearStencil();
+            }
+            m_canvas->EndStencil();
+            m_canvas->ClearStencil();
+        }
+        Gl()->glDisable(GL_SCISSOR_TEST);
+        std::vector<unsigned char> pixels = ReadPixels();
+        m_canvas->EndDraw(false);
+        return std::make_pair(pixels, m_canvas->GetStencilClears() - before);
+    };
+    auto const [each, eachClears] = picture(true);
+    auto const [shared, sharedClears] = picture(false);
+    // A nested level finds the bit above its level's cleared with it.
+    EXPECT_EQ(eachClears, unsigned(kLevels));
+    // The outermost levels take the lowest of five bits (four left free above each) that no level wrote, the
+    // nested ones the bit above theirs: eleven levels and four nested in them, three clears.
+    EXPECT_EQ(sharedClears, 3u);
+    EXPECT_EQ(shared, each);
+    // What the levels painted reaches every level's area.
+    EXPECT_GT(Pixel(60, 60).r, 0);
+    EXPECT_GT(Pixel(2, 2).r, 0);
+
+    // Each picture starts again with a clear at its first level.
+    auto const [again, againClears] = picture(false);
+    EXPECT_EQ(againClears, 3u);
+    EXPECT_EQ(again, each);
+}
+
 // A stencil level keeps the colour buffer's state as it opens and puts it back as it goes, whatever the
 // drawing in it changed, without OpenGL's attribute stack: the driver keeps a block of megabytes for each
 // depth of that stack.

@@ -681,9 +681,68 @@ void VS_CanvasGL::RestoreColourWrites(QOpenGLFunctions_2_1* gl)
 
 void VS_CanvasGL::ApplyStencilMasks(QOpenGLFunctions_2_1* gl)
 {
-    gl->glStencilMask(static_cast<GLuint>(GetStencilWriteMask()));
-    gl->glStencilFunc(GL_EQUAL, GetStencilFunctionValue(), static_cast<GLuint>(GetStencilFunctionMask()));
+    // The levels' masks count from the outermost level's bit.
+    unsigned const shift = m_stencilShift;
+    gl->glStencilMask(static_cast<GLuint>(GetStencilWriteMask()) << shift);
+    gl->glStencilFunc(GL_EQUAL, GetStencilFunctionValue() << shift,
+                      static_cast<GLuint>(GetStencilFunctionMask()) << shift);
     gl->glStencilOp(GL_KEEP, GL_INVERT, GL_INVERT);
+}
+
+bool VS_CanvasGL::StencilClearedHere(QOpenGLFunctions_2_1* gl) const
+{
+    if (!m_stencilCleared.valid)
+        return false;
+    GLint framebuffer = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    bool const scissor = gl->glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (framebuffer != m_stencilCleared.framebuffer || scissor != m_stencilCleared.scissor)
+        return false;
+    if (!scissor)
+        return true;
+    // A clear under a scissor box reaches only the box.
+    GLint box[4] = {};
+    gl->glGetIntegerv(GL_SCISSOR_BOX, box);
+    return std::equal(std::begin(box), std::end(box), std::begin(m_stencilCleared.box));
+}
+
+void VS_CanvasGL::NoteStencilCleared(QOpenGLFunctions_2_1* gl)
+{
+    m_stencilCleared = StencilCleared();
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_stencilCleared.framebuffer);
+    m_stencilCleared.scissor = gl->glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (m_stencilCleared.scissor)
+        gl->glGetIntegerv(GL_SCISSOR_BOX, m_stencilCleared.box);
+    m_stencilCleared.valid = true;
+}
+
+unsigned VS_CanvasGL::OpenStencilBit(QOpenGLFunctions_2_1* gl, std::size_t level)
+{
+    if (level == 0)
+    {
+        // The lowest bit no level wrote since the buffer was cleared, with room for the levels above it.
+        bool const cleared = StencilClearedHere(gl);
+        std::size_t const highest = kStencilBits - std::max(m_deepestLevels, kLevelsRoom);
+        for (unsigned shift = 0; cleared && shift <= highest; ++shift)
+            if (!(m_stencilCleared.written & (1u << shift)))
+            {
+                m_stencilShift = shift;
+                m_stencilCleared.written |= 1u << shift;
+                return 1u << shift;
+            }
+        // The first level clears every bit: no test or write reads a bit above the levels open.
+        m_stencilShift = 0;
+        ClearStencilBitEverywhere(gl, 1u);
+        NoteStencilCleared(gl);
+        m_stencilCleared.written = 1u;
+        return 1u;
+    }
+    unsigned const bit = 1u << (m_stencilShift + level);
+    if (!StencilClearedHere(gl) || (m_stencilCleared.written & bit))
+        ClearStencilBitEverywhere(gl, bit);
+    if (m_stencilCleared.valid)
+        m_stencilCleared.written |= bit;
+    return bit;
 }
 
 void VS_CanvasGL::ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned bit)
@@ -695,6 +754,7 @@ void VS_CanvasGL::ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned b
     // clears its own bit as it opens. Mesa draws a clear under a write mask as a rectangle, with shaders of
     // its own made for it and kept, where a whole clear writes the buffer directly.
     GLuint const mask = bit == 1u ? 0xFFu : bit;
+    ++m_stencilClears;
     // The state the clear changes is put back by hand: see ColourBufferState.
     GLint frontMask = 0;
     GLint backMask = 0;
@@ -788,13 +848,20 @@ void VS_CanvasGL::BeginStencil(bool invisible, VS_Shader* shader, VS_Vector cons
     m_stencilModes.push_back(static_cast<tStencilMode>(m_currentStencilMode));
     if (invisible)
         SuppressColourWrites(gl);
-    unsigned const bit = 1u << (m_stencilModes.size() - 1);
-    gl->glStencilMask(bit);
+    std::size_t const level = m_stencilModes.size() - 1;
+    m_deepestLevels = std::max(m_deepestLevels, m_stencilModes.size());
 
     VS_Vector regionMin;
     VS_Vector regionMax;
     if (shader && shader->GetStencilRegion(min, max, regionMin, regionMax))
     {
+        // The region's bit is cleared where the region lies, which is all the level reads.
+        if (level == 0)
+            m_stencilShift = 0;
+        unsigned const bit = 1u << (m_stencilShift + level);
+        if (m_stencilCleared.valid)
+            m_stencilCleared.written |= bit;
+        gl->glStencilMask(bit);
         if (!invisible)
             SuppressColourWrites(gl);
         gl->glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
@@ -811,7 +878,7 @@ void VS_CanvasGL::BeginStencil(bool invisible, VS_Shader* shader, VS_Vector cons
     }
     else
     {
-        ClearStencilBitEverywhere(gl, bit);
+        gl->glStencilMask(OpenStencilBit(gl, level));
     }
     ApplyStencilMasks(gl);
 }
@@ -934,6 +1001,8 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
     SetGLBooleanFlag(GL_POLYGON_SMOOTH, m_smoothing);
     // What may lie in depth now: cleared here, or the last picture's.
     m_depthMayBeWritten = !clear;
+    // Between pictures anyone may draw into the buffer: the stencil is cleared again at the first level.
+    m_stencilCleared = StencilCleared();
     if (clear)
     {
         gl->glClearDepth(1.0);
@@ -964,6 +1033,7 @@ void VS_CanvasGL::EndDraw(bool swap)
         if (QOpenGLFunctions_2_1* const gl = GL())
             gl->glDisable(GL_SCISSOR_TEST);
     m_drawing = false;
+    m_stencilCleared = StencilCleared();
     VS_Canvas::EndDraw(swap);
 }
 
@@ -1678,6 +1748,8 @@ bool VS_CanvasGL::GiveBackPictureSoFar()
         f->glEnable(GL_SCISSOR_TEST);
     NoteDrawnEverywhere();
     m_depthMayBeWritten = true;
+    // The stencil given back is the kept one.
+    m_stencilCleared = StencilCleared();
     return true;
 }
 

@@ -160,6 +160,8 @@ public:
     static VS_Canvas* CreateBitmapCanvas() { return nullptr; }
 
     bool IsDrawing() const { return m_drawing; }
+    // How many times a stencil level cleared stencil bits over the whole buffer (tests and benchmarks).
+    unsigned GetStencilClears() const { return m_stencilClears; }
     // While on, the normal blend also gathers in alpha how much of each pixel the things drawn cover (one
     // minus the share of what lay under them that still shows), colour as they add it over transparent
     // black: one picture so drawn composes over any background as drawing the things over it would. Any
@@ -256,6 +258,12 @@ private:
     void RestoreColourWrites(QOpenGLFunctions_2_1* gl);
     void ApplyStencilMasks(QOpenGLFunctions_2_1* gl);
     void ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned bit);
+    // Makes the bit of the level just opened (0 the outermost) clear everywhere, without clearing when the
+    // bit is known to be clear still; answers the bit.
+    unsigned OpenStencilBit(QOpenGLFunctions_2_1* gl, std::size_t level);
+    // Whether the stencil buffer bound now, under the scissor in force, is the one cleared last.
+    bool StencilClearedHere(QOpenGLFunctions_2_1* gl) const;
+    void NoteStencilCleared(QOpenGLFunctions_2_1* gl);
     void ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode);
     void ApplyDepthFunction(QOpenGLFunctions_2_1* gl, bool clip);
 
@@ -275,6 +283,28 @@ private:
     bool m_depthClippingEnabled = true;
     // Whether depth may hold anything but the 1.0 it was cleared to: the depth test was on since.
     bool m_depthMayBeWritten = true;
+    // The stencil buffer as this canvas last cleared it whole, while a picture is drawn: which buffer,
+    // under which scissor box, and the bits levels have written since. A level opening with nothing open
+    // takes the lowest bit still clear instead of clearing the buffer (its levels nested in it the bits
+    // above), so that the levels of many drawings in a row clear it once every few levels, not each time:
+    // Mesa writes every pixel of the buffer for each clear.
+    struct StencilCleared
+    {
+        bool valid = false;
+        int framebuffer = 0;
+        bool scissor = false;
+        int box[4] = {0, 0, 0, 0};
+        unsigned written = 0;
+    };
+    StencilCleared m_stencilCleared;
+    // The bit of the outermost level open is 1 << m_stencilShift, each level nested in it the next.
+    unsigned m_stencilShift = 0;
+    // The most levels ever open at once, and never fewer than this many are left room above the outermost,
+    // of the buffer's eight bits.
+    static constexpr std::size_t kStencilBits = 8;
+    static constexpr std::size_t kLevelsRoom = 4;
+    std::size_t m_deepestLevels = kLevelsRoom;
+    unsigned m_stencilClears = 0;
     bool m_coverageInAlpha = false;
     unsigned m_otherBlendsWhileCovering = 0;
     bool m_drawing = false;
