@@ -14,7 +14,9 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -309,6 +311,48 @@ TEST(DopeSheetGridTest, RowsAlternateWhiteAndLightBlue)
         QColor const colour = image.pixelColor(cell.right() - 3, cell.center().y());
         EXPECT_EQ(row % 2 == 1 ? QColor(237, 243, 254) : QColor(255, 255, 255), colour) << row;
     }
+}
+
+// A cell whose background is the viewport's own colour is left as the viewport's fill painted it: the grid
+// grabbed with a white viewport (the white rows' colour) equals, cell for cell, the grid grabbed with a
+// viewport of a colour no row has, where every cell paints its background; texts, the selection's highlight
+// and the current cell included.
+TEST(DopeSheetGridTest, CellsOfTheViewportsColourLookAsCellsPaintedOverAnother)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    Sheet sheet(2);
+    Sheet::SetCells(*sheet.levels[0], "1 1 2 . 3 3 3 4");
+    Sheet::SetCells(*sheet.levels[1], ". a a b b . c");
+    Grid g(30, 2);
+    g.grid.resize(300, 300);
+    g.grid.show();
+    QAbstractItemModel* const model = g.grid.model();
+    g.grid.setCurrentIndex(model->index(3, 1));
+    g.grid.selectionModel()->select(QItemSelection(model->index(2, 0), model->index(4, 1)),
+                                    QItemSelectionModel::Select);
+    QWidget* const viewport = g.grid.viewport();
+    auto const grabOver = [&](QColor const& base)
+    {
+        QPalette palette = viewport->palette();
+        palette.setColor(QPalette::Base, base);
+        viewport->setPalette(palette);
+        return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage const white = grabOver(QColor(255, 255, 255));
+    QImage const other = grabOver(QColor(250, 240, 230));
+    int cells = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 2; ++column)
+        {
+            QRect const cell = g.grid.visualRect(model->index(row, column)).intersected(white.rect());
+            ASSERT_FALSE(cell.isEmpty());
+            ++cells;
+            EXPECT_EQ(white.copy(cell), other.copy(cell)) << "row " << row << ", column " << column;
+        }
+    EXPECT_EQ(cells, 16);
+    // Where no cell lies the viewport's colour shows: the two grabs are of two viewports.
+    EXPECT_NE(white, other);
 }
 
 } // namespace grid_test

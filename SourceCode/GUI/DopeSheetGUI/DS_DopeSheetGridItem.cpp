@@ -106,6 +106,23 @@ void DS_DopeSheetGridItem::paint(QPainter* painter, QStyleOptionViewItem const& 
     }
 }
 
+bool DS_DopeSheetGridItem::PaintedAlready(QPainter const& painter, QBrush const& background) const
+{
+    // Before the cells are painted the viewport is filled with its own background, and cells do not overlap:
+    // a cell of that very colour, solid and opaque, is painted already (the white rows, half of a page). A
+    // painter on anything else (a drag's picture) has no such fill.
+    QWidget const* const viewport = m_grid ? m_grid->viewport() : nullptr;
+    if (!viewport || painter.device() != viewport ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !viewport->autoFillBackground() || viewport->testAttribute(Qt::WA_OpaquePaintEvent) ||
+        background.style() != Qt::SolidPattern || background.color().alpha() != 255 ||
+        background.color().spec() != QColor::Rgb)
+        return false;
+    QBrush const& filled = viewport->palette().brush(viewport->backgroundRole());
+    return filled.style() == Qt::SolidPattern && filled.color() == background.color() &&
+           filled.transform().isIdentity();
+}
+
 void DS_DopeSheetGridItem::PaintCell(QPainter* painter, QRect const& cellRect, QPalette const& palette,
                                      int row, int column, bool selected) const
 {
@@ -117,7 +134,8 @@ void DS_DopeSheetGridItem::PaintCell(QPainter* painter, QRect const& cellRect, Q
     QRect const rect(0, 0, cellRect.width(), cellRect.height());
     QBrush background =
         highlighted ? palette.brush(QPalette::Active, QPalette::Highlight) : QBrush(RowColor(row));
-    painter->fillRect(rect, background);
+    if (!PaintedAlready(*painter, background))
+        painter->fillRect(rect, background);
     painter->setPen(palette.color(QPalette::Active, QPalette::Text));
     if (AS_DopeSheetLevelObj const* const level = LevelAt(levelIndex))
     {

@@ -96,6 +96,9 @@ public:
     static CDopeSheetObj* CurrentScene();
 
 private:
+    // Whether a cell's background is what the painter's viewport holds there before any cell is painted.
+    bool PaintedAlready(QPainter const& painter, QBrush const& background) const;
+
     DS_DopeSheetGrid* m_grid;
     QPixmap m_lockMark;
     QPixmap m_annotationMark;
