@@ -183,9 +183,19 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     auto const active = [&] { return program->GetMainWindow()->isActiveWindow() && idle(); };
     bool asked = false;
     QPoint grip;
-    QPoint const firstMove(-40, 30);
     QPoint const secondMove(260, -150);
     std::vector<Centre> played;
+    // How far along its path the peg is a quarter of the way through the move, before and after the ease.
+    double linearQuarter = -1;
+    double easedQuarter = -1;
+    auto const quarter = [&]
+    {
+        C3DPoint const from = peg->GetPegMotionPathValueAt(0);
+        C3DPoint const to = peg->GetPegMotionPathValueAt(kLastFrame);
+        C3DPoint const middle = peg->GetPegMotionPathValueAt(6);
+        double const whole = std::hypot(to.x - from.x, to.y - from.y);
+        return whole > 0 ? std::hypot(middle.x - from.x, middle.y - from.y) / whole : -1.0;
+    };
     int gestures = -1;
 
     Journey journey;
@@ -274,14 +284,10 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                  ExposureDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
              hands.Click(buttons->getOKButton()->mapToGlobal(buttons->getOKButton()->rect().center()));
          });
-    // The peg, with New Peg's shortcut (Ctrl+Alt+G).
+    // The timeline in front of the sheet again (Ctrl+9), and the motion tool picked over the camera view.
     step("held", Held([&] { return !ExposureDialog() && drawing->Range() == kLastFrame + 1; }),
-         [&] { hands.Key(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier); });
-    step("new peg", Held([&] { return idle() && !QApplication::activePopupWidget() && ThePeg(*program); }),
          [&]
          {
-             peg = ThePeg(*program);
-             // The timeline in front of the sheet again (Ctrl+9).
              program->GetMainWindow()->activateWindow();
              hands.Key(Qt::Key_9, Qt::ControlModifier);
          });
@@ -293,30 +299,28 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                  return layers->isVisible() && !layers->visibleRegion().isEmpty();
              },
              300),
+         [&] { hands.Click(at(0.05, 0.95)); });
+    step("camera view", focused, [&] { hands.Key(Qt::Key_M, Qt::ShiftModifier); });
+    // The peg above the figure, with New Parent Peg's shortcut (Ctrl+Alt+Shift+G): it holds the figure's rest
+    // pose from frame 1 on. Its row clicked: the peg is what the motion tool moves.
+    step("motion tool", Held([&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool); }, 200),
+         [&] { hands.Key(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier); });
+    step("parented",
+         Held(
+             [&]
+             {
+                 peg = ThePeg(*program);
+                 if (!peg || !idle() || QApplication::activePopupWidget())
+                     return false;
+                 AS_SPCompositionOrder* const order = Scene(*program)->GetSPCompositionOrder();
+                 return order->GetParentIdx(order->GetIdxFromLevelId(drawing->GetLevelId())) ==
+                        order->GetIdxFromLevelId(peg->GetLevelId());
+             }),
          [&]
          {
-             // The figure's row dragged onto the peg's row: the figure hangs under the peg.
-             hands.Dragged();
-             PacedDrag(input, program, RowOnScreen(*program, drawing), RowOnScreen(*program, peg), 10);
+             check(PathKeys(peg) == "0", "the new peg's first key is at frame 1, not " + PathKeys(peg));
+             hands.Click(RowOnScreen(*program, peg));
          });
-    step(
-        "parented",
-        [&]
-        {
-            AS_SPCompositionOrder* const order = Scene(*program)->GetSPCompositionOrder();
-            return idle() && !QGuiApplication::overrideCursor() &&
-                   order->GetParentIdx(order->GetIdxFromLevelId(drawing->GetLevelId())) ==
-                       order->GetIdxFromLevelId(peg->GetLevelId());
-        },
-        [&]
-        {
-            // The motion tool, picked over the camera view, then the peg's row clicked: the peg is what it
-            // moves.
-            hands.Click(at(0.05, 0.95));
-        });
-    step("camera view", focused, [&] { hands.Key(Qt::Key_M, Qt::ShiftModifier); });
-    step("motion tool", Held([&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool); }, 200),
-         [&] { hands.Click(RowOnScreen(*program, peg)); });
     step("peg selected",
          Held(
              [&] {
@@ -352,13 +356,26 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
             name + " done", [&] { return idle() && undo().GetUndoCount() != stepsBefore; },
             [&, move] { grip += move; });
     };
-    dragFigure("first drag", firstMove);
     // The last frame: End.
     step("to the last frame", active, [&] { hands.Key(Qt::Key_End); });
     step("at the last frame", Held([&] { return frame() == kLastFrame; }, 200), [] {});
     dragFigure("second drag", secondMove);
+    // Ease In/Out of the key's menu, with its shortcut (Ctrl+Alt+E): the figure leaves slowly and arrives
+    // slowly.
+    step("eased", active,
+         [&]
+         {
+             linearQuarter = quarter();
+             stepsBefore = undo().GetUndoCount();
+             hands.Key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+         });
     // Home and Play: the figure travels.
-    step("to the first frame", active, [&] { hands.Key(Qt::Key_Home); });
+    step("to the first frame", Held([&] { return active() && undo().GetUndoCount() != stepsBefore; }, 200),
+         [&]
+         {
+             easedQuarter = quarter();
+             hands.Key(Qt::Key_Home);
+         });
     QTimer* recorder = nullptr;
     step("at the first frame", Held([&] { return frame() == 0 && active(); }, 300),
          [&]
@@ -407,7 +424,16 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                              " motion " + std::to_string(int(SP_ScenePlanningToolManager::eMotionTool)) +
                              " active " + std::to_string(program->GetMainWindow()->isActiveWindow()) +
                              " current is peg " +
-                             std::to_string(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == peg));
+                             std::to_string(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == peg) +
+                             " current " +
+                             (AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()
+                                  ? AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()
+                                        ->GetLevelName()
+                                        .ToQString()
+                                        .toStdString()
+                                  : std::string("none")) +
+                             " at " + std::to_string(frame()) + " peg " +
+                             std::to_string(ThePeg(*program) != nullptr));
                     journey.Stop();
                     if (QWidget* const popup = QApplication::activePopupWidget())
                         popup->close();
@@ -422,8 +448,14 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
         ADD_FAILURE() << what;
     ASSERT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
     ASSERT_TRUE(journey.Done()) << "stopped at " << journey.Stage();
-    std::printf("gestures for a character moving along a path on Play (peg, two keys): %d   Synfig 29\n",
-                gestures);
+    std::printf(
+        "gestures for a character moving along a path on Play (peg, two keys, ease): %d   Synfig 29\n",
+        gestures);
+    // Without the ease the peg is a quarter of the way at a quarter of the frames (6 of 23); eased it has
+    // gone clearly less far, since it starts slowly.
+    EXPECT_NEAR(linearQuarter, 6.0 / kLastFrame, 0.03);
+    EXPECT_LT(easedQuarter, linearQuarter * 0.75) << "linear " << linearQuarter;
+    EXPECT_GT(easedQuarter, 0.0);
     // 1.5 times Synfig's count.
     EXPECT_LE(gestures, 45);
     // The figure seen moving while it played: several places, the last one further on.

@@ -66,6 +66,8 @@ public slots:
     void OnUpdateSetConstantKeyframe(GUT_CmdUI* ui);
     void OnSetNonConstantKeyframe();
     void OnUpdateSetNonConstantKeyframe(GUT_CmdUI* ui);
+    void OnEaseInOutKeyframe();
+    void OnUpdateEaseInOutKeyframe(GUT_CmdUI* ui);
     void OnToggleConstantZ();
     void OnUpdateToggleConstantZ(GUT_CmdUI* ui);
     void OnAddDefaultKeyframe();
@@ -103,6 +105,7 @@ public slots:
     void OnAddImageElement();
     void OnAddSoundElement();
     void OnAddPegElement();
+    void OnAddPegReparent();
     void OnAddSkeletonElement();
     void OnAddCameraElement();
     void OnAddMediaElement();

@@ -295,6 +295,11 @@ public:
     // The segment holding the current frame on each listed transform holds its value, or interpolates again.
     void OnSetConstantKeyframe(bool constant);
     void SetConstantKeyframe(DopeSheetLevelId const& id, bool constant, UT_ComplexCommand& group);
+    // The listed transforms start slowly and arrive slowly over the keys around the current frame: their
+    // velocity's segment there takes the Ease In/Out shape; one undo step. Offered only where a listed row's
+    // velocity has two keys, since on any other row it changes nothing.
+    void EaseKeyframe();
+    bool CanEaseListedRows() const;
     // The listed pegs' motion paths keep one depth, or not: the first peg's state, flipped, goes to all.
     void OnSetConstantZ(bool constantZ);
     // The selected pegs and the pegs under them get a key at the current frame with the rest pose.

@@ -5,6 +5,5 @@
 #include "TL_VelmarLayerList.h"
 
 void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
-void TL_VelmarLayerList::AddPegReparent() {}
 void TL_VelmarLayerList::OnAdvancedColorPickerClosed(CM_SingleVersionColor const&) {}
 void TL_VelmarLayerList::OnColorTypeChange(bool) {}

@@ -340,6 +340,74 @@ void TL_VelmarLayerList::SetConstantKeyframe(DopeSheetLevelId const& id, bool co
     SP_Keyframe::SetConstantInterval(peg, frame, constant, motion, rotation, scale, skew, &group);
 }
 
+namespace
+{
+// The velocity of a level's transform when it has a segment to shape, else null.
+CFunctionBase* EasedVelocity(AS_DopeSheetLevelObj* level)
+{
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
+    CFunctionBase* velocity = peg != nullptr ? peg->GetPegVelocity() : nullptr;
+    CFunctionBase::PointList const* points = velocity != nullptr ? velocity->GetPointList() : nullptr;
+    return points != nullptr && points->size() >= 2 && velocity->AllowReshape() ? velocity : nullptr;
+}
+
+// The number of the key that starts the segment holding a frame (counted from the first keyframe); before the
+// first key it is the first segment, from the last key on the last one.
+short SegmentAt(CFunctionBase::PointList const& points, double frame)
+{
+    std::size_t index = 0;
+    while (index + 2 < points.size() && points[index + 1]->Frame() <= frame)
+        ++index;
+    return points[index]->m_pointNumber;
+}
+
+// The function editor's Ease In/Out preset.
+constexpr short kEaseInOut = 1;
+} // namespace
+
+bool TL_VelmarLayerList::CanEaseListedRows() const
+{
+    AS_CompositionOrder* order = Order();
+    if (EditedScene() == nullptr || order == nullptr)
+        return false;
+    for (int index : ListedIndexes(true, true, false, false))
+        if (index < order->GetSize() && EasedVelocity(order->GetLevelPtr(static_cast<unsigned int>(index))))
+            return true;
+    return false;
+}
+
+void TL_VelmarLayerList::EaseKeyframe()
+{
+    AS_CompositionOrder* order = Order();
+    CDopeSheetObj* scene = EditedScene();
+    std::vector<int> const rows = ListedIndexes(true, true, false, false);
+    if (order == nullptr || scene == nullptr || rows.empty())
+        return;
+    TL_Selection const saved = GetSelection();
+    auto group = std::make_unique<UT_ComplexCommand>();
+    for (int index : rows)
+    {
+        AS_DopeSheetLevelObj* level =
+            index < order->GetSize() ? order->GetLevelPtr(static_cast<unsigned int>(index)) : nullptr;
+        CFunctionBase* velocity = EasedVelocity(level);
+        if (velocity == nullptr)
+            continue;
+        auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
+        DC_UpdatePegCommand::stPegData_t data;
+        data.function = velocity->Duplicate(true);
+        double const frame = m_cellIterator->GetCurrentFrame() - peg->GetFirstKeyframe();
+        data.function->ReshapeOneSegment(SegmentAt(*data.function->GetPointList(), frame), kEaseInOut);
+        DC_UpdatePegCommand command(m_set, level->GetLevelId(), DC_UpdatePegCommand::PEG_VELOCITY_FN, data,
+                                    scene->GetDopeSheetId());
+        if (UT_Command* inverse = command.Execute())
+            group->AddCommand(inverse);
+    }
+    if (!group->IsEmpty())
+        m_set->GetUndoRedoManager()->AddUndo(group.release(), UT_String(tr("Ease In/Out")));
+    SetSelection(saved);
+    MarkForUpdate(true);
+}
+
 void TL_VelmarLayerList::OnSetConstantZ(bool constantZ)
 {
     AS_CompositionOrder* order = Order();

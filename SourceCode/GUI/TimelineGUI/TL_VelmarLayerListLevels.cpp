@@ -5,13 +5,16 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "AS_PegLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DC_AbstractFileImporter.h"
 #include "DC_LevelArrangeCommands.h"
 #include "DC_LevelCommands.h"
+#include "DC_LevelCreationCommands.h"
 #include "DC_PageCommands.h"
 #include "DC_SceneCommands.h"
+#include "DC_UpdatePegCommand.h"
 #include "DS_OperationDialogs.h"
 #include "TL_LayerKinds.h"
 #include "TL_VelmarLayerList.h"
@@ -550,6 +553,56 @@ void TL_VelmarLayerList::AddSoundElement()
 void TL_VelmarLayerList::AddPegElement()
 {
     AddNamedElement(QT_TR_NOOP("Peg"), 3, false, 0);
+}
+
+void TL_VelmarLayerList::AddPegReparent()
+{
+    AS_CompositionOrder* order = Order();
+    CDopeSheetObj* scene = EditedScene();
+    std::vector<int> const rows = ListedIndexes(false, true, true, false);
+    if (order == nullptr || scene == nullptr || rows.empty())
+        return;
+    std::vector<DopeSheetLevelId> ids;
+    for (int index : rows)
+        if (AS_DopeSheetLevelObj* level =
+                index < order->GetSize() ? order->GetLevelPtr(static_cast<unsigned int>(index)) : nullptr)
+            ids.push_back(level->GetLevelId());
+    auto group = std::make_unique<UT_ComplexCommand>();
+    int const frame = m_cellIterator->GetCurrentFrame();
+    for (DopeSheetLevelId const& id : ids)
+    {
+        int const index = order->GetIdxFromLevelId(id);
+        AS_DopeSheetLevelObj* level =
+            index >= 0 ? order->GetLevelPtr(static_cast<unsigned int>(index)) : nullptr;
+        if (level == nullptr)
+            continue;
+        UT_String const name = scene->UniqLevelName(UT_String(level->GetLevelName().ToQString() + "-P"));
+        // Among all the levels: the peg is made current, and pegs are in no drawing's group.
+        AS_COVisIdx const position = order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, id);
+        AS_CellIterator cell(*m_cellIterator);
+        cell.SetSelection(frame, position, frame, position);
+        cell.SetCurrentPos(frame, position);
+        // The new peg starts with one key, the rest pose, at the frame it was made at: one more key at a
+        // later frame makes a move.
+        DC_CreateLevelReparentCommand create(m_set, true, name,
+                                             AS_DopeSheetLevelType(AS_DopeSheetLevelType::ePeg), position, 1,
+                                             cell, scene->GetDopeSheetId(), false);
+        if (UT_Command* inverse = create.Execute())
+            group->AddCommand(inverse);
+        auto* peg = dynamic_cast<AS_PegLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
+        if (peg != nullptr && frame != peg->GetFirstKeyframe())
+        {
+            DC_UpdatePegCommand::stPegData_t timing;
+            timing.start = frame;
+            timing.duration = peg->GetKeyframeDuration();
+            DC_UpdatePegCommand start(m_set, peg->GetLevelId(), DC_UpdatePegCommand::PEG_START_DURATION,
+                                      timing, scene->GetDopeSheetId());
+            if (UT_Command* inverse = start.Execute())
+                group->AddCommand(inverse);
+        }
+    }
+    if (!group->IsEmpty())
+        m_set->GetUndoRedoManager()->AddUndo(group.release(), UT_String(tr("Add new Elements")));
 }
 
 void TL_VelmarLayerList::AddCameraElement()

@@ -82,6 +82,7 @@ char const* const kItemIds[] = {"changeStartFrame",
                                 "resetSelectedElement",
                                 "pegSetConstantInterval",
                                 "pegSetNonConstantInterval",
+                                "pegEaseInOut",
                                 "editCut",
                                 "editCopy",
                                 "editPaste",
@@ -246,8 +247,8 @@ void TL_VelmarLayerList::FillMenuForTrackSelection(TL_Menu& menu)
         }
         Fill(menu, m_items,
              {"", "insertKeyframe", "removeKeyframe", "removeAllKeyframes", "resetSelectedElement", "",
-              "pegSetConstantInterval", "pegSetNonConstantInterval", "", "editCut", "editCopy", "editPaste",
-              "editDelete"});
+              "pegSetConstantInterval", "pegSetNonConstantInterval", "pegEaseInOut", "", "editCut",
+              "editCopy", "editPaste", "editDelete"});
     }
     else if (dynamic_cast<TL_SoundLayer const*>(layer) != nullptr)
         Fill(menu, m_items,
@@ -257,7 +258,7 @@ void TL_VelmarLayerList::FillMenuForTrackSelection(TL_Menu& menu)
         Fill(menu, m_items,
              {"changeStartFrame", "changeLoops", "extendPegDuration", "", "insertKeyframe", "removeKeyframe",
               "removeAllKeyframes", "resetSelectedElement", "", "pegSetConstantInterval",
-              "pegSetNonConstantInterval"});
+              "pegSetNonConstantInterval", "pegEaseInOut"});
     else if (auto const* effect = dynamic_cast<TL_EffectLayer const*>(layer))
     {
         if (effect->IsDynamic())
