@@ -5,6 +5,7 @@
 #include "C3DFunction.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CFunctionBase.h"
 #include "DC_LevelCreationCommands.h"
 #include "SPO_SettingsMgr.h"
 #include "TL_FrameSymbols.h"
@@ -126,6 +127,88 @@ TEST(TL_NewPegKeys, APegKeyedAtTheFirstAndTheTwentyFourthFrameMovesInAStraightLi
         EXPECT_LE(p.x, 12 + 1e-4) << f;
     }
     EXPECT_NEAR(peg->GetPegMotionPathValueAt(23).x, 12, 1e-4);
+}
+
+// New Parent Peg over the current element: the peg takes the element under it, holds the rest pose from the
+// frame it was asked at, and goes again with one undo.
+TEST(TL_NewPegKeys, AParentPegHoldsItsElementFromTheCurrentFrameInOneStep)
+{
+    for (int frame : {0, 5})
+    {
+        SCOPED_TRACE(frame);
+        Scene scene(1);
+        SPO_SettingsMgr settings(scene.project.get());
+        scene.list.ConnectToDataSet(scene.project.get(), &AS_GlobalCellIteratorObservable, &settings);
+        AS_DopeSheetLevelObj* const drawing = scene.levels.front();
+        AS_COVisIdx const at(AS_COVisIdx::eAllGroup, scene.IndexOf(drawing));
+        AS_GlobalCellIteratorObservable.SetSelection(frame, at, frame, at);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(frame, at);
+        UT_UndoRedoManager& undo = *scene.project->GetUndoRedoManager();
+        std::size_t const steps = undo.GetUndoCount();
+
+        scene.list.AddPegReparent();
+
+        ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+        EXPECT_EQ(undo.GetUndoLabel().utf8(), "Add new Elements");
+        AS_PegLevelObj* peg = nullptr;
+        for (int i = 0; i < scene.Order()->GetSize(); ++i)
+            if (auto* found =
+                    dynamic_cast<AS_PegLevelObj*>(scene.Order()->GetLevelPtr(static_cast<unsigned>(i))))
+                peg = found;
+        ASSERT_NE(peg, nullptr);
+        EXPECT_EQ(peg->GetLevelName().utf8(), "Level 1-P");
+        EXPECT_EQ(scene.Order()->GetParentIdx(scene.IndexOf(drawing)), scene.IndexOf(peg));
+        EXPECT_EQ(peg->GetFirstKeyframe(), frame);
+        EXPECT_EQ(PathKeys(peg), "0");
+        EXPECT_EQ(ShownKeys(scene, peg), std::to_string(frame));
+
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(scene.Order()->GetSize(), 1);
+        EXPECT_EQ(scene.Order()->GetParentIdx(scene.IndexOf(drawing)), -1);
+    }
+}
+
+// A rotation keyed once, at frame 24, governs the peg's whole row: its mark shows the value held on every
+// frame before the key and after it, not an empty row up to the key.
+TEST(TL_NewPegKeys, ARotationKeyedOnceShowsItsValueHeldOverTheWholeRow)
+{
+    Scene scene(0);
+    SPO_SettingsMgr settings(scene.project.get());
+    scene.list.ConnectToDataSet(scene.project.get(), &AS_GlobalCellIteratorObservable, &settings);
+    AS_PegLevelObj* const peg = NewPeg(scene, 30);
+    ASSERT_NE(peg, nullptr);
+    CFunctionBase* const rotation = peg->GetPegRotationAngle();
+    for (int f = 0; f < 30; ++f)
+        rotation->ClearKeyPoint(f);
+    rotation->MakeKeyPoint(23, 45.0, false, 0.0, true);
+    CFunctionBase* const skew = peg->GetPegSkewingAngle();
+    for (int f = 0; f < 30; ++f)
+        skew->ClearKeyPoint(f);
+    scene.Rebuild();
+    TL_Layer* const layer = scene.list.GetInternalLayer(scene.IndexOf(peg));
+    ASSERT_NE(layer, nullptr);
+    TL_Track const& track = layer->GetTrack();
+    ASSERT_EQ(track.GetNumberOfFrames(), 30);
+    std::string top;
+    std::string centre;
+    for (int f = 0; f < track.GetNumberOfFrames(); ++f)
+    {
+        auto const* symbol = dynamic_cast<TL_PegSymbol const*>(track.GetFrameSymbol(f));
+        ASSERT_NE(symbol, nullptr) << f;
+        top += "._KH"[symbol->GetTopType()];
+        centre += "._KH"[symbol->GetCentreType()];
+    }
+    // K a key, _ a change between keys, H a key's value held, . nothing.
+    EXPECT_EQ(top, std::string(23, 'H') + "K" + std::string(6, 'H'));
+    EXPECT_EQ(centre, "K" + std::string(28, '_') + "K");
+
+    // Without any key the function shows nothing.
+    rotation->ClearKeyPoint(23);
+    scene.Rebuild();
+    auto const* first = dynamic_cast<TL_PegSymbol const*>(
+        scene.list.GetInternalLayer(scene.IndexOf(peg))->GetTrack().GetFrameSymbol(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTopType(), TL_PegSymbol::eNothing);
 }
 
 } // namespace tl_new_peg_keys_test

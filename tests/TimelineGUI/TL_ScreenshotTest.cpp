@@ -74,6 +74,59 @@ TEST(TL_Screenshot, SymbolsLookAsTheirReference)
     EXPECT_LT(CompareWithReference(image, "symbols.png"), 0.01);
 }
 
+TEST(TL_Screenshot, HeldValuesLookApartFromChangesAndKeys)
+{
+    // Cells 12 pixels wide in a 19-pixel row: the centre mark held, interpolated and keyed; the top and the
+    // bottom mark held and interpolated; a held centre selected.
+    QImage image(12 * 8, 19, QImage::Format_RGB32);
+    QColor const background(120, 160, 220);
+    image.fill(background);
+    QPainter painter(&image);
+    TL_GraphicToolbox toolbox(&painter, nullptr);
+    auto const h = TL_PegSymbol::eHeld;
+    auto const i = TL_PegSymbol::eInterpolated;
+    auto const k = TL_PegSymbol::eKey;
+    auto const n = TL_PegSymbol::eNothing;
+    struct Cell
+    {
+        TL_PegSymbol::FrameType centre, top, bottom;
+        bool selected;
+    } const cells[] = {{h, n, n, false}, {i, n, n, false}, {k, n, n, false}, {n, h, n, false},
+                       {n, i, n, false}, {n, n, h, false}, {n, n, i, false}, {h, n, n, true}};
+    int column = 0;
+    for (Cell const& c : cells)
+    {
+        TL_PegSymbol symbol(nullptr, c.centre, c.top, c.bottom, n);
+        symbol.SetSelectMode(c.selected);
+        symbol.SetPosition(column * 12, 0);
+        symbol.Draw(&toolbox, 0, 0, 0, 0, 12, 19);
+        ++column;
+    }
+    painter.end();
+    QColor const grey(100, 100, 100);
+    auto const at = [&](int cell, int x, int y) { return image.pixelColor(cell * 12 + x, y); };
+    // The held centre is a thin line (rows 8 and 9) inside the band a change fills (rows 7 to 10).
+    for (int x = 0; x < 12; ++x)
+    {
+        EXPECT_EQ(at(0, x, 8), grey) << x;
+        EXPECT_EQ(at(0, x, 9), grey) << x;
+        EXPECT_EQ(at(0, x, 7), background) << x;
+        EXPECT_EQ(at(0, x, 10), background) << x;
+        EXPECT_EQ(at(1, x, 7), grey) << x;
+        EXPECT_EQ(at(1, x, 10), grey) << x;
+        EXPECT_EQ(at(7, x, 8), QColor(Qt::white)) << "selected, " << x;
+    }
+    // Held top and bottom marks are dotted where a change draws a solid line.
+    for (int x = 0; x < 12; ++x)
+    {
+        EXPECT_EQ(at(3, x, 3), x % 2 == 0 ? grey : background) << x;
+        EXPECT_EQ(at(4, x, 3), grey) << x;
+        EXPECT_EQ(at(5, x, 14), x % 2 == 0 ? grey : background) << x;
+        EXPECT_EQ(at(6, x, 14), grey) << x;
+    }
+    EXPECT_LT(CompareWithReference(image, "held_symbols.png"), 0.01);
+}
+
 TEST(TL_Screenshot, CollapseTrianglesAndTheDarkPastEndBand)
 {
     QImage image(60, 23, QImage::Format_RGB32);

@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -717,6 +718,9 @@ std::string PegKeys(AS_PegLevelObj* peg)
         out << " " << p->Frame() << ":" << p->Value() << (p->m_constant ? "c" : "");
     auto const* path = dynamic_cast<CCatmullCurve const*>(peg->GetPegMotionPath());
     out << (path != nullptr && path->IsConstantZ() ? " z" : "");
+    // How far along its path the peg is at frame 3, in per cent: its velocity there.
+    if (CFunctionBase* velocity = peg->GetPegVelocity())
+        out << " v" << std::lround(velocity->ValueAt(3));
     return out.str();
 }
 
@@ -754,6 +758,19 @@ TEST(TL_TimelineEdits, EachKeyframeCommandIsOneStepUnderItsLabelThatUndoesAndRed
          }},
         {"Set Constant Z", nullptr, &H::OnToggleConstantZ, 4,
          [](AS_PegLevelObj* peg, AS_PegLevelObj*) { EXPECT_NE(PegKeys(peg).find(" z"), std::string::npos); }},
+        {"Ease In/Out", "pegEaseInOut", nullptr, 4,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj* child)
+         {
+             // The move over the peg's eleven frames starts slowly and arrives slowly; the peg under it keeps
+             // its own even pace.
+             CFunctionBase* velocity = peg->GetPegVelocity();
+             // At an even pace it would be 27 per cent of the way at frame 3 and 73 at frame 8.
+             EXPECT_LT(velocity->ValueAt(3), 100.0 * 3 / 11 - 5);
+             EXPECT_GT(velocity->ValueAt(8), 100.0 * 8 / 11 + 5);
+             EXPECT_NEAR(velocity->ValueAt(5.5), 50.0, 1.0);
+             EXPECT_NEAR(velocity->ValueAt(11), 100.0, 1e-6);
+             EXPECT_NEAR(child->GetPegVelocity()->ValueAt(3), 100.0 * 3 / 11, 1.0);
+         }},
         {"Toggle constant interval", "pegSetNonConstantInterval", nullptr, 4,
          [](AS_PegLevelObj* peg, AS_PegLevelObj*)
          {

@@ -44,15 +44,18 @@ TEST(TL_FrameTypeCursor2D, FrameTypesOfKeyedFunctions)
         int first;
         std::vector<int> expected;
     };
+    // 3: the frame holds a key's value unchanged, before the first key, after the last one and after a
+    // constant key; only a function without keys shows nothing (0).
     std::vector<Case> const cases = {
         {"no points", {}, 0, {0, 0, 0, 0}},
-        {"key on the first frame", {{0}, {3}}, 0, {2, 1, 1, 2, 0, 0}},
-        {"key before the first frame", {{0}, {3}}, 1, {1, 1, 2, 0}},
-        {"keys later", {{2}, {4}}, 0, {0, 0, 2, 1, 2, 0}},
-        {"key at 2.5 is never a key", {{2.5}}, 0, {0, 0, 0, 1, 1, 1}},
-        {"constant key", {{1, true}, {4}}, 0, {0, 2, 0, 0, 2, 0}},
-        {"constant fractional key", {{1.5, true}}, 0, {0, 0, 0, 0}},
-        {"two points in one frame step", {{1}, {1.5}, {3}}, 0, {0, 2, 1, 2, 0, 0}},
+        {"key on the first frame", {{0}, {3}}, 0, {2, 1, 1, 2, 3, 3}},
+        {"key before the first frame", {{0}, {3}}, 1, {1, 1, 2, 3}},
+        {"keys later", {{2}, {4}}, 0, {3, 3, 2, 1, 2, 3}},
+        {"one key governs the whole track", {{3}}, 0, {3, 3, 3, 2, 3, 3}},
+        {"key at 2.5 is never a key", {{2.5}}, 0, {3, 3, 3, 1, 1, 1}},
+        {"constant key", {{1, true}, {4}}, 0, {3, 2, 3, 3, 2, 3}},
+        {"constant fractional key", {{1.5, true}}, 0, {3, 3, 3, 3}},
+        {"two points in one frame step", {{1}, {1.5}, {3}}, 0, {3, 2, 1, 2, 3, 3}},
     };
     for (Case const& c : cases)
     {
@@ -78,5 +81,5 @@ TEST(TL_FrameTypeCursor3D, OnlyPointsLockedInTimeAreKeys)
     for (std::size_t i = 0; i < 3; ++i)
         path.GetPointList()[i]->SetLockInTime(i != 1);
     TL_FrameTypeCursor3D cursor(&path, 0);
-    EXPECT_EQ(Walk(cursor, 6), (std::vector<int>{2, 1, 1, 1, 2, 0}));
+    EXPECT_EQ(Walk(cursor, 6), (std::vector<int>{2, 1, 1, 1, 2, 3}));
 }

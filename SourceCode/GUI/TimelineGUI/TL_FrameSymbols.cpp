@@ -72,6 +72,35 @@ void TL_KeyFrameSymbol::Draw(TL_GraphicToolbox* toolbox, int originX, int origin
                                 height - 13, IsSelected() ? kWhite : kBlack);
 }
 
+TL_PegSymbol::FrameType TL_PegSymbol::Stronger(int a, int b)
+{
+    auto rank = [](int type)
+    {
+        switch (type)
+        {
+        case eKey:
+            return 3;
+        case eInterpolated:
+            return 2;
+        case eHeld:
+            return 1;
+        default:
+            return 0;
+        }
+    };
+    return static_cast<FrameType>(rank(a) >= rank(b) ? a : b);
+}
+
+namespace
+{
+// A held value: a dotted line, every other pixel, so it reads apart from the solid line of a change.
+void DottedLine(TL_GraphicToolbox* toolbox, int x, int y, int w, unsigned long colour)
+{
+    for (int i = x % 2 == 0 ? x : x + 1; i < x + w; i += 2)
+        toolbox->DrawLine(i, y, i, y, colour);
+}
+} // namespace
+
 void TL_PegSymbol::Draw(TL_GraphicToolbox* toolbox, int originX, int originY, int, int, int w, int h)
 {
     if (m_centre == eNothing && m_top == eNothing && m_bottom == eNothing && m_child == eNothing)
@@ -85,6 +114,12 @@ void TL_PegSymbol::Draw(TL_GraphicToolbox* toolbox, int originX, int originY, in
         toolbox->DrawSolidRectangle(x + 2, y + 6, w - 4, h - 12, childRule ? kChildRed : colourOf(m_centre));
     else if (m_centre == eInterpolated)
         toolbox->DrawSolidRectangle(x, y + 7, w, h - 15, colourOf(m_centre));
+    else if (m_centre == eHeld)
+    {
+        // The key's value holds here: a thin line through the middle of the band a change would fill.
+        toolbox->DrawLine(x, y + 8, x + w - 1, y + 8, colourOf(m_centre));
+        toolbox->DrawLine(x, y + h - 10, x + w - 1, y + h - 10, colourOf(m_centre));
+    }
     unsigned long const top = colourOf(m_top);
     if (m_top == eKey)
     {
@@ -96,6 +131,10 @@ void TL_PegSymbol::Draw(TL_GraphicToolbox* toolbox, int originX, int originY, in
     {
         toolbox->DrawLine(x, y + 3, x + w - 1, y + 3, top);
     }
+    else if (m_top == eHeld)
+    {
+        DottedLine(toolbox, x, y + 3, w, top);
+    }
     unsigned long const bottom = colourOf(m_bottom);
     if (m_bottom == eKey)
     {
@@ -106,5 +145,9 @@ void TL_PegSymbol::Draw(TL_GraphicToolbox* toolbox, int originX, int originY, in
     else if (m_bottom == eInterpolated)
     {
         toolbox->DrawLine(x, y + h - 5, x + w - 1, y + h - 5, bottom);
+    }
+    else if (m_bottom == eHeld)
+    {
+        DottedLine(toolbox, x, y + h - 5, w, bottom);
     }
 }

@@ -64,13 +64,17 @@ public:
 class TL_PegSymbol : public TL_FrameSymbol
 {
 public:
-    // The cursors' answers: nothing, an interpolated stretch, a key.
+    // The cursors' answers: nothing, an interpolated stretch, a key, a key's value held unchanged.
     enum FrameType : int
     {
         eNothing = 0,
         eInterpolated = 1,
-        eKey = 2
+        eKey = 2,
+        eHeld = 3
     };
+    static constexpr int kFrameTypes = 4;
+    // Of two answers for one mark, the one that says most: a key, then a change, then a held value.
+    static FrameType Stronger(int a, int b);
 
     TL_PegSymbol(TL_VisualControl* parent, FrameType centre, FrameType top, FrameType bottom, FrameType child)
         : TL_FrameSymbol(parent), m_centre(centre), m_top(top), m_bottom(bottom), m_child(child)

@@ -51,19 +51,22 @@ void BuildPegCatalog(std::vector<TL_PegSymbol>& catalog)
     if (!catalog.empty())
         return;
     // Built whole at once: the tracks keep pointers into it.
-    catalog.reserve(81);
-    for (int i = 0; i < 81; ++i)
-        catalog.emplace_back(nullptr, static_cast<TL_PegSymbol::FrameType>(i % 3),
-                             static_cast<TL_PegSymbol::FrameType>(i / 3 % 3),
-                             static_cast<TL_PegSymbol::FrameType>(i / 9 % 3),
-                             static_cast<TL_PegSymbol::FrameType>(i / 27 % 3));
+    int const n = TL_PegSymbol::kFrameTypes;
+    catalog.reserve(std::size_t(n * n * n * n));
+    for (int i = 0; i < n * n * n * n; ++i)
+        catalog.emplace_back(nullptr, static_cast<TL_PegSymbol::FrameType>(i % n),
+                             static_cast<TL_PegSymbol::FrameType>(i / n % n),
+                             static_cast<TL_PegSymbol::FrameType>(i / (n * n) % n),
+                             static_cast<TL_PegSymbol::FrameType>(i / (n * n * n) % n));
 }
 
 TL_PegSymbol* PegEntry(std::vector<TL_PegSymbol>& catalog, int a, int b, int c, int d)
 {
     BuildPegCatalog(catalog);
-    int const index = a + 3 * b + 9 * c + 27 * d;
-    return index >= 0 && index < 81 ? &catalog[static_cast<std::size_t>(index)] : nullptr;
+    int const n = TL_PegSymbol::kFrameTypes;
+    if (a < 0 || b < 0 || c < 0 || d < 0 || a >= n || b >= n || c >= n || d >= n)
+        return nullptr;
+    return &catalog[static_cast<std::size_t>(a + n * b + n * n * c + n * n * n * d)];
 }
 
 // The loop region after the first cycle of keys, and the cycle marks.

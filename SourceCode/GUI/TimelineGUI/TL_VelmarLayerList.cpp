@@ -53,7 +53,7 @@ bool IsDrawingRow(TL_Layer const* layer)
 
 TL_PegSymbol::FrameType FT(int value)
 {
-    return static_cast<TL_PegSymbol::FrameType>(std::clamp(value, 0, 2));
+    return static_cast<TL_PegSymbol::FrameType>(std::clamp(value, 0, TL_PegSymbol::kFrameTypes - 1));
 }
 
 // The cursors of a level's transform part, walked one frame at a time.
@@ -77,10 +77,10 @@ struct PegCursors
         centre = path.NextSymbol();
         int const r = rotation.NextSymbol();
         int const s = skew.NextSymbol();
-        top = std::max(r, s);
+        top = TL_PegSymbol::Stronger(r, s);
         int const ew = scaleEW.NextSymbol();
         int const ns = scaleNS.NextSymbol();
-        bottom = std::max(ew, ns);
+        bottom = TL_PegSymbol::Stronger(ew, ns);
         child = childPegs.NextSymbol();
     }
 };
@@ -520,8 +520,8 @@ void MarkBoneKeys(TL_Track& track, AS_CompositionOrder& order, AS_BoneLevelObj& 
         int const top = rotation.NextSymbol();
         int const bottom = length.NextSymbol();
         int const child = bones.NextSymbol();
-        track.SetFrameSymbol(
-            step, TL_PegLayer::GetKeyFrameSymbol(FT(std::max(px, py)), FT(top), FT(bottom), FT(child)));
+        track.SetFrameSymbol(step, TL_PegLayer::GetKeyFrameSymbol(FT(TL_PegSymbol::Stronger(px, py)), FT(top),
+                                                                  FT(bottom), FT(child)));
     }
 }
 

@@ -26,6 +26,12 @@ std::vector<C3DFunctionPoint*> const& PointsOf(C3DFunction* function)
     return function != nullptr ? function->GetPointList() : kNo3DPoints;
 }
 
+// A frame that shows no change: a key's value held there, when the function has a key at all.
+int Unchanged(bool keyed)
+{
+    return keyed ? 3 : 0;
+}
+
 } // namespace
 
 TL_FrameTypeCursor2D::TL_FrameTypeCursor2D(CFunctionBase* function, int firstFrame) : m_frame(firstFrame)
@@ -33,6 +39,7 @@ TL_FrameTypeCursor2D::TL_FrameTypeCursor2D(CFunctionBase* function, int firstFra
     std::vector<CFunctionPoint*> const& points = PointsOf(function);
     m_next = points.begin();
     m_end = points.end();
+    m_keyed = !points.empty();
     while (m_next != m_end && m_frame >= (*m_next)->Frame())
     {
         m_passed = *m_next;
@@ -43,13 +50,13 @@ TL_FrameTypeCursor2D::TL_FrameTypeCursor2D(CFunctionBase* function, int firstFra
 int TL_FrameTypeCursor2D::NextSymbol()
 {
     if (m_passed == nullptr && m_next == m_end)
-        return 0;
+        return Unchanged(m_keyed);
     if (m_next != m_end && m_frame >= (*m_next)->Frame())
     {
         m_passed = *m_next;
         ++m_next;
     }
-    int result = 0;
+    int result = Unchanged(m_keyed);
     if (m_passed != nullptr)
     {
         if (static_cast<double>(m_frame) == m_passed->Frame())
@@ -60,7 +67,7 @@ int TL_FrameTypeCursor2D::NextSymbol()
         }
         else
         {
-            result = m_passed->m_constant ? 0 : 1;
+            result = m_passed->m_constant ? Unchanged(m_keyed) : 1;
         }
     }
     ++m_frame;
@@ -72,6 +79,7 @@ TL_FrameTypeCursor3D::TL_FrameTypeCursor3D(C3DFunction* function, int firstFrame
     std::vector<C3DFunctionPoint*> const& points = PointsOf(function);
     m_next = points.begin();
     m_end = points.end();
+    m_keyed = !points.empty();
     while (m_next != m_end && m_frame >= (*m_next)->m_frame)
     {
         m_passed = *m_next;
@@ -89,13 +97,13 @@ void TL_FrameTypeCursor3D::StepPast()
 int TL_FrameTypeCursor3D::NextSymbol()
 {
     if (m_passed == nullptr && m_next == m_end)
-        return 0;
+        return Unchanged(m_keyed);
     if (m_next != m_end && m_frame >= (*m_next)->m_frame)
     {
         m_passed = *m_next;
         StepPast();
     }
-    int result = 0;
+    int result = Unchanged(m_keyed);
     if (m_passed != nullptr)
     {
         if (static_cast<double>(m_frame) == m_passed->m_frame)
@@ -106,7 +114,7 @@ int TL_FrameTypeCursor3D::NextSymbol()
         }
         else
         {
-            result = m_passed->m_constantInterval ? 0 : 1;
+            result = m_passed->m_constantInterval ? Unchanged(m_keyed) : 1;
         }
     }
     ++m_frame;

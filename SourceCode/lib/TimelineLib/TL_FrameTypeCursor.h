@@ -1,7 +1,8 @@
 #pragma once
 // Cursors that walk keyed functions one frame at a time and tell, for each frame, whether it holds a key (2),
-// lies on an interpolated stretch (1) or shows nothing (0: before the first key, after the last one, or after
-// a constant key). The functions must not change while a cursor walks them.
+// lies on an interpolated stretch (1), holds a key's value without a change (3: before the first key, which
+// governs from the start, after the last one, or after a constant key), or shows nothing (0: the function has
+// no key at all). The functions must not change while a cursor walks them.
 
 #include <vector>
 
@@ -25,6 +26,7 @@ private:
     std::vector<CFunctionPoint*>::const_iterator m_next;
     std::vector<CFunctionPoint*>::const_iterator m_end;
     CFunctionPoint const* m_passed = nullptr;
+    bool m_keyed = false;
 };
 
 class TL_FrameTypeCursor3D
@@ -41,6 +43,7 @@ private:
     std::vector<C3DFunctionPoint*>::const_iterator m_next;
     std::vector<C3DFunctionPoint*>::const_iterator m_end;
     C3DFunctionPoint const* m_passed = nullptr;
+    bool m_keyed = false;
 };
 
 // A key on any bone below a skeleton or bone: answers 0 or 2.
