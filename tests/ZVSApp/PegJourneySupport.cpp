@@ -120,6 +120,27 @@ std::string ShownKeys(MainApplication const& application, AS_PegLevelObj* peg)
     return out;
 }
 
+std::string RowMarks(MainApplication const& application, AS_PegLevelObj* peg, bool top)
+{
+    TL_VelmarTimeline* const timeline = Timeline(application);
+    CDopeSheetObj* const scene = Scene(application);
+    if (!timeline || !scene || !peg)
+        return "no row";
+    TL_Layer* const layer = timeline->GetLayerList().GetInternalLayer(
+        scene->GetSPCompositionOrder()->GetIdxFromLevelId(peg->GetLevelId()));
+    if (!layer)
+        return "no row";
+    std::string out;
+    TL_Track const& track = layer->GetTrack();
+    for (int f = 0; f < track.GetNumberOfFrames(); ++f)
+    {
+        auto const* symbol = dynamic_cast<TL_PegSymbol const*>(track.GetFrameSymbol(f));
+        int const type = symbol ? (top ? symbol->GetTopType() : symbol->GetCentreType()) : 0;
+        out += "._KH"[type & 3];
+    }
+    return out;
+}
+
 // The figure's dark outline and the dark handles drawn on it; not the camera frame's dark red, the grey link
 // to the pivot or the peg's bright blue marker.
 bool Figure(QRgb p)

@@ -33,6 +33,9 @@ QPoint PopupItemAt(QAction* item);
 std::string PathKeys(AS_PegLevelObj* peg);
 // The frames whose symbol in the peg's timeline row shows a key, as "0 23".
 std::string ShownKeys(MainApplication const& application, AS_PegLevelObj* peg);
+// What the peg's timeline row marks on each frame, centre (the motion path) or top (rotation and skew): K a
+// key, _ a change between keys, H a key's value held, . nothing; as "K__K".
+std::string RowMarks(MainApplication const& application, AS_PegLevelObj* peg, bool top);
 // The figure's dark outline and the dark handles drawn on it; not the camera frame's dark red, the grey link
 // to the pivot or the peg's bright blue marker.
 bool Figure(QRgb p);

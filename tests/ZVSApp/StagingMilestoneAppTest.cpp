@@ -404,6 +404,12 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
              check(PathKeys(peg) == "0 23", "the peg's keys are at frames 1 and 24, not " + PathKeys(peg));
              check(ShownKeys(*program, peg) == "0 23",
                    "the timeline shows the keys at frames 1 and 24, not " + ShownKeys(*program, peg));
+             // The path changes from key to key; the rest pose's rotation, keyed at frame 1 only, is shown
+             // held over the frames after it, which it governs.
+             check(RowMarks(*program, peg, false) == "K" + std::string(22, '_') + "K",
+                   "the path's marks are " + RowMarks(*program, peg, false));
+             check(RowMarks(*program, peg, true) == "K" + std::string(23, 'H'),
+                   "the rotation's marks are " + RowMarks(*program, peg, true));
              AnswerSaveQuestion(asked);
              PressQuit(*program);
          });
