@@ -143,6 +143,9 @@ TEST(TL_NewPegKeys, AParentPegHoldsItsElementFromTheCurrentFrameInOneStep)
         AS_COVisIdx const at(AS_COVisIdx::eAllGroup, scene.IndexOf(drawing));
         AS_GlobalCellIteratorObservable.SetSelection(frame, at, frame, at);
         AS_GlobalCellIteratorObservable.SetCurrentPos(frame, at);
+        // The element's row shown selected, as a click on the element gives it.
+        scene.Rebuild();
+        scene.list.ReflectCellIteratorSelection();
         UT_UndoRedoManager& undo = *scene.project->GetUndoRedoManager();
         std::size_t const steps = undo.GetUndoCount();
 
@@ -161,6 +164,8 @@ TEST(TL_NewPegKeys, AParentPegHoldsItsElementFromTheCurrentFrameInOneStep)
         EXPECT_EQ(peg->GetFirstKeyframe(), frame);
         EXPECT_EQ(PathKeys(peg), "0");
         EXPECT_EQ(ShownKeys(scene, peg), std::to_string(frame));
+        // The peg stays the current level when the rows are rebuilt: it is what the tools move next.
+        EXPECT_EQ(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr(), peg);
 
         ASSERT_TRUE(undo.Undo());
         EXPECT_EQ(scene.Order()->GetSize(), 1);

@@ -284,25 +284,16 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                  ExposureDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
              hands.Click(buttons->getOKButton()->mapToGlobal(buttons->getOKButton()->rect().center()));
          });
-    // The timeline in front of the sheet again (Ctrl+9), and the motion tool picked over the camera view.
+    // The motion tool, picked over the camera view.
     step("held", Held([&] { return !ExposureDialog() && drawing->Range() == kLastFrame + 1; }),
          [&]
          {
              program->GetMainWindow()->activateWindow();
-             hands.Key(Qt::Key_9, Qt::ControlModifier);
+             hands.Click(at(0.05, 0.95));
          });
-    step("timeline",
-         Held(
-             [&]
-             {
-                 QWidget* const layers = Timeline(*program)->GetLayersView().GetWidget();
-                 return layers->isVisible() && !layers->visibleRegion().isEmpty();
-             },
-             300),
-         [&] { hands.Click(at(0.05, 0.95)); });
     step("camera view", focused, [&] { hands.Key(Qt::Key_M, Qt::ShiftModifier); });
     // The peg above the figure, with New Parent Peg's shortcut (Ctrl+Alt+Shift+G): it holds the figure's rest
-    // pose from frame 1 on. Its row clicked: the peg is what the motion tool moves.
+    // pose from frame 1 on and is the current level, the one the motion tool moves.
     step("motion tool", Held([&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool); }, 200),
          [&] { hands.Key(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier); });
     step("parented",
@@ -310,23 +301,14 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
              [&]
              {
                  peg = ThePeg(*program);
-                 if (!peg || !idle() || QApplication::activePopupWidget())
+                 if (!peg || !idle() || QApplication::activePopupWidget() ||
+                     AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() != peg || frame() != 0)
                      return false;
                  AS_SPCompositionOrder* const order = Scene(*program)->GetSPCompositionOrder();
                  return order->GetParentIdx(order->GetIdxFromLevelId(drawing->GetLevelId())) ==
                         order->GetIdxFromLevelId(peg->GetLevelId());
              }),
-         [&]
-         {
-             check(PathKeys(peg) == "0", "the new peg's first key is at frame 1, not " + PathKeys(peg));
-             hands.Click(RowOnScreen(*program, peg));
-         });
-    step("peg selected",
-         Held(
-             [&] {
-                 return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == peg && frame() == 0;
-             }),
-         [] {});
+         [&] { check(PathKeys(peg) == "0", "the new peg's first key is at frame 1, not " + PathKeys(peg)); });
     // The view may have shrunk since the figure was drawn (the sheet took its room): the grip is the
     // figure's left side where the view shows it now.
     step("figure found", Held([&] { return active(); }, 300),

@@ -601,8 +601,15 @@ void TL_VelmarLayerList::AddPegReparent()
                 group->AddCommand(inverse);
         }
     }
-    if (!group->IsEmpty())
-        m_set->GetUndoRedoManager()->AddUndo(group.release(), UT_String(tr("Add new Elements")));
+    if (group->IsEmpty())
+        return;
+    m_set->GetUndoRedoManager()->AddUndo(group.release(), UT_String(tr("Add new Elements")));
+    // The creation made the new peg the current cell; the rows follow it rather than bring back the element's
+    // row on their next rebuild, so the peg is what the tools move next.
+    MarkForUpdate(true);
+    Update(false);
+    NotifySelectionListeners();
+    TellCellIteratorObservers(AS_CellIteratorObserverData::eSelectionChanged, true);
 }
 
 void TL_VelmarLayerList::AddCameraElement()
