@@ -508,6 +508,11 @@ TEST(TL_VelmarLayerList, HeaderMenusFollowTheSelectionAndEveryItemIsAnAction)
     EXPECT_NE(std::find(frameIds.begin(), frameIds.end(), "[Import and &Vectorize]"), frameIds.end());
     EXPECT_EQ(std::find(frameIds.begin(), frameIds.end(), "dopesheet_importMovie"), frameIds.end());
     EXPECT_EQ(frameIds.back(), "editDelete");
+    // Ease In/Out sits beside the segment commands it is one of.
+    auto const segment = std::find(frameIds.begin(), frameIds.end(), "pegSetNonConstantInterval");
+    ASSERT_NE(segment, frameIds.end());
+    ASSERT_NE(segment + 1, frameIds.end());
+    EXPECT_EQ(*(segment + 1), "pegEaseInOut");
     commands.Select(sound);
     TL_Menu soundFrames;
     list.FillMenuForTrackSelection(soundFrames);

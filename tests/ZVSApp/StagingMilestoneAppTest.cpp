@@ -1,5 +1,5 @@
 // The staging milestone of the first day through the whole window, its gestures counted: a figure moved
-// along a path by a peg with two keys, seen on Play.
+// along a path by a peg with two keys and an ease, seen on Play.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
@@ -141,9 +141,9 @@ std::function<bool()> Held(std::function<bool()> ready, int ms = 300)
 
 // The staging milestone of a first day, walked through the whole window with its gestures counted: a figure
 // drawn in the camera view, held for 24 frames from the exposure sheet's cell menu, hung under a peg made
-// with New Peg's shortcut, moved with the motion tool at frame 1 and at the last frame (End), and played from
-// the first frame (Home, Ctrl+Return). Synfig takes 29 gestures for the like; this may take at most one and a
-// half times that.
+// with New Parent Peg's shortcut (its first key, the rest pose, at frame 1), moved with the motion tool at
+// the last frame (End), eased (Ctrl+Alt+E) and played from the first frame (Home, Ctrl+Return). Synfig takes
+// 29 gestures for the like; this may take at most one and a half times that.
 TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGestures)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
