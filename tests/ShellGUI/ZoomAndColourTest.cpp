@@ -24,8 +24,9 @@ namespace zoom_and_colour_test
 
 namespace
 {
-// The camera view's tool manager as the program has it until the scene-planning tools exist: it takes every
-// message and has no tool to choose.
+// A camera view's tool manager with no tools of its own, the drawing tools' twin: the commands then work on
+// the drawing tools alone (the scene-planning tools' own zoom and hand are chosen through the whole window,
+// in the application tests).
 class SceneToolManager : public DT_ToolManager
 {
 public:
@@ -46,11 +47,10 @@ public:
 class ZoomTools : public ::testing::Test
 {
 protected:
-    // Wired as the application wires them: the drawing editor's tools, and no scene manager with drawing
-    // tools.
+    // The drawing editor's tools, and no scene-planning tool manager.
     ZoomTools()
         : m_drawing(nullptr), m_commands([this] { return m_hasDrawing ? &m_drawing : nullptr; },
-                                         [] { return static_cast<DT_DrawingToolManager*>(nullptr); },
+                                         [] { return static_cast<SP_ScenePlanningToolManager*>(nullptr); },
                                          [this] { return m_grabber; })
     {
         m_drawing.SetTwinToolManager(&m_scene);

@@ -486,7 +486,11 @@ void DT_DrawingToolManager::OnUpdateDrawBehindLayer(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    bool const checked = GetToolType() == eVectorKind && m_settings->GetDrawBehindLayer();
+    bool const vector = GetToolType() == eVectorKind;
+    bool const checked = vector && m_settings->GetDrawBehindLayer();
+    // Only vector drawing has strokes to put behind: elsewhere (a peg current, say) a switch that shows
+    // neither its state nor its effect would flip unseen.
+    ui->SetEnabled(vector);
     ui->SetCheck(checked, false);
     UT_String const what(QObject::tr("Draw Behind"));
     ui->SetText(UT_FormatMessage(checked ? QObject::tr("Turn Off %S") : QObject::tr("Turn On %S"), what));

@@ -11,6 +11,7 @@
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
 #include "MainApplication.h"
+#include "SP_ScenePlanningToolManager.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "WUI_DocumentInterface.h"
@@ -100,8 +101,7 @@ ZVS_ZoomCommands& MainApplication::GetZoomCommands()
     if (!m_zoomCommands)
         m_zoomCommands = std::make_unique<ZVS_ZoomCommands>(
             [this] { return GetDrawingToolManager(); },
-            // The scene-planning tools take part once they are a drawing-tool manager; the stand-in is not.
-            [this] { return dynamic_cast<DT_DrawingToolManager*>(GetScenePlanningToolManager()); },
+            [this] { return dynamic_cast<SP_ScenePlanningToolManager*>(GetScenePlanningToolManager()); },
             [] { return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::GrabberTool); });
     return *m_zoomCommands;
 }

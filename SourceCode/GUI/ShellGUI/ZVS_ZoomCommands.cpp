@@ -2,6 +2,7 @@
 
 #include "DT_DrawingToolManager.h"
 #include "GUT_CmdUI.h"
+#include "SP_ScenePlanningToolManager.h"
 
 namespace
 {
@@ -14,10 +15,26 @@ void Choose(DT_DrawingToolManager* manager, int tool)
     manager->SetCurrentToolManager(true);
 }
 
-// The drawing manager current again when it was, otherwise the scene-planning one. The camera view's manager
-// has no drawing tools to choose until the scene-planning tools exist; it is still the drawing tools' twin,
-// and gets its flag back as that.
-void Restore(DT_DrawingToolManager* drawing, DT_DrawingToolManager* scene, bool drawingWasCurrent)
+// The camera view's own zoom and hand tools, chosen as their tool buttons choose them (which also redraws
+// the scene views with the tool's look).
+void Choose(SP_ScenePlanningToolManager* scene, int tool)
+{
+    if (!scene)
+        return;
+    if (tool == ZVS_ZoomCommands::kSceneZoomTool)
+        scene->OnSceneZoomTool();
+    else if (tool == ZVS_ZoomCommands::kSceneGrabberTool)
+        scene->OnSceneGrabberTool();
+}
+
+int SceneTool(SP_ScenePlanningToolManager const* scene)
+{
+    return scene ? static_cast<int>(scene->GetCurrentToolID()) : 0;
+}
+
+// The drawing manager current again when it was, otherwise the scene-planning one. Without the camera view's
+// manager the drawing tools' twin gets its flag back as that.
+void Restore(DT_DrawingToolManager* drawing, SP_ScenePlanningToolManager* scene, bool drawingWasCurrent)
 {
     if (drawingWasCurrent && drawing)
         drawing->SetCurrentToolManager(true);
@@ -28,7 +45,7 @@ void Restore(DT_DrawingToolManager* drawing, DT_DrawingToolManager* scene, bool 
 }
 } // namespace
 
-ZVS_ZoomCommands::ZVS_ZoomCommands(ManagerSource drawing, ManagerSource scene,
+ZVS_ZoomCommands::ZVS_ZoomCommands(ManagerSource drawing, SceneSource scene,
                                    std::function<bool()> grabberAvailable)
     : m_drawing(std::move(drawing)), m_scene(std::move(scene)),
       m_grabberAvailable(std::move(grabberAvailable))
@@ -38,7 +55,7 @@ ZVS_ZoomCommands::ZVS_ZoomCommands(ManagerSource drawing, ManagerSource scene,
 void ZVS_ZoomCommands::SelectInBoth(int drawingTool, int sceneTool)
 {
     DT_DrawingToolManager* const drawing = m_drawing ? m_drawing() : nullptr;
-    DT_DrawingToolManager* const scene = m_scene ? m_scene() : nullptr;
+    SP_ScenePlanningToolManager* const scene = m_scene ? m_scene() : nullptr;
     if (!drawing && !scene)
         return;
     bool const drawingWasCurrent = drawing && drawing->IsCurrentToolManager();
@@ -64,10 +81,9 @@ void ZVS_ZoomCommands::OnCycleZoom()
     DT_DrawingToolManager* const drawing = m_drawing ? m_drawing() : nullptr;
     if (!drawing)
         return;
-    DT_DrawingToolManager* const scene = m_scene ? m_scene() : nullptr;
+    SP_ScenePlanningToolManager* const scene = m_scene ? m_scene() : nullptr;
     bool const drawingWasCurrent = drawing->IsCurrentToolManager();
-    if (scene &&
-        (scene->GetDrawingToolID() == kSceneZoomTool || scene->GetDrawingToolID() == kSceneGrabberTool))
+    if (scene && (SceneTool(scene) == kSceneZoomTool || SceneTool(scene) == kSceneGrabberTool))
         drawing->SetCurrentToolManager(true);
     // The zoom group of the drawing tools: zoom, then the hand.
     int const next = drawing->GetDrawingToolID() == kDrawingZoomTool ? kDrawingGrabberTool : kDrawingZoomTool;
@@ -87,7 +103,7 @@ void ZVS_ZoomCommands::Update(GUT_CmdUI* cmdUI, int drawingTool, int sceneTool) 
     if (!cmdUI)
         return;
     DT_DrawingToolManager* const drawing = m_drawing ? m_drawing() : nullptr;
-    DT_DrawingToolManager* const scene = m_scene ? m_scene() : nullptr;
+    SP_ScenePlanningToolManager* const scene = m_scene ? m_scene() : nullptr;
     // Each manager fills a record of its own; the command shows either's state.
     GUT_CmdUI drawingState;
     GUT_CmdUI sceneState;
@@ -99,7 +115,10 @@ void ZVS_ZoomCommands::Update(GUT_CmdUI* cmdUI, int drawingTool, int sceneTool) 
     if (scene)
     {
         sceneState.SetEnabled(true);
-        sceneState.SetCheck(scene->GetDrawingToolID() == sceneTool, true);
+        if (sceneTool == kSceneZoomTool)
+            scene->OnUpdateSceneZoomTool(&sceneState);
+        else
+            scene->OnUpdateSceneGrabberTool(&sceneState);
     }
     cmdUI->SetEnabled(drawingState.m_enabled || sceneState.m_enabled);
     cmdUI->SetCheck(drawingState.m_check || sceneState.m_check, true);

@@ -6,6 +6,7 @@
 
 class DT_DrawingToolManager;
 class GUT_CmdUI;
+class SP_ScenePlanningToolManager;
 
 class ZVS_ZoomCommands
 {
@@ -19,7 +20,8 @@ public:
     // The managers of the drawing and camera editors, either of which may be missing; and whether the hand
     // tool is available in this product.
     using ManagerSource = std::function<DT_DrawingToolManager*()>;
-    ZVS_ZoomCommands(ManagerSource drawing, ManagerSource scene, std::function<bool()> grabberAvailable);
+    using SceneSource = std::function<SP_ScenePlanningToolManager*()>;
+    ZVS_ZoomCommands(ManagerSource drawing, SceneSource scene, std::function<bool()> grabberAvailable);
 
     void OnZoomTool();
     void OnGrabberTool();
@@ -34,6 +36,6 @@ private:
     void Update(GUT_CmdUI* cmdUI, int drawingTool, int sceneTool) const;
 
     ManagerSource m_drawing;
-    ManagerSource m_scene;
+    SceneSource m_scene;
     std::function<bool()> m_grabberAvailable;
 };
