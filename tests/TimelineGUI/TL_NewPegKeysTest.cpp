@@ -216,4 +216,33 @@ TEST(TL_NewPegKeys, ARotationKeyedOnceShowsItsValueHeldOverTheWholeRow)
     EXPECT_EQ(first->GetTopType(), TL_PegSymbol::eNothing);
 }
 
+// An element exposed from frame 1 and keyed at frame 24 only: its pose there governs the frames before, and
+// its row shows it held on each of them.
+TEST(TL_NewPegKeys, AnElementKeyedAtItsLastFrameShowsThePoseHeldFromTheFirst)
+{
+    Scene scene(1);
+    SPO_SettingsMgr settings(scene.project.get());
+    scene.list.ConnectToDataSet(scene.project.get(), &AS_GlobalCellIteratorObservable, &settings);
+    AS_DrawingLevelObj* const drawing = scene.levels.front();
+    Scene::SetCells(*drawing, "A A A A A A A A A A A A A A A A A A A A A A A A");
+    AS_COVisIdx const at(AS_COVisIdx::eAllGroup, scene.IndexOf(drawing));
+    AS_GlobalCellIteratorObservable.SetSelection(23, at, 23, at);
+    AS_GlobalCellIteratorObservable.SetByLevel(false);
+    AS_GlobalCellIteratorObservable.SetCurrentPos(23, at);
+    scene.list.AddKeyframe();
+    scene.Rebuild();
+    TL_Layer* const layer = scene.list.GetInternalLayer(scene.IndexOf(drawing));
+    ASSERT_NE(layer, nullptr);
+    TL_Track const& track = layer->GetTrack();
+    ASSERT_EQ(track.GetStartFrame(), 0);
+    ASSERT_EQ(track.GetNumberOfFrames(), 24);
+    std::string top;
+    for (int f = 0; f < track.GetNumberOfFrames(); ++f)
+    {
+        auto const* symbol = dynamic_cast<TL_PegSymbol const*>(track.GetFrameSymbol(f));
+        top += symbol ? "._KH"[symbol->GetTopType()] : ' ';
+    }
+    EXPECT_EQ(top, std::string(23, 'H') + "K");
+}
+
 } // namespace tl_new_peg_keys_test

@@ -8,8 +8,10 @@
 #include "AS_PegLevelBase.h"
 #include "AS_SkeletonLevelObj.h"
 #include "AS_SoundLevel.h"
+#include "C3DFunction.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CFunctionBase.h"
 #include "DC_LevelArrangeCommands.h"
 #include "PR_UserColorSettings.h"
 #include "SP_LevelUtils.h"
@@ -380,12 +382,41 @@ bool OnlyGroupChildren(AS_CompositionOrder& order, int i, int depth)
     return onlyGroups;
 }
 
+// Whether a function has a key at all: its first key's value then holds on the frames before the level's
+// keys.
+TL_PegSymbol::FrameType HeldIfKeyed(CFunctionBase* function)
+{
+    CFunctionBase::PointList const* points = function != nullptr ? function->GetPointList() : nullptr;
+    return points != nullptr && !points->empty() ? TL_PegSymbol::eHeld : TL_PegSymbol::eNothing;
+}
+
 // The transform keyframe marks of a level shown on a track that may start before or after its first key.
 void MarkKeysFromFirstKey(TL_Track& track, AS_CompositionOrder& order, AS_PegLevelBase* peg, int firstKey)
 {
     PegCursors cursors(&order, peg);
     int const t = track.GetStartFrame();
     int const l = track.GetNumberOfFrames();
+    // The frames shown before the first key (an element exposed from frame 1 and keyed later): each keyed
+    // function holds its first key's value there.
+    int const before = std::min(firstKey - t, l);
+    if (before > 0)
+    {
+        C3DFunction* const path = peg->GetPegMotionPath();
+        TL_PegSymbol::FrameType const centre =
+            path != nullptr && !path->GetPointList().empty() ? TL_PegSymbol::eHeld : TL_PegSymbol::eNothing;
+        TL_PegSymbol::FrameType const top = TL_PegSymbol::Stronger(HeldIfKeyed(peg->GetPegRotationAngle()),
+                                                                   HeldIfKeyed(peg->GetPegSkewingAngle()));
+        TL_PegSymbol::FrameType const bottom =
+            TL_PegSymbol::Stronger(HeldIfKeyed(peg->GetPegScaleEW()), HeldIfKeyed(peg->GetPegScaleNS()));
+        if (centre != TL_PegSymbol::eNothing || top != TL_PegSymbol::eNothing ||
+            bottom != TL_PegSymbol::eNothing)
+        {
+            TL_PegSymbol* const symbol =
+                TL_PegLayer::GetKeyFrameSymbol(centre, top, bottom, TL_PegSymbol::eNothing);
+            for (int position = 0; position < before; ++position)
+                track.SetFrameSymbol(position, symbol);
+        }
+    }
     for (int step = 0; step + firstKey - t < l; ++step)
     {
         int c = 0, top = 0, bottom = 0, child = 0;
