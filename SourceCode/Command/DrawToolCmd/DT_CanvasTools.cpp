@@ -7,7 +7,6 @@
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
 #include "GR_Point2d.h"
-#include "GUT_CmdUI.h"
 #include "UT_Rect.h"
 #include "VL_View.h"
 #include "VS_Canvas.h"
@@ -322,10 +321,6 @@ void DT_DrawingToolManager::OnCanvasRotateTool()
 void DT_DrawingToolManager::OnUpdateCanvasRotateTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eCanvasRotateTool);
-    // With no drawing current (a peg, a camera) the camera view works with the scene-planning tools, which
-    // have no rotate-view tool, and the drawing view has nothing to draw: the tool would be chosen unseen.
-    if (ui && GetToolType() == eNoKind && !IsCurrentToolManager() && !DrawToolCanBeChecked())
-        ui->SetEnabled(false);
 }
 
 // The tools of this file, for the registry the manager builds its tools from.

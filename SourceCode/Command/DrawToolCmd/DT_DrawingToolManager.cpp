@@ -307,7 +307,11 @@ void DT_DrawingToolManager::UpdateToolCommand(GUT_CmdUI* ui, int id) const
 {
     if (!ui)
         return;
-    ui->SetEnabled(ToolShouldBeEnabled(id));
+    // With no drawing current (a peg, a camera) the camera view works with the scene-planning tools, which
+    // have no rotate-view tool, and the drawing view has nothing to draw: that tool would be chosen unseen.
+    bool const unseen = id == eCanvasRotateTool && GetToolType() == eNoKind && !IsCurrentToolManager() &&
+                        !DrawToolCanBeChecked();
+    ui->SetEnabled(ToolShouldBeEnabled(id) && !unseen);
     ui->SetCheck((IsCurrentToolManager() || DrawToolCanBeChecked()) && m_toolId == id, true);
 }
 
