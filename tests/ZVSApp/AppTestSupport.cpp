@@ -246,6 +246,22 @@ std::string BringPanelBack(QWidget* panel, test_support::ZvsXInput& input, QElap
     return shown ? "panel raised again" : "panel shown again";
 }
 
+std::function<bool()> Held(std::function<bool()> ready, int ms)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    return [ready = std::move(ready), since, ms]
+    {
+        if (!ready())
+        {
+            since->invalidate();
+            return false;
+        }
+        if (!since->isValid())
+            since->start();
+        return since->elapsed() > ms;
+    };
+}
+
 void When(std::function<bool()> ready, std::function<void()> step)
 {
     auto* const poll = new QTimer(QCoreApplication::instance());

@@ -79,6 +79,9 @@ std::vector<int> const& QuitMessagesShown();
 // For the next run only: the quit dialog stays up until the test (as a user) closes it.
 void LeaveQuitMessageOpen();
 
+// Holds once `ready` has held for `ms` without a break: a window laid out in several passes has settled.
+std::function<bool()> Held(std::function<bool()> ready, int ms = 300);
+
 // Runs `step` on the event loop as soon as `ready` holds, checking again after every pass of the loop; a
 // test that waits for a state never relies on a fixed delay.
 void When(std::function<bool()> ready, std::function<void()> step);

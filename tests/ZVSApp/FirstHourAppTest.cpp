@@ -328,23 +328,6 @@ QDialog* ExportDialog()
     return nullptr;
 }
 
-// Holds once `ready` has held for a while: a window laid out in several passes has settled.
-std::function<bool()> Held(std::function<bool()> ready, int ms = 300)
-{
-    auto since = std::make_shared<QElapsedTimer>();
-    return [ready, since, ms]
-    {
-        if (!ready())
-        {
-            since->invalidate();
-            return false;
-        }
-        if (!since->isValid())
-            since->start();
-        return since->elapsed() > ms;
-    };
-}
-
 struct Milestone
 {
     std::string name;

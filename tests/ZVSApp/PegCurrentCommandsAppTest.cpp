@@ -37,21 +37,6 @@ namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_PEG_CURRENT_COMMANDS";
 
-std::function<bool()> Held(std::function<bool()> ready, int ms = 300)
-{
-    auto since = std::make_shared<QElapsedTimer>();
-    return [ready, since, ms]
-    {
-        if (!ready())
-        {
-            since->invalidate();
-            return false;
-        }
-        if (!since->isValid())
-            since->start();
-        return since->elapsed() > ms;
-    };
-}
 } // namespace
 
 TEST(PegCurrentCommandsOnTheDisplay, DrawingOnlyCommandsAreOffAndViewCommandsActOnTheCameraView)

@@ -73,21 +73,6 @@ QPoint MenuTitleAt(MainApplication const& application, QString const& title)
     return {};
 }
 
-std::function<bool()> Held(std::function<bool()> ready, int ms = 300)
-{
-    auto since = std::make_shared<QElapsedTimer>();
-    return [ready, since, ms]
-    {
-        if (!ready())
-        {
-            since->invalidate();
-            return false;
-        }
-        if (!since->isValid())
-            since->start();
-        return since->elapsed() > ms;
-    };
-}
 } // namespace
 
 TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)

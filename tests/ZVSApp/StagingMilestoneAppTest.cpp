@@ -122,21 +122,6 @@ QDialog* ExposureDialog()
     return dialog && dialog->findChild<QSpinBox*>(QStringLiteral("m_framesEdit")) ? dialog : nullptr;
 }
 
-std::function<bool()> Held(std::function<bool()> ready, int ms = 300)
-{
-    auto since = std::make_shared<QElapsedTimer>();
-    return [ready, since, ms]
-    {
-        if (!ready())
-        {
-            since->invalidate();
-            return false;
-        }
-        if (!since->isValid())
-            since->start();
-        return since->elapsed() > ms;
-    };
-}
 } // namespace
 
 // The staging milestone of a first day, walked through the whole window with its gestures counted: a figure
