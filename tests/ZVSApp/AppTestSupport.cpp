@@ -262,6 +262,16 @@ std::function<bool()> Held(std::function<bool()> ready, int ms)
     };
 }
 
+void Journey::ThenMarked(std::string const& name, std::function<bool()> ready, std::function<void()> act)
+{
+    Then(name, std::move(ready),
+         [name, act = std::move(act)]
+         {
+             LiveMark(name);
+             act();
+         });
+}
+
 void When(std::function<bool()> ready, std::function<void()> step)
 {
     auto* const poll = new QTimer(QCoreApplication::instance());

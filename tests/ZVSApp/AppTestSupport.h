@@ -94,6 +94,9 @@ public:
     {
         m_steps.push_back({std::move(name), std::move(ready), std::move(act)});
     }
+    // The same, with the step's name written out at once as it begins (LiveMark): a child run that hangs
+    // shows the step it hung in.
+    void ThenMarked(std::string const& name, std::function<bool()> ready, std::function<void()> act);
     void Start() { Next(0); }
     // No step is looked at or run any more: a run that gives up quits with the journey stopped, so that no
     // wait looks into a window being torn down.

@@ -432,14 +432,7 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
     // Each step marks itself on the test's own output as it runs, so that a walk that hangs shows where.
     auto const step =
         [&journey](std::string const& name, std::function<bool()> ready, std::function<void()> act)
-    {
-        journey.Then(name, std::move(ready),
-                     [name, act]
-                     {
-                         LiveMark(name);
-                         act();
-                     });
-    };
+    { journey.ThenMarked(name, std::move(ready), std::move(act)); };
     // 1. `./zvs run`. The start page opens; choose a preset under New Project, name the project and press
     //    Create.
     step("start page", Held([] { return StartPage() && StartPage()->isActiveWindow(); }, 800),

@@ -108,14 +108,7 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
     Journey journey;
     auto const step =
         [&journey](std::string const& name, std::function<bool()> ready, std::function<void()> act)
-    {
-        journey.Then(name, std::move(ready),
-                     [name, act]
-                     {
-                         LiveMark(name);
-                         act();
-                     });
-    };
+    { journey.ThenMarked(name, std::move(ready), std::move(act)); };
     step("start page", Held([] { return StartPage() && StartPage()->isActiveWindow(); }, 500),
          [&] { input.Tap(Qt::Key_Return); });
     step("document",

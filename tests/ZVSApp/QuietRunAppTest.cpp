@@ -116,15 +116,9 @@ TEST(QuietRunOnTheDisplay, TheFirstDayPrintsNothing)
     ZVSApplication* program = nullptr;
     Journey journey;
     // Each step marks where the journey got to, for a child that hangs.
-    auto const then = [&journey](std::string name, std::function<bool()> ready, std::function<void()> act)
-    {
-        journey.Then(name, std::move(ready),
-                     [name, act = std::move(act)]
-                     {
-                         LiveMark(name);
-                         act();
-                     });
-    };
+    auto const then =
+        [&journey](std::string const& name, std::function<bool()> ready, std::function<void()> act)
+    { journey.ThenMarked(name, std::move(ready), std::move(act)); };
     bool played = false;
     bool saved = false;
     unsigned strokes = 0;
