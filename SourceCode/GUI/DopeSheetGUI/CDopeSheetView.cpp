@@ -179,6 +179,14 @@ void CDopeSheetView::StepLevel(bool next)
         nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
 }
 
+bool CDopeSheetView::CanStepLevel(bool next) const
+{
+    if (!AS_GlobalCellIteratorObservable.GetDopeSheet())
+        return false;
+    AS_CellIterator copy(AS_GlobalCellIteratorObservable);
+    return next ? copy.NextLevelUnbounded() : copy.PreviousLevelUnbounded();
+}
+
 void CDopeSheetView::NextLevel()
 {
     StepLevel(true);

@@ -42,6 +42,8 @@ public:
     // The global next and previous column commands.
     void NextLevel();
     void PreviousLevel();
+    // Whether those two would move: there is a column after (before) the current one.
+    bool CanStepLevel(bool next) const;
 
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
     void pasteStrategy() override;

@@ -441,9 +441,13 @@ public slots:
     virtual void OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI);
     void OnGlobalNextDrawing();
     void OnGlobalPrevDrawing();
+    void OnUpdateGlobalNextDrawing(GUT_CmdUI* cmdUI);
+    void OnUpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI);
     // The exposure sheet's next and previous column (ZVS_DopeSheetPanel.cpp).
     void OnGlobalNextDopeSheetLevel();
     void OnGlobalPrevDopeSheetLevel();
+    void OnUpdateGlobalNextDopeSheetLevel(GUT_CmdUI* cmdUI);
+    void OnUpdateGlobalPrevDopeSheetLevel(GUT_CmdUI* cmdUI);
     // The timeline's next and previous level and the bone group of a skeleton (ZVS_TimelinePanel.cpp).
     void OnGlobalNextLevel();
     void OnGlobalPrevLevel();

@@ -315,3 +315,13 @@ void MainApplication::OnGlobalPrevDrawing()
 {
     GetNavigation().GlobalPrevDrawing();
 }
+
+void MainApplication::OnUpdateGlobalNextDrawing(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdateGlobalNextDrawing(cmdUI);
+}
+
+void MainApplication::OnUpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdateGlobalPrevDrawing(cmdUI);
+}

@@ -1,6 +1,7 @@
 #include "ZVS_DopeSheetPanel.h"
 
 #include "CDopeSheetView.h"
+#include "GUT_CmdUI.h"
 #include "MainApplication.h"
 #include "WUI_PanelTable.h"
 #include "ZVS_Window.h"
@@ -51,4 +52,19 @@ void MainApplication::OnGlobalPrevDopeSheetLevel()
 {
     if (CDopeSheetView* const view = m_workingDoc ? DopeSheetView(*this) : nullptr)
         view->PreviousLevel();
+}
+
+// Enabled where they move: the exposure sheet has a column after (before) the current one.
+void MainApplication::OnUpdateGlobalNextDopeSheetLevel(GUT_CmdUI* cmdUI)
+{
+    CDopeSheetView* const view = m_workingDoc ? DopeSheetView(*this) : nullptr;
+    if (cmdUI)
+        cmdUI->SetEnabled(view && view->CanStepLevel(true));
+}
+
+void MainApplication::OnUpdateGlobalPrevDopeSheetLevel(GUT_CmdUI* cmdUI)
+{
+    CDopeSheetView* const view = m_workingDoc ? DopeSheetView(*this) : nullptr;
+    if (cmdUI)
+        cmdUI->SetEnabled(view && view->CanStepLevel(false));
 }

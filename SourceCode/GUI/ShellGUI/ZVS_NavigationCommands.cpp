@@ -173,3 +173,17 @@ void ZVS_NavigationCommands::GlobalPrevDrawing()
         return;
     Publish(keep, true);
 }
+
+void ZVS_NavigationCommands::UpdateGlobalNextDrawing(GUT_CmdUI* cmdUI) const
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_host.HasDocument() && DrawingLevelCurrent() &&
+                          m_current.HasNextDrawingUnbounded());
+}
+
+void ZVS_NavigationCommands::UpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI) const
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_host.HasDocument() && DrawingLevelCurrent() &&
+                          m_current.HasPreviousDrawingUnbounded());
+}

@@ -43,6 +43,9 @@ public:
 
     void GlobalNextDrawing();
     void GlobalPrevDrawing();
+    // Enabled where they move: a drawing level current with another drawing after (before) the current frame.
+    void UpdateGlobalNextDrawing(GUT_CmdUI* cmdUI) const;
+    void UpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI) const;
 
 private:
     bool Blocked() const;

@@ -695,29 +695,26 @@ bool AS_CellIterator::BeginVisibleFullIteration(bool topLeft)
     return topLeft ? TopLeft() : BottomRight();
 }
 
-bool AS_CellIterator::NextDrawingUpTo(int lastFrame)
+int AS_CellIterator::NextDrawingFrame(int lastFrame) const
 {
     auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(GetCurrentLevelPtr());
     if (!level)
-        return false;
+        return -1;
     DopeSheetDrawingId const current = level->GetCellDrawingId(m_position.m_frame);
     for (int frame = m_position.m_frame + 1; frame <= lastFrame; ++frame)
     {
         DopeSheetDrawingId const id = level->GetCellDrawingId(frame);
         if (id.IsValid() && id != current)
-        {
-            SetCurrentPos(frame, m_position.m_idx);
-            return true;
-        }
+            return frame;
     }
-    return false;
+    return -1;
 }
 
-bool AS_CellIterator::PreviousDrawingDownTo(int firstFrame)
+int AS_CellIterator::PreviousDrawingFrame(int firstFrame) const
 {
     auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(GetCurrentLevelPtr());
     if (!level)
-        return false;
+        return -1;
     DopeSheetDrawingId const current = level->GetCellDrawingId(m_position.m_frame);
     for (int frame = m_position.m_frame - 1; frame >= std::max(0, firstFrame); --frame)
     {
@@ -727,10 +724,39 @@ bool AS_CellIterator::PreviousDrawingDownTo(int firstFrame)
         // Back to where that drawing's exposure starts.
         while (frame > 0 && level->GetCellDrawingId(frame - 1) == id)
             --frame;
-        SetCurrentPos(frame, m_position.m_idx);
-        return true;
+        return frame;
     }
-    return false;
+    return -1;
+}
+
+bool AS_CellIterator::NextDrawingUpTo(int lastFrame)
+{
+    int const frame = NextDrawingFrame(lastFrame);
+    if (frame < 0)
+        return false;
+    SetCurrentPos(frame, m_position.m_idx);
+    return true;
+}
+
+bool AS_CellIterator::PreviousDrawingDownTo(int firstFrame)
+{
+    int const frame = PreviousDrawingFrame(firstFrame);
+    if (frame < 0)
+        return false;
+    SetCurrentPos(frame, m_position.m_idx);
+    return true;
+}
+
+bool AS_CellIterator::HasNextDrawingUnbounded() const
+{
+    AS_DopeSheetLevelObj const* level = GetCurrentLevelPtr();
+    return level && NextDrawingFrame(level->LastFrame()) >= 0;
+}
+
+bool AS_CellIterator::HasPreviousDrawingUnbounded() const
+{
+    AS_DopeSheetLevelObj const* level = GetCurrentLevelPtr();
+    return level && PreviousDrawingFrame(level->FirstFrame()) >= 0;
 }
 
 bool AS_CellIterator::NextDrawing()

@@ -157,6 +157,9 @@ public:
     bool NextDrawingUnbounded();
     bool PreviousDrawing();
     bool PreviousDrawingUnbounded();
+    // Whether those two would move: another drawing is exposed after (before) the current frame.
+    bool HasNextDrawingUnbounded() const;
+    bool HasPreviousDrawingUnbounded() const;
 
     // The current cell always works on all levels (group 1); every other iterator is left alone.
     void ValidateGlobalCellIterator();
@@ -167,6 +170,9 @@ protected:
     AS_FramesSelection CurrentLevelFrames() const;
     bool NextDrawingUpTo(int lastFrame);
     bool PreviousDrawingDownTo(int firstFrame);
+    // The frame those two move to; -1 when there is none.
+    int NextDrawingFrame(int lastFrame) const;
+    int PreviousDrawingFrame(int firstFrame) const;
     // The index of the same node in another group, -1 when that group does not show it.
     int ConvertIndex(AS_COVisIdx const& index, AS_COVisIdx::eVisGroup group) const;
 
