@@ -298,12 +298,40 @@ DT_SELECTION_COMMAND(SendToFront, eSendToFront, !m_playback)
 DT_SELECTION_COMMAND(SendToBack, eSendToBack, !m_playback)
 DT_SELECTION_COMMAND(SendUpOneLayer, eSendUpOneLayer, true)
 DT_SELECTION_COMMAND(SendDownOneLayer, eSendDownOneLayer, true)
-DT_SELECTION_COMMAND(GroupSelection, eGroup, true)
-DT_SELECTION_COMMAND(UnGroupSelection, eUngroup, true)
 DT_SELECTION_COMMAND(MergeXLayersTo1, eMergeIntoOneLayer, true)
 DT_SELECTION_COMMAND(MergeXLayersToN, eMergeIntoLayers, true)
 
 #undef DT_SELECTION_COMMAND
+
+// Grouping needs something to group: more than one object (or more than one text) of one kind, strokes or
+// text; ungrouping needs a group.
+void DT_DrawingToolManager::OnGroupSelection()
+{
+    RunSelectionCommand(*this, DT_SelectionOperation::eGroup);
+}
+
+void DT_DrawingToolManager::OnUpdateGroupSelection(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    DT_DrawingSelection const& selection = GetSelection().GetPaintedZoneSelection();
+    bool const several = selection.CountPrimaryObjects() > 1 || selection.CountPrimaryTextObjects() > 1;
+    bool const oneKind = selection.HasText() != (selection.HasContour() || selection.HasLineStyle());
+    ui->SetEnabled(GetToolType() == eVectorKind && several && oneKind &&
+                   Supports(GetCurrentSelectionTool(), CDrawTool::eTransformSelection));
+}
+
+void DT_DrawingToolManager::OnUnGroupSelection()
+{
+    RunSelectionCommand(*this, DT_SelectionOperation::eUngroup);
+}
+
+void DT_DrawingToolManager::OnUpdateUnGroupSelection(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(GetToolType() == eVectorKind &&
+                       GetSelection().GetPaintedZoneSelection().DetermineIfHasGroups());
+}
 
 void DT_DrawingToolManager::OnBreakTextApart()
 {
