@@ -47,7 +47,6 @@ Pending const kPending[] = {
     {"inkTool",                "OnInkTool()",            "the drawing tools have no ink tool: the paint tools colour lines and zones"},
     {"dopesheetCaptureDevice", "OnFileCaptureDevice()",  "the exposure sheet has no capture of its own: image capture opens from its menu command"},
     {"skeletonTool",           "OnSkeletonTool()",       "the camera view's tools have no skeleton tool: bones are drawn with the bone tools"},
-    {"editPasteSpecial",       "OnEditPasteSpecial()",   "the canvas views have no paste-special dialog: their tool managers refuse it"},
     {"interactivePlaybackStart", "OnInteractivePlaybackStart()", "the notice the playback gives when it starts: the Playback menu's Play starts it"},
     {"interactivePlaybackStop",  "OnInteractivePlaybackStop()",  "the notice the playback gives when it stops: the Playback menu's Stop stops it"},
 };

@@ -6,6 +6,7 @@
 #include "DT_SoftenEdgeDlg.h"
 #include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
+#include "TL_PasteSpecialDlg.h"
 #include "UT_Progress.h"
 #include "ZVSCanvasImplementation.h"
 #include "ZVS_OnionSkinCommands.h"
@@ -93,10 +94,13 @@ std::unique_ptr<UT_Progress> ZVSAppCommandImplement::GetSoftenEdgesPars(int& cou
 std::unique_ptr<UT_Dialog> ZVSAppCommandImplement::CreatePasteSpecialDialog(bool splinePoint)
 {
     MainApplication* const application = MainApplication::Instance();
-    // Only a copied motion-path point has its paste-special dialog so far.
-    if (!application || !splinePoint)
+    if (!application)
         return nullptr;
-    return std::make_unique<CPasteSpecialDlg>(application->GetMainWindow());
+    // A copied motion-path point has the scene's dialog; anything else, cells included, the timeline's.
+    if (splinePoint)
+        return std::make_unique<CPasteSpecialDlg>(application->GetMainWindow());
+    return std::make_unique<TL_PasteSpecialDlg>(TL_PasteSpecialDlg::ePasteSpecial,
+                                                application->GetMainWindow());
 }
 
 bool ZVSAppCommandImplement::InPlayback()
