@@ -80,6 +80,8 @@ TEST(AS_CellIteratorNavigationTest, DrawingStepsFollowChangesOfDrawing)
         {0, 5, ePreviousUnbounded, true, 0},
         {1, 2, eNext, false, 2}, // not a drawing level
         {1, 2, ePreviousUnbounded, false, 2},
+        {1, 2, eNextUnbounded, false, 2},
+        {0, 2, ePreviousUnbounded, true, 0}, // from an empty cell back to d1
     };
     for (Case const& c : cases)
     {
@@ -87,6 +89,14 @@ TEST(AS_CellIteratorNavigationTest, DrawingStepsFollowChangesOfDrawing)
         AS_CellIterator it(&levels.m_scene, levels.Order());
         it.SetSelection(AS_COVisIdx::eAllGroup, 1, 0, 4, 1);
         it.SetCurrentPos(c.from, All(c.level));
+        // What the menu's update asks first: whether the step would move, without moving.
+        if (c.step == eNextUnbounded || c.step == ePreviousUnbounded)
+        {
+            bool const would =
+                c.step == eNextUnbounded ? it.HasNextDrawingUnbounded() : it.HasPreviousDrawingUnbounded();
+            EXPECT_EQ(would, c.moved);
+            EXPECT_EQ(it.GetCurrentFrame(), c.from);
+        }
         bool moved = false;
         switch (c.step)
         {

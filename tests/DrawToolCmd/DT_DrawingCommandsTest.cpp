@@ -76,6 +76,14 @@ TEST_F(DrawingCommandsTest, OptionCommandsToggleTheirSetting)
     tools->OnDrawBehindLayer();
     tools->OnUpdateDrawBehindLayer(&behind);
     EXPECT_EQ(behind.m_text.ToQString(), QStringLiteral("Turn On Draw Behind"));
+    EXPECT_TRUE(behind.m_enabled);
+    // Only vector drawings have layers to draw behind: with a bitmap level current the item is disabled.
+    Select(bitmapLevel, 0);
+    GUT_CmdUI onBitmap;
+    onBitmap.m_enabled = true;
+    tools->OnUpdateDrawBehindLayer(&onBitmap);
+    EXPECT_FALSE(onBitmap.m_enabled);
+    EXPECT_FALSE(onBitmap.m_check);
 
     bool const shown = settings.GetShowStrokes();
     tools->OnCommandShowHideStroke();

@@ -571,6 +571,40 @@ TEST_F(ZOrderTest, GroupingThenUngroupingPutsTheNodesBackInOrder)
     EXPECT_FALSE(DT_SelectionUtil::Ungroup(*context, tools->GetSelection())) << "no group left";
 }
 
+// The menu's Group and Ungroup through the manager: Group is offered for several objects, not for one, and
+// Ungroup for a group only, so that neither is enabled where it would do nothing.
+TEST_F(ZOrderTest, GroupAndUngroupAreEnabledWhereTheyAct)
+{
+    tools->SelectTool(DT_DrawingToolManager::eSelectTool);
+    DT_DrawingSelection& painted = tools->GetSelection().GetPaintedZoneSelection();
+    auto const enabled = [this](void (DT_DrawingToolManager::*update)(GUT_CmdUI*))
+    {
+        GUT_CmdUI ui;
+        ui.m_enabled = true;
+        (tools.get()->*update)(&ui);
+        return ui.m_enabled;
+    };
+    painted.AddToSelection(*layers[1]);
+    EXPECT_FALSE(enabled(&DT_DrawingToolManager::OnUpdateGroupSelection)) << "one object";
+    EXPECT_FALSE(enabled(&DT_DrawingToolManager::OnUpdateUnGroupSelection)) << "no group";
+    painted.AddToSelection(*layers[2]);
+    ASSERT_TRUE(enabled(&DT_DrawingToolManager::OnUpdateGroupSelection)) << "two objects";
+    EXPECT_FALSE(enabled(&DT_DrawingToolManager::OnUpdateUnGroupSelection));
+
+    std::size_t const steps = Undo().GetUndoCount();
+    tools->OnGroupSelection();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    UT_Node* const root = drawing->GetRootnode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->CountImmediateChildren(), 2u);
+    painted.Clear();
+    painted.AddToSelection(*root->GetFirstChild()->GetNext());
+    EXPECT_FALSE(enabled(&DT_DrawingToolManager::OnUpdateGroupSelection)) << "the group alone";
+    ASSERT_TRUE(enabled(&DT_DrawingToolManager::OnUpdateUnGroupSelection));
+    tools->OnUnGroupSelection();
+    EXPECT_EQ(root->CountImmediateChildren(), 3u);
+}
+
 TEST_F(ZOrderTest, MergingLayersOfTwoTypesGivesAGenericLayer)
 {
     GR_Layer* const pencil = [&]
