@@ -24,6 +24,7 @@
 #include "GUT_Action.h"
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
+#include "MenuWalkSupport.h"
 #include "TL_Selection.h"
 #include "TL_VelmarTimeline.h"
 #include "UI_Accelerators.h"
@@ -61,6 +62,7 @@ namespace menu_walk_test
 {
 
 using namespace app_test;
+using namespace menu_walk;
 
 namespace
 {
@@ -95,11 +97,6 @@ Reason const kNoVisibleChange[] = {
     {"globalPrevFrame",          "the walk stands on the first frame"},
     {"ipGoToStart",              "the walk stands on the first frame"},
     {"ipPrevFrame",              "the walk stands on the first frame"},
-    {"globalPrevDrawing",        "the scene's one drawing is the current one"},
-    {"globalNextDrawing",        "the scene's one drawing is the current one"},
-    {"previousDrawingCycle",     "cycles the onion skin's count, which the items above it have just set"},
-    {"nextDrawingCycle",         "cycles the onion skin's count, which the items above it have just set"},
-    {"saveLayout",               "writes the workspace to the settings: nothing on screen changes"},
 };
 
 // The Edit menu is walked again in each canvas view, the view holding the focus: its items act on what that
@@ -175,167 +172,6 @@ void MakeCurrent(CDopeSheetObj& scene, AS_DrawingLevelObj* level)
     AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
 }
 
-QString Plain(QString text)
-{
-    text.remove(QLatin1Char('&'));
-    int const tab = text.indexOf(QLatin1Char('\t'));
-    return (tab >= 0 ? text.left(tab) : text).trimmed();
-}
-
-// What a user could notice of the program, written out so that two states compare as text.
-std::string State(ZVSApplication& application, QAction* item)
-{
-    std::ostringstream out;
-    WUI_DocumentInterface* const document = application.GetWorkingDoc();
-    CAnimationSetObj* const project = document ? document->GetAnimationSet() : nullptr;
-    out << "doc " << document << "\n";
-    if (project)
-    {
-        UT_UndoRedoManager* const undo = project->GetUndoRedoManager();
-        out << "undo " << undo->GetUndoCount() << " " << undo->GetUndoLabel().ToQString().toStdString()
-            << " redo " << undo->GetRedoCount() << " modified " << project->IsSomethingModified() << "\n";
-        CDopeSheetObj* const scene = project->GetCurrentDopeSheet();
-        out << "scene " << scene << " levels " << (scene ? scene->GetNumberOfLevel() : 0) << "\n";
-    }
-    if (CInteractivePlaybackControl* const playback = application.GetInteractivePlaybackControl())
-        out << "playing " << (playback->IsPlaying() || playback->IsRestarting()) << " looping "
-            << playback->IsLooping() << " skipping " << playback->IsSkippingFrames() << "\n";
-    out << "cell " << AS_GlobalCellIteratorObservable.GetCurrentFrame() << " "
-        << AS_GlobalCellIteratorObservable.GetTopFrame() << "-"
-        << AS_GlobalCellIteratorObservable.GetBottomFrame() << "\n";
-    for (ZVSEditorEnvironment* const environment :
-         {application.GetDrawingEnvironment(), application.GetCameraEnvironment()})
-    {
-        CCanvasView* const view = environment ? environment->GetCanvasView() : nullptr;
-        VL_View* const parameters = view ? view->GetViewParameters() : nullptr;
-        if (parameters)
-            out << "view " << parameters->GetCurrentZoomFactor() << " " << parameters->GetViewOffset().x
-                << "," << parameters->GetViewOffset().y << " " << parameters->GetRotation() << "\n";
-    }
-    if (DT_DrawingToolManager* const tools = application.GetDrawingToolManager())
-        out << "tool " << tools->GetDrawingTool() << " " << tools->GetToolType() << " selection "
-            << !tools->GetSelection().Empty() << "\n";
-    // The rows the timeline shows selected.
-    if (auto* const timeline =
-            qobject_cast<TL_VelmarTimeline*>(application.GetPanel(ZVS_Window::kTimeLineWindow)))
-    {
-        TL_Selection const rows = timeline->GetLayerList().GetSelection();
-        out << "timeline rows";
-        for (int i = 0; i < rows.GetNumberOfLayers(); ++i)
-            out << " " << rows.GetLayerAt(i);
-        out << "\n";
-    }
-    if (AS_DopeSheetLevelObj const* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr())
-        out << "level " << level->GetLevelName().utf8() << "\n";
-    if (QMimeData const* const clipboard = QApplication::clipboard()->mimeData())
-        out << "clipboard " << clipboard->formats().join(QLatin1Char(' ')).toStdString() << "\n";
-    if (CPenStyle const* const pen = GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle())
-        out << "pen " << pen << " " << pen->GetColorID().AsInt64() << "\n";
-    for (QWidget* const window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            out << "window " << window << " " << window->windowState().toInt() << "\n";
-    for (QWidget* const widget : application.GetMainWindow()->findChildren<QWidget*>())
-        if (widget->isWindow() || widget->inherits("QDockWidget"))
-            out << "panel " << widget << " " << widget->isVisible() << "\n";
-    out << "status bar "
-        << (qobject_cast<QMainWindow*>(application.GetMainWindow()) &&
-            qobject_cast<QMainWindow*>(application.GetMainWindow())->statusBar()->isVisible())
-        << " what's this " << QWhatsThis::inWhatsThisMode() << "\n";
-    if (auto* const main = qobject_cast<QMainWindow*>(application.GetMainWindow()))
-    {
-        // A message the command left in the status bar is what the user reads of it.
-        out << "status message " << main->statusBar()->currentMessage().toStdString() << "\n";
-        for (QWidget* const part : main->statusBar()->findChildren<QWidget*>())
-        {
-            out << "status " << part << " " << part->isVisible();
-            if (auto* const label = qobject_cast<QLabel*>(part))
-                out << " " << label->text().toStdString();
-            out << "\n";
-        }
-    }
-    out << "checked " << (item->isCheckable() && item->isChecked()) << " text " << item->text().toStdString()
-        << "\n";
-    return out.str();
-}
-
-struct Item
-{
-    QString menu;
-    QString text;
-    QAction* action;
-    QString id;
-};
-
-void Collect(QMenu* menu, QString const& path, std::vector<Item>& items, std::vector<std::string>& repeated,
-             std::map<QAction*, QString> const& ids)
-{
-    emit menu->aboutToShow();
-    std::map<QString, int> texts;
-    for (QAction* const action : menu->actions())
-    {
-        if (action->isSeparator() || !action->isVisible())
-            continue;
-        QString const text = Plain(action->text());
-        if (++texts[text] == 2)
-            repeated.push_back((path + QStringLiteral(" > ") + text).toStdString());
-        if (QMenu* const sub = action->menu())
-        {
-            Collect(sub, path + QStringLiteral(" > ") + text, items, repeated, ids);
-            continue;
-        }
-        auto const found = ids.find(action);
-        items.push_back({path, text, action, found == ids.end() ? QString() : found->second});
-    }
-    emit menu->aboutToHide();
-}
-
-// Closes whatever an item opened, and tells that something opened.
-class Closer : public QObject
-{
-public:
-    explicit Closer(QObject* parent) : QObject(parent)
-    {
-        auto* const timer = new QTimer(this);
-        timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this,
-                [this]
-                {
-                    if (QWidget* const popup = QApplication::activePopupWidget())
-                    {
-                        popup->close();
-                        m_opened = true;
-                    }
-                    if (auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    {
-                        dialog->reject();
-                        m_opened = true;
-                    }
-                    // A dialog of its own, modal or not, that the item opened.
-                    for (QWidget* const window : QApplication::topLevelWidgets())
-                        if (auto* const dialog = qobject_cast<QDialog*>(window);
-                            dialog && dialog->isVisible() && !m_before.contains(dialog))
-                        {
-                            dialog->reject();
-                            m_opened = true;
-                        }
-                });
-        timer->start();
-    }
-    // Before an item runs: the dialogs already up are not the item's.
-    void Arm()
-    {
-        m_opened = false;
-        m_before.clear();
-        for (QWidget* const window : QApplication::topLevelWidgets())
-            if (window->isVisible())
-                m_before.insert(window);
-    }
-    bool TakeOpened() { return std::exchange(m_opened, false); }
-
-private:
-    bool m_opened = false;
-    QSet<QWidget*> m_before;
-};
 } // namespace
 
 TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
@@ -362,10 +198,7 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                      CAnimationSetObj* const project = application.GetWorkingDoc()->GetAnimationSet();
                      AS_DopeSheetId const walkScene = project->GetCurrentDopeSheet()->GetDopeSheetId();
                      AS_DrawingLevelObj* const ball = AddDrawing(*project, *project->GetCurrentDopeSheet());
-                     std::map<QAction*, QString> ids;
-                     for (auto const& [id, action] : application.GetAccelerators().GetSimpleActionMap())
-                         if (GUT_Action* const command = application.GetAccelerators().GetAction(id))
-                             ids[command->GetQAction()] = id;
+                     std::map<QAction*, QString> const ids = ActionIds(application);
                      std::vector<Item> items;
                      for (QAction* const top : application.GetMenuBar()->actions())
                          if (QMenu* const menu = top->menu())
