@@ -55,14 +55,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 
@@ -495,6 +498,26 @@ private:
             command->validateAction();
     }
 
+    TToolbarItem* ItemOf(QAction* action)
+    {
+        QList<TToolbarItem*> items = m_application.findChildren<TToolbarItem*>();
+        for (QWidget* const window : QApplication::topLevelWidgets())
+            items += window->findChildren<TToolbarItem*>();
+        for (TToolbarItem* const item : items)
+            if (item->GetItemAction() == action)
+                return item;
+        return nullptr;
+    }
+
+    // The program's command whose text is `name`.
+    QAction* CommandNamed(QString const& name)
+    {
+        for (auto const& [action, id] : m_ids)
+            if (Plain(action->text()) == name)
+                return action;
+        return nullptr;
+    }
+
     // The command a tool bar's button stands for, by its id or the item's name.
     QString ButtonName(QAction* action)
     {
@@ -514,28 +537,51 @@ private:
     // The tool bars' buttons of the main window and of the palettes shown, each clicked as the user does.
     void WalkToolBars(Walk const& walk)
     {
-        std::vector<std::pair<QToolBar*, QAction*>> buttons;
+        struct Button
+        {
+            QString bar;
+            QAbstractButton* button;
+            QAction* action;
+        };
+        std::vector<Button> buttons;
         for (QWidget* const window : QApplication::topLevelWidgets())
             if (window->isVisible())
+            {
                 for (QToolBar* const bar : window->findChildren<QToolBar*>())
                     if (bar->isVisible())
                         for (QAction* const action : bar->actions())
-                            if (!action->isSeparator() && action->isVisible())
-                                buttons.emplace_back(bar, action);
-        for (auto const& [bar, action] : buttons)
+                            // Buttons only: a spacer or a label in a tool bar is no command.
+                            if (auto* const button =
+                                    qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+                                button && !action->isSeparator() && action->isVisible())
+                                buttons.push_back({bar->windowTitle().isEmpty()
+                                                       ? QString::fromLatin1(bar->metaObject()->className())
+                                                       : bar->windowTitle(),
+                                                   button, action});
+                // The tool palettes: windows of their own, of tool buttons.
+                if (!window->inherits("QMainWindow") && !window->inherits("QDialog") &&
+                    !window->inherits("QMenu"))
+                    for (QToolButton* const button : window->findChildren<QToolButton*>())
+                        if (button->isVisible())
+                            buttons.push_back({QStringLiteral("palette"), button, button->defaultAction()});
+            }
+        for (auto const& [title, button, action] : buttons)
         {
             if (!SameProject(walk))
                 return;
             walk.again();
-            // Buttons only: a spacer or a label in a tool bar is no command.
-            QWidget* const button = bar->widgetForAction(action);
-            if (!qobject_cast<QAbstractButton*>(button) || !button->isVisible())
+            if (!button->isVisible())
                 continue;
-            QString const name = ButtonName(action);
+            QString const name = action                         ? ButtonName(action)
+                                 : !button->toolTip().isEmpty() ? Plain(button->toolTip())
+                                                                : button->objectName();
             if (!name.isEmpty() && Skipped(name))
                 continue;
+            // The button as the tool bar's own validation shows it now.
             Validate(name);
-            if (!button->isEnabled() || !action->isEnabled())
+            if (TToolbarItem* const item = ItemOf(action))
+                item->validate();
+            if (!button->isEnabled() || (action && !action->isEnabled()))
                 continue;
             // The click goes where the user sees the button: its window in front of any other over it.
             QPoint const at = button->mapToGlobal(button->rect().center());
@@ -547,30 +593,46 @@ private:
             }
             // A tool bar of a panel whose tab is behind another's is not seen: the user cannot click it.
             if (!Shows(button, at))
+            {
+                QWidget* const under = QApplication::widgetAt(at);
+                m_seen.table.push_back(walk.state + " | tool bar " + name.toStdString() + " | covered by " +
+                                       (under ? under->metaObject()->className() : "nothing") + " at " +
+                                       std::to_string(at.x()) + "," + std::to_string(at.y()));
                 continue;
+            }
             std::size_t const steps = Undo()->GetUndoCount();
             std::size_t const redos = Undo()->GetRedoCount();
-            bool const checked = action->isChecked();
-            std::string const was = State(m_application, action);
+            // A palette's button stands for the command of its name, whose check mark tells the tool chosen.
+            QAction* const command = action ? action : CommandNamed(name);
+            bool const checkable = command ? command->isCheckable() : button->isCheckable();
+            auto const isChecked = [&]
+            {
+                if (!command)
+                    return button->isChecked();
+                Validate(m_ids.count(command) ? m_ids[command] : QString());
+                return command->isChecked();
+            };
+            bool const checked = isChecked();
+            std::string const was =
+                State(m_application, action) + (action ? "" : "button " + std::to_string(checked));
             m_closer->Arm();
             m_input.Click(at);
             m_input.Sync();
             QTest::qWait(150);
             Validate(name);
             bool const opened = m_closer->TakeOpened() || QWhatsThis::inWhatsThisMode();
-            std::string const after = State(m_application, action);
-            QString const title = bar->windowTitle().isEmpty()
-                                      ? QString::fromLatin1(bar->metaObject()->className())
-                                      : bar->windowTitle();
-            QString const text = !Plain(action->text()).isEmpty()
-                                     ? Plain(action->text())
+            std::string const after =
+                State(m_application, action) + (action ? "" : "button " + std::to_string(isChecked()));
+            QString const text = action && !Plain(action->text()).isEmpty() ? Plain(action->text())
+                                 : !button->text().isEmpty()
+                                     ? Plain(button->text())
                                      : QStringLiteral("%1 at %2,%3")
                                            .arg(QString::fromLatin1(button->metaObject()->className()))
                                            .arg(at.x())
                                            .arg(at.y());
             Judge(walk, QStringLiteral("tool bar ") + title, text, name, opened || after != was,
-                  action->isCheckable() && checked && action->isChecked());
-            if (action->isCheckable() && action->isChecked() != checked)
+                  checkable && checked && isChecked());
+            if (checkable && isChecked() != checked)
             {
                 m_input.Click(button->mapToGlobal(button->rect().center()));
                 m_input.Sync();
@@ -862,7 +924,9 @@ void Print(Seen const& seen)
     for (std::string const& line : seen.table)
     {
         std::string const state = line.substr(0, line.find(" | "));
-        verdicts[state][line.substr(line.rfind(" | ") + 3)] += 1;
+        std::string const verdict = line.substr(line.rfind(" | ") + 3);
+        // Buttons of panels whose tab is behind another's, not clicked.
+        verdicts[state][verdict.rfind("covered", 0) == 0 ? "not shown" : verdict] += 1;
     }
     for (auto const& [state, counts] : verdicts)
     {
@@ -1163,6 +1227,264 @@ TEST(MenuStates, TheLibraryHoldingTheFocusOnTheDisplay)
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("MenuStatesOnTheDisplay.TheLibraryHoldingTheFocus");
+}
+
+} // namespace menu_states_app_test
+
+namespace menu_states_app_test
+{
+namespace
+{
+bool Enabled(ZVSApplication& application, char const* id)
+{
+    GUT_Action* const action = application.GetAccelerators().GetAction(QString::fromLatin1(id));
+    if (!action)
+        return false;
+    action->validateAction();
+    return action->GetQAction()->isEnabled();
+}
+
+QWidget* CameraCanvas(ZVSApplication& application)
+{
+    ZVSEditorEnvironment* const camera = application.GetCameraEnvironment();
+    CScrollDrawView* const editor = camera ? camera->GetCurrentWindow() : nullptr;
+    return editor ? editor->GetCanvasWidget() : nullptr;
+}
+
+// What the step items show and do at one moment: enabled or not, and the frame.
+struct Steps
+{
+    bool next = false;
+    bool previous = false;
+    int frame = -1;
+    bool operator==(Steps const&) const = default;
+};
+} // namespace
+
+// The drawing steps of the Frames menu: on a level whose first drawing is held two frames before a second
+// one, Next Drawing is offered on the first and goes to the second, where only Previous Drawing is offered,
+// and it comes back. The exposure sheet's column steps
+// are offered towards the columns there are.
+TEST(MenuStatesOnTheDisplay, TheStepsOfTheFramesMenuAreOfferedWhereTheyMove)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    WithoutSoundDevice(sandbox);
+    std::vector<Steps> seen;
+    std::vector<std::pair<bool, bool>> columns;
+    Journey journey;
+    DopeSheetLevelId ball{};
+    ZVSApplication* program = nullptr;
+    auto const canvas = [&program] { return CameraCanvas(*program); };
+    auto const look = [&program, &seen]
+    {
+        seen.push_back({Enabled(*program, "globalNextDrawing"), Enabled(*program, "globalPrevDrawing"),
+                        AS_GlobalCellIteratorObservable.GetCurrentFrame()});
+    };
+    auto const frameIs = [](int frame)
+    { return [frame] { return AS_GlobalCellIteratorObservable.GetCurrentFrame() == frame; }; };
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            program = &application;
+            QTimer::singleShot(60000, &application, [] { QCoreApplication::exit(99); });
+            journey.Then(
+                "the program is up",
+                [&]
+                {
+                    return application.GetWorkingDoc() && canvas() && canvas()->isVisible() &&
+                           application.GetMainWindow()->isVisible();
+                },
+                [&]
+                {
+                    CAnimationSetObj* const project = Project(application);
+                    CDopeSheetObj* const scene = project->GetCurrentDopeSheet();
+                    AS_DrawingLevelObj* const level = AddDrawing(*project, *scene);
+                    ball = level->GetLevelId();
+                    DopeSheetDrawingId const second = level->CreateDrawing(UT_String("2"));
+                    level->GetDrawing(second)->CreateDrawing();
+                    level->SetCellDrawingId(second, 2, 2);
+                    MakeCurrent(*scene, level);
+                    // The columns before and after the drawing's, as the exposure sheet has them.
+                    columns.emplace_back(Enabled(application, "globalPrevDopeSheetLevel"),
+                                         Enabled(application, "globalNextDopeSheetLevel"));
+                    look();
+                    Trigger(application, "globalNextDrawing");
+                });
+            journey.Then("Next Drawing moved", frameIs(2),
+                         [&]
+                         {
+                             look();
+                             Trigger(application, "globalPrevDrawing");
+                         });
+            journey.Then("Previous Drawing moved", frameIs(0),
+                         [&]
+                         {
+                             look();
+                             // The first column of the sheet current: only the next column is offered.
+                             CDopeSheetObj* const scene = Project(application)->GetCurrentDopeSheet();
+                             for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+                                 if (auto* const drawing =
+                                         dynamic_cast<AS_DrawingLevelObj*>(entry.GetLevel());
+                                     drawing && drawing->GetLevelId() != ball && !entry.IsDeleted())
+                                 {
+                                     MakeCurrent(*scene, drawing);
+                                     break;
+                                 }
+                             columns.emplace_back(Enabled(application, "globalPrevDopeSheetLevel"),
+                                                  Enabled(application, "globalNextDopeSheetLevel"));
+                             bool asked = false;
+                             AnswerSaveQuestion(asked);
+                             PressQuit(application);
+                         });
+            journey.Start();
+        });
+    EXPECT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
+    EXPECT_TRUE(journey.Done()) << journey.Stage();
+    std::vector<Steps> const expected = {{true, false, 0}, {false, true, 2}, {true, false, 0}};
+    EXPECT_EQ(seen, expected);
+    // The walk's drawing is the sheet's last column, the project's own drawing its first.
+    std::vector<std::pair<bool, bool>> const expectedColumns = {{true, false}, {false, true}};
+    EXPECT_EQ(columns, expectedColumns);
+}
+
+TEST(MenuStates, TheStepsOfTheFramesMenuAreOfferedWhereTheyMoveOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("MenuStatesOnTheDisplay.TheStepsOfTheFramesMenuAreOfferedWhereTheyMove");
+}
+
+// Paste Special in the camera view with a peg's cells copied: the timeline's paste-special dialog comes up,
+// titled as the timeline's, and its OK goes on to the paste, which the program answers.
+TEST(MenuStatesOnTheDisplay, PasteSpecialInTheCameraViewAsksWithTheTimelinesDialog)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    WithoutSoundDevice(sandbox);
+    Journey journey;
+    QString title;
+    std::size_t stepsBefore = 0;
+    std::size_t stepsAfter = 0;
+    QString answer;
+    ZVSApplication* program = nullptr;
+    auto const canvas = [&program] { return CameraCanvas(*program); };
+    auto const focusCanvas = [&program, canvas]
+    {
+        program->GetMainWindow()->activateWindow();
+        canvas()->setFocus(Qt::OtherFocusReason);
+        FocusSniffer::s_focusWidget = canvas();
+    };
+    auto const dialog = []() -> QDialog*
+    {
+        auto* const shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            program = &application;
+            QTimer::singleShot(60000, &application, [] { QCoreApplication::exit(99); });
+            journey.Then(
+                "the program is up",
+                [&] { return application.GetWorkingDoc() && canvas() && canvas()->isVisible(); },
+                [&]
+                {
+                    CAnimationSetObj* const project = Project(application);
+                    MakeCurrent(*project->GetCurrentDopeSheet(),
+                                AddDrawing(*project, *project->GetCurrentDopeSheet()));
+                    focusCanvas();
+                    Trigger(application, "addPegElement");
+                });
+            journey.Then(
+                "a peg is current",
+                [&]
+                {
+                    AS_DopeSheetLevelObj const* const level =
+                        AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+                    return level && dynamic_cast<AS_PegLevelObj const*>(level) != nullptr;
+                },
+                [&]
+                {
+                    focusCanvas();
+                    Trigger(application, "editCopy");
+                });
+            journey.Then(
+                "the peg's cells are copied", [&] { return Enabled(application, "editPasteSpecial"); },
+                [&]
+                {
+                    stepsBefore = Project(application)->GetUndoRedoManager()->GetUndoCount();
+                    // From the Edit menu, as the user chooses it; the dialog holds its own loop.
+                    QTimer::singleShot(0, &application,
+                                       [&application]
+                                       {
+                                           if (GUT_Action* const paste =
+                                                   application.GetAccelerators().GetAction(
+                                                       QStringLiteral("editPasteSpecial")))
+                                               paste->GetQAction()->trigger();
+                                       });
+                });
+            journey.Then(
+                "the dialog is up", [&] { return dialog() != nullptr; },
+                [&]
+                {
+                    title = dialog()->windowTitle();
+                    // Its OK.
+                    QDialog* const shown = dialog();
+                    QAbstractButton* ok = nullptr;
+                    for (QAbstractButton* const button : shown->findChildren<QAbstractButton*>())
+                        if (Plain(button->text()) == QStringLiteral("OK"))
+                            ok = button;
+                    if (ok)
+                        ok->click();
+                    else
+                        shown->accept();
+                });
+            journey.Then(
+                "the paste is answered",
+                [&]
+                {
+                    // The program's answer to the paste: a step, or its message, read and closed.
+                    if (QDialog* const other = dialog())
+                    {
+                        for (QLabel* const label : other->findChildren<QLabel*>())
+                            if (!label->text().isEmpty())
+                                answer = label->text();
+                        other->reject();
+                        return false;
+                    }
+                    return !answer.isEmpty() ||
+                           Project(application)->GetUndoRedoManager()->GetUndoCount() > stepsBefore;
+                },
+                [&]
+                {
+                    stepsAfter = Project(application)->GetUndoRedoManager()->GetUndoCount();
+                    FocusSniffer::s_focusWidget = nullptr;
+                    bool asked = false;
+                    AnswerSaveQuestion(asked);
+                    PressQuit(application);
+                });
+            journey.Start();
+        });
+    EXPECT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
+    EXPECT_TRUE(journey.Done()) << journey.Stage();
+    EXPECT_EQ(title.toStdString(), "Timeline Paste Special Preferences");
+    // A peg's cells onto the peg itself are refused with the program's own message, and nothing changes.
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("Paste not allowed here."))) << answer.toStdString();
+    EXPECT_EQ(stepsAfter, stepsBefore);
+}
+
+TEST(MenuStates, PasteSpecialInTheCameraViewAsksWithTheTimelinesDialogOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("MenuStatesOnTheDisplay.PasteSpecialInTheCameraViewAsksWithTheTimelinesDialog");
 }
 
 } // namespace menu_states_app_test
