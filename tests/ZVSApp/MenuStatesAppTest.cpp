@@ -37,6 +37,7 @@
 #include "PegJourneySupport.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SE_SoundData.h"
+#include "SP_ScenePlanningToolManager.h"
 #include "ScopedTempRoot.h"
 #include "TB_Frame.h"
 #include "TB_RightListCtrl.h"
@@ -102,8 +103,7 @@ struct Reason
     char const* state;
     char const* item;
     char const* reason;
-    // A change is not a stale reason: the item shows something on its first try in a run only, or the
-    // drawing tools' handling of it in that state is being reworked.
+    // A change is not a stale reason: the item shows something on its first try in a run only.
     bool mayChange = false;
 };
 
@@ -115,8 +115,6 @@ Reason const kNoVisibleChange[] = {
     {"*", "globalPrevFrame",      "the walk stands on the first frame"},
     {"*", "ipGoToStart",          "the walk stands on the first frame"},
     {"*", "ipPrevFrame",          "the walk stands on the first frame"},
-    {"peg current",      "canvasRotateTool", "the drawing tools have no rotate view tool for a peg: the camera view keeps the staging tool it shows", true},
-    {"skeleton current", "canvasRotateTool", "the drawing tools have no rotate view tool for a skeleton: the camera view keeps the staging tool it shows", true},
     {"*", "saveLayout",           "writes the workspace to the settings; the item names it once it is saved", true},
 };
 // clang-format on
@@ -330,18 +328,18 @@ public:
 private:
     UT_UndoRedoManager* Undo() { return Project(m_application)->GetUndoRedoManager(); }
 
-    DT_DrawingToolManager* StagingTools()
+    SP_ScenePlanningToolManager* StagingTools()
     {
-        return dynamic_cast<DT_DrawingToolManager*>(m_application.GetScenePlanningToolManager());
+        return dynamic_cast<SP_ScenePlanningToolManager*>(m_application.GetScenePlanningToolManager());
     }
 
     // The tools the state was entered with, chosen again after each item.
     void KeepTools()
     {
         DT_DrawingToolManager* const drawing = m_application.GetDrawingToolManager();
-        DT_DrawingToolManager* const staging = StagingTools();
+        SP_ScenePlanningToolManager* const staging = StagingTools();
         m_drawingTool = drawing ? drawing->GetDrawingToolID() : -1;
-        m_stagingTool = staging ? staging->GetDrawingToolID() : -1;
+        m_stagingTool = staging ? staging->GetCurrentToolID() : -1;
         m_drawingCurrent = drawing && drawing->IsCurrentToolManager();
     }
     std::vector<VL_View*> Views()
@@ -371,11 +369,11 @@ private:
     void ToolsAgain()
     {
         DT_DrawingToolManager* const drawing = m_application.GetDrawingToolManager();
-        DT_DrawingToolManager* const staging = StagingTools();
+        SP_ScenePlanningToolManager* const staging = StagingTools();
         if (drawing && m_drawingTool >= 0 && drawing->GetDrawingToolID() != m_drawingTool)
             drawing->SelectTool(m_drawingTool);
-        if (staging && m_stagingTool >= 0 && staging->GetDrawingToolID() != m_stagingTool)
-            staging->SelectTool(m_stagingTool);
+        if (staging && m_stagingTool >= 0 && staging->GetCurrentToolID() != m_stagingTool)
+            staging->SelectTool(static_cast<SP_ScenePlanningToolManager::ToolEnum>(m_stagingTool));
         if (m_drawingCurrent && drawing && !drawing->IsCurrentToolManager())
             drawing->SetCurrentToolManager(true);
         else if (!m_drawingCurrent && staging && !staging->IsCurrentToolManager())
