@@ -7,7 +7,9 @@
 // nothing in that state. After each item the state is set up again (what the item did to the scene undone),
 // so that each item finds the state as the user left it.
 //
-// The context menus are opened with a real right click (XTEST) and the item is chosen in the open menu.
+// The context menus are opened with a real right click (XTEST) and the item is chosen in the open menu; the
+// tool bars' and palettes' buttons are clicked. Each state prints a line of what its items did; with
+// ZVS_MENU_STATES_TABLE naming a file, the whole table (state, item, what it did) is added to that file.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -103,7 +105,8 @@ struct Reason
     char const* state;
     char const* item;
     char const* reason;
-    // A change is not a stale reason: the item shows something on its first try in a run only.
+    // A change is not a stale reason: the item shows something only now and then (on its first try in a run,
+    // or after what an item before it left).
     bool mayChange = false;
 };
 
@@ -112,7 +115,7 @@ Reason const kNoVisibleChange[] = {
     {"*", "jpgExport",            "exports the frame of the drawing view into the scene's folder, asked for by no dialog here"},
     {"*", "ipStop",               "stops a playback the walk has not started"},
     {"*", "ipCurrentFPS",         "plays at the scene's rate, which is the rate already in use"},
-    {"*", "globalPrevFrame",      "the walk stands on the first frame"},
+    {"*", "globalPrevFrame",      "the walk stands on the first frame; a selection of several cells an item left is reduced to the cell", true},
     {"*", "ipGoToStart",          "the walk stands on the first frame"},
     {"*", "ipPrevFrame",          "the walk stands on the first frame"},
     {"*", "saveLayout",           "writes the workspace to the settings; the item names it once it is saved", true},
