@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -139,13 +140,27 @@ TEST_F(PaletteTest, GroupButtonShowsTheLastToolThatIsOn)
     m_tools.disabled["brush"] = false;
     button->validate();
     EXPECT_TRUE(button->GetControl()->isEnabled());
+    // With none on, the button shows the one tool that can run rather than one that cannot, and its list
+    // offers only that one.
+    EXPECT_EQ(button->GetCurrentAction(), m_actions["brush"]);
+    std::vector<bool> offered;
+    for (QAction const* const entry : button->GetControl()->menu()->actions())
+        offered.push_back(entry->isEnabled());
+    EXPECT_EQ(offered, (std::vector<bool>{false, true, false}));
 
-    // A click runs the tool shown (still disabled); a menu entry runs its own.
+    // A click runs the tool shown; a menu entry runs its own, where it can.
     button->HandleCommand(-1);
     button->HandleCommand(1);
     button->HandleCommand(2);
     button->HandleCommand(9);
-    EXPECT_EQ(m_tools.runs, (std::vector<std::string>{"brush"}));
+    EXPECT_EQ(m_tools.runs, (std::vector<std::string>{"brush", "brush"}));
+
+    // A tool that is on stays shown, as the group's state, even while another is the only one that can run.
+    m_tools.disabled["brush"] = true;
+    m_tools.disabled["ink"] = false;
+    m_tools.on["brush"] = true;
+    button->validate();
+    EXPECT_EQ(button->GetCurrentAction(), m_actions["brush"]);
 }
 
 TEST_F(PaletteTest, ModalDialogDisablesEveryButton)

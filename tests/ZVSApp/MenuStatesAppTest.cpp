@@ -118,7 +118,6 @@ Reason const kNoVisibleChange[] = {
     {"*", "globalPrevFrame",      "the walk stands on the first frame; a selection of several cells an item left is reduced to the cell", true},
     {"*", "ipGoToStart",          "the walk stands on the first frame"},
     {"*", "ipPrevFrame",          "the walk stands on the first frame"},
-    {"peg current", "Rotate View Tool", "the palette's button stays enabled though its command is off with a peg current: a click chooses nothing", true},
     {"*", "saveLayout",           "writes the workspace to the settings; the item names it once it is saved", true},
 };
 // clang-format on

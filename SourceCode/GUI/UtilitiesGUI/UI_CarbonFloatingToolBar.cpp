@@ -218,6 +218,24 @@ void UI_BevelToolButton::validate()
             SetHelpTag(action);
         }
     }
+    // A click runs the tool the button shows, so it never shows one that cannot run while another of the
+    // group can; the list offers only the ones that can.
+    if (!groupOn && m_current && !m_current->isEnabled())
+        for (GUT_Action* action : m_group)
+            if (action->isEnabled())
+            {
+                m_current = action;
+                currentChanged = true;
+                SetHelpTag(action);
+                break;
+            }
+    if (QMenu* const menu = control->menu())
+    {
+        auto member = m_group.begin();
+        for (QAction* const entry : menu->actions())
+            if (member != m_group.end())
+                entry->setEnabled((*member++)->isEnabled());
+    }
     if (control->property(kIsOnProperty).toBool() != groupOn || currentChanged)
     {
         control->setProperty(kIsOnProperty, groupOn);
