@@ -1639,17 +1639,22 @@ void VS_CanvasGL::FreeKeptWhole()
     m_whole = KeptWhole();
 }
 
-bool VS_CanvasGL::KeepPictureSoFar()
+bool VS_CanvasGL::WholePictureRect(int& x0, int& y0, int& x1, int& y1) const
 {
     QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    return gl && QOpenGLContext::currentContext() && !m_scissor && !gl->glIsEnabled(GL_SCISSOR_TEST) &&
+           CopiesWhole(gl) && FramebufferRect(nullptr, x0, y0, x1, y1);
+}
+
+bool VS_CanvasGL::KeepPictureSoFar()
+{
     QOpenGLContext* const context = QOpenGLContext::currentContext();
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
     // Only a whole picture is kept: none drawn under a scissor box.
-    if (!gl || !context || m_scissor || gl->glIsEnabled(GL_SCISSOR_TEST) || !CopiesWhole(gl) ||
-        !FramebufferRect(nullptr, x0, y0, x1, y1))
+    if (!WholePictureRect(x0, y0, x1, y1))
     {
         m_whole.valid = false;
         return false;
@@ -1703,15 +1708,13 @@ bool VS_CanvasGL::KeepPictureSoFar()
 
 bool VS_CanvasGL::GiveBackPictureSoFar()
 {
-    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
     QOpenGLContext* const context = QOpenGLContext::currentContext();
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
     // Under a scissor box the rest of the window holds the last picture, which the copy would overwrite.
-    if (!gl || !context || !m_whole.valid || m_whole.context != context || m_scissor ||
-        gl->glIsEnabled(GL_SCISSOR_TEST) || !CopiesWhole(gl) || !FramebufferRect(nullptr, x0, y0, x1, y1) ||
+    if (!m_whole.valid || m_whole.context != context || !WholePictureRect(x0, y0, x1, y1) ||
         m_whole.x != x0 || m_whole.y != y0 || m_whole.width != static_cast<unsigned>(x1 - x0) ||
         m_whole.height != static_cast<unsigned>(y1 - y0))
         return false;

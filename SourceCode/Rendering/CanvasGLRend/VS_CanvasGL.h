@@ -232,6 +232,9 @@ private:
     // the picture so far: a framebuffer object of one sample whose depth and stencil are one buffer of 24
     // and 8 bits.
     static bool CopiesWhole(QOpenGLFunctions_2_1* gl);
+    // The window's rectangle in framebuffer pixels while a picture is drawn whole (a context current, no
+    // scissor box, a framebuffer that copies whole): the only picture that is kept or given back.
+    bool WholePictureRect(int& x0, int& y0, int& x1, int& y1) const;
     void FreeKeptWhole();
     // Copies between the bound framebuffer and the backdrop's; false without a context or a backdrop.
     bool BlitBackdrop(VS_PixelRect const* rect, bool save);

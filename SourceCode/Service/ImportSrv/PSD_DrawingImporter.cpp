@@ -289,6 +289,14 @@ std::vector<int> PSD_DrawingImporter::Planes(std::uint16_t channels, std::uint16
     return planes;
 }
 
+std::vector<int> PSD_DrawingImporter::PlanesToFill(psd::Image& image, std::uint16_t channels,
+                                                   std::uint16_t mode, std::int16_t type)
+{
+    if (!(channels == 1 || (channels == 2 && mode == eGrayscale)))
+        PrepareAlpha(image, channels, type);
+    return Planes(channels, mode, type);
+}
+
 void PSD_DrawingImporter::PrepareAlpha(psd::Image& image, std::uint16_t channels, std::int16_t type)
 {
     if (channels > 3 || (type != -1 && type != 0))
@@ -313,9 +321,7 @@ bool PSD_DrawingImporter::readCompressed(psd::ibuf& input, std::uint16_t channel
         std::vector<std::uint16_t> counts(static_cast<std::size_t>(rows));
         for (std::uint16_t& count : counts)
             count = input.U16();
-        if (!(channels == 1 || (channels == 2 && mode == eGrayscale)))
-            PrepareAlpha(image, channels, type);
-        std::vector<int> const planes = Planes(channels, mode, type);
+        std::vector<int> const planes = PlanesToFill(image, channels, mode, type);
         std::vector<unsigned char> row;
         for (std::size_t k = 0; k < planes.size(); ++k)
             for (unsigned long y = 0; y < height; ++y)
@@ -342,9 +348,7 @@ bool PSD_DrawingImporter::readUncompressed(psd::ibuf& input, std::uint16_t chann
     psd::Image& image = *m_images.back().first;
     try
     {
-        if (!(channels == 1 || (channels == 2 && mode == eGrayscale)))
-            PrepareAlpha(image, channels, type);
-        std::vector<int> const planes = Planes(channels, mode, type);
+        std::vector<int> const planes = PlanesToFill(image, channels, mode, type);
         input.Require(static_cast<unsigned long long>(width) * height * planes.size());
         // Rows of no samples, or no rows: nothing to read, however many the header counts.
         if (width == 0 || height == 0)
@@ -357,28 +361,7 @@ bool PSD_DrawingImporter::readUncompressed(psd::ibuf& input, std::uint16_t chann
             {
                 input.Read(row.data(), width);
                 for (unsigned long x = 0; x < columns; ++x)
-                {
-                    SDK_RGBA_Base<unsigned char>& pixel = image.At(static_cast<int>(y), static_cast<int>(x));
-                    unsigned char const value = row[x];
-                    switch (plane)
-                    {
-                    case psd::eRed:
-                        pixel.red = value;
-                        break;
-                    case psd::eGreen:
-                        pixel.green = value;
-                        break;
-                    case psd::eBlue:
-                        pixel.blue = value;
-                        break;
-                    case psd::eAlpha:
-                        pixel.alpha = value;
-                        break;
-                    default:
-                        pixel.red = pixel.green = pixel.blue = value;
-                        break;
-                    }
-                }
+                    psd::Put(image, y, x, plane, row[x]);
             }
         return true;
     }
@@ -397,9 +380,7 @@ bool PSD_DrawingImporter::readZipped(psd::ibuf& input, unsigned long long length
     psd::Image& image = *m_images.back().first;
     try
     {
-        if (!(channels == 1 || (channels == 2 && mode == eGrayscale)))
-            PrepareAlpha(image, channels, type);
-        std::vector<int> const planes = Planes(channels, mode, type);
+        std::vector<int> const planes = PlanesToFill(image, channels, mode, type);
         if (width == 0 || height == 0 || planes.empty())
             return true;
         input.Require(length);

@@ -166,6 +166,9 @@ private:
     // The planes a decode of channel type `type` fills, in the order the data holds them.
     static std::vector<int> Planes(std::uint16_t channels, std::uint16_t mode, std::int16_t type);
     static void PrepareAlpha(psd::Image& image, std::uint16_t channels, std::int16_t type);
+    // Those planes, with the image made opaque first where the data brings no alpha of its own.
+    static std::vector<int> PlanesToFill(psd::Image& image, std::uint16_t channels, std::uint16_t mode,
+                                         std::int16_t type);
 
     SDK_BitmapFactory* m_factory = nullptr;
     std::vector<std::pair<psd::Image*, Placement>> m_images;
