@@ -30,6 +30,7 @@
 #include "MMX_QuickTimeWnd.h"
 #include "MMX_SoundOutput.h"
 #include "MainApplication.h"
+#include "PegJourneySupport.h"
 #include "QT_Exception.h"
 #include "SU_FileListWidget.h"
 #include "ScopedTempRoot.h"
@@ -87,6 +88,9 @@ namespace first_hour_app_test
 {
 
 using namespace app_test;
+using peg_journey_support::Outer;
+using peg_journey_support::RecentEntry;
+using peg_journey_support::Seen;
 
 namespace
 {
@@ -165,20 +169,6 @@ CDopeSheetObj* Scene(MainApplication const& application)
 GUT_Action* Action(ZVSApplication& application, char const* id)
 {
     return application.GetAccelerators().GetAction(QString::fromLatin1(id));
-}
-
-QWidget* Outer(MainApplication const& application, int id)
-{
-    WUI_LayoutManagerInterface* const layouts = application.GetLayoutManager();
-    WUI_Window* const window = layouts ? layouts->GetWindow(id) : nullptr;
-    return window ? window->window() : nullptr;
-}
-
-// Shown and not behind another tab of its dock: the user sees it.
-bool Seen(MainApplication const& application, int id)
-{
-    QWidget* const outer = Outer(application, id);
-    return outer && outer->isVisible() && !outer->visibleRegion().isEmpty();
 }
 
 CDopeSheetView* Sheet(MainApplication const& application)
@@ -293,20 +283,6 @@ QPoint MenuTitleAt(MainApplication const& application, QString const& title)
         if (action->text() == title)
             return bar->mapToGlobal(bar->actionGeometry(action).center());
     return {};
-}
-
-// The first entry of the start page's recent files.
-SU_FileLabelWidget* RecentEntry()
-{
-    QWidget* const frame =
-        StartPage() ? StartPage()->findChild<QWidget*>(QStringLiteral("m_RecentFileFrame")) : nullptr;
-    auto* const list = frame ? frame->findChild<SU_FileListWidget*>() : nullptr;
-    if (!list)
-        return nullptr;
-    for (SU_FileLabelWidget* const label : list->labels())
-        if (label && label->isVisible())
-            return label;
-    return nullptr;
 }
 
 QDialog* PlaybackWindow()

@@ -1,17 +1,21 @@
 #include "PegJourneySupport.h"
 
 #include "AS_CompositionOrder.h"
+#include "AS_DrawingLevelObj.h"
 #include "AS_PegLevelObj.h"
 #include "C3DFunction.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "MainApplication.h"
+#include "SU_FileListWidget.h"
 #include "TL_FrameSymbols.h"
 #include "TL_Layer.h"
 #include "TL_TimelineViews.h"
 #include "TL_VelmarTimeline.h"
 #include "WM_WebMessageWidgets.h"
 #include "WUI_DocumentInterface.h"
+#include "WUI_LayoutManagerInterface.h"
+#include "WUI_Window.h"
 #include "ZVS_Window.h"
 
 #include <QAction>
@@ -45,9 +49,35 @@ WM_SideWebMessageDlg* StartPage()
     return nullptr;
 }
 
+SU_FileLabelWidget* RecentEntry()
+{
+    QWidget* const frame =
+        StartPage() ? StartPage()->findChild<QWidget*>(QStringLiteral("m_RecentFileFrame")) : nullptr;
+    auto* const list = frame ? frame->findChild<SU_FileListWidget*>() : nullptr;
+    if (!list)
+        return nullptr;
+    for (SU_FileLabelWidget* const label : list->labels())
+        if (label && label->isVisible())
+            return label;
+    return nullptr;
+}
+
 TL_VelmarTimeline* Timeline(MainApplication const& application)
 {
     return qobject_cast<TL_VelmarTimeline*>(application.GetPanel(ZVS_Window::kTimeLineWindow));
+}
+
+QWidget* Outer(MainApplication const& application, int id)
+{
+    WUI_LayoutManagerInterface* const layouts = application.GetLayoutManager();
+    WUI_Window* const window = layouts ? layouts->GetWindow(id) : nullptr;
+    return window ? window->window() : nullptr;
+}
+
+bool Seen(MainApplication const& application, int id)
+{
+    QWidget* const outer = Outer(application, id);
+    return outer && outer->isVisible() && !outer->visibleRegion().isEmpty();
 }
 
 AS_PegLevelObj* ThePeg(MainApplication const& application)
@@ -56,6 +86,15 @@ AS_PegLevelObj* ThePeg(MainApplication const& application)
         for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
             if (auto* const peg = dynamic_cast<AS_PegLevelObj*>(entry.GetLevel()))
                 return peg;
+    return nullptr;
+}
+
+AS_DopeSheetLevelObj* TheFigure(MainApplication const& application)
+{
+    if (CDopeSheetObj* const scene = Scene(application))
+        for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+            if (auto* const drawing = dynamic_cast<AS_DrawingLevelObj*>(entry.GetLevel()))
+                return drawing;
     return nullptr;
 }
 

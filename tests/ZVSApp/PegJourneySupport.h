@@ -14,6 +14,8 @@ class CDopeSheetObj;
 class MainApplication;
 class QAction;
 class QImage;
+class QWidget;
+class SU_FileLabelWidget;
 class TL_VelmarTimeline;
 class WM_SideWebMessageDlg;
 
@@ -22,7 +24,15 @@ namespace peg_journey_support
 CAnimationSetObj* Project(MainApplication const& application);
 CDopeSheetObj* Scene(MainApplication const& application);
 WM_SideWebMessageDlg* StartPage();
+// The first entry of the start page's recent files, once the page lists one.
+SU_FileLabelWidget* RecentEntry();
+// The scene's first drawing level: the figure the peg journeys draw.
+AS_DopeSheetLevelObj* TheFigure(MainApplication const& application);
 TL_VelmarTimeline* Timeline(MainApplication const& application);
+// The window that holds a panel: its dock, or its own window when it floats.
+QWidget* Outer(MainApplication const& application, int id);
+// Shown and not behind another tab of its dock: the user sees it.
+bool Seen(MainApplication const& application, int id);
 AS_PegLevelObj* ThePeg(MainApplication const& application);
 // The middle of a level's row in the timeline's layers view, on the screen.
 QPoint RowOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level);

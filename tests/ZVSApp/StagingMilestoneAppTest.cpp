@@ -1,5 +1,5 @@
 // The staging milestone of the first day through the whole window, its gestures counted: a figure moved
-// along a path by a peg with two keys and an ease, seen on Play.
+// along a path by a peg with two keys and an ease, seen on Play, then saved and opened again.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
@@ -17,6 +17,7 @@
 #include "MainApplication.h"
 #include "PegJourneySupport.h"
 #include "SP_ScenePlanningToolManager.h"
+#include "SU_FileListWidget.h"
 #include "ScopedTempRoot.h"
 #include "TL_FrameSymbols.h"
 #include "TL_Layer.h"
@@ -129,6 +130,9 @@ QDialog* ExposureDialog()
 // with New Parent Peg's shortcut (its first key, the rest pose, at frame 1), moved with the motion tool at
 // the last frame (End), eased (Ctrl+Alt+E) and played from the first frame (Home, Ctrl+Return). Synfig takes
 // 29 gestures for the like; this may take at most one and a half times that.
+// Then saved, quit, and opened again in a new run from the start page's recent files: the peg over the
+// figure, its two keys, its ease and the figure's 24 frames are what the file kept. With
+// ZVS_STAGING_REOPENED_SHOT naming a file, the reopened window is kept there as a picture.
 TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGestures)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
@@ -370,6 +374,16 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                    "the path's marks are " + RowMarks(*program, peg, false));
              check(RowMarks(*program, peg, true) == "K" + std::string(23, 'H'),
                    "the rotation's marks are " + RowMarks(*program, peg, true));
+             // Saved (Ctrl+S, the new project's name given in the file dialog), then quit.
+             program->GetMainWindow()->activateWindow();
+             AnswerFileDialog(sandbox.Folder() + QStringLiteral("/staging"));
+             hands.Key(Qt::Key_S, Qt::ControlModifier);
+         });
+    step("saved",
+         Held([&]
+              { return !program->GetWorkingDoc()->IsDocumentDirty() && !QApplication::activeModalWidget(); }),
+         [&]
+         {
              AnswerSaveQuestion(asked);
              PressQuit(*program);
          });
@@ -428,6 +442,91 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     ASSERT_GE(played.size(), 3u);
     // (looked at every few milliseconds while it plays: the frames the view shows, not each of the 24)
     EXPECT_GT(std::hypot(played.back().x - played.front().x, played.back().y - played.front().y), 40.0);
+    EXPECT_FALSE(asked) << "the project was saved before quitting";
+
+    // The program started again and the project opened from the start page's recent files: what was stored
+    // is what the walk made.
+    failures.clear();
+    asked = false;
+    peg = nullptr;
+    drawing = nullptr;
+    double reopenedQuarter = -1;
+    int held = -1;
+    Journey again;
+    again.ThenMarked("start page again",
+                     Held([] { return StartPage() && StartPage()->isActiveWindow() && RecentEntry(); }, 500),
+                     [&]
+                     {
+                         SU_FileLabelWidget* const recent = RecentEntry();
+                         check(recent->caption().utf8().find("staging") != std::string::npos,
+                               "the start page lists the project among its recent files");
+                         input.Click(recent->mapToGlobal(recent->rect().center()));
+                     });
+    again.ThenMarked("reopened",
+                     Held(
+                         [&]
+                         {
+                             return program->GetWorkingDoc() && !StartPage() && ThePeg(*program) &&
+                                    TheFigure(*program) && editor() && canvas() && canvas()->isValid() &&
+                                    Timeline(*program) && Timeline(*program)->isVisible() && active();
+                         },
+                         800),
+                     [&]
+                     {
+                         peg = ThePeg(*program);
+                         drawing = TheFigure(*program);
+                         AS_SPCompositionOrder* const order = Scene(*program)->GetSPCompositionOrder();
+                         check(order->GetParentIdx(order->GetIdxFromLevelId(drawing->GetLevelId())) ==
+                                   order->GetIdxFromLevelId(peg->GetLevelId()),
+                               "the peg is still the figure's parent");
+                         check(PathKeys(peg) == "0 23",
+                               "the stored peg's keys are at frames 1 and 24, not " + PathKeys(peg));
+                         check(ShownKeys(*program, peg) == "0 23",
+                               "the timeline shows the stored keys at frames 1 and 24, not " +
+                                   ShownKeys(*program, peg));
+                         reopenedQuarter = quarter();
+                         held = drawing->Range();
+                         // The timeline in front of the sheet (Ctrl+9), to be looked at with the peg's row.
+                         input.Tap(Qt::Key_9, Qt::ControlModifier);
+                     });
+    again.ThenMarked("timeline shown",
+                     Held([&] { return Seen(*program, ZVS_Window::kTimeLineWindow) && active(); }, 500),
+                     [&]
+                     {
+                         QString const shot = qEnvironmentVariable("ZVS_STAGING_REOPENED_SHOT");
+                         if (!shot.isEmpty())
+                             SettledGrab(program->GetMainWindow()).save(shot);
+                         AnswerSaveQuestion(asked);
+                         PressQuit(*program);
+                     });
+    RunResult const second =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       temp.emplace();
+                       QTimer::singleShot(40000, &application,
+                                          [&]
+                                          {
+                                              failures.push_back("timed out at " + again.Stage());
+                                              again.Stop();
+                                              AnswerSaveQuestion(asked);
+                                              PressQuit(application);
+                                          });
+                       QTimer::singleShot(50000, &application, [] { QCoreApplication::exit(98); });
+                       again.Start();
+                   });
+    temp.reset();
+    for (std::string const& what : failures)
+        ADD_FAILURE() << what;
+    ASSERT_EQ(second.exitCode, 0) << again.Stage() << "\n" << second.err;
+    ASSERT_TRUE(again.Done()) << "stopped at " << again.Stage();
+    // The ease was stored: the middle of the move is as far behind the linear one as when it was made.
+    EXPECT_LT(reopenedQuarter, linearQuarter * 0.75) << "linear " << linearQuarter;
+    EXPECT_GT(reopenedQuarter, 0.0);
+    EXPECT_NEAR(reopenedQuarter, easedQuarter, 0.01);
+    EXPECT_EQ(held, kLastFrame + 1) << "the figure's exposure";
+    EXPECT_FALSE(asked) << "opening the project changed nothing to save";
 }
 
 TEST(StagingMilestone, APegWithTwoKeysCarriesTheFigureOnPlayInFewGesturesOnTheDisplay)
