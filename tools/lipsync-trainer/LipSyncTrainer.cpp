@@ -475,6 +475,13 @@ struct Manifest
     // engine's share of the training frames to the power -engine_balance, the mean weight kept at 1 (0: every
     // frame weighs the same; 1: every engine weighs the same, however many frames it has).
     double engineBalance = 0.0;
+    // The discriminative passes after the maximum-likelihood ones (0: none).
+    int mmiIterations = 0;
+    double mmiScale = 0.1;
+    double mmiSmoothing = 2.0;
+    double mmiTau = 100.0;
+    double mmiPrior = 1.0;
+    double mmiShapeBalance = 0.0;
 };
 
 Manifest ReadManifest(std::string const& path)
@@ -502,6 +509,18 @@ Manifest ReadManifest(std::string const& path)
             in >> m.labelTime;
         else if (key == "engine_balance")
             in >> m.engineBalance;
+        else if (key == "mmi_iterations")
+            in >> m.mmiIterations;
+        else if (key == "mmi_scale")
+            in >> m.mmiScale;
+        else if (key == "mmi_smoothing")
+            in >> m.mmiSmoothing;
+        else if (key == "mmi_tau")
+            in >> m.mmiTau;
+        else if (key == "mmi_prior")
+            in >> m.mmiPrior;
+        else if (key == "mmi_shape_balance")
+            in >> m.mmiShapeBalance;
         else if (key == "exit_scales")
         {
             m.exitScales.clear();
@@ -630,6 +649,365 @@ DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<De
         }
     score.recall /= std::max(shapes, 1);
     return score;
+}
+
+// ---- discriminative refinement (frame-level maximum mutual information) ----
+
+// Inverse of a symmetric positive definite matrix (Cholesky); false when it is not positive definite.
+bool InvertSymmetric(std::vector<double> const& a, int n, std::vector<double>& inv)
+{
+    std::vector<double> L(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+        {
+            double s = a[i * n + j];
+            for (int k = 0; k < j; ++k)
+                s -= L[i * n + k] * L[j * n + k];
+            if (i == j)
+            {
+                if (!(s > 0))
+                    return false;
+                L[i * n + i] = std::sqrt(s);
+            }
+            else
+                L[i * n + j] = s / L[j * n + j];
+        }
+    std::vector<double> Li(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+    {
+        Li[i * n + i] = 1.0 / L[i * n + i];
+        for (int j = 0; j < i; ++j)
+        {
+            double s = 0;
+            for (int k = j; k < i; ++k)
+                s -= L[i * n + k] * Li[k * n + j];
+            Li[i * n + j] = s / L[i * n + i];
+        }
+    }
+    inv.assign(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j)
+        {
+            double s = 0;
+            for (int k = j; k < n; ++k)
+                s += Li[k * n + i] * Li[k * n + j];
+            inv[i * n + j] = inv[j * n + i] = s;
+        }
+    return true;
+}
+
+struct MmiSettings
+{
+    int iterations = 0;
+    double scale = 0.1;        // acoustic scale of the posteriors
+    double smoothing = 2.0;    // each Gaussian's D as a multiple of its competing occupancy
+    double tau = 100.0;        // prior counts towards the maximum-likelihood models
+    double prior = 1.0;        // the power of each state's share of the frames in the competition
+    double shapeBalance = 0.0; // every frame weighs its shape's share to this power, negated
+};
+
+// A Gaussian's density in the form that is cheap to evaluate: the upper Cholesky factor U of its precision
+// (P = U^T U), so that the quadratic form is |U (x - mean)|^2.
+struct FastGauss
+{
+    double logW = 0;
+    double half = 0; // -0.5 g
+    double mean[8] = {};
+    double U[36] = {};
+    bool on = false;
+};
+
+FastGauss MakeFast(Gauss const& c, int n)
+{
+    FastGauss f;
+    // The recogniser leaves out components whose weight is below 1e-5; so does the scoring here.
+    f.on = c.w > 1e-5;
+    f.logW = f.on ? std::log(c.w) : 0.0;
+    f.half = -0.5 * c.g;
+    for (int i = 0; i < n; ++i)
+        f.mean[i] = c.mean[i];
+    std::vector<double> L(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+        {
+            double s = c.P[i * n + j];
+            for (int k = 0; k < j; ++k)
+                s -= L[i * n + k] * L[j * n + k];
+            L[i * n + j] = i == j ? std::sqrt(std::max(s, 1e-30)) : s / L[j * n + j];
+        }
+    // U = L^T, stored row by row from the diagonal.
+    int p = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j)
+            f.U[p++] = L[j * n + i];
+    return f;
+}
+
+double FastLogDensity(FastGauss const& f, float const* x, int n)
+{
+    double d[8];
+    for (int i = 0; i < n; ++i)
+        d[i] = x[i] - f.mean[i];
+    double q = 0;
+    int p = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        double r = 0;
+        for (int j = i; j < n; ++j)
+            r += f.U[p++] * d[j];
+        q += r * r;
+    }
+    return f.half - 0.5 * q;
+}
+
+struct GaussStats
+{
+    double occ = 0;
+    std::vector<double> x;
+    std::vector<double> xx; // upper triangle of the sum of x x^T, n x n
+};
+
+// Refines the models discriminatively: every training frame's aligned state (of its labelled shape) is
+// pulled up against all 24 emitting states of the eight models, which compete for it with their scaled
+// likelihoods times their share of the frames. Means, covariances and mixture weights follow the extended
+// Baum-Welch updates, each Gaussian's constant D at `smoothing` times its competing occupancy (raised until
+// the covariance stays positive definite), with `tau` counts of the maximum-likelihood models' own
+// statistics added to the aligned ones so that the models do not drift far from what they were fitted to.
+// Every frame keeps its engine's weight. Deterministic: one thread, a fixed order.
+template <typename Utt>
+void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const& corpus,
+                            std::vector<std::vector<int>> const& align,
+                            std::array<std::vector<double>, kStreams> const& floors, MmiSettings const& mmi)
+{
+    constexpr int kStates = 24;
+    int offsets[kStreams];
+    for (int k = 0, o = 0; k < kStreams; o += kWidth[k++])
+        offsets[k] = o;
+    auto index = [](int state, int k, int m) { return (state * kStreams + k) * kMix + m; };
+
+    // The maximum-likelihood models, which the prior counts are drawn from, and each state's share.
+    std::array<Model, 8> const ml = models;
+    std::vector<std::vector<double>> mlCov(kStates * kStreams * kMix);
+    for (int j = 0; j < kStates; ++j)
+        for (int k = 0; k < kStreams; ++k)
+            for (int m = 0; m < kMix; ++m)
+            {
+                Gauss const& c = ml[j / 3].gmm[j % 3][k][m];
+                int const n = kWidth[k];
+                std::vector<double> P(c.P.begin(), c.P.end());
+                InvertSymmetric(P, n, mlCov[index(j, k, m)]);
+            }
+    double share[kStates] = {};
+    double all = 0;
+    for (std::size_t u = 0; u < corpus.size(); ++u)
+        for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
+        {
+            share[corpus[u].label[i] * 3 + align[u][i]] += corpus[u].weight;
+            all += corpus[u].weight;
+        }
+    double logPrior[kStates];
+    for (int j = 0; j < kStates; ++j)
+        logPrior[j] = mmi.prior * std::log(std::max(share[j], 1.0) / all);
+    // Each shape's weight in these passes: its share to the power -shapeBalance, the mean weight kept at 1,
+    // so that the shapes seldom spoken are not given up for the common ones.
+    double shapeWeight[8];
+    {
+        double mean = 0;
+        for (int s = 0; s < 8; ++s)
+        {
+            double const frames = share[3 * s] + share[3 * s + 1] + share[3 * s + 2];
+            shapeWeight[s] = std::pow(std::max(frames, 1.0) / all, -mmi.shapeBalance);
+            mean += shapeWeight[s] * frames / all;
+        }
+        for (double& w : shapeWeight)
+            w /= mean;
+    }
+
+    for (int iter = 0; iter < mmi.iterations; ++iter)
+    {
+        std::vector<FastGauss> fast(kStates * kStreams * kMix);
+        for (int j = 0; j < kStates; ++j)
+            for (int k = 0; k < kStreams; ++k)
+                for (int m = 0; m < kMix; ++m)
+                    fast[index(j, k, m)] = MakeFast(models[j / 3].gmm[j % 3][k][m], kWidth[k]);
+        std::vector<GaussStats> num(fast.size()), den(fast.size());
+        for (std::size_t g = 0; g < fast.size(); ++g)
+        {
+            int const n = kWidth[(g / kMix) % kStreams];
+            num[g].x.assign(n, 0.0);
+            num[g].xx.assign(n * n, 0.0);
+            den[g].x = num[g].x;
+            den[g].xx = num[g].xx;
+        }
+        auto add = [](GaussStats& s, double r, float const* x, int n)
+        {
+            s.occ += r;
+            for (int i = 0; i < n; ++i)
+            {
+                double const rx = r * x[i];
+                s.x[i] += rx;
+                for (int j = i; j < n; ++j)
+                    s.xx[i * n + j] += rx * x[j];
+            }
+        };
+        double objective = 0, weightSum = 0, right = 0;
+        double comp[kStates][kStreams][kMix];
+        double streamLL[kStates][kStreams];
+        double post[kStates];
+        for (std::size_t u = 0; u < corpus.size(); ++u)
+        {
+            for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
+            {
+                double const w = corpus[u].weight * shapeWeight[corpus[u].label[i]];
+                float const* f = corpus[u].frames[i].data();
+                int const truth = corpus[u].label[i] * 3 + align[u][i];
+                double best = -1e300;
+                int arg = 0;
+                for (int j = 0; j < kStates; ++j)
+                {
+                    double state = 0;
+                    for (int k = 0; k < kStreams; ++k)
+                    {
+                        double top = -1e300;
+                        for (int m = 0; m < kMix; ++m)
+                        {
+                            FastGauss const& fg = fast[index(j, k, m)];
+                            comp[j][k][m] =
+                                fg.on ? fg.logW + FastLogDensity(fg, f + offsets[k], kWidth[k]) : -1e300;
+                            top = std::max(top, comp[j][k][m]);
+                        }
+                        double sum = 0;
+                        for (int m = 0; m < kMix; ++m)
+                            sum += std::exp(comp[j][k][m] - top);
+                        streamLL[j][k] = top + std::log(sum);
+                        state += streamLL[j][k];
+                    }
+                    post[j] = mmi.scale * (state + logPrior[j]);
+                    if (state > best)
+                    {
+                        best = state;
+                        arg = j;
+                    }
+                }
+                right += w * (arg / 3 == truth / 3);
+                double top = -1e300;
+                for (int j = 0; j < kStates; ++j)
+                    top = std::max(top, post[j]);
+                double sum = 0;
+                for (int j = 0; j < kStates; ++j)
+                    sum += post[j] = std::exp(post[j] - top);
+                for (int j = 0; j < kStates; ++j)
+                    post[j] /= sum;
+                objective += w * std::log(std::max(post[truth], 1e-300));
+                weightSum += w;
+                for (int j = 0; j < kStates; ++j)
+                {
+                    bool const isTruth = j == truth;
+                    if (post[j] < 1e-4 && !isTruth)
+                        continue;
+                    for (int k = 0; k < kStreams; ++k)
+                        for (int m = 0; m < kMix; ++m)
+                        {
+                            double const r = std::exp(comp[j][k][m] - streamLL[j][k]);
+                            if (r < 1e-5)
+                                continue;
+                            float const* x = f + offsets[k];
+                            if (isTruth)
+                                add(num[index(j, k, m)], w * r, x, kWidth[k]);
+                            if (post[j] >= 1e-4)
+                                add(den[index(j, k, m)], w * post[j] * r, x, kWidth[k]);
+                        }
+                }
+            }
+        }
+        std::cerr << "discriminative pass " << iter + 1 << ": mean log posterior of the aligned state "
+                  << objective / weightSum << ", frames whose likeliest state is of their shape "
+                  << right / weightSum << "\n";
+
+        // Extended Baum-Welch updates.
+        int raised = 0;
+        for (int j = 0; j < kStates; ++j)
+            for (int k = 0; k < kStreams; ++k)
+            {
+                int const n = kWidth[k];
+                std::vector<Gauss>& mix = models[j / 3].gmm[j % 3][k];
+                std::vector<Gauss> const& mlMix = ml[j / 3].gmm[j % 3][k];
+                for (int m = 0; m < kMix; ++m)
+                {
+                    int const g = index(j, k, m);
+                    GaussStats& nu = num[g];
+                    GaussStats const& de = den[g];
+                    // Prior counts of the maximum-likelihood Gaussian.
+                    Gauss const& prior = mlMix[m];
+                    for (int a = 0; a < n; ++a)
+                    {
+                        nu.x[a] += mmi.tau * prior.mean[a];
+                        for (int b = a; b < n; ++b)
+                            nu.xx[a * n + b] +=
+                                mmi.tau * (mlCov[g][a * n + b] + prior.mean[a] * prior.mean[b]);
+                    }
+                    nu.occ += mmi.tau;
+                    Gauss& c = mix[m];
+                    std::vector<double> P(c.P.begin(), c.P.end()), cov0;
+                    if (!InvertSymmetric(P, n, cov0))
+                        continue;
+                    double D = std::max(mmi.smoothing * de.occ, 1e-3);
+                    std::vector<double> mean(n), cov(n * n);
+                    for (int attempt = 0;; ++attempt)
+                    {
+                        double const occ = nu.occ - de.occ + D;
+                        for (int a = 0; a < n; ++a)
+                            mean[a] = (nu.x[a] - de.x[a] + D * c.mean[a]) / occ;
+                        for (int a = 0; a < n; ++a)
+                            for (int b = a; b < n; ++b)
+                                cov[a * n + b] = cov[b * n + a] =
+                                    (nu.xx[a * n + b] - de.xx[a * n + b] +
+                                     D * (cov0[a * n + b] + c.mean[a] * c.mean[b])) /
+                                        occ -
+                                    mean[a] * mean[b];
+                        std::vector<double> check;
+                        bool ok = occ > 0 && InvertSymmetric(cov, n, check);
+                        for (int a = 0; ok && a < n; ++a)
+                            ok = cov[a * n + a] > 0.5 * std::min(cov0[a * n + a], floors[k][a]);
+                        if (ok || attempt == 40)
+                            break;
+                        D *= 1.5;
+                        ++raised;
+                    }
+                    c.mean = mean;
+                    SetCovariance(c, cov, n, floors[k]);
+                }
+                // Mixture weights: the iterative update that keeps them positive and summing to one.
+                std::vector<double> gnum(kMix), gden(kMix), w0(kMix), w(kMix);
+                double most = 0;
+                for (int m = 0; m < kMix; ++m)
+                {
+                    gnum[m] = num[index(j, k, m)].occ - mmi.tau + mmi.tau * mlMix[m].w;
+                    gden[m] = den[index(j, k, m)].occ;
+                    w0[m] = w[m] = std::max(mix[m].w, 1e-4);
+                    most = std::max(most, gden[m] / w0[m]);
+                }
+                for (int step = 0; step < 100; ++step)
+                {
+                    double total = 0;
+                    std::vector<double> next(kMix);
+                    for (int m = 0; m < kMix; ++m)
+                        total += next[m] = gnum[m] + (most - gden[m] / w0[m]) * w[m];
+                    if (!(total > 0))
+                        break;
+                    for (int m = 0; m < kMix; ++m)
+                        w[m] = next[m] / total;
+                }
+                double total = 0;
+                for (int m = 0; m < kMix; ++m)
+                    total += w[m] = std::max(w[m], 1e-4);
+                for (int m = 0; m < kMix; ++m)
+                    mix[m].w = w[m] / total;
+            }
+        if (raised > 0)
+            std::cerr << "discriminative pass " << iter + 1 << ": " << raised
+                      << " raises of a Gaussian's D to keep its covariance sound\n";
+    }
 }
 
 struct Utterance
@@ -869,6 +1247,19 @@ int main(int argc, char** argv)
             }
         }
         std::cerr << "pass " << pass + 1 << " aligned, log likelihood " << total << "\n";
+    }
+
+    // 2b. Optional discriminative passes on the same alignment.
+    if (man.mmiIterations > 0)
+    {
+        MmiSettings mmi;
+        mmi.iterations = man.mmiIterations;
+        mmi.scale = man.mmiScale;
+        mmi.smoothing = man.mmiSmoothing;
+        mmi.tau = man.mmiTau;
+        mmi.prior = man.mmiPrior;
+        mmi.shapeBalance = man.mmiShapeBalance;
+        RefineDiscriminatively(models, corpus, align, floors, mmi);
     }
 
     // 3. Bigram from counted transitions with add-half smoothing, then the fixed rows.
