@@ -482,6 +482,7 @@ struct Manifest
     double mmiTau = 100.0;
     double mmiPrior = 1.0;
     double mmiShapeBalance = 0.0;
+    bool mmiShapeNumerator = false;
 };
 
 Manifest ReadManifest(std::string const& path)
@@ -521,6 +522,12 @@ Manifest ReadManifest(std::string const& path)
             in >> m.mmiPrior;
         else if (key == "mmi_shape_balance")
             in >> m.mmiShapeBalance;
+        else if (key == "mmi_reference")
+        {
+            std::string v;
+            in >> v;
+            m.mmiShapeNumerator = v == "shape";
+        }
         else if (key == "exit_scales")
         {
             m.exitScales.clear();
@@ -699,11 +706,12 @@ bool InvertSymmetric(std::vector<double> const& a, int n, std::vector<double>& i
 struct MmiSettings
 {
     int iterations = 0;
-    double scale = 0.1;        // acoustic scale of the posteriors
-    double smoothing = 2.0;    // each Gaussian's D as a multiple of its competing occupancy
-    double tau = 100.0;        // prior counts towards the maximum-likelihood models
-    double prior = 1.0;        // the power of each state's share of the frames in the competition
-    double shapeBalance = 0.0; // every frame weighs its shape's share to this power, negated
+    double scale = 0.1;          // acoustic scale of the posteriors
+    double smoothing = 2.0;      // each Gaussian's D as a multiple of its competing occupancy
+    double tau = 100.0;          // prior counts towards the maximum-likelihood models
+    double prior = 1.0;          // the power of each state's share of the frames in the competition
+    double shapeBalance = 0.0;   // every frame weighs its shape's share to this power, negated
+    bool shapeNumerator = false; // the reference is the labelled shape, not its aligned state
 };
 
 // A Gaussian's density in the form that is cheap to evaluate: the upper Cholesky factor U of its precision
@@ -890,6 +898,18 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                     }
                 }
                 right += w * (arg / 3 == truth / 3);
+                // The reference: the aligned state alone, or the labelled shape's three states by their
+                // scaled likelihoods.
+                double numPost[kStates] = {};
+                numPost[truth] = 1.0;
+                int const first = truth / 3 * 3;
+                double shapeTop = std::max({post[first], post[first + 1], post[first + 2]});
+                double shapeSum = 0;
+                for (int j = first; j < first + 3; ++j)
+                    shapeSum += std::exp(post[j] - shapeTop);
+                if (mmi.shapeNumerator)
+                    for (int j = first; j < first + 3; ++j)
+                        numPost[j] = std::exp(post[j] - shapeTop) / shapeSum;
                 double top = -1e300;
                 for (int j = 0; j < kStates; ++j)
                     top = std::max(top, post[j]);
@@ -898,11 +918,12 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                     sum += post[j] = std::exp(post[j] - top);
                 for (int j = 0; j < kStates; ++j)
                     post[j] /= sum;
-                objective += w * std::log(std::max(post[truth], 1e-300));
+                objective += w * (mmi.shapeNumerator ? shapeTop + std::log(shapeSum) - top - std::log(sum)
+                                                     : std::log(std::max(post[truth], 1e-300)));
                 weightSum += w;
                 for (int j = 0; j < kStates; ++j)
                 {
-                    bool const isTruth = j == truth;
+                    bool const isTruth = numPost[j] >= 1e-4;
                     if (post[j] < 1e-4 && !isTruth)
                         continue;
                     for (int k = 0; k < kStreams; ++k)
@@ -913,14 +934,14 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                                 continue;
                             float const* x = f + offsets[k];
                             if (isTruth)
-                                add(num[index(j, k, m)], w * r, x, kWidth[k]);
+                                add(num[index(j, k, m)], w * numPost[j] * r, x, kWidth[k]);
                             if (post[j] >= 1e-4)
                                 add(den[index(j, k, m)], w * post[j] * r, x, kWidth[k]);
                         }
                 }
             }
         }
-        std::cerr << "discriminative pass " << iter + 1 << ": mean log posterior of the aligned state "
+        std::cerr << "discriminative pass " << iter + 1 << ": mean log posterior of the reference "
                   << objective / weightSum << ", frames whose likeliest state is of their shape "
                   << right / weightSum << "\n";
 
@@ -1259,6 +1280,7 @@ int main(int argc, char** argv)
         mmi.tau = man.mmiTau;
         mmi.prior = man.mmiPrior;
         mmi.shapeBalance = man.mmiShapeBalance;
+        mmi.shapeNumerator = man.mmiShapeNumerator;
         RefineDiscriminatively(models, corpus, align, floors, mmi);
     }
 
