@@ -173,14 +173,14 @@ float GConst(std::vector<float> const& P, int n)
     return FullGConst(m);
 }
 
-// Precision of a covariance (Cholesky); false when not positive definite.
-bool Invert(std::vector<double> cov, int n, std::vector<float>& P)
+// Inverse of a symmetric positive definite matrix (Cholesky); false when it is not positive definite.
+bool InvertSymmetric(std::vector<double> const& a, int n, std::vector<double>& inv)
 {
     std::vector<double> L(n * n, 0.0);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
         {
-            double s = cov[i * n + j];
+            double s = a[i * n + j];
             for (int k = 0; k < j; ++k)
                 s -= L[i * n + k] * L[j * n + k];
             if (i == j)
@@ -192,7 +192,6 @@ bool Invert(std::vector<double> cov, int n, std::vector<float>& P)
             else
                 L[i * n + j] = s / L[j * n + j];
         }
-    // inverse of L, then P = L^-T L^-1
     std::vector<double> Li(n * n, 0.0);
     for (int i = 0; i < n; ++i)
     {
@@ -205,15 +204,27 @@ bool Invert(std::vector<double> cov, int n, std::vector<float>& P)
             Li[i * n + j] = s / L[i * n + i];
         }
     }
-    P.assign(n * n, 0.0f);
+    inv.assign(n * n, 0.0);
     for (int i = 0; i < n; ++i)
         for (int j = i; j < n; ++j)
         {
             double s = 0;
             for (int k = j; k < n; ++k)
                 s += Li[k * n + i] * Li[k * n + j];
-            P[i * n + j] = P[j * n + i] = static_cast<float>(s);
+            inv[i * n + j] = inv[j * n + i] = s;
         }
+    return true;
+}
+
+// Precision of a covariance (Cholesky); false when not positive definite.
+bool Invert(std::vector<double> const& cov, int n, std::vector<float>& P)
+{
+    std::vector<double> inv;
+    if (!InvertSymmetric(cov, n, inv))
+        return false;
+    P.assign(n * n, 0.0f);
+    for (int i = 0; i < n * n; ++i)
+        P[i] = static_cast<float>(inv[i]);
     return true;
 }
 
@@ -457,6 +468,19 @@ void WriteWav(std::string const& path, std::vector<short> const& x)
 
 // ---- the manifest and the corpus ----
 
+// The discriminative passes after the maximum-likelihood ones; the defaults of the other settings are the
+// ones that scored best with whole engines left out.
+struct MmiSettings
+{
+    int iterations = 0;          // none unless the manifest asks
+    double scale = 0.3;          // acoustic scale of the posteriors
+    double smoothing = 2.0;      // each Gaussian's D as a multiple of its competing occupancy
+    double tau = 100.0;          // prior counts towards the maximum-likelihood models
+    double prior = 0.0;          // the power of each state's share of the frames in the competition
+    double shapeBalance = 1.0;   // every frame weighs its shape's share to this power, negated
+    bool shapeNumerator = false; // the reference is the labelled shape, not its aligned state
+};
+
 struct Manifest
 {
     std::uint64_t seed = 1;
@@ -475,14 +499,7 @@ struct Manifest
     // engine's share of the training frames to the power -engine_balance, the mean weight kept at 1 (0: every
     // frame weighs the same; 1: every engine weighs the same, however many frames it has).
     double engineBalance = 0.0;
-    // The discriminative passes after the maximum-likelihood ones (0: none).
-    int mmiIterations = 0;
-    double mmiScale = 0.1;
-    double mmiSmoothing = 2.0;
-    double mmiTau = 100.0;
-    double mmiPrior = 1.0;
-    double mmiShapeBalance = 0.0;
-    bool mmiShapeNumerator = false;
+    MmiSettings mmi;
 };
 
 Manifest ReadManifest(std::string const& path)
@@ -511,22 +528,22 @@ Manifest ReadManifest(std::string const& path)
         else if (key == "engine_balance")
             in >> m.engineBalance;
         else if (key == "mmi_iterations")
-            in >> m.mmiIterations;
+            in >> m.mmi.iterations;
         else if (key == "mmi_scale")
-            in >> m.mmiScale;
+            in >> m.mmi.scale;
         else if (key == "mmi_smoothing")
-            in >> m.mmiSmoothing;
+            in >> m.mmi.smoothing;
         else if (key == "mmi_tau")
-            in >> m.mmiTau;
+            in >> m.mmi.tau;
         else if (key == "mmi_prior")
-            in >> m.mmiPrior;
+            in >> m.mmi.prior;
         else if (key == "mmi_shape_balance")
-            in >> m.mmiShapeBalance;
+            in >> m.mmi.shapeBalance;
         else if (key == "mmi_reference")
         {
             std::string v;
             in >> v;
-            m.mmiShapeNumerator = v == "shape";
+            m.mmi.shapeNumerator = v == "shape";
         }
         else if (key == "exit_scales")
         {
@@ -659,60 +676,6 @@ DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<De
 }
 
 // ---- discriminative refinement (frame-level maximum mutual information) ----
-
-// Inverse of a symmetric positive definite matrix (Cholesky); false when it is not positive definite.
-bool InvertSymmetric(std::vector<double> const& a, int n, std::vector<double>& inv)
-{
-    std::vector<double> L(n * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
-        {
-            double s = a[i * n + j];
-            for (int k = 0; k < j; ++k)
-                s -= L[i * n + k] * L[j * n + k];
-            if (i == j)
-            {
-                if (!(s > 0))
-                    return false;
-                L[i * n + i] = std::sqrt(s);
-            }
-            else
-                L[i * n + j] = s / L[j * n + j];
-        }
-    std::vector<double> Li(n * n, 0.0);
-    for (int i = 0; i < n; ++i)
-    {
-        Li[i * n + i] = 1.0 / L[i * n + i];
-        for (int j = 0; j < i; ++j)
-        {
-            double s = 0;
-            for (int k = j; k < i; ++k)
-                s -= L[i * n + k] * Li[k * n + j];
-            Li[i * n + j] = s / L[i * n + i];
-        }
-    }
-    inv.assign(n * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        for (int j = i; j < n; ++j)
-        {
-            double s = 0;
-            for (int k = j; k < n; ++k)
-                s += Li[k * n + i] * Li[k * n + j];
-            inv[i * n + j] = inv[j * n + i] = s;
-        }
-    return true;
-}
-
-struct MmiSettings
-{
-    int iterations = 0;
-    double scale = 0.1;          // acoustic scale of the posteriors
-    double smoothing = 2.0;      // each Gaussian's D as a multiple of its competing occupancy
-    double tau = 100.0;          // prior counts towards the maximum-likelihood models
-    double prior = 1.0;          // the power of each state's share of the frames in the competition
-    double shapeBalance = 0.0;   // every frame weighs its shape's share to this power, negated
-    bool shapeNumerator = false; // the reference is the labelled shape, not its aligned state
-};
 
 // A Gaussian's density in the form that is cheap to evaluate: the upper Cholesky factor U of its precision
 // (P = U^T U), so that the quadratic form is |U (x - mean)|^2.
@@ -1271,18 +1234,8 @@ int main(int argc, char** argv)
     }
 
     // 2b. Optional discriminative passes on the same alignment.
-    if (man.mmiIterations > 0)
-    {
-        MmiSettings mmi;
-        mmi.iterations = man.mmiIterations;
-        mmi.scale = man.mmiScale;
-        mmi.smoothing = man.mmiSmoothing;
-        mmi.tau = man.mmiTau;
-        mmi.prior = man.mmiPrior;
-        mmi.shapeBalance = man.mmiShapeBalance;
-        mmi.shapeNumerator = man.mmiShapeNumerator;
-        RefineDiscriminatively(models, corpus, align, floors, mmi);
-    }
+    if (man.mmi.iterations > 0)
+        RefineDiscriminatively(models, corpus, align, floors, man.mmi);
 
     // 3. Bigram from counted transitions with add-half smoothing, then the fixed rows.
     double counts[8][8] = {};
