@@ -477,7 +477,7 @@ struct MmiSettings
     double smoothing = 2.0;      // each Gaussian's D as a multiple of its competing occupancy
     double tau = 100.0;          // prior counts towards the maximum-likelihood models
     double prior = 0.0;          // the power of each state's share of the frames in the competition
-    double shapeBalance = 1.0;   // every frame weighs its shape's share to this power, negated
+    double shapeBalance = 0.75;  // every frame weighs its shape's share to this power, negated
     bool shapeNumerator = false; // the reference is the labelled shape, not its aligned state
 };
 
