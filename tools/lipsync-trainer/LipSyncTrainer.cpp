@@ -38,7 +38,7 @@ using namespace LipSyncEngine;
 namespace
 {
 
-constexpr char const* kVersion = "lipsync-trainer 5";
+constexpr char const* kVersion = "lipsync-trainer 6";
 constexpr char kShapes[] = "ABCDEFGX";
 constexpr int kStreams = 4;
 constexpr int kWidth[kStreams] = {8, 8, 8, 3};
@@ -500,6 +500,10 @@ struct Manifest
     // frame weighs the same; 1: every engine weighs the same, however many frames it has).
     double engineBalance = 0.0;
     MmiSettings mmi;
+    // Each stream's covariances in the finished models multiplied by its own factor: a stream whose factor is
+    // smaller weighs more in every state's score, against the other streams, the stay probabilities and the
+    // bigram.
+    std::array<double, 4> streamScales{1, 1, 1, 1};
 };
 
 Manifest ReadManifest(std::string const& path)
@@ -545,6 +549,8 @@ Manifest ReadManifest(std::string const& path)
             in >> v;
             m.mmi.shapeNumerator = v == "shape";
         }
+        else if (key == "stream_covariance_scales")
+            in >> m.streamScales[0] >> m.streamScales[1] >> m.streamScales[2] >> m.streamScales[3];
         else if (key == "exit_scales")
         {
             m.exitScales.clear();
@@ -1271,6 +1277,23 @@ int main(int argc, char** argv)
     }
 
     std::string const bigram(reinterpret_cast<char const*>(bg.data()), bg.size() * 4);
+
+    // The streams' covariance factors: each precision divided by its stream's factor, the constants computed
+    // again.
+    for (int k = 0; k < kStreams; ++k)
+    {
+        double const f = man.streamScales[k];
+        if (f == 1.0)
+            continue;
+        for (Model& model : models)
+            for (auto& state : model.gmm)
+                for (Gauss& c : state[k])
+                {
+                    for (float& p : c.P)
+                        p = static_cast<float>(p / f);
+                    c.g = GConst(c.P, kWidth[k]);
+                }
+    }
 
     // 3b. The exit scale that the dev utterances, decoded as the program decodes, like best.
     double exitScale = man.exitScales.front();
