@@ -16,8 +16,6 @@
 #include "AS_DrawingLevelObj.h"
 #include "AS_PegLevelObj.h"
 #include "AS_SkeletonLevelObj.h"
-#include "AS_SoundLevel.h"
-#include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CCanvasView.h"
@@ -27,19 +25,13 @@
 #include "DS_DopeSheetGrid.h"
 #include "DS_DopeSheetGridItem.h"
 #include "DT_DrawingToolManager.h"
-#include "GR_DrawingAccess.h"
-#include "GR_Layer.h"
-#include "GR_LineStyle.h"
-#include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
 #include "GUT_NullTarget.h"
-#include "MMX_SoundWriter.h"
 #include "MainApplication.h"
 #include "MenuWalkSupport.h"
 #include "PegJourneySupport.h"
-#include "SE_SoundBufferIntrf.h"
-#include "SE_SoundData.h"
 #include "SP_ScenePlanningToolManager.h"
+#include "SceneFixtures.h"
 #include "ScopedTempRoot.h"
 #include "TB_Frame.h"
 #include "TB_RightListCtrl.h"
@@ -142,63 +134,6 @@ CAnimationSetObj* Project(ZVSApplication& application)
 {
     WUI_DocumentInterface* const document = application.GetWorkingDoc();
     return document ? document->GetAnimationSet() : nullptr;
-}
-
-// A vector level exposing one drawing with one brush stroke on the first four frames.
-AS_DrawingLevelObj* AddDrawing(CAnimationSetObj& project, CDopeSheetObj& scene)
-{
-    auto* const level = dynamic_cast<AS_DrawingLevelObj*>(
-        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene.GetNextLevelId()));
-    scene.AddLevel(level, false);
-    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
-    order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
-    DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String("1"));
-    if (auto* const vector = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(drawing)->CreateDrawing()))
-    {
-        GR_DrawingAccess access(nullptr);
-        access.SetCurrentDrawing(vector);
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
-        GR_BezierPath2d path;
-        for (int k = 0; k <= 6; ++k)
-            path.Append(GR_Point2d(-300.0 + 100.0 * k, 40.0 * (k % 2)), k % 2 == 0);
-        GR_StrokeData stroke;
-        stroke.SetPath(path);
-        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 8.0f, true));
-        access.Insert(stroke, layer);
-        access.EndOperations(true);
-    }
-    for (int frame = 0; frame < 4; ++frame)
-        level->SetCellDrawingId(drawing, frame);
-    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
-                                                  nullptr);
-    return level;
-}
-
-// A sound element with a second of a constant tone from the first frame.
-AS_SoundLevel* AddSound(CAnimationSetObj& project, CDopeSheetObj& scene)
-{
-    std::vector<short> samples(2 * 22050, 1000);
-    MMX_SoundWriter writer(false, 22050, 16, 2);
-    writer.AddSamples(samples.data(), 22050);
-    unsigned long size = 0;
-    char const* const bytes = writer.GetData(size);
-    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
-    if (!data->ImportFile_priv(bytes, size, UT_String("tone.wav")))
-        return nullptr;
-    AS_SoundLevel* const sound = AS_SoundLevel::BuildLevel(UT_String("Tone"), scene.GetNextLevelId());
-    SE_SoundBufferDesc desc;
-    desc.m_startFrame = 0;
-    desc.m_stopFrame = static_cast<unsigned>(project.GetFrameRate());
-    desc.m_stopTime = 1.0f;
-    sound->AddSoundCell(AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(data, desc)));
-    if (!scene.AddLevel(sound, false))
-        return nullptr;
-    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
-    order->ChangeParent(order->GetIdxFromLevelId(sound->GetLevelId()), -1);
-    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
-                                                  nullptr);
-    return sound;
 }
 
 // The user works on the level's first cell, as after clicking it in the sheet.
@@ -984,7 +919,7 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
                     CAnimationSetObj* const project = Project(application);
                     places.emplace(Places{application, input});
                     places->scene = project->GetCurrentDopeSheet()->GetDopeSheetId();
-                    places->ball = AddDrawing(*project, *project->GetCurrentDopeSheet())->GetLevelId();
+                    places->ball = AddStrokeLevel(*project, *project->GetCurrentDopeSheet(), 4)->GetLevelId();
                     MakeCurrent(*places->Scene(), places->Level(places->ball));
                     // The exposure sheet beside the timeline, as the user opens it.
                     if (!places->Grid())
@@ -1119,7 +1054,7 @@ TEST(MenuStatesOnTheDisplay, APegASkeletonAndASoundElementCurrent)
                  [&places, sound]
                  {
                      AS_DopeSheetLevelObj* const made =
-                         AddSound(*Project(places.application), *places.Scene());
+                         AddToneLevel(*Project(places.application), *places.Scene(), 1, 1000);
                      if (made)
                          *sound = made->GetLevelId();
                      return made != nullptr;
@@ -1303,7 +1238,7 @@ TEST(MenuStatesOnTheDisplay, TheStepsOfTheFramesMenuAreOfferedWhereTheyMove)
                 {
                     CAnimationSetObj* const project = Project(application);
                     CDopeSheetObj* const scene = project->GetCurrentDopeSheet();
-                    AS_DrawingLevelObj* const level = AddDrawing(*project, *scene);
+                    AS_DrawingLevelObj* const level = AddStrokeLevel(*project, *scene, 4);
                     ball = level->GetLevelId();
                     DopeSheetDrawingId const second = level->CreateDrawing(UT_String("2"));
                     level->GetDrawing(second)->CreateDrawing();
@@ -1399,7 +1334,7 @@ TEST(MenuStatesOnTheDisplay, PasteSpecialInTheCameraViewAsksWithTheTimelinesDial
                 {
                     CAnimationSetObj* const project = Project(application);
                     MakeCurrent(*project->GetCurrentDopeSheet(),
-                                AddDrawing(*project, *project->GetCurrentDopeSheet()));
+                                AddStrokeLevel(*project, *project->GetCurrentDopeSheet(), 4));
                     focusCanvas();
                     Trigger(application, "addPegElement");
                 });

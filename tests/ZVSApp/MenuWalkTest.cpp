@@ -6,7 +6,6 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
-#include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CCanvasView.h"
@@ -16,15 +15,12 @@
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_Selection.h"
-#include "GR_DrawingAccess.h"
 #include "GR_GlobalPenStyleObservable.h"
-#include "GR_Layer.h"
-#include "GR_LineStyle.h"
-#include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "MenuWalkSupport.h"
+#include "SceneFixtures.h"
 #include "TL_Selection.h"
 #include "TL_VelmarTimeline.h"
 #include "UI_Accelerators.h"
@@ -129,38 +125,6 @@ char const* ReasonFor(Reason const* table, std::size_t count, QString const& id)
     return nullptr;
 }
 
-// A vector level exposing one drawing on the first frames.
-AS_DrawingLevelObj* AddDrawing(CAnimationSetObj& project, CDopeSheetObj& scene)
-{
-    auto* const level = dynamic_cast<AS_DrawingLevelObj*>(
-        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene.GetNextLevelId()));
-    scene.AddLevel(level, false);
-    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
-    order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
-    DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String("1"));
-    // One brush stroke, for the Edit menu's selection items to act on in the drawing view.
-    if (auto* const vector = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(drawing)->CreateDrawing()))
-    {
-        GR_DrawingAccess access(nullptr);
-        access.SetCurrentDrawing(vector);
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
-        GR_BezierPath2d path;
-        for (int k = 0; k <= 6; ++k)
-            path.Append(GR_Point2d(-300.0 + 100.0 * k, 40.0 * (k % 2)), k % 2 == 0);
-        GR_StrokeData stroke;
-        stroke.SetPath(path);
-        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 8.0f, true));
-        access.Insert(stroke, layer);
-        access.EndOperations(true);
-    }
-    for (int frame = 0; frame < 4; ++frame)
-        level->SetCellDrawingId(drawing, frame);
-    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
-                                                  nullptr);
-    return level;
-}
-
 // The user works on the drawing's first cell, as after clicking it in the sheet.
 void MakeCurrent(CDopeSheetObj& scene, AS_DrawingLevelObj* level)
 {
@@ -197,7 +161,8 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                  {
                      CAnimationSetObj* const project = application.GetWorkingDoc()->GetAnimationSet();
                      AS_DopeSheetId const walkScene = project->GetCurrentDopeSheet()->GetDopeSheetId();
-                     AS_DrawingLevelObj* const ball = AddDrawing(*project, *project->GetCurrentDopeSheet());
+                     AS_DrawingLevelObj* const ball =
+                         AddStrokeLevel(*project, *project->GetCurrentDopeSheet(), 4);
                      std::map<QAction*, QString> const ids = ActionIds(application);
                      std::vector<Item> items;
                      for (QAction* const top : application.GetMenuBar()->actions())

@@ -7,7 +7,6 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
-#include "AS_SoundLevel.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -15,10 +14,8 @@
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
 #include "MMX_SoundProbe.h"
-#include "MMX_SoundWriter.h"
 #include "MainApplication.h"
-#include "SE_SoundBufferIntrf.h"
-#include "SE_SoundData.h"
+#include "SceneFixtures.h"
 #include "UT_UndoRedoManager.h"
 #include "WM_WebMessageWidgets.h"
 #include "WUI_DocumentInterface.h"
@@ -67,33 +64,6 @@ QWidget* DrawingCanvas(ZVSApplication& application)
     return editor ? editor->GetCanvasWidget() : nullptr;
 }
 
-// A second of tone on a sound level of its own, as an imported sound gives: playing the scene then needs
-// the sound device.
-bool AddTone(CAnimationSetObj& project, CDopeSheetObj& scene)
-{
-    std::vector<short> samples(2 * 22050, 6000);
-    MMX_SoundWriter writer(false, 22050, 16, 2);
-    writer.AddSamples(samples.data(), 22050);
-    unsigned long size = 0;
-    char const* const bytes = writer.GetData(size);
-    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
-    if (!data->ImportFile_priv(bytes, size, UT_String("tone.wav")))
-        return false;
-    AS_SoundLevel* const sound = AS_SoundLevel::BuildLevel(UT_String("Tone"), scene.GetNextLevelId());
-    SE_SoundBufferDesc desc;
-    desc.m_startFrame = 0;
-    desc.m_stopFrame = static_cast<unsigned>(project.GetFrameRate());
-    desc.m_stopTime = 1.0f;
-    sound->AddSoundCell(AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(data, desc)));
-    if (!scene.AddLevel(sound, false))
-        return false;
-    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
-    order->ChangeParent(order->GetIdxFromLevelId(sound->GetLevelId()), -1);
-    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
-                                                  nullptr);
-    return true;
-}
-
 std::string Listed(std::vector<std::string> const& lines)
 {
     std::string text;
@@ -140,7 +110,7 @@ TEST(QuietRunOnTheDisplay, TheFirstDayPrintsNothing)
         },
         [&]
         {
-            ASSERT_TRUE(AddTone(*project(), *project()->GetCurrentDopeSheet()));
+            ASSERT_TRUE(AddToneLevel(*project(), *project()->GetCurrentDopeSheet(), 1, 6000));
             program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
         });
     then(

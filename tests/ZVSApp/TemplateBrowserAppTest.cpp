@@ -20,13 +20,11 @@
 #include "DD_DrawingLevelDrop.h"
 #include "DD_QtDragSource.h"
 #include "DT_DrawingToolManager.h"
-#include "GR_DrawingAccess.h"
-#include "GR_Layer.h"
-#include "GR_LineStyle.h"
 #include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
 #include "MainApplication.h"
 #include "PL_Keyboard.h"
+#include "SceneFixtures.h"
 #include "ScopedTempRoot.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_Frame.h"
@@ -155,36 +153,6 @@ TB_CatalogNode* ChildCatalog(TB_CatalogNode* catalog, char const* name)
             if ((*it)->AsCatalog() && (*it)->GetName() == UT_String(name))
                 return (*it)->AsCatalog();
     return nullptr;
-}
-
-// A vector level whose first cell holds one brush stroke, added to the scene.
-AS_DrawingLevelObj* AddStrokeLevel(CAnimationSetObj& project, CDopeSheetObj& scene)
-{
-    auto* const level = dynamic_cast<AS_DrawingLevelObj*>(
-        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene.GetNextLevelId()));
-    scene.AddLevel(level, false);
-    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
-    order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
-    DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String("1"));
-    if (auto* const vector = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(drawing)->CreateDrawing()))
-    {
-        GR_DrawingAccess access(nullptr);
-        access.SetCurrentDrawing(vector);
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
-        GR_BezierPath2d path;
-        for (int k = 0; k <= 6; ++k)
-            path.Append(GR_Point2d(-300.0 + 100.0 * k, 40.0 * (k % 2)), k % 2 == 0);
-        GR_StrokeData stroke;
-        stroke.SetPath(path);
-        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 8.0f, true));
-        access.Insert(stroke, layer);
-        access.EndOperations(true);
-    }
-    level->SetCellDrawingId(drawing, 0);
-    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
-                                                  nullptr);
-    return level;
 }
 
 // The user works on the level's first cell, as after clicking it in the sheet.
@@ -670,7 +638,7 @@ void ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene()
                     application.switchToDrawing(CameraEditor(application));
                     QApplication::processEvents();
                     AS_DrawingLevelObj* const ball =
-                        AddStrokeLevel(*project, *project->GetCurrentDopeSheet());
+                        AddStrokeLevel(*project, *project->GetCurrentDopeSheet(), 1);
                     MakeCurrent(*project->GetCurrentDopeSheet(), ball);
                     QApplication::processEvents();
                     action("selectTool")->activateAction();

@@ -6,17 +6,14 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
-#include "AS_SoundLevel.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "GUT_Action.h"
 #include "MMX_SoundOutput.h"
-#include "MMX_SoundWriter.h"
 #include "MainApplication.h"
-#include "SE_SoundBufferIntrf.h"
-#include "SE_SoundData.h"
+#include "SceneFixtures.h"
 #include "ScopedTempRoot.h"
 #include "TL_TimelineSound.h"
 #include "TL_TimelineViews.h"
@@ -161,29 +158,7 @@ bool AddLevels(CAnimationSetObj& project, CDopeSheetObj& scene)
     drawing->GetDrawing(id)->CreateDrawing();
     for (int frame = 0; frame < 24; ++frame)
         drawing->SetCellDrawingId(id, frame);
-
-    int const rate = project.GetFrameRate();
-    std::vector<short> samples(2 * 2 * 22050, kTone);
-    MMX_SoundWriter writer(false, 22050, 16, 2);
-    writer.AddSamples(samples.data(), 2 * 22050);
-    unsigned long size = 0;
-    char const* const bytes = writer.GetData(size);
-    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
-    if (!data->ImportFile_priv(bytes, size, UT_String("tone.wav")))
-        return false;
-    AS_SoundLevel* const sound = AS_SoundLevel::BuildLevel(UT_String("Tone"), scene.GetNextLevelId());
-    SE_SoundBufferDesc desc;
-    desc.m_startFrame = 0;
-    desc.m_stopFrame = static_cast<unsigned>(2 * rate);
-    desc.m_stopTime = 2.0f;
-    sound->AddSoundCell(AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(data, desc)));
-    sound->SetStreamed(true);
-    if (!scene.AddLevel(sound, false))
-        return false;
-    order->ChangeParent(order->GetIdxFromLevelId(sound->GetLevelId()), -1);
-    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
-                                                  nullptr);
-    return true;
+    return AddToneLevel(project, scene, 2, kTone, true) != nullptr;
 }
 
 // The middle of a frame's column on the timeline's ruler, on the screen.
