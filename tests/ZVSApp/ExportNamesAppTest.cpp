@@ -67,12 +67,16 @@ QDialog* ExportDialog()
 }
 
 // The window of the export's further operations: the one with the HTML page's box.
+// The window whose own check box asks for the page: the export dialog holds the operations window among its
+// children, so its children's search finds the box too, and activating it would take the keys from the window
+// in front.
 QDialog* OperationsDialog()
 {
     for (QWidget* const widget : QApplication::topLevelWidgets())
-        if (auto* const dialog = qobject_cast<QDialog*>(widget);
-            dialog && dialog->isVisible() && dialog->findChild<QCheckBox*>(QStringLiteral("exportHTML")))
-            return dialog;
+        if (auto* const dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            if (auto* const box = dialog->findChild<QCheckBox*>(QStringLiteral("exportHTML"));
+                box && box->window() == dialog)
+                return dialog;
     return nullptr;
 }
 
