@@ -113,6 +113,72 @@ struct Random
     double Gauss() { return std::sqrt(-2.0 * std::log(Uniform())) * std::cos(2 * M_PI * Uniform()); }
 };
 
+// ---- other conditions of the same speech, for the discriminative passes ----
+
+short Clip(double v)
+{
+    return static_cast<short>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+}
+
+// A telephone line's band at 8 kHz: a linear-phase band pass (windowed sinc, 161 taps, its delay taken off
+// so that the labels keep their times) whose edges are drawn around 300 and 3400 Hz, as lines differ.
+std::vector<short> TelephoneBand(std::vector<short> const& x, Random& rng)
+{
+    double const low = (250.0 + 150.0 * rng.Uniform()) / 8000.0;
+    double const high = (3200.0 + 300.0 * rng.Uniform()) / 8000.0;
+    constexpr int kHalf = 80;
+    std::vector<double> h(2 * kHalf + 1);
+    auto sinc = [](double f, int k) { return k == 0 ? 2.0 * f : std::sin(2.0 * M_PI * f * k) / (M_PI * k); };
+    for (int k = -kHalf; k <= kHalf; ++k)
+    {
+        double const window =
+            0.42 + 0.5 * std::cos(M_PI * k / kHalf) + 0.08 * std::cos(2.0 * M_PI * k / kHalf);
+        h[k + kHalf] = window * (sinc(high, k) - sinc(low, k));
+    }
+    long const n = static_cast<long>(x.size());
+    std::vector<short> y(x.size());
+    for (long t = 0; t < n; ++t)
+    {
+        double acc = 0;
+        for (int k = -kHalf; k <= kHalf; ++k)
+            if (t - k >= 0 && t - k < n)
+                acc += h[k + kHalf] * x[t - k];
+        y[t] = Clip(acc);
+    }
+    return y;
+}
+
+// Pink noise (white Gaussian noise through a sum of first-order low passes that falls by about 3 dB an
+// octave) added at `snr` dB below the utterance's mean level, silences included.
+std::vector<short> WithPinkNoise(std::vector<short> const& x, double snr, Random& rng)
+{
+    std::vector<double> noise(x.size());
+    double b[7] = {};
+    for (double& v : noise)
+    {
+        double const white = rng.Gauss();
+        b[0] = 0.99886 * b[0] + white * 0.0555179;
+        b[1] = 0.99332 * b[1] + white * 0.0750759;
+        b[2] = 0.96900 * b[2] + white * 0.1538520;
+        b[3] = 0.86650 * b[3] + white * 0.3104856;
+        b[4] = 0.55000 * b[4] + white * 0.5329522;
+        b[5] = -0.7616 * b[5] - white * 0.0168980;
+        v = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362;
+        b[6] = white * 0.115926;
+    }
+    double speech = 0, power = 0;
+    for (std::size_t t = 0; t < x.size(); ++t)
+    {
+        speech += double(x[t]) * x[t];
+        power += noise[t] * noise[t];
+    }
+    double const gain = power > 0 ? std::sqrt(speech / power * std::pow(10.0, -snr / 10.0)) : 0.0;
+    std::vector<short> y(x.size());
+    for (std::size_t t = 0; t < x.size(); ++t)
+        y[t] = Clip(x[t] + gain * noise[t]);
+    return y;
+}
+
 // ---- features with the recogniser's own front end ----
 
 using Frame = std::array<float, 27>;
@@ -479,6 +545,17 @@ struct MmiSettings
     double prior = 0.0;          // the power of each state's share of the frames in the competition
     double shapeBalance = 0.75;  // every frame weighs its shape's share to this power, negated
     bool shapeNumerator = false; // the reference is the labelled shape, not its aligned state
+    // Every competing state of another shape than the frame's reference weighs exp(boost) more, a margin
+    // that keeps pulling at frames already recognised, as long as a wrong shape stays close.
+    double boost = 0.0;
+    // Copies of the clean training utterances that these passes alone hear, one set for each condition
+    // named: "phone" (a telephone line's band, its edges drawn around 300-3400 Hz) and "noise" (pink noise
+    // at a drawn SNR between noiseSnr[0] and noiseSnr[1] dB). Each copy weighs copyWeight times its source.
+    std::vector<std::string> copies;
+    double noiseSnr[2] = {15.0, 25.0};
+    double copyWeight = 1.0;
+    // In these passes only, the frames of the augmented training utterances weigh this much more.
+    double augmentedWeight = 1.0;
 };
 
 struct Manifest
@@ -549,6 +626,27 @@ Manifest ReadManifest(std::string const& path)
             in >> v;
             m.mmi.shapeNumerator = v == "shape";
         }
+        else if (key == "mmi_boost")
+            in >> m.mmi.boost;
+        else if (key == "mmi_copies")
+        {
+            m.mmi.copies.clear();
+            for (std::string v; in >> v;)
+            {
+                if (v != "phone" && v != "noise")
+                {
+                    std::cerr << "mmi_copies: no condition " << v << " (phone, noise)\n";
+                    std::exit(1);
+                }
+                m.mmi.copies.push_back(v);
+            }
+        }
+        else if (key == "mmi_noise_snr")
+            in >> m.mmi.noiseSnr[0] >> m.mmi.noiseSnr[1];
+        else if (key == "mmi_copy_weight")
+            in >> m.mmi.copyWeight;
+        else if (key == "mmi_augmented_weight")
+            in >> m.mmi.augmentedWeight;
         else if (key == "stream_covariance_scales")
             in >> m.streamScales[0] >> m.streamScales[1] >> m.streamScales[2] >> m.streamScales[3];
         else if (key == "exit_scales")
@@ -571,6 +669,7 @@ struct CorpusEntry
     std::string voice;
     std::string wav;
     std::string labels;
+    std::string added; // "clean", or what augmentation brought
 };
 
 std::vector<CorpusEntry> ReadCorpus(std::string const& folder)
@@ -590,8 +689,8 @@ std::vector<CorpusEntry> ReadCorpus(std::string const& folder)
             std::cerr << "a corpus line without its five fields: " << line << "\n";
             std::exit(1);
         }
-        entries.push_back(
-            {fields[0], fields[1], fields[2], folder + "/" + fields[3], folder + "/" + fields[4]});
+        entries.push_back({fields[0], fields[1], fields[2], folder + "/" + fields[3],
+                           folder + "/" + fields[4], fields.size() > 5 ? fields[5] : std::string("clean")});
     }
     if (entries.empty())
     {
@@ -779,8 +878,8 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
     for (std::size_t u = 0; u < corpus.size(); ++u)
         for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
         {
-            share[corpus[u].label[i] * 3 + align[u][i]] += corpus[u].weight;
-            all += corpus[u].weight;
+            share[corpus[u].label[i] * 3 + align[u][i]] += corpus[u].weight * corpus[u].mmiWeight;
+            all += corpus[u].weight * corpus[u].mmiWeight;
         }
     double logPrior[kStates];
     for (int j = 0; j < kStates; ++j)
@@ -835,7 +934,7 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
         {
             for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
             {
-                double const w = corpus[u].weight * shapeWeight[corpus[u].label[i]];
+                double const w = corpus[u].weight * corpus[u].mmiWeight * shapeWeight[corpus[u].label[i]];
                 float const* f = corpus[u].frames[i].data();
                 int const truth = corpus[u].label[i] * 3 + align[u][i];
                 double best = -1e300;
@@ -860,6 +959,8 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                         state += streamLL[j][k];
                     }
                     post[j] = mmi.scale * (state + logPrior[j]);
+                    if (mmi.boost != 0.0 && j / 3 != truth / 3)
+                        post[j] += mmi.boost;
                     if (state > best)
                     {
                         best = state;
@@ -1006,6 +1107,7 @@ struct Utterance
     std::vector<int> label; // shape index per frame
     std::string engine;     // the synthesiser that spoke it
     float weight = 1.0f;
+    float mmiWeight = 1.0f; // its frames' further weight in the discriminative passes alone
 };
 
 } // namespace
@@ -1027,6 +1129,11 @@ int main(int argc, char** argv)
     // 1. Training speech, at 8 kHz as the program hears it; frame k of 10 ms takes the shape at its window's
     // centre.
     std::vector<Utterance> corpus;
+    // The discriminative passes' copies of clean utterances in other conditions, and each one's source; their
+    // draws come from a generator of their own, so the maximum-likelihood models stay as they were.
+    std::vector<Utterance> copies;
+    std::vector<std::size_t> copySource;
+    Random copyRng(man.seed ^ 0x636f6e646974696full);
     std::vector<std::vector<int>> sequences; // shape sequence of each utterance (for the bigram)
     std::vector<DevUtterance> dev;
     int trainIndex = 0;
@@ -1050,9 +1157,36 @@ int main(int argc, char** argv)
         }
         Utterance u;
         u.engine = e.voice.substr(0, e.voice.find(':'));
+        bool const clean = e.added == "clean";
+        if (!clean)
+            u.mmiWeight = static_cast<float>(man.mmi.augmentedWeight);
+        std::vector<short> const source = clean && !man.mmi.copies.empty() ? x : std::vector<short>();
         u.frames = Features(x);
         for (std::size_t i = 0; i < u.frames.size(); ++i)
             u.label.push_back(ShapeIndex(ShapeAt(labels, 0.01 * static_cast<double>(i) + man.labelTime)));
+        for (std::string const& kind : clean ? man.mmi.copies : std::vector<std::string>())
+        {
+            std::vector<short> y =
+                kind == "phone"
+                    ? TelephoneBand(source, copyRng)
+                    : WithPinkNoise(source,
+                                    man.mmi.noiseSnr[0] +
+                                        (man.mmi.noiseSnr[1] - man.mmi.noiseSnr[0]) * copyRng.Uniform(),
+                                    copyRng);
+            Utterance c;
+            c.engine = u.engine;
+            c.label = u.label;
+            c.frames = Features(y);
+            c.mmiWeight = static_cast<float>(man.mmi.copyWeight);
+            // The same number of samples gives the same number of frames; the source's labels hold.
+            if (c.frames.size() != u.frames.size())
+            {
+                std::cerr << "a copy of " << e.name << " with frames of its own count\n";
+                std::exit(1);
+            }
+            copies.push_back(std::move(c));
+            copySource.push_back(corpus.size());
+        }
         corpus.push_back(std::move(u));
         if (corpus.size() % 100 == 0)
             std::cerr << "read " << corpus.size() << " training utterances\n";
@@ -1082,6 +1216,8 @@ int main(int argc, char** argv)
                       << "\n";
         }
         for (Utterance& u : corpus)
+            u.weight = static_cast<float>(weight[u.engine]);
+        for (Utterance& u : copies)
             u.weight = static_cast<float>(weight[u.engine]);
     }
 
@@ -1239,9 +1375,21 @@ int main(int argc, char** argv)
         std::cerr << "pass " << pass + 1 << " aligned, log likelihood " << total << "\n";
     }
 
-    // 2b. Optional discriminative passes on the same alignment.
+    // 2b. Optional discriminative passes on the same alignment, with the copies in other conditions (if the
+    // manifest asks for them) aligned as their sources.
+    std::size_t const trained = corpus.size();
     if (man.mmi.iterations > 0)
+    {
+        for (std::size_t c = 0; c < copies.size(); ++c)
+        {
+            align.push_back(align[copySource[c]]);
+            corpus.push_back(std::move(copies[c]));
+        }
+        if (!copies.empty())
+            std::cerr << copies.size() << " copies in other conditions beside " << trained
+                      << " training utterances in the discriminative passes\n";
         RefineDiscriminatively(models, corpus, align, floors, man.mmi);
+    }
 
     // 3. Bigram from counted transitions with add-half smoothing, then the fixed rows.
     double counts[8][8] = {};
@@ -1382,6 +1530,6 @@ int main(int argc, char** argv)
         std::cerr << "held out, all voices: exact " << score.exact << ", within one frame " << score.near
                   << ", mean recall " << score.recall << "\n";
     }
-    std::cerr << "done: " << corpus.size() << " utterances\n";
+    std::cerr << "done: " << trained << " utterances\n";
     return 0;
 }
