@@ -556,6 +556,20 @@ struct MmiSettings
     double copyWeight = 1.0;
     // In these passes only, the frames of the augmented training utterances weigh this much more.
     double augmentedWeight = 1.0;
+    // Passes after those above whose competitors are the decoding graph's paths over the whole utterance
+    // (the eight models joined by their ways out and the bigram) instead of the 24 states at each frame
+    // alone.
+    int graphIterations = 0;
+    // The power of the graph's transition and bigram probabilities (below 0: the acoustic scale).
+    double graphScale = -1.0;
+    // The graph's exit scale (0: the one the dev utterances choose for the models before the passes).
+    double graphExitScale = 0.0;
+    // The reference's states by forward-backward inside the labelled segments instead of the aligned ones.
+    bool graphSegmentReference = false;
+    // Added to a competing path's log score for each frame whose shape it gets wrong (0: none).
+    double graphBoost = 0.0;
+    // The graph's share of the competition, the frames' own posteriors taking the rest.
+    double graphShare = 1.0;
 };
 
 struct Manifest
@@ -620,6 +634,22 @@ Manifest ReadManifest(std::string const& path)
             in >> m.mmi.prior;
         else if (key == "mmi_shape_balance")
             in >> m.mmi.shapeBalance;
+        else if (key == "mmi_graph_iterations")
+            in >> m.mmi.graphIterations;
+        else if (key == "mmi_graph_scale")
+            in >> m.mmi.graphScale;
+        else if (key == "mmi_graph_exit_scale")
+            in >> m.mmi.graphExitScale;
+        else if (key == "mmi_graph_share")
+            in >> m.mmi.graphShare;
+        else if (key == "mmi_graph_boost")
+            in >> m.mmi.graphBoost;
+        else if (key == "mmi_graph_reference")
+        {
+            std::string v;
+            in >> v;
+            m.mmi.graphSegmentReference = v == "segment";
+        }
         else if (key == "mmi_reference")
         {
             std::string v;
@@ -836,6 +866,167 @@ double FastLogDensity(FastGauss const& f, float const* x, int n)
     return f.half - 0.5 * q;
 }
 
+// The graph the program decodes with, in log probabilities: the eight three-state models in a loop, a model's
+// way out (its last state's, scaled by the exit scale) followed by the bigram's step to the next shape (never
+// the same one). Every path starts in the first state of any model and ends leaving a model, as the decoder's
+// paths do.
+struct DecodingGraph
+{
+    double stay[24] = {}; // each emitting state's loop
+    double move[24] = {}; // to the model's next state, or out of the model from its last state
+    double bigram[8][8] = {};
+};
+
+constexpr double kLogZero = -1e300;
+
+double LogAdd(double a, double b)
+{
+    if (a < b)
+        std::swap(a, b);
+    return b <= kLogZero ? a : a + std::log1p(std::exp(b - a));
+}
+
+DecodingGraph MakeGraph(std::array<Model, 8> const& models, double exitScale,
+                        std::vector<float> const& bigram, double power)
+{
+    DecodingGraph g;
+    for (int s = 0; s < 8; ++s)
+        for (int i = 0; i < 3; ++i)
+        {
+            // The probabilities as ModelBytes stores them.
+            float const stay = static_cast<float>(models[s].stay[i]);
+            float const leave =
+                i == 2 ? static_cast<float>(std::min((1.0 - models[s].stay[i]) * exitScale, 0.95))
+                       : 1.0f - stay;
+            g.stay[3 * s + i] = power * std::log(static_cast<double>(1.0f - leave));
+            g.move[3 * s + i] = power * std::log(static_cast<double>(leave));
+        }
+    // The bigram's rows as written: a count, then per row its code and ten probabilities.
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b)
+        {
+            float const p = bigram[1 + 11 * a + 1 + b];
+            g.bigram[a][b] = p <= 0.0f ? kLogZero : power * std::log(static_cast<double>(p));
+        }
+    return g;
+}
+
+// Forward-backward over the decoding graph: from each frame's 24 (scaled) state log-likelihoods, each state's
+// posterior at each frame over all the graph's paths. Returns the log of the sum over the paths, kLogZero
+// when no path fits (fewer than three frames).
+double GraphPosteriors(DecodingGraph const& g, std::vector<std::array<double, 24>> const& score,
+                       std::vector<std::array<double, 24>>& post)
+{
+    std::size_t const T = score.size();
+    post.assign(T, {});
+    if (T < 3)
+        return kLogZero;
+    std::vector<std::array<double, 24>> alpha(T), beta(T);
+    for (int j = 0; j < 24; ++j)
+        alpha[0][j] = j % 3 == 0 ? score[0][j] : kLogZero;
+    for (std::size_t t = 1; t < T; ++t)
+    {
+        auto const& a = alpha[t - 1];
+        for (int s = 0; s < 8; ++s)
+        {
+            double enter = kLogZero;
+            for (int p = 0; p < 8; ++p)
+                if (p != s && g.bigram[p][s] > kLogZero)
+                    enter = LogAdd(enter, a[3 * p + 2] + g.move[3 * p + 2] + g.bigram[p][s]);
+            int const j = 3 * s;
+            alpha[t][j] = LogAdd(a[j] + g.stay[j], enter) + score[t][j];
+            alpha[t][j + 1] = LogAdd(a[j + 1] + g.stay[j + 1], a[j] + g.move[j]) + score[t][j + 1];
+            alpha[t][j + 2] = LogAdd(a[j + 2] + g.stay[j + 2], a[j + 1] + g.move[j + 1]) + score[t][j + 2];
+        }
+    }
+    double total = kLogZero;
+    for (int s = 0; s < 8; ++s)
+        total = LogAdd(total, alpha[T - 1][3 * s + 2] + g.move[3 * s + 2]);
+    if (total <= kLogZero)
+        return kLogZero;
+    for (int j = 0; j < 24; ++j)
+        beta[T - 1][j] = j % 3 == 2 ? g.move[j] : kLogZero;
+    for (std::size_t t = T - 1; t-- > 0;)
+    {
+        std::array<double, 24> next;
+        for (int j = 0; j < 24; ++j)
+            next[j] = score[t + 1][j] + beta[t + 1][j];
+        for (int s = 0; s < 8; ++s)
+        {
+            double onward = kLogZero;
+            for (int n = 0; n < 8; ++n)
+                if (n != s && g.bigram[s][n] > kLogZero)
+                    onward = LogAdd(onward, g.bigram[s][n] + next[3 * n]);
+            int const j = 3 * s;
+            beta[t][j + 2] = LogAdd(g.stay[j + 2] + next[j + 2], g.move[j + 2] + onward);
+            beta[t][j + 1] = LogAdd(g.stay[j + 1] + next[j + 1], g.move[j + 1] + next[j + 2]);
+            beta[t][j] = LogAdd(g.stay[j] + next[j], g.move[j] + next[j + 1]);
+        }
+    }
+    for (std::size_t t = 0; t < T; ++t)
+        for (int j = 0; j < 24; ++j)
+        {
+            double const v = alpha[t][j] + beta[t][j] - total;
+            post[t][j] = v < -700 ? 0.0 : std::exp(v);
+        }
+    return total;
+}
+
+// The reference's state posteriors over the paths that keep every frame's labelled shape: forward-backward
+// through each labelled segment's three states, entering at its first frame and leaving at its last. A
+// segment too short for the three states keeps its aligned states.
+void SegmentPosteriors(DecodingGraph const& g, std::vector<std::array<double, 24>> const& score,
+                       std::vector<int> const& label, std::vector<int> const& align,
+                       std::vector<std::array<double, 3>>& post)
+{
+    std::size_t const T = score.size();
+    post.assign(T, {});
+    std::vector<std::array<double, 3>> alpha, beta;
+    for (std::size_t first = 0; first < T;)
+    {
+        std::size_t last = first;
+        while (last < T && label[last] == label[first])
+            ++last;
+        std::size_t const L = last - first;
+        int const j = 3 * label[first];
+        if (L < 3)
+        {
+            for (std::size_t t = first; t < last; ++t)
+                post[t][align[t]] = 1.0;
+            first = last;
+            continue;
+        }
+        alpha.assign(L, {kLogZero, kLogZero, kLogZero});
+        beta.assign(L, {kLogZero, kLogZero, kLogZero});
+        alpha[0][0] = score[first][j];
+        for (std::size_t t = 1; t < L; ++t)
+        {
+            auto const& a = alpha[t - 1];
+            auto const& b = score[first + t];
+            alpha[t][0] = a[0] + g.stay[j] + b[j];
+            alpha[t][1] = LogAdd(a[1] + g.stay[j + 1], a[0] + g.move[j]) + b[j + 1];
+            alpha[t][2] = LogAdd(a[2] + g.stay[j + 2], a[1] + g.move[j + 1]) + b[j + 2];
+        }
+        double const total = alpha[L - 1][2];
+        beta[L - 1][2] = 0.0;
+        for (std::size_t t = L - 1; t-- > 0;)
+        {
+            auto const& n = beta[t + 1];
+            auto const& b = score[first + t + 1];
+            beta[t][2] = g.stay[j + 2] + b[j + 2] + n[2];
+            beta[t][1] = LogAdd(g.stay[j + 1] + b[j + 1] + n[1], g.move[j + 1] + b[j + 2] + n[2]);
+            beta[t][0] = LogAdd(g.stay[j] + b[j] + n[0], g.move[j] + b[j + 1] + n[1]);
+        }
+        for (std::size_t t = 0; t < L; ++t)
+            for (int i = 0; i < 3; ++i)
+            {
+                double const v = alpha[t][i] + beta[t][i] - total;
+                post[first + t][i] = v < -700 ? 0.0 : std::exp(v);
+            }
+        first = last;
+    }
+}
+
 struct GaussStats
 {
     double occ = 0;
@@ -850,10 +1041,14 @@ struct GaussStats
 // the covariance stays positive definite), with `tau` counts of the maximum-likelihood models' own
 // statistics added to the aligned ones so that the models do not drift far from what they were fitted to.
 // Every frame keeps its engine's weight. Deterministic: one thread, a fixed order.
+// The graph passes after those change only the competition: each frame's states compete by their posteriors
+// over all paths of the decoding graph through the whole utterance (`exitScale` and `bigram` as the program
+// decodes with them), the likelihoods at the acoustic scale and the graph's probabilities at their own power.
 template <typename Utt>
 void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const& corpus,
                             std::vector<std::vector<int>> const& align,
-                            std::array<std::vector<double>, kStreams> const& floors, MmiSettings const& mmi)
+                            std::array<std::vector<double>, kStreams> const& floors, MmiSettings const& mmi,
+                            double exitScale, std::vector<float> const& bigram)
 {
     constexpr int kStates = 24;
     int offsets[kStreams];
@@ -899,8 +1094,15 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
             w /= mean;
     }
 
-    for (int iter = 0; iter < mmi.iterations; ++iter)
+    double const graphPower = mmi.graphScale < 0 ? mmi.scale : mmi.graphScale;
+    std::vector<std::array<double, kStates>> scaled, boosted, graphPost;
+    std::vector<std::array<double, 3>> segmentPost;
+    std::vector<std::array<std::array<std::array<double, kMix>, kStreams>, kStates>> comp;
+    std::vector<std::array<std::array<double, kStreams>, kStates>> streamLL;
+    for (int iter = 0; iter < mmi.iterations + mmi.graphIterations; ++iter)
     {
+        bool const onGraph = iter >= mmi.iterations;
+        DecodingGraph const graph = MakeGraph(models, exitScale, bigram, graphPower);
         std::vector<FastGauss> fast(kStates * kStreams * kMix);
         for (int j = 0; j < kStates; ++j)
             for (int k = 0; k < kStreams; ++k)
@@ -927,16 +1129,18 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
             }
         };
         double objective = 0, weightSum = 0, right = 0;
-        double comp[kStates][kStreams][kMix];
-        double streamLL[kStates][kStreams];
         double post[kStates];
         for (std::size_t u = 0; u < corpus.size(); ++u)
         {
-            for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
+            // Every frame's component, stream and state log-likelihoods first, then the competition.
+            std::size_t const T = corpus[u].frames.size();
+            comp.resize(std::max(comp.size(), T));
+            streamLL.resize(std::max(streamLL.size(), T));
+            scaled.resize(T);
+            std::vector<int> likeliest(T);
+            for (std::size_t i = 0; i < T; ++i)
             {
-                double const w = corpus[u].weight * corpus[u].mmiWeight * shapeWeight[corpus[u].label[i]];
                 float const* f = corpus[u].frames[i].data();
-                int const truth = corpus[u].label[i] * 3 + align[u][i];
                 double best = -1e300;
                 int arg = 0;
                 for (int j = 0; j < kStates; ++j)
@@ -948,26 +1152,50 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                         for (int m = 0; m < kMix; ++m)
                         {
                             FastGauss const& fg = fast[index(j, k, m)];
-                            comp[j][k][m] =
+                            comp[i][j][k][m] =
                                 fg.on ? fg.logW + FastLogDensity(fg, f + offsets[k], kWidth[k]) : -1e300;
-                            top = std::max(top, comp[j][k][m]);
+                            top = std::max(top, comp[i][j][k][m]);
                         }
                         double sum = 0;
                         for (int m = 0; m < kMix; ++m)
-                            sum += std::exp(comp[j][k][m] - top);
-                        streamLL[j][k] = top + std::log(sum);
-                        state += streamLL[j][k];
+                            sum += std::exp(comp[i][j][k][m] - top);
+                        streamLL[i][j][k] = top + std::log(sum);
+                        state += streamLL[i][j][k];
                     }
-                    post[j] = mmi.scale * (state + logPrior[j]);
-                    if (mmi.boost != 0.0 && j / 3 != truth / 3)
-                        post[j] += mmi.boost;
+                    scaled[i][j] = mmi.scale * (state + (onGraph ? 0.0 : logPrior[j]));
                     if (state > best)
                     {
                         best = state;
                         arg = j;
                     }
                 }
-                right += w * (arg / 3 == truth / 3);
+                likeliest[i] = arg;
+            }
+            // The competitors' paths are boosted by `graphBoost` for every frame they give a shape other than
+            // the labelled one, so that the paths with more wrong frames compete harder.
+            if (onGraph && mmi.graphBoost != 0)
+            {
+                boosted = scaled;
+                for (std::size_t i = 0; i < T; ++i)
+                    for (int j = 0; j < kStates; ++j)
+                        if (j / 3 != corpus[u].label[i])
+                            boosted[i][j] += mmi.graphBoost;
+            }
+            bool const graphed = onGraph && GraphPosteriors(graph, mmi.graphBoost != 0 ? boosted : scaled,
+                                                            graphPost) > kLogZero;
+            if (graphed && mmi.graphSegmentReference)
+                SegmentPosteriors(graph, scaled, corpus[u].label, align[u], segmentPost);
+            for (std::size_t i = 0; i < T; ++i)
+            {
+                double const w = corpus[u].weight * corpus[u].mmiWeight * shapeWeight[corpus[u].label[i]];
+                float const* f = corpus[u].frames[i].data();
+                int const truth = corpus[u].label[i] * 3 + align[u][i];
+                for (int j = 0; j < kStates; ++j)
+                {
+                    post[j] = scaled[i][j];
+                    if (mmi.boost != 0.0 && j / 3 != truth / 3)
+                        post[j] += mmi.boost;
+                }
                 // The reference: the aligned state alone, or the labelled shape's three states by their
                 // scaled likelihoods.
                 double numPost[kStates] = {};
@@ -980,16 +1208,54 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                 if (mmi.shapeNumerator)
                     for (int j = first; j < first + 3; ++j)
                         numPost[j] = std::exp(post[j] - shapeTop) / shapeSum;
-                double top = -1e300;
-                for (int j = 0; j < kStates; ++j)
-                    top = std::max(top, post[j]);
-                double sum = 0;
-                for (int j = 0; j < kStates; ++j)
-                    sum += post[j] = std::exp(post[j] - top);
-                for (int j = 0; j < kStates; ++j)
-                    post[j] /= sum;
-                objective += w * (mmi.shapeNumerator ? shapeTop + std::log(shapeSum) - top - std::log(sum)
-                                                     : std::log(std::max(post[truth], 1e-300)));
+                if (graphed && mmi.graphSegmentReference)
+                    for (int j = first; j < first + 3; ++j)
+                        numPost[j] = segmentPost[i][j - first];
+                if (graphed)
+                {
+                    // The states' posteriors over the graph's paths through the whole utterance, or those
+                    // for a share and the frame's own for the rest (the two objectives weighed so).
+                    double own[kStates] = {};
+                    if (mmi.graphShare < 1)
+                    {
+                        double top = -1e300;
+                        for (int j = 0; j < kStates; ++j)
+                            top = std::max(top, post[j]);
+                        double sum = 0;
+                        for (int j = 0; j < kStates; ++j)
+                            sum += own[j] = std::exp(post[j] - top);
+                        for (int j = 0; j < kStates; ++j)
+                            own[j] /= sum;
+                    }
+                    int arg = 0;
+                    for (int j = 0; j < kStates; ++j)
+                        if (graphPost[i][j] > graphPost[i][arg])
+                            arg = j;
+                    right += w * (arg / 3 == truth / 3);
+                    double const reference =
+                        mmi.shapeNumerator || mmi.graphSegmentReference
+                            ? graphPost[i][first] + graphPost[i][first + 1] + graphPost[i][first + 2]
+                            : graphPost[i][truth];
+                    objective += w * std::log(std::max(reference, 1e-300));
+                    for (int j = 0; j < kStates; ++j)
+                        post[j] = mmi.graphShare < 1
+                                      ? mmi.graphShare * graphPost[i][j] + (1 - mmi.graphShare) * own[j]
+                                      : graphPost[i][j];
+                }
+                else
+                {
+                    right += w * (likeliest[i] / 3 == truth / 3);
+                    double top = -1e300;
+                    for (int j = 0; j < kStates; ++j)
+                        top = std::max(top, post[j]);
+                    double sum = 0;
+                    for (int j = 0; j < kStates; ++j)
+                        sum += post[j] = std::exp(post[j] - top);
+                    for (int j = 0; j < kStates; ++j)
+                        post[j] /= sum;
+                    objective += w * (mmi.shapeNumerator ? shapeTop + std::log(shapeSum) - top - std::log(sum)
+                                                         : std::log(std::max(post[truth], 1e-300)));
+                }
                 weightSum += w;
                 for (int j = 0; j < kStates; ++j)
                 {
@@ -999,7 +1265,7 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                     for (int k = 0; k < kStreams; ++k)
                         for (int m = 0; m < kMix; ++m)
                         {
-                            double const r = std::exp(comp[j][k][m] - streamLL[j][k]);
+                            double const r = std::exp(comp[i][j][k][m] - streamLL[i][j][k]);
                             if (r < 1e-5)
                                 continue;
                             float const* x = f + offsets[k];
@@ -1011,9 +1277,9 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                 }
             }
         }
-        std::cerr << "discriminative pass " << iter + 1 << ": mean log posterior of the reference "
-                  << objective / weightSum << ", frames whose likeliest state is of their shape "
-                  << right / weightSum << "\n";
+        std::cerr << "discriminative pass " << iter + 1 << (onGraph ? " (decoding graph)" : "")
+                  << ": mean log posterior of the reference " << objective / weightSum
+                  << ", frames whose likeliest state is of their shape " << right / weightSum << "\n";
 
         // Extended Baum-Welch updates.
         int raised = 0;
@@ -1099,6 +1365,53 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
             std::cerr << "discriminative pass " << iter + 1 << ": " << raised
                       << " raises of a Gaussian's D to keep its covariance sound\n";
     }
+}
+
+// Each stream's covariances multiplied by its factor: each precision divided by it, the constants computed
+// again.
+void ScaleStreams(std::array<Model, 8>& models, std::array<double, 4> const& scales)
+{
+    for (int k = 0; k < kStreams; ++k)
+    {
+        double const f = scales[k];
+        if (f == 1.0)
+            continue;
+        for (Model& model : models)
+            for (auto& state : model.gmm)
+                for (Gauss& c : state[k])
+                {
+                    for (float& p : c.P)
+                        p = static_cast<float>(p / f);
+                    c.g = GConst(c.P, kWidth[k]);
+                }
+    }
+}
+
+// The exit scale of those named that the dev utterances, decoded as the program decodes, like best (the
+// first when there are no dev utterances or only one scale).
+double ChooseExitScale(std::array<Model, 8> const& models, std::string const& bigram,
+                       std::vector<DevUtterance>& dev, std::vector<double> const& scales)
+{
+    double exitScale = scales.front();
+    if (dev.empty() || scales.size() < 2)
+        return exitScale;
+    double best = -1;
+    for (double scale : scales)
+    {
+        std::map<std::string, std::string> data{{"bigram", bigram}};
+        for (int shape = 0; shape < 8; ++shape)
+            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], scale);
+        DevScore const score = ScoreDev(data, dev);
+        std::cerr << "exit scale " << scale << ": dev exact " << score.exact << ", within one frame "
+                  << score.near << ", mean recall " << score.recall << "\n";
+        if (score.Sum() > best)
+        {
+            best = score.Sum();
+            exitScale = scale;
+        }
+    }
+    std::cerr << "exit scale chosen: " << exitScale << "\n";
+    return exitScale;
 }
 
 struct Utterance
@@ -1375,22 +1688,6 @@ int main(int argc, char** argv)
         std::cerr << "pass " << pass + 1 << " aligned, log likelihood " << total << "\n";
     }
 
-    // 2b. Optional discriminative passes on the same alignment, with the copies in other conditions (if the
-    // manifest asks for them) aligned as their sources.
-    std::size_t const trained = corpus.size();
-    if (man.mmi.iterations > 0)
-    {
-        for (std::size_t c = 0; c < copies.size(); ++c)
-        {
-            align.push_back(align[copySource[c]]);
-            corpus.push_back(std::move(copies[c]));
-        }
-        if (!copies.empty())
-            std::cerr << copies.size() << " copies in other conditions beside " << trained
-                      << " training utterances in the discriminative passes\n";
-        RefineDiscriminatively(models, corpus, align, floors, man.mmi);
-    }
-
     // 3. Bigram from counted transitions with add-half smoothing, then the fixed rows.
     double counts[8][8] = {};
     double exits = 0;
@@ -1426,44 +1723,36 @@ int main(int argc, char** argv)
 
     std::string const bigram(reinterpret_cast<char const*>(bg.data()), bg.size() * 4);
 
-    // The streams' covariance factors: each precision divided by its stream's factor, the constants computed
-    // again.
-    for (int k = 0; k < kStreams; ++k)
+    // 2b. Optional discriminative passes on the same alignment, with the copies in other conditions (if the
+    // manifest asks for them) aligned as their sources. The graph passes decode with the exit scale that the
+    // dev utterances choose for the models as they are before the passes, unless the manifest names one.
+    std::size_t const trained = corpus.size();
+    if (man.mmi.iterations + man.mmi.graphIterations > 0)
     {
-        double const f = man.streamScales[k];
-        if (f == 1.0)
-            continue;
-        for (Model& model : models)
-            for (auto& state : model.gmm)
-                for (Gauss& c : state[k])
-                {
-                    for (float& p : c.P)
-                        p = static_cast<float>(p / f);
-                    c.g = GConst(c.P, kWidth[k]);
-                }
+        for (std::size_t c = 0; c < copies.size(); ++c)
+        {
+            align.push_back(align[copySource[c]]);
+            corpus.push_back(std::move(copies[c]));
+        }
+        if (!copies.empty())
+            std::cerr << copies.size() << " copies in other conditions beside " << trained
+                      << " training utterances in the discriminative passes\n";
+        double graphExit = man.mmi.graphExitScale;
+        if (man.mmi.graphIterations > 0 && graphExit <= 0)
+        {
+            std::array<Model, 8> scaled = models;
+            ScaleStreams(scaled, man.streamScales);
+            std::cerr << "choosing the decoding graph's exit scale\n";
+            graphExit = ChooseExitScale(scaled, bigram, dev, man.exitScales);
+        }
+        RefineDiscriminatively(models, corpus, align, floors, man.mmi, graphExit, bg);
     }
 
+    // The streams' covariance factors.
+    ScaleStreams(models, man.streamScales);
+
     // 3b. The exit scale that the dev utterances, decoded as the program decodes, like best.
-    double exitScale = man.exitScales.front();
-    if (!dev.empty() && man.exitScales.size() > 1)
-    {
-        double best = -1;
-        for (double scale : man.exitScales)
-        {
-            std::map<std::string, std::string> data{{"bigram", bigram}};
-            for (int shape = 0; shape < 8; ++shape)
-                data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], scale);
-            DevScore const score = ScoreDev(data, dev);
-            std::cerr << "exit scale " << scale << ": dev exact " << score.exact << ", within one frame "
-                      << score.near << ", mean recall " << score.recall << "\n";
-            if (score.Sum() > best)
-            {
-                best = score.Sum();
-                exitScale = scale;
-            }
-        }
-        std::cerr << "exit scale chosen: " << exitScale << "\n";
-    }
+    double const exitScale = ChooseExitScale(models, bigram, dev, man.exitScales);
 
     // 4. The data file.
     std::ofstream out(argv[3]);
