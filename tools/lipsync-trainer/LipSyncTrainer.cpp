@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -595,6 +596,29 @@ struct Manifest
     // smaller weighs more in every state's score, against the other streams, the stay probabilities and the
     // bigram.
     std::array<double, 4> streamScales{1, 1, 1, 1};
+    // After each discriminative pass the training frames aligned again over whole utterances with the refined
+    // models, each change of shape free to move this many frames from its label, and the stay probabilities
+    // estimated again from that alignment (0: the passes keep the maximum-likelihood passes' alignment).
+    int mmiRealign = 0;
+    // After each discriminative pass the frames' states aligned again inside their labelled segments with the
+    // refined models (their shapes kept), and the stay probabilities estimated again from that.
+    bool mmiRealignStates = false;
+    // After the discriminative passes, the frames aligned again inside their segments with the refined models
+    // and the stay probabilities estimated again from that (false: the maximum-likelihood passes' stays).
+    bool finalStays = false;
+    // Rounds of a correction of the bigram by what the decoder makes of the training utterances (every
+    // bigram_every-th of them): each shape-to-shape probability multiplied by the ratio of the labelled
+    // transitions to the decoded ones to the power bigram_step, the rows summing to one again.
+    int bigramRounds = 0;
+    double bigramStep = 0.5;
+    int bigramEvery = 1;
+    // What the transitions are counted on: the labelled and decoded segments themselves, or the shapes of the
+    // scene frames at 24 fps as the program gives them to a sound cell ("bigram_reference frames"), where a
+    // segment shorter than a frame may not show.
+    bool bigramFrames = false;
+    // In the same rounds, each shape's way out multiplied by the ratio of its labelled segments to its
+    // decoded ones to this power (0: every shape's way out scaled alike).
+    double bigramExitStep = 0.0;
 };
 
 Manifest ReadManifest(std::string const& path)
@@ -677,6 +701,26 @@ Manifest ReadManifest(std::string const& path)
             in >> m.mmi.copyWeight;
         else if (key == "mmi_augmented_weight")
             in >> m.mmi.augmentedWeight;
+        else if (key == "mmi_realign")
+            in >> m.mmiRealign;
+        else if (key == "mmi_realign_states")
+            in >> m.mmiRealignStates;
+        else if (key == "final_stays")
+            in >> m.finalStays;
+        else if (key == "bigram_rounds")
+            in >> m.bigramRounds;
+        else if (key == "bigram_step")
+            in >> m.bigramStep;
+        else if (key == "bigram_every")
+            in >> m.bigramEvery;
+        else if (key == "bigram_reference")
+        {
+            std::string v;
+            in >> v;
+            m.bigramFrames = v == "frames";
+        }
+        else if (key == "bigram_exit_step")
+            in >> m.bigramExitStep;
         else if (key == "stream_covariance_scales")
             in >> m.streamScales[0] >> m.streamScales[1] >> m.streamScales[2] >> m.streamScales[3];
         else if (key == "exit_scales")
@@ -808,6 +852,51 @@ DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<De
         }
     score.recall /= std::max(shapes, 1);
     return score;
+}
+
+// The shapes that the program's decoder gives each utterance with these models and bigram, one per change of
+// shape, in order: of its segments, or of its scene frames at 24 fps when atFrames.
+std::vector<std::vector<int>> DecodeShapes(std::map<std::string, std::string> const& data,
+                                           std::vector<std::vector<short>*> const& utterances, bool atFrames)
+{
+    LipsyncMemoryManager manager;
+    static char const* const args[] = {"nul", nullptr};
+    InitShell(1, args);
+    TrainerAdaptor adaptor;
+    adaptor.models = data;
+    InitDecoder(adaptor);
+    std::vector<std::vector<int>> result;
+    for (std::vector<short>* samples : utterances)
+    {
+        DataFile df;
+        LipSyncEnc(samples->data(), static_cast<int>(samples->size() * 2), &df);
+        std::vector<LipSincer::OneMouth_t> mouths;
+        MatchData(&df, mouths, nullptr);
+        SpClose(&df);
+        DisposePLR();
+        std::vector<int> seq;
+        auto add = [&seq](int shape)
+        {
+            if (seq.empty() || seq.back() != shape)
+                seq.push_back(shape);
+        };
+        if (atFrames)
+        {
+            std::vector<int> codes;
+            LipSincer::TimeList2FrameList(mouths, 24.0f, codes);
+            for (int code : codes)
+                add(code >= 1 && code <= 8 ? code - 1 : 7);
+        }
+        else
+            for (LipSincer::OneMouth_t const& m : mouths)
+            {
+                char const* at = m.letter > 0 && m.letter < 128 ? std::strchr(kShapes, m.letter) : nullptr;
+                if (at && *at)
+                    add(static_cast<int>(at - kShapes));
+            }
+        result.push_back(std::move(seq));
+    }
+    return result;
 }
 
 // ---- discriminative refinement (frame-level maximum mutual information) ----
@@ -1044,11 +1133,14 @@ struct GaussStats
 // The graph passes after those change only the competition: each frame's states compete by their posteriors
 // over all paths of the decoding graph through the whole utterance (`exitScale` and `bigram` as the program
 // decodes with them), the likelihoods at the acoustic scale and the graph's probabilities at their own power.
+// afterPass, when given, is called after each pass with its number; it may align the frames again (their
+// shapes and states), and the next pass takes the states' shares from the new alignment.
 template <typename Utt>
 void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const& corpus,
                             std::vector<std::vector<int>> const& align,
                             std::array<std::vector<double>, kStreams> const& floors, MmiSettings const& mmi,
-                            double exitScale, std::vector<float> const& bigram)
+                            double exitScale, std::vector<float> const& bigram,
+                            std::function<void(int)> const& afterPass = {})
 {
     constexpr int kStates = 24;
     int offsets[kStreams];
@@ -1068,32 +1160,6 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                 std::vector<double> P(c.P.begin(), c.P.end());
                 InvertSymmetric(P, n, mlCov[index(j, k, m)]);
             }
-    double share[kStates] = {};
-    double all = 0;
-    for (std::size_t u = 0; u < corpus.size(); ++u)
-        for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
-        {
-            share[corpus[u].label[i] * 3 + align[u][i]] += corpus[u].weight * corpus[u].mmiWeight;
-            all += corpus[u].weight * corpus[u].mmiWeight;
-        }
-    double logPrior[kStates];
-    for (int j = 0; j < kStates; ++j)
-        logPrior[j] = mmi.prior * std::log(std::max(share[j], 1.0) / all);
-    // Each shape's weight in these passes: its share to the power -shapeBalance, the mean weight kept at 1,
-    // so that the shapes seldom spoken are not given up for the common ones.
-    double shapeWeight[8];
-    {
-        double mean = 0;
-        for (int s = 0; s < 8; ++s)
-        {
-            double const frames = share[3 * s] + share[3 * s + 1] + share[3 * s + 2];
-            shapeWeight[s] = std::pow(std::max(frames, 1.0) / all, -mmi.shapeBalance);
-            mean += shapeWeight[s] * frames / all;
-        }
-        for (double& w : shapeWeight)
-            w /= mean;
-    }
-
     double const graphPower = mmi.graphScale < 0 ? mmi.scale : mmi.graphScale;
     std::vector<std::array<double, kStates>> scaled, boosted, graphPost;
     std::vector<std::array<double, 3>> segmentPost;
@@ -1103,6 +1169,32 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
     {
         bool const onGraph = iter >= mmi.iterations;
         DecodingGraph const graph = MakeGraph(models, exitScale, bigram, graphPower);
+        double share[kStates] = {};
+        double all = 0;
+        for (std::size_t u = 0; u < corpus.size(); ++u)
+            for (std::size_t i = 0; i < corpus[u].frames.size(); ++i)
+            {
+                share[corpus[u].label[i] * 3 + align[u][i]] += corpus[u].weight * corpus[u].mmiWeight;
+                all += corpus[u].weight * corpus[u].mmiWeight;
+            }
+        double logPrior[kStates];
+        for (int j = 0; j < kStates; ++j)
+            logPrior[j] = mmi.prior * std::log(std::max(share[j], 1.0) / all);
+        // Each shape's weight in these passes: its share to the power -shapeBalance, the mean weight kept at
+        // 1, so that the shapes seldom spoken are not given up for the common ones.
+        double shapeWeight[8];
+        {
+            double mean = 0;
+            for (int s = 0; s < 8; ++s)
+            {
+                double const frames = share[3 * s] + share[3 * s + 1] + share[3 * s + 2];
+                shapeWeight[s] = std::pow(std::max(frames, 1.0) / all, -mmi.shapeBalance);
+                mean += shapeWeight[s] * frames / all;
+            }
+            for (double& w : shapeWeight)
+                w /= mean;
+        }
+
         std::vector<FastGauss> fast(kStates * kStreams * kMix);
         for (int j = 0; j < kStates; ++j)
             for (int k = 0; k < kStreams; ++k)
@@ -1364,6 +1456,8 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
         if (raised > 0)
             std::cerr << "discriminative pass " << iter + 1 << ": " << raised
                       << " raises of a Gaussian's D to keep its covariance sound\n";
+        if (afterPass)
+            afterPass(iter + 1);
     }
 }
 
@@ -1387,10 +1481,14 @@ void ScaleStreams(std::array<Model, 8>& models, std::array<double, 4> const& sca
     }
 }
 
+constexpr std::array<double, 8> kSameExits{1, 1, 1, 1, 1, 1, 1, 1};
+
 // The exit scale of those named that the dev utterances, decoded as the program decodes, like best (the
-// first when there are no dev utterances or only one scale).
+// first when there are no dev utterances or only one scale); each shape's way out also multiplied by its own
+// factor.
 double ChooseExitScale(std::array<Model, 8> const& models, std::string const& bigram,
-                       std::vector<DevUtterance>& dev, std::vector<double> const& scales)
+                       std::vector<DevUtterance>& dev, std::vector<double> const& scales,
+                       std::array<double, 8> const& exitFactor = kSameExits)
 {
     double exitScale = scales.front();
     if (dev.empty() || scales.size() < 2)
@@ -1400,7 +1498,7 @@ double ChooseExitScale(std::array<Model, 8> const& models, std::string const& bi
     {
         std::map<std::string, std::string> data{{"bigram", bigram}};
         for (int shape = 0; shape < 8; ++shape)
-            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], scale);
+            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], scale * exitFactor[shape]);
         DevScore const score = ScoreDev(data, dev);
         std::cerr << "exit scale " << scale << ": dev exact " << score.exact << ", within one frame "
                   << score.near << ", mean recall " << score.recall << "\n";
@@ -1420,8 +1518,271 @@ struct Utterance
     std::vector<int> label; // shape index per frame
     std::string engine;     // the synthesiser that spoke it
     float weight = 1.0f;
-    float mmiWeight = 1.0f; // its frames' further weight in the discriminative passes alone
+    float mmiWeight = 1.0f;     // its frames' further weight in the discriminative passes alone
+    std::vector<short> samples; // its 8 kHz speech, kept only when the bigram's correction decodes it
+    std::string frameTruth;     // then also its labelled shape of each scene frame at 24 fps
 };
+
+// A run of frames of one shape in a training utterance.
+struct Seg
+{
+    int utt, first, last, shape;
+};
+
+std::vector<Seg> Segments(std::vector<Utterance> const& corpus)
+{
+    std::vector<Seg> segs;
+    for (std::size_t u = 0; u < corpus.size(); ++u)
+    {
+        auto const& lab = corpus[u].label;
+        for (std::size_t i = 0; i < lab.size();)
+        {
+            std::size_t j = i;
+            while (j < lab.size() && lab[j] == lab[i])
+                ++j;
+            segs.push_back({static_cast<int>(u), static_cast<int>(i), static_cast<int>(j), lab[i]});
+            i = j;
+        }
+    }
+    return segs;
+}
+
+// Each state's stay probability from the mean time spent in it.
+void EstimateStays(std::array<Model, 8>& models, std::vector<Seg> const& segs,
+                   std::vector<std::vector<int>> const& align)
+{
+    for (int shape = 0; shape < 8; ++shape)
+        for (int st = 0; st < 3; ++st)
+        {
+            double frames = 0, visits = 0;
+            for (Seg const& s : segs)
+            {
+                if (s.shape != shape)
+                    continue;
+                int n = 0;
+                for (int i = s.first; i < s.last; ++i)
+                    n += align[s.utt][i] == st;
+                frames += n;
+                visits += n > 0;
+            }
+            double const stay = frames > 0 ? 1.0 - visits / frames : 0.5;
+            models[shape].stay[st] = std::clamp(stay, 0.05, 0.95);
+        }
+}
+
+// The eight models as the recogniser loads them, for scoring frames with its own code. Lives as long as the
+// memory manager it was loaded under.
+struct LoadedModels
+{
+    LipsyncMemoryManager manager;
+    HMMList list;
+    Streams o;
+
+    explicit LoadedModels(std::array<Model, 8> const& models)
+    {
+        InitLabel();
+        TrainerAdaptor adaptor;
+        for (int shape = 0; shape < 8; ++shape)
+            adaptor.models[std::string(1, kShapes[shape])] = ModelBytes(models[shape], 1.0);
+        list = CreateHMMList("reclist", adaptor);
+        LoadHMMDefs(&list, adaptor, nullptr);
+        short const widths[] = {4, 8, 8, 8, 3};
+        MakeStreams(&o, widths);
+    }
+    HMMDef* Def(int shape) const { return list.entries[shape + 1].def; }
+    // The log output probabilities of a shape's three states for one frame.
+    std::array<double, 3> Emit(int shape, Frame const& f)
+    {
+        int k = 0;
+        for (int st = 0; st < 4; ++st)
+            for (int i = 0; i < o.stream[st]->Size(); ++i)
+                (*o.stream[st])[i] = f[k++];
+        HMMDef* def = Def(shape);
+        std::array<double, 3> b{};
+        for (int st = 0; st < 3; ++st)
+            b[st] = OutP(o, def, st + 2);
+        return b;
+    }
+};
+
+// Viterbi through a model's three states (entered in the first, left from the last, no skips) over L >= 3
+// frames whose log output probabilities are b; the states into path when it is given. Returns the score.
+double StateViterbi(Matrix const& a, std::array<double, 3> const* b, int L, int* path)
+{
+    std::vector<std::array<double, 3>> dp(L);
+    std::vector<std::array<int, 3>> from(L);
+    dp[0] = {b[0][0], -1e30, -1e30};
+    for (int t = 1; t < L; ++t)
+        for (int st = 0; st < 3; ++st)
+        {
+            double best = dp[t - 1][st] + a[st + 1][st + 1];
+            int arg = st;
+            if (st > 0 && dp[t - 1][st - 1] + a[st][st + 1] > best)
+            {
+                best = dp[t - 1][st - 1] + a[st][st + 1];
+                arg = st - 1;
+            }
+            dp[t][st] = best + b[t][st];
+            from[t][st] = arg;
+        }
+    if (path)
+        for (int t = L - 1, st = 2; t >= 0; --t)
+        {
+            path[t] = st;
+            if (t > 0)
+                st = from[t][st];
+        }
+    return dp[L - 1][2];
+}
+
+// Viterbi alignment inside each labelled segment, scored by the recogniser's own code; segments shorter than
+// the three states keep their states. Returns the log likelihood.
+double AlignInSegments(std::array<Model, 8> const& models, std::vector<Utterance> const& corpus,
+                       std::vector<Seg> const& segs, std::vector<std::vector<int>>& align)
+{
+    LoadedModels loaded(models);
+    double total = 0;
+    std::vector<std::array<double, 3>> b;
+    for (Seg const& s : segs)
+    {
+        int const L = s.last - s.first;
+        if (L < 3)
+            continue;
+        b.resize(L);
+        for (int t = 0; t < L; ++t)
+            b[t] = loaded.Emit(s.shape, corpus[s.utt].frames[s.first + t]);
+        total += StateViterbi(*loaded.Def(s.shape)->transP, b.data(), L, align[s.utt].data() + s.first);
+    }
+    return total;
+}
+
+// Aligns every training utterance again over its whole length: its labelled sequence of shapes kept, each
+// change of shape free to move up to `slack` frames from where the labels put it, each shape's frames spread
+// over its three states by Viterbi. A segment keeps at least three frames (as many as its label gave it when
+// that is fewer: the models cannot pass through fewer, and such a segment keeps its states as they were
+// spread at the start). The changes move from where the labels (`labelled`, each frame's shape) put them,
+// however often this runs. The frames' shapes and states change; an utterance whose changes cannot move
+// keeps its own. Returns the log likelihood and the number of frames whose shape differs from its label.
+std::pair<double, long> AlignUtterances(std::array<Model, 8> const& models, std::vector<Utterance>& corpus,
+                                        std::vector<std::vector<int>> const& labelled,
+                                        std::vector<std::vector<int>>& align, int slack)
+{
+    LoadedModels loaded(models);
+    double total = 0;
+    long changed = 0;
+    constexpr double kNone = -1e300;
+    for (std::size_t u = 0; u < corpus.size(); ++u)
+    {
+        std::vector<int> const& lab = labelled[u];
+        int const T = static_cast<int>(lab.size());
+        std::vector<int> start, shape;
+        for (int i = 0; i < T;)
+        {
+            int j = i;
+            while (j < T && lab[j] == lab[i])
+                ++j;
+            start.push_back(i);
+            shape.push_back(lab[i]);
+            i = j;
+        }
+        int const K = static_cast<int>(shape.size());
+        if (K == 0)
+            continue;
+        start.push_back(T);
+        // Where each segment may start: the first at 0, the end at T, each change within slack of its label.
+        std::vector<std::vector<int>> cand(K + 1);
+        cand[0] = {0};
+        cand[K] = {T};
+        for (int s = 1; s < K; ++s)
+            for (int d = -slack; d <= slack; ++d)
+            {
+                int const p = start[s] + d;
+                if (p >= 1 && p <= T - 1)
+                    cand[s].push_back(p);
+            }
+        // Each shape's output probabilities, computed when first asked for.
+        std::vector<std::array<double, 3>> emit(8 * static_cast<std::size_t>(T));
+        std::vector<char> have(8 * static_cast<std::size_t>(T), 0);
+        auto b = [&](int sh, int t) -> std::array<double, 3> const&
+        {
+            std::size_t const i = static_cast<std::size_t>(sh) * T + t;
+            if (!have[i])
+            {
+                emit[i] = loaded.Emit(sh, corpus[u].frames[t]);
+                have[i] = 1;
+            }
+            return emit[i];
+        };
+        auto minLength = [&](int s) { return std::min(start[s + 1] - start[s], 3); };
+        // The score of segment s over frames [a, e).
+        std::vector<std::array<double, 3>> buf;
+        auto score = [&](int s, int a, int e, int* path) -> double
+        {
+            int const L = e - a;
+            if (L < minLength(s))
+                return kNone;
+            buf.resize(L);
+            for (int t = 0; t < L; ++t)
+                buf[t] = b(shape[s], a + t);
+            if (L >= 3)
+                return StateViterbi(*loaded.Def(shape[s])->transP, buf.data(), L, path);
+            double v = 0;
+            for (int t = 0; t < L; ++t)
+            {
+                int const st = 3 * t / L;
+                v += buf[t][st];
+                if (path)
+                    path[t] = st;
+            }
+            return v;
+        };
+        std::vector<std::vector<double>> best(K + 1);
+        std::vector<std::vector<int>> from(K + 1);
+        for (int s = 0; s <= K; ++s)
+        {
+            best[s].assign(cand[s].size(), kNone);
+            from[s].assign(cand[s].size(), -1);
+        }
+        best[0][0] = 0;
+        for (int s = 0; s < K; ++s)
+            for (std::size_t ai = 0; ai < cand[s].size(); ++ai)
+            {
+                if (best[s][ai] <= kNone)
+                    continue;
+                for (std::size_t ei = 0; ei < cand[s + 1].size(); ++ei)
+                {
+                    double const v = score(s, cand[s][ai], cand[s + 1][ei], nullptr);
+                    if (v <= kNone)
+                        continue;
+                    if (best[s][ai] + v > best[s + 1][ei])
+                    {
+                        best[s + 1][ei] = best[s][ai] + v;
+                        from[s + 1][ei] = static_cast<int>(ai);
+                    }
+                }
+            }
+        if (best[K][0] <= kNone)
+            continue;
+        total += best[K][0];
+        std::vector<int> bound(K + 1);
+        for (int s = K, i = 0; s >= 0; --s)
+        {
+            bound[s] = cand[s][i];
+            if (s > 0)
+                i = from[s][i];
+        }
+        for (int s = 0; s < K; ++s)
+        {
+            score(s, bound[s], bound[s + 1], align[u].data() + bound[s]);
+            for (int t = bound[s]; t < bound[s + 1]; ++t)
+            {
+                changed += lab[t] != shape[s];
+                corpus[u].label[t] = shape[s];
+            }
+        }
+    }
+    return {total, changed};
+}
 
 } // namespace
 
@@ -1475,6 +1836,14 @@ int main(int argc, char** argv)
             u.mmiWeight = static_cast<float>(man.mmi.augmentedWeight);
         std::vector<short> const source = clean && !man.mmi.copies.empty() ? x : std::vector<short>();
         u.frames = Features(x);
+        if (man.bigramRounds > 0 &&
+            corpus.size() % static_cast<std::size_t>(std::max(man.bigramEvery, 1)) == 0)
+        {
+            u.samples = x;
+            int const frames = static_cast<int>(x.size() / 8000.0 * 24.0);
+            for (int k = 0; k < frames; ++k)
+                u.frameTruth += ShapeAt(labels, (k + 0.5) / 24.0);
+        }
         for (std::size_t i = 0; i < u.frames.size(); ++i)
             u.label.push_back(ShapeIndex(ShapeAt(labels, 0.01 * static_cast<double>(i) + man.labelTime)));
         for (std::string const& kind : clean ? man.mmi.copies : std::vector<std::string>())
@@ -1535,26 +1904,10 @@ int main(int argc, char** argv)
     }
 
     // Segments of equal shapes.
-    struct Seg
-    {
-        int utt, first, last, shape;
-    };
-    std::vector<Seg> segs;
-    for (std::size_t u = 0; u < corpus.size(); ++u)
-    {
-        auto const& lab = corpus[u].label;
-        std::vector<int> seq;
-        for (std::size_t i = 0; i < lab.size();)
-        {
-            std::size_t j = i;
-            while (j < lab.size() && lab[j] == lab[i])
-                ++j;
-            segs.push_back({static_cast<int>(u), static_cast<int>(i), static_cast<int>(j), lab[i]});
-            seq.push_back(lab[i]);
-            i = j;
-        }
-        sequences.push_back(seq);
-    }
+    std::vector<Seg> segs = Segments(corpus);
+    sequences.resize(corpus.size());
+    for (Seg const& s : segs)
+        sequences[s.utt].push_back(s.shape);
 
     // Variance floors: a fraction of each stream's global variance.
     std::array<std::vector<double>, kStreams> floors;
@@ -1613,78 +1966,14 @@ int main(int argc, char** argv)
                     models[shape].gmm[st][k] = FitMixture(pts, weights, kWidth[k], floors[k], rng);
                     offset += kWidth[k];
                 }
-                // Stay probability from the mean time spent in the state.
-                double frames = 0, visits = 0;
-                for (Seg const& s : segs)
-                {
-                    if (s.shape != shape)
-                        continue;
-                    int n = 0;
-                    for (int i = s.first; i < s.last; ++i)
-                        n += align[s.utt][i] == st;
-                    frames += n;
-                    visits += n > 0;
-                }
-                double const stay = frames > 0 ? 1.0 - visits / frames : 0.5;
-                models[shape].stay[st] = std::clamp(stay, 0.05, 0.95);
             }
         }
+        EstimateStays(models, segs, align);
         std::cerr << "pass " << pass << " estimated\n";
         if (pass == man.passes)
             break;
         // Viterbi alignment inside each segment, scored by the recogniser's own code.
-        LipsyncMemoryManager manager;
-        InitLabel();
-        TrainerAdaptor adaptor;
-        for (int shape = 0; shape < 8; ++shape)
-            adaptor.models[std::string(1, kShapes[shape])] = ModelBytes(models[shape], 1.0);
-        HMMList list = CreateHMMList("reclist", adaptor);
-        LoadHMMDefs(&list, adaptor, nullptr);
-        short const widths[] = {4, 8, 8, 8, 3};
-        Streams o;
-        MakeStreams(&o, widths);
-        double total = 0;
-        for (Seg const& s : segs)
-        {
-            int const L = s.last - s.first;
-            if (L < 3)
-                continue;
-            HMMDef* def = list.entries[s.shape + 1].def;
-            Matrix const& a = *def->transP;
-            std::vector<std::array<double, 3>> dp(L), b(L);
-            std::vector<std::array<int, 3>> from(L);
-            for (int t = 0; t < L; ++t)
-            {
-                Frame const& f = corpus[s.utt].frames[s.first + t];
-                int k = 0;
-                for (int st = 0; st < 4; ++st)
-                    for (int i = 0; i < o.stream[st]->Size(); ++i)
-                        (*o.stream[st])[i] = f[k++];
-                for (int st = 0; st < 3; ++st)
-                    b[t][st] = OutP(o, def, st + 2);
-            }
-            dp[0] = {b[0][0], -1e30, -1e30};
-            for (int t = 1; t < L; ++t)
-                for (int st = 0; st < 3; ++st)
-                {
-                    double best = dp[t - 1][st] + a[st + 1][st + 1];
-                    int arg = st;
-                    if (st > 0 && dp[t - 1][st - 1] + a[st][st + 1] > best)
-                    {
-                        best = dp[t - 1][st - 1] + a[st][st + 1];
-                        arg = st - 1;
-                    }
-                    dp[t][st] = best + b[t][st];
-                    from[t][st] = arg;
-                }
-            total += dp[L - 1][2];
-            for (int t = L - 1, st = 2; t >= 0; --t)
-            {
-                align[s.utt][s.first + t] = st;
-                if (t > 0)
-                    st = from[t][st];
-            }
-        }
+        double const total = AlignInSegments(models, corpus, segs, align);
         std::cerr << "pass " << pass + 1 << " aligned, log likelihood " << total << "\n";
     }
 
@@ -1697,8 +1986,7 @@ int main(int argc, char** argv)
             counts[seq[i - 1]][seq[i]] += 1;
         exits += 1;
     }
-    std::vector<float> bg{10.0f};
-    float const codes[10] = {65, 66, 67, 68, 69, 70, 71, 88, -1, -2};
+    double prob[10][10] = {};
     for (int r = 0; r < 10; ++r)
     {
         std::vector<double> row(10, 0.0);
@@ -1716,12 +2004,25 @@ int main(int argc, char** argv)
         double sum = 0;
         for (double v : row)
             sum += v;
-        bg.push_back(codes[r]);
-        for (double v : row)
-            bg.push_back(static_cast<float>(v / sum));
+        for (int c = 0; c < 10; ++c)
+            prob[r][c] = row[c] / sum;
     }
-
-    std::string const bigram(reinterpret_cast<char const*>(bg.data()), bg.size() * 4);
+    auto bigramFloats = [&prob]()
+    {
+        std::vector<float> bg{10.0f};
+        float const codes[10] = {65, 66, 67, 68, 69, 70, 71, 88, -1, -2};
+        for (int r = 0; r < 10; ++r)
+        {
+            bg.push_back(codes[r]);
+            for (double v : prob[r])
+                bg.push_back(static_cast<float>(v));
+        }
+        return bg;
+    };
+    auto bigramBytes = [](std::vector<float> const& bg)
+    { return std::string(reinterpret_cast<char const*>(bg.data()), bg.size() * 4); };
+    std::vector<float> const bg = bigramFloats();
+    std::string bigram = bigramBytes(bg);
 
     // 2b. Optional discriminative passes on the same alignment, with the copies in other conditions (if the
     // manifest asks for them) aligned as their sources. The graph passes decode with the exit scale that the
@@ -1745,14 +2046,135 @@ int main(int argc, char** argv)
             std::cerr << "choosing the decoding graph's exit scale\n";
             graphExit = ChooseExitScale(scaled, bigram, dev, man.exitScales);
         }
-        RefineDiscriminatively(models, corpus, align, floors, man.mmi, graphExit, bg);
+        std::function<void(int)> realign;
+        std::vector<std::vector<int>> labelled;
+        if (man.mmiRealign > 0)
+            for (Utterance const& u : corpus)
+                labelled.push_back(u.label);
+        if (man.mmiRealign > 0)
+            realign = [&](int pass)
+            {
+                auto const [total, changed] =
+                    AlignUtterances(models, corpus, labelled, align, man.mmiRealign);
+                // The stays from the training utterances alone, as before the passes.
+                segs = Segments(corpus);
+                std::erase_if(segs, [trained](Seg const& g) { return g.utt >= static_cast<int>(trained); });
+                EstimateStays(models, segs, align);
+                std::cerr << "discriminative pass " << pass << " realigned, log likelihood " << total << ", "
+                          << changed << " frames not of their labelled shape\n";
+            };
+        else if (man.mmiRealignStates)
+            realign = [&](int pass)
+            {
+                double const total = AlignInSegments(models, corpus, segs, align);
+                EstimateStays(models, segs, align);
+                std::cerr << "discriminative pass " << pass << " realigned in its segments, log likelihood "
+                          << total << "\n";
+            };
+        RefineDiscriminatively(models, corpus, align, floors, man.mmi, graphExit, bg, realign);
+    }
+    if (man.finalStays)
+    {
+        double const total = AlignInSegments(models, corpus, segs, align);
+        EstimateStays(models, segs, align);
+        std::cerr << "aligned with the refined models, log likelihood " << total << "\n";
     }
 
     // The streams' covariance factors.
     ScaleStreams(models, man.streamScales);
 
     // 3b. The exit scale that the dev utterances, decoded as the program decodes, like best.
-    double const exitScale = ChooseExitScale(models, bigram, dev, man.exitScales);
+    // Each shape's own factor on the exit scale (see bigram_exit_step).
+    std::array<double, 8> exitFactor = kSameExits;
+    double exitScale = ChooseExitScale(models, bigram, dev, man.exitScales, exitFactor);
+
+    // 3c. Optionally, the bigram corrected by what the decoder makes of the training utterances at that exit
+    // scale: transitions it gives more often than the labels have are made less likely, and those it gives
+    // less often more likely; then the exit scale chosen again.
+    if (man.bigramRounds > 0)
+    {
+        std::vector<std::vector<short>*> heard;
+        std::vector<std::size_t> which;
+        for (std::size_t u = 0; u < corpus.size(); ++u)
+            if (!corpus[u].samples.empty())
+            {
+                heard.push_back(&corpus[u].samples);
+                which.push_back(u);
+            }
+        auto countTransitions = [](std::vector<int> const& seq, double(&n)[8][8])
+        {
+            for (std::size_t i = 1; i < seq.size(); ++i)
+                n[seq[i - 1]][seq[i]] += 1;
+        };
+        double reference[8][8] = {};
+        double referenceSegments[8] = {};
+        for (std::size_t u : which)
+        {
+            std::vector<int> seq = sequences[u];
+            if (man.bigramFrames)
+            {
+                seq.clear();
+                for (char c : corpus[u].frameTruth)
+                    if (seq.empty() || seq.back() != ShapeIndex(c))
+                        seq.push_back(ShapeIndex(c));
+            }
+            countTransitions(seq, reference);
+            for (int shape : seq)
+                referenceSegments[shape] += 1;
+        }
+        for (int round = 0; round < man.bigramRounds; ++round)
+        {
+            std::map<std::string, std::string> data{{"bigram", bigram}};
+            for (int shape = 0; shape < 8; ++shape)
+                data[std::string(1, kShapes[shape])] =
+                    ModelBytes(models[shape], exitScale * exitFactor[shape]);
+            double decoded[8][8] = {};
+            double decodedSegments[8] = {};
+            double changes = 0, labelled = 0;
+            for (std::vector<int> const& seq : DecodeShapes(data, heard, man.bigramFrames))
+            {
+                countTransitions(seq, decoded);
+                for (int shape : seq)
+                    decodedSegments[shape] += 1;
+            }
+            if (man.bigramExitStep != 0.0)
+                for (int shape = 0; shape < 8; ++shape)
+                    exitFactor[shape] *=
+                        std::pow((referenceSegments[shape] + 0.5) / (decodedSegments[shape] + 0.5),
+                                 man.bigramExitStep);
+            double moved = 0;
+            for (int r = 0; r < 8; ++r)
+            {
+                double sum = 0;
+                for (int c = 0; c < 10; ++c)
+                {
+                    if (c < 8 && c != r)
+                    {
+                        changes += decoded[r][c];
+                        labelled += reference[r][c];
+                        moved += std::abs(decoded[r][c] - reference[r][c]);
+                        prob[r][c] *=
+                            std::pow((reference[r][c] + 0.5) / (decoded[r][c] + 0.5), man.bigramStep);
+                    }
+                    sum += prob[r][c];
+                }
+                for (double& v : prob[r])
+                    v /= sum;
+            }
+            bigram = bigramBytes(bigramFloats());
+            std::cerr << "bigram round " << round + 1 << ": " << changes << " changes of shape decoded in "
+                      << heard.size() << " training utterances against " << labelled << " labelled, "
+                      << moved / 2 << " misplaced\n";
+            if (man.bigramExitStep != 0.0)
+            {
+                std::cerr << "bigram round " << round + 1 << ": the shapes' exit factors";
+                for (double f : exitFactor)
+                    std::cerr << " " << f;
+                std::cerr << "\n";
+            }
+        }
+        exitScale = ChooseExitScale(models, bigram, dev, man.exitScales, exitFactor);
+    }
 
     // 4. The data file.
     std::ofstream out(argv[3]);
@@ -1763,7 +2185,8 @@ int main(int argc, char** argv)
     WriteArray(out, "fileBigram", bigram);
     WriteArray(out, "fileNetwork", std::string("$vsm = A | B | C | D | E | F | G | X;\n(<$vsm>)\n", 48));
     for (int shape = 0; shape < 8; ++shape)
-        WriteArray(out, (std::string("file") + kShapes[shape]).c_str(), ModelBytes(models[shape], exitScale));
+        WriteArray(out, (std::string("file") + kShapes[shape]).c_str(),
+                   ModelBytes(models[shape], exitScale * exitFactor[shape]));
     out << "} // namespace LipSyncData\n";
 
     // 5. Held-out utterances: whole voices and texts training never met, with their true shape per frame at
@@ -1800,7 +2223,7 @@ int main(int argc, char** argv)
     {
         std::map<std::string, std::string> data{{"bigram", bigram}};
         for (int shape = 0; shape < 8; ++shape)
-            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], exitScale);
+            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], exitScale * exitFactor[shape]);
         std::vector<DevUtterance> all;
         std::ofstream record;
         if (argc == 6)
