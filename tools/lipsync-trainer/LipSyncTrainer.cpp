@@ -32,6 +32,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace LipSyncEngine;
@@ -938,6 +939,21 @@ FastGauss MakeFast(Gauss const& c, int n)
     return f;
 }
 
+// Turns n log scores into shares of their exponentials' sum (out may be in); returns the largest score and
+// the sum of the exponentials beyond it, whose logs make the log of the whole sum.
+std::pair<double, double> Normalise(double const* in, double* out, int n)
+{
+    double top = -1e300;
+    for (int j = 0; j < n; ++j)
+        top = std::max(top, in[j]);
+    double sum = 0;
+    for (int j = 0; j < n; ++j)
+        sum += out[j] = std::exp(in[j] - top);
+    for (int j = 0; j < n; ++j)
+        out[j] /= sum;
+    return {top, sum};
+}
+
 double FastLogDensity(FastGauss const& f, float const* x, int n)
 {
     double d[8];
@@ -1309,16 +1325,7 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                     // for a share and the frame's own for the rest (the two objectives weighed so).
                     double own[kStates] = {};
                     if (mmi.graphShare < 1)
-                    {
-                        double top = -1e300;
-                        for (int j = 0; j < kStates; ++j)
-                            top = std::max(top, post[j]);
-                        double sum = 0;
-                        for (int j = 0; j < kStates; ++j)
-                            sum += own[j] = std::exp(post[j] - top);
-                        for (int j = 0; j < kStates; ++j)
-                            own[j] /= sum;
-                    }
+                        Normalise(post, own, kStates);
                     int arg = 0;
                     for (int j = 0; j < kStates; ++j)
                         if (graphPost[i][j] > graphPost[i][arg])
@@ -1337,14 +1344,7 @@ void RefineDiscriminatively(std::array<Model, 8>& models, std::vector<Utt> const
                 else
                 {
                     right += w * (likeliest[i] / 3 == truth / 3);
-                    double top = -1e300;
-                    for (int j = 0; j < kStates; ++j)
-                        top = std::max(top, post[j]);
-                    double sum = 0;
-                    for (int j = 0; j < kStates; ++j)
-                        sum += post[j] = std::exp(post[j] - top);
-                    for (int j = 0; j < kStates; ++j)
-                        post[j] /= sum;
+                    auto const [top, sum] = Normalise(post, post, kStates);
                     objective += w * (mmi.shapeNumerator ? shapeTop + std::log(shapeSum) - top - std::log(sum)
                                                          : std::log(std::max(post[truth], 1e-300)));
                 }
