@@ -214,6 +214,17 @@ char ShapeAt(std::vector<Segment> const& segs, double t)
     return 'X';
 }
 
+// The true shape of each scene frame at 24 fps of `samples` samples at 8 kHz: the shape at frame k's centre,
+// (k + 0.5) / 24 s.
+std::string SceneFrameTruth(std::vector<Segment> const& labels, std::size_t samples)
+{
+    std::string truth;
+    int const frames = static_cast<int>(samples / 8000.0 * 24.0);
+    for (int k = 0; k < frames; ++k)
+        truth += ShapeAt(labels, (k + 0.5) / 24.0);
+    return truth;
+}
+
 // ---- models ----
 
 struct Gauss
@@ -1483,6 +1494,17 @@ void ScaleStreams(std::array<Model, 8>& models, std::array<double, 4> const& sca
 
 constexpr std::array<double, 8> kSameExits{1, 1, 1, 1, 1, 1, 1, 1};
 
+// The recogniser's data as the program loads it: the bigram and each shape's model with its way out scaled.
+std::map<std::string, std::string> RecogniserData(std::array<Model, 8> const& models,
+                                                  std::string const& bigram, double exitScale,
+                                                  std::array<double, 8> const& exitFactor = kSameExits)
+{
+    std::map<std::string, std::string> data{{"bigram", bigram}};
+    for (int shape = 0; shape < 8; ++shape)
+        data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], exitScale * exitFactor[shape]);
+    return data;
+}
+
 // The exit scale of those named that the dev utterances, decoded as the program decodes, like best (the
 // first when there are no dev utterances or only one scale); each shape's way out also multiplied by its own
 // factor.
@@ -1496,10 +1518,7 @@ double ChooseExitScale(std::array<Model, 8> const& models, std::string const& bi
     double best = -1;
     for (double scale : scales)
     {
-        std::map<std::string, std::string> data{{"bigram", bigram}};
-        for (int shape = 0; shape < 8; ++shape)
-            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], scale * exitFactor[shape]);
-        DevScore const score = ScoreDev(data, dev);
+        DevScore const score = ScoreDev(RecogniserData(models, bigram, scale, exitFactor), dev);
         std::cerr << "exit scale " << scale << ": dev exact " << score.exact << ", within one frame "
                   << score.near << ", mean recall " << score.recall << "\n";
         if (score.Sum() > best)
@@ -1822,9 +1841,7 @@ int main(int argc, char** argv)
         if (man.devEvery > 0 && trainIndex++ % man.devEvery == 0)
         {
             DevUtterance d;
-            int const frames = static_cast<int>(x.size() / 8000.0 * 24.0);
-            for (int k = 0; k < frames; ++k)
-                d.truth += ShapeAt(labels, (k + 0.5) / 24.0);
+            d.truth = SceneFrameTruth(labels, x.size());
             d.samples = std::move(x);
             dev.push_back(std::move(d));
             continue;
@@ -1840,9 +1857,7 @@ int main(int argc, char** argv)
             corpus.size() % static_cast<std::size_t>(std::max(man.bigramEvery, 1)) == 0)
         {
             u.samples = x;
-            int const frames = static_cast<int>(x.size() / 8000.0 * 24.0);
-            for (int k = 0; k < frames; ++k)
-                u.frameTruth += ShapeAt(labels, (k + 0.5) / 24.0);
+            u.frameTruth = SceneFrameTruth(labels, x.size());
         }
         for (std::size_t i = 0; i < u.frames.size(); ++i)
             u.label.push_back(ShapeIndex(ShapeAt(labels, 0.01 * static_cast<double>(i) + man.labelTime)));
@@ -2049,9 +2064,9 @@ int main(int argc, char** argv)
         std::function<void(int)> realign;
         std::vector<std::vector<int>> labelled;
         if (man.mmiRealign > 0)
+        {
             for (Utterance const& u : corpus)
                 labelled.push_back(u.label);
-        if (man.mmiRealign > 0)
             realign = [&](int pass)
             {
                 auto const [total, changed] =
@@ -2063,6 +2078,7 @@ int main(int argc, char** argv)
                 std::cerr << "discriminative pass " << pass << " realigned, log likelihood " << total << ", "
                           << changed << " frames not of their labelled shape\n";
             };
+        }
         else if (man.mmiRealignStates)
             realign = [&](int pass)
             {
@@ -2124,10 +2140,8 @@ int main(int argc, char** argv)
         }
         for (int round = 0; round < man.bigramRounds; ++round)
         {
-            std::map<std::string, std::string> data{{"bigram", bigram}};
-            for (int shape = 0; shape < 8; ++shape)
-                data[std::string(1, kShapes[shape])] =
-                    ModelBytes(models[shape], exitScale * exitFactor[shape]);
+            std::map<std::string, std::string> const data =
+                RecogniserData(models, bigram, exitScale, exitFactor);
             double decoded[8][8] = {};
             double decodedSegments[8] = {};
             double changes = 0, labelled = 0;
@@ -2207,23 +2221,16 @@ int main(int argc, char** argv)
         char name[32];
         std::snprintf(name, sizeof name, "u%02d.wav", ++held);
         WriteWav(dir + "/" + name, x);
-        truth << name << " ";
-        int const frames = static_cast<int>(x.size() / 8000.0 * 24.0);
-        for (int k = 0; k < frames; ++k)
-            truth << ShapeAt(labels, (k + 0.5) / 24.0);
-        truth << " " << e.voice << "\n";
         DevUtterance h;
         h.file = name;
-        for (int k = 0; k < frames; ++k)
-            h.truth += ShapeAt(labels, (k + 0.5) / 24.0);
+        h.truth = SceneFrameTruth(labels, x.size());
+        truth << name << " " << h.truth << " " << e.voice << "\n";
         h.samples = std::move(x);
         heldout[e.voice].push_back(std::move(h));
     }
     // For the record only (nothing above depends on it): the held-out voices as the program decodes them.
     {
-        std::map<std::string, std::string> data{{"bigram", bigram}};
-        for (int shape = 0; shape < 8; ++shape)
-            data[std::string(1, kShapes[shape])] = ModelBytes(models[shape], exitScale * exitFactor[shape]);
+        std::map<std::string, std::string> const data = RecogniserData(models, bigram, exitScale, exitFactor);
         std::vector<DevUtterance> all;
         std::ofstream record;
         if (argc == 6)
