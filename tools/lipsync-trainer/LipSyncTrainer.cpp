@@ -803,44 +803,59 @@ struct DevScore
     double Sum() const { return exact + near + recall; }
 };
 
+// The program's front end and decoder with these models and bigram, for as long as it lives.
+class ProgramDecoder
+{
+public:
+    explicit ProgramDecoder(std::map<std::string, std::string> const& data)
+    {
+        static char const* const args[] = {"nul", nullptr};
+        InitShell(1, args);
+        m_adaptor.models = data;
+        InitDecoder(m_adaptor);
+    }
+    // The timed shapes that the program gives this speech at 8 kHz.
+    std::vector<LipSincer::OneMouth_t> Decode(std::vector<short>& samples)
+    {
+        DataFile df;
+        LipSyncEnc(samples.data(), static_cast<int>(samples.size() * 2), &df);
+        std::vector<LipSincer::OneMouth_t> mouths;
+        MatchData(&df, mouths, nullptr);
+        SpClose(&df);
+        DisposePLR();
+        return mouths;
+    }
+
+private:
+    LipsyncMemoryManager m_manager;
+    TrainerAdaptor m_adaptor;
+};
+
 // Decodes the dev utterances with these models and bigram as the program does (front end, decoder, frame
 // list at 24 fps) and scores the frames as the evaluation does.
 DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<DevUtterance>& dev,
                   std::vector<std::string>* guesses = nullptr)
 {
-    LipsyncMemoryManager manager;
-    static char const* const args[] = {"nul", nullptr};
-    InitShell(1, args);
-    TrainerAdaptor adaptor;
-    adaptor.models = data;
-    InitDecoder(adaptor);
+    ProgramDecoder decoder(data);
     long frames = 0, exact = 0, near = 0;
     long count[8] = {}, hits[8] = {};
     for (DevUtterance& u : dev)
     {
-        DataFile df;
-        LipSyncEnc(u.samples.data(), static_cast<int>(u.samples.size() * 2), &df);
-        std::vector<LipSincer::OneMouth_t> mouths;
-        MatchData(&df, mouths, nullptr);
-        SpClose(&df);
-        DisposePLR();
         std::vector<int> codes;
-        LipSincer::TimeList2FrameList(mouths, 24.0f, codes);
+        LipSincer::TimeList2FrameList(decoder.Decode(u.samples), 24.0f, codes);
         std::string const& t = u.truth;
         // The frames that the end of the sound lost to the feature frames keep the last shape, as the
         // lip-sync driver gives them to a sound cell.
         if (!codes.empty() && t.size() > codes.size() && t.size() - codes.size() <= 2)
             codes.resize(t.size(), codes.back());
+        std::string guess;
+        for (std::size_t k = 0; k < t.size(); ++k)
+            guess += k < codes.size() && codes[k] >= 1 && codes[k] <= 8 ? kShapes[codes[k] - 1] : 'X';
         if (guesses)
-        {
-            std::string g;
-            for (std::size_t k = 0; k < t.size(); ++k)
-                g += k < codes.size() && codes[k] >= 1 && codes[k] <= 8 ? kShapes[codes[k] - 1] : 'X';
-            guesses->push_back(g);
-        }
+            guesses->push_back(guess);
         for (std::size_t k = 0; k < t.size(); ++k)
         {
-            char const g = k < codes.size() && codes[k] >= 1 && codes[k] <= 8 ? kShapes[codes[k] - 1] : 'X';
+            char const g = guess[k];
             int const ti = ShapeIndex(t[k]);
             ++frames;
             ++count[ti];
@@ -871,21 +886,11 @@ DevScore ScoreDev(std::map<std::string, std::string> const& data, std::vector<De
 std::vector<std::vector<int>> DecodeShapes(std::map<std::string, std::string> const& data,
                                            std::vector<std::vector<short>*> const& utterances, bool atFrames)
 {
-    LipsyncMemoryManager manager;
-    static char const* const args[] = {"nul", nullptr};
-    InitShell(1, args);
-    TrainerAdaptor adaptor;
-    adaptor.models = data;
-    InitDecoder(adaptor);
+    ProgramDecoder decoder(data);
     std::vector<std::vector<int>> result;
     for (std::vector<short>* samples : utterances)
     {
-        DataFile df;
-        LipSyncEnc(samples->data(), static_cast<int>(samples->size() * 2), &df);
-        std::vector<LipSincer::OneMouth_t> mouths;
-        MatchData(&df, mouths, nullptr);
-        SpClose(&df);
-        DisposePLR();
+        std::vector<LipSincer::OneMouth_t> const mouths = decoder.Decode(*samples);
         std::vector<int> seq;
         auto add = [&seq](int shape)
         {
