@@ -347,10 +347,10 @@ TEST(LS_HeldOutAccuracy, RecognitionClearlyBeatsTheBaselines)
                       << ours.confusion[t][g];
         std::cout << "   " << (ours.truthCount[t] ? double(ours.hits[t]) / ours.truthCount[t] : 0.0) << "\n";
     }
-    // Floors from the trained result (exact 0.721, within one frame 0.840, mean recall 0.722) less a margin;
+    // Floors from the trained result (exact 0.730, within one frame 0.851, mean recall 0.720) less a margin;
     // clearly above the baselines (exact 0.412 and 0.481, mean recall 0.125 and 0.239).
-    double const exactFloor = 0.71;
-    double const nearFloor = 0.83;
+    double const exactFloor = 0.72;
+    double const nearFloor = 0.84;
     double const recallFloor = 0.71;
     EXPECT_GE(ours.Exact(), exactFloor);
     EXPECT_GE(ours.Near(), nearFloor);
