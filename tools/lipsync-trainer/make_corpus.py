@@ -339,7 +339,53 @@ def codec(src, dst, kind, rng, tmp):
         subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", coded, "-c:a", "pcm_s16le",
                         "-bitexact", "-fflags", "+bitexact", dst], check=True)
         return "mp3-%dk" % bits
+    if kind in ("codec2", "speex"):
+        # Low-rate vocoders: codec2 rebuilds the speech from a few sinusoidal and envelope parameters, as a
+        # statistical synthesiser's vocoder does; Speex is a narrow-band CELP codec. Their delay is taken
+        # off again where the decoded envelope agrees best with the input's.
+        narrow = os.path.join(tmp, "narrow.wav")
+        sox([src, "-r", "8000", "-c", "1", "-b", "16", narrow])
+        if kind == "codec2":
+            mode = rng.choice(["3200", "2400", "1600", "1300"])
+            told = "codec2-" + mode
+            coded = os.path.join(tmp, "coded.c2")
+            options = ["-c:a", "libcodec2", "-mode", mode, "-f", "codec2"]
+        else:
+            quality = rng.randint(1, 6)
+            told = "speex-q%d" % quality
+            coded = os.path.join(tmp, "coded.spx")
+            options = ["-c:a", "libspeex", "-q", str(quality), "-f", "ogg"]
+        decoded = os.path.join(tmp, "decoded.wav")
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", narrow] + options + ["-bitexact", coded],
+                       check=True)
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", coded, "-c:a", "pcm_s16le",
+                        "-bitexact", "-fflags", "+bitexact", decoded], check=True)
+        lag = codec_delay(narrow, decoded)
+        seconds = wav_rate_seconds(narrow)[1]
+        # The delay taken off at the start comes back as silence at the end: the length and the labels hold.
+        sox([decoded, dst, "trim", "%.4f" % lag, "pad", "0", "0.1", "trim", "0", "%.5f" % seconds])
+        return told
     raise ValueError(kind)
+
+
+def envelope(path):
+    """The mean magnitude of each millisecond of a 16-bit mono WAV file."""
+    import array
+    with wave.open(path, "rb") as w:
+        step = w.getframerate() // 1000
+        data = array.array("h", w.readframes(w.getnframes()))
+    if sys.byteorder != "little":
+        data.byteswap()
+    return [sum(map(abs, data[i:i + step])) / step for i in range(0, len(data) - step + 1, step)]
+
+
+def codec_delay(src, decoded):
+    """The delay, in seconds (0-40 ms), at which the decoded speech's envelope agrees best with its source's."""
+    a, b = envelope(src), envelope(decoded)
+
+    def agreement(lag):
+        return sum(x * y for x, y in zip(a, b[lag:]))
+    return max(range(41), key=agreement) / 1000.0
 
 
 CODECS = ["phone", "gsm", "ulaw", "mp3", "lowpass", "highpass"]
@@ -442,9 +488,13 @@ def read_plan(path):
                 continue
             key = fields[0]
             if key in ("train", "heldout", "eval"):
-                # set, engine, voice, rate (words a minute, or a duration stretch), pitch (0: the voice's own)
+                # set, engine, voice, rate (words a minute, or a duration stretch), pitch (0: the voice's own),
+                # and on request the scale of every frequency of the voice at the same timing (its vocal
+                # tract made longer or shorter: a voice the engine has only one sex of given the other's)
                 v = {"set": key, "engine": fields[1], "voice": fields[2], "rate": fields[3],
                      "pitch": int(fields[4])}
+                if len(fields) > 5:
+                    v["vtl"] = float(fields[5])
                 plan["eval_voices" if key == "eval" else "voices"].append(v)
             elif key == "seed":
                 plan["seed"] = int(fields[1])
@@ -462,6 +512,8 @@ def read_plan(path):
                 plan["eval_per_engine"] = int(fields[1])
             elif key == "eval_conditions":
                 plan["eval_conditions"] = fields[1:]
+            elif key == "codecs":
+                plan["codecs"] = fields[1:]
             elif key == "vtlp":
                 plan["vtlp"] = {"low": float(fields[1]), "high": float(fields[2]), "share": float(fields[3])}
             elif key in ("train_texts", "heldout_texts"):
@@ -470,7 +522,8 @@ def read_plan(path):
 
 
 def voice_name(v):
-    return "%s:%s@%s/%d" % (v["engine"], v["voice"], v["rate"], v["pitch"])
+    name = "%s:%s@%s/%d" % (v["engine"], v["voice"], v["rate"], v["pitch"])
+    return name + ("~%.2f" % v["vtl"] if "vtl" in v else "")
 
 
 def make_jobs(plan):
@@ -561,6 +614,10 @@ def finish(job, out, raw, segs, tmp):
     """Writes the utterance's final WAV (augmented or as synthesised) with its labels, and its lines of
     corpus.lst; an evaluation utterance gets one file and line per condition."""
     lab = job["name"] + ".lab"
+    if "vtl" in job:
+        scaled = os.path.join(tmp, "vtl.wav")
+        sox([raw, scaled, "speed", "%.4f" % job["vtl"], "tempo", "-s", "%.4f" % (1.0 / job["vtl"])])
+        raw = scaled
     if job["set"] == "eval":
         write_labels(os.path.join(out, lab), segs)
         lines = []
@@ -617,14 +674,17 @@ def main():
     a = parser.parse_args()
     plan = read_plan(a.plan)
     VTLP.update(plan["vtlp"])
+    if "codecs" in plan:
+        CODECS[:] = plan["codecs"]
     os.makedirs(a.out, exist_ok=True)
     jobs = make_jobs(plan)
     # Groups of one voice, so that each festival run loads its voice once; the evaluation's utterances in
     # groups of their own, so that what training speaks does not change them.
     groups = {}
     for job in jobs:
-        groups.setdefault("%s:%s@%s%s" % (job["engine"], job["voice"], job["rate"],
-                                          " eval" if job["set"] == "eval" else ""), []).append(job)
+        groups.setdefault("%s:%s@%s%s%s" % (job["engine"], job["voice"], job["rate"],
+                                            "~%.2f" % job["vtl"] if "vtl" in job else "",
+                                            " eval" if job["set"] == "eval" else ""), []).append(job)
     work = []
     for group in groups.values():
         step = 20
