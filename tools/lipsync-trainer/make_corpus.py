@@ -675,6 +675,9 @@ def main():
     plan = read_plan(a.plan)
     VTLP.update(plan["vtlp"])
     if "codecs" in plan:
+        unknown = set(plan["codecs"]) - set(CODECS + ["codec2", "speex"])
+        if unknown or not plan["codecs"]:
+            sys.exit("codecs: not a codec: " + " ".join(sorted(unknown)) if unknown else "codecs: none named")
         CODECS[:] = plan["codecs"]
     os.makedirs(a.out, exist_ok=True)
     jobs = make_jobs(plan)
