@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -42,6 +43,47 @@ std::string FindXvfb()
     return {};
 }
 } // namespace
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace
+{
+// A whole-window child that dies on a signal would otherwise end with nothing said after its test's start:
+// what it wrote during the test went to the test's captured streams, which only a test that ends reads. Its
+// last words, the signal and a backtrace, go to the standard error it was started with, which the parent
+// reports with the rest of the child's output. Only what is safe in a signal handler is called. The
+// sanitizers report such a death themselves, so their builds keep their own handlers.
+int g_startStandardError = -1;
+
+void SayWhereTheChildDied(int signal)
+{
+    char text[] = "\nthe whole-window child got signal 00; backtrace:\n";
+    char* const digits = std::strstr(text, "00");
+    digits[0] = static_cast<char>('0' + signal / 10 % 10);
+    digits[1] = static_cast<char>('0' + signal % 10);
+    ssize_t const written = ::write(g_startStandardError, text, sizeof text - 1);
+    (void)written;
+    void* frames[64];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 64), g_startStandardError);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+[[maybe_unused]] bool const kChildSaysWhereItDied = []
+{
+    if (std::getenv("ZVS_TEST_ON_XVFB") == nullptr)
+        return false;
+    g_startStandardError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 100);
+    if (g_startStandardError < 0)
+        return false;
+    // The first backtrace loads the unwinder, which may allocate: done here, not in the handler.
+    void* frame = nullptr;
+    ::backtrace(&frame, 1);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(signal, SayWhereTheChildDied);
+    return true;
+}();
+} // namespace
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 namespace
@@ -299,5 +341,8 @@ test_support::ZvsXvfb::ChildRun test_support::ZvsXvfb::RunChild(char const* chil
         child.kill();
     run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     run.output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    // Qt keeps a crashed child's signal where the exit code would be.
+    if (run.finished && child.exitStatus() == QProcess::CrashExit)
+        run.output += "\n(the child ended on signal " + std::to_string(child.exitCode()) + ")\n";
     return run;
 }
