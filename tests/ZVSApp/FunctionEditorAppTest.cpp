@@ -190,10 +190,17 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                             stepsAfterClick = undo.GetUndoCount();
                                             input.Drag(key, key + QPoint(0, -40), 8);
                                         });
+                                    // Should the drag never make its step, the fallback quit closes the
+                                    // project while this still waits: it asks for the project each time.
                                     When(
-                                        [&] {
-                                            return QApplication::mouseButtons() == Qt::NoButton &&
-                                                   undo.GetUndoCount() > stepsBefore;
+                                        [&]
+                                        {
+                                            WUI_DocumentInterface* const project =
+                                                application.GetWorkingDoc();
+                                            return QApplication::mouseButtons() == Qt::NoButton && project &&
+                                                   project->GetAnimationSet()
+                                                           ->GetUndoRedoManager()
+                                                           ->GetUndoCount() > stepsBefore;
                                         },
                                         [&]
                                         {
