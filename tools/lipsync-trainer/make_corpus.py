@@ -304,6 +304,20 @@ def add_noise(src, dst, snr, colour, rng, tmp):
     sox(["-m", src, "-v", "%.6f" % scale, noise, dst, "trim", "0", "%.5f" % seconds])
 
 
+def ffmpeg_round_trip(src, options, coded, dst):
+    """Encodes `src` into `coded` with FFmpeg's `options` and decodes it again into a 16-bit WAV file."""
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", src] + options + ["-bitexact", coded],
+                   check=True)
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", coded, "-c:a", "pcm_s16le", "-bitexact",
+                    "-fflags", "+bitexact", dst], check=True)
+
+
+def scale_frequencies(src, dst, alpha):
+    """Every frequency scaled by alpha at the same timing: resampling scales them, the tempo change gives the
+    duration back."""
+    sox([src, dst, "speed", "%.4f" % alpha, "tempo", "-s", "%.4f" % (1.0 / alpha)])
+
+
 def codec(src, dst, kind, rng, tmp):
     """A band limit or a speech codec, decoded again to a WAV file (at the codec's own rate)."""
     if kind == "phone":
@@ -334,10 +348,8 @@ def codec(src, dst, kind, rng, tmp):
         rate = rng.choice([8000, 16000])
         bits = rng.choice([8, 16, 24, 32]) if rate == 8000 else rng.choice([16, 24, 32])
         coded = os.path.join(tmp, "coded.mp3")
-        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", src, "-ac", "1", "-ar", str(rate),
-                        "-c:a", "libmp3lame", "-b:a", "%dk" % bits, "-bitexact", coded], check=True)
-        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", coded, "-c:a", "pcm_s16le",
-                        "-bitexact", "-fflags", "+bitexact", dst], check=True)
+        ffmpeg_round_trip(src, ["-ac", "1", "-ar", str(rate), "-c:a", "libmp3lame", "-b:a", "%dk" % bits],
+                          coded, dst)
         return "mp3-%dk" % bits
     if kind in ("codec2", "speex"):
         # Low-rate vocoders: codec2 rebuilds the speech from a few sinusoidal and envelope parameters, as a
@@ -356,10 +368,7 @@ def codec(src, dst, kind, rng, tmp):
             coded = os.path.join(tmp, "coded.spx")
             options = ["-c:a", "libspeex", "-q", str(quality), "-f", "ogg"]
         decoded = os.path.join(tmp, "decoded.wav")
-        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", narrow] + options + ["-bitexact", coded],
-                       check=True)
-        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", coded, "-c:a", "pcm_s16le",
-                        "-bitexact", "-fflags", "+bitexact", decoded], check=True)
+        ffmpeg_round_trip(narrow, options, coded, decoded)
         lag = codec_delay(narrow, decoded)
         seconds = wav_rate_seconds(narrow)[1]
         # The delay taken off at the start comes back as silence at the end: the length and the labels hold.
@@ -389,6 +398,8 @@ def codec_delay(src, decoded):
 
 
 CODECS = ["phone", "gsm", "ulaw", "mp3", "lowpass", "highpass"]
+# What a plan's `codecs` line may name besides them.
+KNOWN_CODECS = CODECS + ["codec2", "speex"]
 
 # The share of augmented utterances whose vocal tract is made longer or shorter, and the range of the
 # frequency scale (the plan's `vtlp`).
@@ -418,10 +429,9 @@ def augment(src, dst, rng, tmp):
         current = nxt
         told.append("speed%.2f" % factor)
     if rng.random() < VTLP["share"]:
-        # Resampling scales every frequency by alpha; the tempo change gives the duration back.
         alpha = rng.uniform(VTLP["low"], VTLP["high"])
         nxt = step()
-        sox([current, nxt, "speed", "%.4f" % alpha, "tempo", "-s", "%.4f" % (1.0 / alpha)])
+        scale_frequencies(current, nxt, alpha)
         current = nxt
         told.append("vtl%.2f" % alpha)
     if rng.random() < 0.45:
@@ -521,9 +531,12 @@ def read_plan(path):
     return plan
 
 
+def vtl_suffix(v):
+    return "~%.2f" % v["vtl"] if "vtl" in v else ""
+
+
 def voice_name(v):
-    name = "%s:%s@%s/%d" % (v["engine"], v["voice"], v["rate"], v["pitch"])
-    return name + ("~%.2f" % v["vtl"] if "vtl" in v else "")
+    return "%s:%s@%s/%d%s" % (v["engine"], v["voice"], v["rate"], v["pitch"], vtl_suffix(v))
 
 
 def make_jobs(plan):
@@ -616,7 +629,7 @@ def finish(job, out, raw, segs, tmp):
     lab = job["name"] + ".lab"
     if "vtl" in job:
         scaled = os.path.join(tmp, "vtl.wav")
-        sox([raw, scaled, "speed", "%.4f" % job["vtl"], "tempo", "-s", "%.4f" % (1.0 / job["vtl"])])
+        scale_frequencies(raw, scaled, job["vtl"])
         raw = scaled
     if job["set"] == "eval":
         write_labels(os.path.join(out, lab), segs)
@@ -675,7 +688,7 @@ def main():
     plan = read_plan(a.plan)
     VTLP.update(plan["vtlp"])
     if "codecs" in plan:
-        unknown = set(plan["codecs"]) - set(CODECS + ["codec2", "speex"])
+        unknown = set(plan["codecs"]) - set(KNOWN_CODECS)
         if unknown or not plan["codecs"]:
             sys.exit("codecs: not a codec: " + " ".join(sorted(unknown)) if unknown else "codecs: none named")
         CODECS[:] = plan["codecs"]
@@ -685,8 +698,7 @@ def main():
     # groups of their own, so that what training speaks does not change them.
     groups = {}
     for job in jobs:
-        groups.setdefault("%s:%s@%s%s%s" % (job["engine"], job["voice"], job["rate"],
-                                            "~%.2f" % job["vtl"] if "vtl" in job else "",
+        groups.setdefault("%s:%s@%s%s%s" % (job["engine"], job["voice"], job["rate"], vtl_suffix(job),
                                             " eval" if job["set"] == "eval" else ""), []).append(job)
     work = []
     for group in groups.values():
