@@ -79,21 +79,29 @@ def sources_of(fold):
     return names
 
 
-def sphinx_all(sources, cache_path, jobs):
+def sphinx_all(sources, cache_path, jobs, narrow=False):
     """PocketSphinx's shape of each 24 fps frame of each source file, and of a frame or two past its end,
-    kept in the cache file by the audio's digest: its answers depend on the audio alone."""
+    kept in the cache file by the audio's digest: its answers depend on the audio alone. With `narrow` it
+    hears each file through 8 kHz, as the program does."""
     cache = {}
     if cache_path and os.path.exists(cache_path):
         with open(cache_path, encoding="utf-8") as f:
             cache = dict(line.split() for line in f if len(line.split()) == 2)
-    keys = []
-    for source in sources:
-        with open(source, "rb") as f:
-            keys.append(hashlib.sha256(f.read()).hexdigest())
-    todo = [(k, s) for k, s in zip(keys, sources) if k not in cache]
-    todo = list(dict(todo).items())
     with tempfile.TemporaryDirectory(prefix="lipsync-loo-") as tmp, \
             concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        if narrow:
+            copies = []
+            for i, source in enumerate(sources):
+                copies.append(os.path.join(tmp, "8k-%d.wav" % i))
+                subprocess.run(["sox", "-R", "-q", source, "-r", "8000", "-c", "1", "-b", "16", copies[-1]],
+                               check=True)
+            sources = copies
+        keys = []
+        for source in sources:
+            with open(source, "rb") as f:
+                keys.append(hashlib.sha256(f.read()).hexdigest())
+        todo = [(k, s) for k, s in zip(keys, sources) if k not in cache]
+        todo = list(dict(todo).items())
         futures = {}
         for i, (k, s) in enumerate(todo):
             with wave.open(s, "rb") as w:
@@ -153,6 +161,8 @@ def main():
     parser.add_argument("--engines", nargs="*")
     parser.add_argument("--cache", metavar="FILE")
     parser.add_argument("--no-sphinx", action="store_true")
+    parser.add_argument("--sphinx-narrow", action="store_true",
+                        help="PocketSphinx hears the audio through 8 kHz, as the program does")
     parser.add_argument("--sphinx-only", action="store_true", help="run PocketSphinx on the evaluation audio")
     parser.add_argument("--reverse", action="store_true", help="with --sphinx-only: from the last file")
     parser.add_argument("--no-train", action="store_true", help="score folds trained before")
@@ -178,7 +188,7 @@ def main():
         sources = sources_of(fold)
         labs = [os.path.normpath(os.path.join(fold, f[4])) for f in read_corpus(fold) if f[1] == "heldout"]
         mine = read_frames(os.path.join(fold, "frames.txt"))
-        theirs = None if a.no_sphinx else sphinx_all(sources, a.cache, a.sphinx_jobs)
+        theirs = None if a.no_sphinx else sphinx_all(sources, a.cache, a.sphinx_jobs, a.sphinx_narrow)
         for cond in CONDITIONS:
             s_ours, s_theirs = evaluate.Score(), evaluate.Score()
             shifts = {}
@@ -195,7 +205,8 @@ def main():
             if s_ours.frames:
                 rows.append((e, cond, s_ours, s_theirs, max(shifts, key=shifts.get)))
     print("%-10s %-8s %6s  %-19s %-19s %s" % ("left out", "audio", "frames", "ours: exact ±1 rec",
-                                              "PocketSphinx", "best truth shift (ms)"))
+                                              "PocketSphinx" + (" (8 kHz)" if a.sphinx_narrow else ""),
+                                              "best truth shift (ms)"))
     for e, cond, o, t, shift in rows:
         fo = "%.3f %.3f %.3f" % o.figures()
         ft = "%.3f %.3f %.3f" % t.figures() if t.frames else "-"

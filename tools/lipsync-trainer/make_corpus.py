@@ -318,6 +318,92 @@ def scale_frequencies(src, dst, alpha):
     sox([src, dst, "speed", "%.4f" % alpha, "tempo", "-s", "%.4f" % (1.0 / alpha)])
 
 
+def read_samples(path):
+    """The rate and the samples of a 16-bit mono WAV file."""
+    import array
+    with wave.open(path, "rb") as w:
+        rate = w.getframerate()
+        data = array.array("h", w.readframes(w.getnframes()))
+    if sys.byteorder != "little":
+        data.byteswap()
+    return rate, [float(x) for x in data]
+
+
+def levinson(r, order):
+    """Levinson-Durbin on the autocorrelation r[0..order]: the prediction polynomial a[0..order] (a[0] = 1,
+    x[n] + sum a[k] x[n-k] is the residual) and the residual's energy."""
+    a = [1.0] + [0.0] * order
+    err = r[0]
+    for i in range(1, order + 1):
+        if err <= 0.0:
+            break
+        acc = r[i] + sum(a[j] * r[i - j] for j in range(1, i))
+        k = -acc / err
+        a = [a[j] + k * a[i - j] if 0 < j < i else a[j] for j in range(order + 1)]
+        a[i] = k
+        err *= 1.0 - k * k
+    return a, max(err, 0.0)
+
+
+def vocode(src, dst, rng):
+    """The speech rebuilt as a parametric synthesiser speaks: each 10 ms's spectral envelope (linear
+    prediction) driven by pulses at a low, slowly wandering pitch where the frame is voiced and by noise
+    where it is not, so that a voice of any pitch comes out as a male voice's buzz."""
+    import math
+    from operator import mul
+    rate, x = read_samples(src)
+    hop = rate // 100
+    size = int(0.025 * rate)
+    order = 2 + rate // 1000
+    window = [0.5 - 0.5 * math.cos(2 * math.pi * (i + 0.5) / size) for i in range(size)]
+    # Frame i's window is centred on the 10 ms it drives, so the envelope keeps the speech's timing.
+    pad = (size - hop) // 2
+    padded = [0.0] * pad + x + [0.0] * size
+    frames = []
+    peak = 1e-9
+    for start in range(0, len(x), hop):
+        f = [v * w for v, w in zip(padded[start:start + size], window)]
+        if len(f) < order + 2:
+            break
+        r = [sum(map(mul, f, f[k:])) for k in range(order + 1)]
+        r[0] *= 1.0 + 1e-6
+        a, err = levinson(r, order)
+        r1 = r[1] / r[0] if r[0] > 0 else 0.0
+        frames.append((a, err / size, r1, r[0] / size))
+        peak = max(peak, r[0] / size)
+    f0 = rng.uniform(85.0, 135.0)
+    drift = 0.0
+    phase = 0.0
+    out = [0.0] * len(x)
+    hist = [0.0] * order
+    for i, (a, power, r1, energy) in enumerate(frames):
+        # Voiced: the frame's neighbouring samples alike (a low-pass spectrum) and the frame not silent.
+        # The pitch wanders slowly about its draw and falls by 15% over the utterance, as a sentence's does.
+        voiced = r1 > 0.55 and energy > peak * 1e-4
+        drift = 0.9 * drift + rng.gauss(0.0, 0.012)
+        pitch = f0 * math.exp(drift) * (1.0 - 0.15 * i / max(1, len(frames)))
+        gain = math.sqrt(max(power, 0.0))
+        coefs = a[1:]
+        for n in range(i * hop, min(len(x), (i + 1) * hop)):
+            if voiced:
+                phase += pitch / rate
+                # Pulses of the period's energy, with a little aspiration beside them.
+                e = 0.0
+                if phase >= 1.0:
+                    phase -= 1.0
+                    e = gain * math.sqrt(rate / pitch)
+                e += 0.15 * gain * rng.gauss(0.0, 1.0)
+            else:
+                e = gain * rng.gauss(0.0, 1.0)
+            y = e - sum(map(mul, coefs, hist))
+            hist.insert(0, y)
+            hist.pop()
+            out[n] = y
+    top = max(1.0, max(abs(v) for v in out))
+    scale = min(1.0, 30000.0 / top)
+    write_wav(dst, rate, [int(round(v * scale)) for v in out])
+
+
 def codec(src, dst, kind, rng, tmp):
     """A band limit or a speech codec, decoded again to a WAV file (at the codec's own rate)."""
     if kind == "phone":
@@ -351,6 +437,11 @@ def codec(src, dst, kind, rng, tmp):
         ffmpeg_round_trip(src, ["-ac", "1", "-ar", str(rate), "-c:a", "libmp3lame", "-b:a", "%dk" % bits],
                           coded, dst)
         return "mp3-%dk" % bits
+    if kind == "vocoder":
+        decoded = os.path.join(tmp, "vocoded.wav")
+        vocode(src, decoded, rng)
+        without_delay(src, decoded, dst)
+        return "vocoder"
     if kind in ("codec2", "speex"):
         # Low-rate vocoders: codec2 rebuilds the speech from a few sinusoidal and envelope parameters, as a
         # statistical synthesiser's vocoder does; Speex is a narrow-band CELP codec. Their delay is taken
@@ -369,23 +460,24 @@ def codec(src, dst, kind, rng, tmp):
             options = ["-c:a", "libspeex", "-q", str(quality), "-f", "ogg"]
         decoded = os.path.join(tmp, "decoded.wav")
         ffmpeg_round_trip(narrow, options, coded, decoded)
-        lag = codec_delay(narrow, decoded)
-        seconds = wav_rate_seconds(narrow)[1]
-        # The delay taken off at the start comes back as silence at the end: the length and the labels hold.
-        sox([decoded, dst, "trim", "%.4f" % lag, "pad", "0", "0.1", "trim", "0", "%.5f" % seconds])
+        without_delay(narrow, decoded, dst)
         return told
     raise ValueError(kind)
 
 
 def envelope(path):
     """The mean magnitude of each millisecond of a 16-bit mono WAV file."""
-    import array
-    with wave.open(path, "rb") as w:
-        step = w.getframerate() // 1000
-        data = array.array("h", w.readframes(w.getnframes()))
-    if sys.byteorder != "little":
-        data.byteswap()
+    rate, data = read_samples(path)
+    step = rate // 1000
     return [sum(map(abs, data[i:i + step])) / step for i in range(0, len(data) - step + 1, step)]
+
+
+def without_delay(src, decoded, dst):
+    """`decoded` written to `dst` with the delay it has against `src` taken off. The delay taken off at the
+    start comes back as silence at the end: the length and the labels hold."""
+    lag = codec_delay(src, decoded)
+    seconds = wav_rate_seconds(src)[1]
+    sox([decoded, dst, "trim", "%.4f" % lag, "pad", "0", "0.1", "trim", "0", "%.5f" % seconds])
 
 
 def codec_delay(src, decoded):
@@ -399,7 +491,7 @@ def codec_delay(src, decoded):
 
 CODECS = ["phone", "gsm", "ulaw", "mp3", "lowpass", "highpass"]
 # What a plan's `codecs` line may name besides them.
-KNOWN_CODECS = CODECS + ["codec2", "speex"]
+KNOWN_CODECS = CODECS + ["codec2", "speex", "vocoder"]
 
 # The share of augmented utterances whose vocal tract is made longer or shorter, and the range of the
 # frequency scale (the plan's `vtlp`).
