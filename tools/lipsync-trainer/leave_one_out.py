@@ -173,7 +173,7 @@ def main():
     if a.sphinx_only:
         sources = [os.path.join(corpus, f[3]) for f in lines if f[1].startswith("eval:")]
         # Two runs may share the work, one from each end, each with its own cache file to merge.
-        sphinx_all(sources[::-1] if a.reverse else sources, a.cache, a.sphinx_jobs)
+        sphinx_all(sources[::-1] if a.reverse else sources, a.cache, a.sphinx_jobs, a.sphinx_narrow)
         return
     folds = {e: prepare(corpus, a.out, e, lines) for e in engines}
     if not a.no_train:
