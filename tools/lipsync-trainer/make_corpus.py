@@ -363,8 +363,6 @@ def vocode(src, dst, rng):
     peak = 1e-9
     for start in range(0, len(x), hop):
         f = [v * w for v, w in zip(padded[start:start + size], window)]
-        if len(f) < order + 2:
-            break
         r = [sum(map(mul, f, f[k:])) for k in range(order + 1)]
         r[0] *= 1.0 + 1e-6
         a, err = levinson(r, order)
