@@ -2,10 +2,11 @@
 // own X server with real pointer and keys: five drawings of one element drawn with the brush on frames 1 to
 // 5, each a small loop of its own place; back on frame 2, Alt+O shows frame 1's drawing tinted in the
 // drawing view, where the user draws, and in the camera view (the screen differs from the screen with the
-// onion skin off inside the loop's box, towards the colour of the drawings before); Alt+[ and Alt+] make the
-// counts two before and one after, and on frame 3 the drawing view shows frames 1 and 2 tinted as before,
-// frame 4 tinted as after and nothing of frame 5; the automatic light table (Alt+L) then shows the other
-// element's drawing under the current one. Every step waits for a state, never for a time.
+// onion skin off inside the loop's box, towards the colour of the drawings before), and still after a
+// stroke on frame 2; Alt+[ and Alt+] make the counts two before and one after, and on frame 3 the drawing
+// view shows frames 1 and 2 tinted as before, frame 4 tinted as after and nothing of frame 5; the automatic
+// light table (Alt+L) then shows the other element's drawing under the current one. Every step waits for a
+// state, never for a time.
 #include "AS_CellIteratorObservable.h"
 #include "AS_DrawingLevelObj.h"
 #include "AppTestSupport.h"
@@ -344,6 +345,25 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
              Change const camera = Compare(cameraOffAt2, OnScreen(cameraCanvas()), cameraOffAt2.rect());
              check(ShowsBefore(camera, kCameraGhostPixels),
                    "the camera view shows frame 1's drawing tinted too (" + Describe(camera) + ")");
+             // A stroke on frame 2 with the ghost under it, below the loops.
+             undoBefore = undo().GetUndoCount();
+             std::vector<QPoint> line;
+             for (int k = 0; k <= 20; ++k)
+                 line.push_back(drawingCanvas()->mapToGlobal(at(0.1 + 0.03 * k, 0.75)));
+             stroke(line);
+         });
+    step("stroke over the onion skin", Held([&] { return idle() && undo().GetUndoCount() > undoBefore; }),
+         [&] { park(); });
+    step("frame 1 still tinted under frame 2",
+         showsWithin([&] { return ShowsBefore(Compare(drawingOffAt2, OnScreen(drawingCanvas()), box(0))); }),
+         [&]
+         {
+             QImage const now = OnScreen(drawingCanvas());
+             Change const ghost = Compare(drawingOffAt2, now, box(0));
+             check(ShowsBefore(ghost),
+                   "after a stroke on frame 2 the drawing view still shows frame 1's drawing (" +
+                       Describe(ghost) + ")");
+             check(DarkPixels(now, QRect(at(0.1, 0.7), at(0.7, 0.8))) > 40, "the stroke on frame 2 is drawn");
              // Two before (Alt+[ cycles the count) and one after (Alt+]).
              input.Tap(Qt::Key_BracketLeft, Qt::AltModifier);
          });
