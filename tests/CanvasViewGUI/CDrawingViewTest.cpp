@@ -16,6 +16,7 @@
 #include "UT_String.h"
 #include "VL_View.h"
 #include "ViewTestSupport.h"
+#include "ZVSAppRenderInterface.h"
 
 #include <QCursor>
 #include <cstdint>
@@ -31,6 +32,30 @@ CDrawingView& DrawingView(ViewFixture& fixture)
 {
     return static_cast<CDrawingView&>(*fixture.m_view);
 }
+
+// The application's onion-skin and light-table switches, set by the test; the program's instance while it
+// lives.
+class Switches : public ZVSAppRenderInterface
+{
+public:
+    Switches() : m_before(_instance) { _instance = this; }
+    ~Switches() override { _instance = m_before; }
+    void setWinFocus(QWidget*) override {}
+    bool isWinInFocus(QWidget*) override { return false; }
+    bool InPlayback() override { return m_playback; }
+    int GetOnionSkinPreviousDrawing() override { return m_previous; }
+    int GetOnionSkinNextDrawing() override { return m_next; }
+    bool AutoLightTableEnabled() override { return m_lightTable; }
+    void RefreshAllViewsFromRenderer() override {}
+
+    bool m_playback = false;
+    int m_previous = 0;
+    int m_next = 0;
+    bool m_lightTable = false;
+
+private:
+    ZVSAppRenderInterface* m_before;
+};
 } // namespace
 
 TEST(CDrawingViewTest, ScrollUnitsFollowTheScaleAndNeverDropBelowOne)
@@ -200,12 +225,13 @@ TEST(CDrawingViewTest, WithoutCurrentLevelNothingIsDrawnForTheDrawing)
     EXPECT_TRUE(fixture.m_view->IsPainted());
 }
 
-TEST(CDrawingViewTest, ItsBackdropIsTheGridLightTableAndDrawingKeyedByTheWashAndNotKeptWhileAToolDrawsIt)
+TEST(CDrawingViewTest,
+     ItsBackdropIsTheGridLightTablesOnionSkinAndDrawingKeyedByTheWashAndNotKeptWhileAToolDrawsIt)
 {
     ViewFixture fixture;
     CDrawingView& view = DrawingView(fixture);
     CCanvas& canvas = *view.GetCanvas();
-    EXPECT_EQ(canvas.GetBackdropObjectCount(), 3u);
+    EXPECT_EQ(canvas.GetBackdropObjectCount(), 5u);
     auto* const adapter = view.GetCellIteratorCanvasAdapter();
     ASSERT_NE(adapter, nullptr);
 
@@ -277,4 +303,51 @@ TEST(CDrawingViewTest, WhatTheViewIsToldOfDrawsTheWholePictureAgain)
         fixture.Paint();
         EXPECT_EQ(canvas.GetLastDrawKind(), 2);
     }
+}
+
+TEST(CDrawingViewTest, EveryOnionSkinAndLightTableSwitchDrawsTheWholePictureAgainUntoldAsTold)
+{
+    ViewFixture fixture;
+    Switches switches;
+    fixture.m_visual.m_keepsBackdrop = true;
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    CCanvas& canvas = *fixture.m_view->GetCanvas();
+    fixture.Paint();
+    fixture.Paint();
+    ASSERT_EQ(canvas.GetLastDrawKind(), 2);
+    // Each change reaches the picture by itself, whether or not anything invalidates the view: the kept
+    // backdrop shows the ghosts and the light table of the switches it was made under.
+    struct Case
+    {
+        char const* what;
+        std::function<void()> change;
+    };
+    std::vector<Case> const cases = {
+        {"onion skin on", [&] { switches.m_previous = 1; }},
+        {"two previous", [&] { switches.m_previous = 2; }},
+        {"one following", [&] { switches.m_next = 1; }},
+        {"light table on", [&] { switches.m_lightTable = true; }},
+        {"playback", [&] { switches.m_playback = true; }},
+        {"playback over", [&] { switches.m_playback = false; }},
+        {"light table off", [&] { switches.m_lightTable = false; }},
+        {"onion skin off", [&] { switches.m_previous = switches.m_next = 0; }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change();
+        fixture.Paint();
+        EXPECT_EQ(canvas.GetLastDrawKind(), 1);
+        fixture.Paint();
+        EXPECT_EQ(canvas.GetLastDrawKind(), 2);
+    }
+    // The colours of the ghosts too, while there are ghosts.
+    switches.m_previous = 1;
+    fixture.Paint();
+    PR_Preferences* const prefs = PR_Preferences::GetInstance();
+    auto const before = prefs->m_onionSkinColorBefore;
+    prefs->m_onionSkinColorBefore = before ^ 0xFFu;
+    fixture.Paint();
+    EXPECT_EQ(canvas.GetLastDrawKind(), 1);
+    prefs->m_onionSkinColorBefore = before;
 }

@@ -75,6 +75,10 @@ unsigned long KeySymOf(Qt::Key key)
         return XK_period;
     case Qt::Key_Comma:
         return XK_comma;
+    case Qt::Key_BracketLeft:
+        return XK_bracketleft;
+    case Qt::Key_BracketRight:
+        return XK_bracketright;
     default:
         return NoSymbol;
     }

@@ -39,7 +39,7 @@ public:
     void Wheel(int notches);
 
     // Keys by Qt code: letters, digits, the modifiers (Ctrl, Shift, Alt, Meta), Space, Return, Escape,
-    // Tab, Backspace, Delete, Home, End, Page Up/Down and the arrows.
+    // Tab, Backspace, Delete, Home, End, Page Up/Down, the arrows, `.`, `,`, `[` and `]`.
     void KeyDown(Qt::Key key);
     void KeyUp(Qt::Key key);
     // Down and up with the modifiers held around it, as a shortcut is typed.

@@ -399,6 +399,9 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
     };
     long darkBefore = 0;
     std::size_t undoBefore = 0;
+    // The drawing view at frame 2 before Alt+O, and how long the onion skin has been waited for.
+    QImage onionOff;
+    QElapsedTimer onionWait;
     QRgb chosen = 0;
     QPoint colourAt;
     bool asked = false;
@@ -630,11 +633,34 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
                                 UT_String(("Drawing-" + std::to_string(f + 1)).c_str()),
                             "drawing in an empty cell makes a new drawing there");
                  if (f == 1)
+                 {
+                     onionOff = OnScreen(drawingCanvas());
                      hands.Key(Qt::Key_O, Qt::AltModifier);
+                 }
              });
         if (f == 1)
+        {
+            // The neighbouring drawing shows where the user draws: frame 1's pose, around its box, differs
+            // from the picture with the onion skin off (waited for up to a bound, then checked).
+            auto const ghostShown = [&]
+            {
+                QRect const box(drawingCanvas()->mapFromGlobal(at(0.29, 0.34)),
+                                drawingCanvas()->mapFromGlobal(at(0.51, 0.66)));
+                return DifferingPixels(onionOff.copy(box), OnScreen(drawingCanvas()).copy(box), 12) >= 100;
+            };
             step(
-                "onion skin", [&] { return program->GetOnionSkin().IsOnionSkinOn(); }, [] {});
+                "onion skin",
+                [&, ghostShown]
+                {
+                    if (!program->GetOnionSkin().IsOnionSkinOn())
+                        return false;
+                    if (!onionWait.isValid())
+                        onionWait.start();
+                    return ghostShown() || onionWait.elapsed() > 20000;
+                },
+                [&, ghostShown]
+                { walk.Check(ghostShown(), "Alt+O shows frame 1's drawing faintly in the drawing view"); });
+        }
     }
     // The exposure commands of the sheet's cell menu hold the selected drawings for more frames.
     step("twelve drawn", Held([&] { return idle(); }),

@@ -5,7 +5,11 @@
 
 #include "CCanvas.h"
 
+#include <cstdint>
+
+class CAutoLightTableControl;
 class CGraphicOps;
+class COnionSkinControl;
 
 // Calls the object's own Draw.
 template <class T> class CCanvasObjAdapter : public CCanvasObj
@@ -39,4 +43,34 @@ public:
 private:
     Function m_function;
     T* m_object;
+};
+
+// The drawing view's onion skin: the control draws the ghosts the application's onion-skin switch and counts
+// ask for around the current cell, nothing during playback.
+template <> class CCanvasObjAdapter<COnionSkinControl> : public CCanvasObj
+{
+public:
+    explicit CCanvasObjAdapter(COnionSkinControl* object) : m_object(object) {}
+    void Draw(CGraphicOps& ops) override;
+    // What picks the ghosts and their tints: the switch and counts, the current cell and the preferences.
+    bool GetBackdropKey(std::uint64_t& key) override;
+    COnionSkinControl* GetObject() const { return m_object; }
+
+private:
+    COnionSkinControl* m_object;
+};
+
+// The drawing view's automatic light table: the control draws the other levels at the current frame while
+// the application's switch is on, and during playback.
+template <> class CCanvasObjAdapter<CAutoLightTableControl> : public CCanvasObj
+{
+public:
+    explicit CCanvasObjAdapter(CAutoLightTableControl* object) : m_object(object) {}
+    void Draw(CGraphicOps& ops) override;
+    // The switch, playback, the wash preference and the current cell.
+    bool GetBackdropKey(std::uint64_t& key) override;
+    CAutoLightTableControl* GetObject() const { return m_object; }
+
+private:
+    CAutoLightTableControl* m_object;
 };

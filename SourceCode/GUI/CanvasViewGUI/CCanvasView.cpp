@@ -3,6 +3,7 @@
 #include "ZVSAppRenderInterface.h"
 
 #include "CAnimationSetObj.h"
+#include "CAutoLightTableControl.h"
 #include "CCanvas.h"
 #include "CCanvasOverlayWindow.h"
 #include "CDopeSheetObj.h"
@@ -135,6 +136,7 @@ CCanvasView::~CCanvasView()
     delete m_overlay.data();
     m_gridControl.reset();
     m_onionSkinControl.reset();
+    m_autoLightTableControl.reset();
     m_canvas.reset();
     m_ops.reset();
     if (m_project && m_project->GetDopeSheetNotifProxy())
@@ -382,6 +384,11 @@ void CCanvasView::InitGridControl()
 void CCanvasView::InitOnionSkinControl()
 {
     m_onionSkinControl = std::make_unique<COnionSkinControl>();
+}
+
+void CCanvasView::InitAutoLightTableControl()
+{
+    m_autoLightTableControl = std::make_unique<CAutoLightTableControl>();
 }
 
 bool CCanvasView::ViewNavigationDisabled()

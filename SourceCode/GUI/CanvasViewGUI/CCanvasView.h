@@ -20,6 +20,7 @@
 #include <vector>
 
 class CAnimationSetObj;
+class CAutoLightTableControl;
 class CCanvas;
 class CCanvasOverlayWindow;
 class CGraphicOps;
@@ -124,6 +125,7 @@ public:
 
     CGridControl* GetGridControl() const { return m_gridControl.get(); }
     COnionSkinControl* GetOnionSkinControl() const { return m_onionSkinControl.get(); }
+    CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTableControl.get(); }
 
     // The canvas widget's events, turned into the handlers below.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -216,6 +218,7 @@ protected:
 
     void InitGridControl();
     void InitOnionSkinControl();
+    void InitAutoLightTableControl();
 
     // One message to the tool manager; false without one.
     bool SendToolMessage(int kind, int flags, UT_Point const* points, float* pressures, int count);
@@ -245,6 +248,7 @@ private:
     bool m_painted = false;
     std::unique_ptr<CGridControl> m_gridControl;
     std::unique_ptr<COnionSkinControl> m_onionSkinControl;
+    std::unique_ptr<CAutoLightTableControl> m_autoLightTableControl;
     ZVSEditorEnvironment* m_environment = nullptr;
     QPointer<CCanvasOverlayWindow> m_overlay;
     bool m_temporaryOverlay = false;

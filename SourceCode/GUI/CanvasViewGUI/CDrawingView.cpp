@@ -1,6 +1,7 @@
 #include "CDrawingView.h"
 
 #include "CAnimationSetObj.h"
+#include "CAutoLightTableControl.h"
 #include "CCanvas.h"
 #include "CCanvasObjAdapter.h"
 #include "CGraphicOps.h"
@@ -25,8 +26,9 @@
 namespace
 {
 double const kPi = 3.141592653589793;
-// After a tool's incremental drawing, the objects from this one on are drawn again (tool feedback on top).
-unsigned const kRedrawFrom = 6;
+// The grid's underlay, the static light table's underlays, the automatic light table, the onion skin and the
+// drawing: the artwork the backdrop keeps.
+unsigned const kBackdropObjects = 5;
 
 // The Qt translation context of the texts of this file.
 char const* const kTranslationContext = "CDrawingView";
@@ -40,6 +42,7 @@ CDrawingView::CDrawingView(CAnimationSetObj* project, char const* name)
     GetGrOps().SetRenderMode(true);
     InitGridControl();
     InitOnionSkinControl();
+    InitAutoLightTableControl();
 }
 
 CDrawingView::~CDrawingView()
@@ -59,6 +62,8 @@ void CDrawingView::OnInitialUpdate()
     // Whatever changed while the view was not shown is not in its backdrop.
     if (CCanvas* const canvas = GetCanvas())
         canvas->InvalidateBackdrop();
+    if (CAutoLightTableControl* const lightTable = GetAutoLightTableControl())
+        lightTable->SetCanvas(GetCanvas());
     if (COnionSkinControl* const onion = GetOnionSkinControl())
         onion->SetCanvas(GetCanvas());
     if (CGridControl* const grid = GetGridControl())
@@ -75,6 +80,8 @@ void CDrawingView::OnDisconnect()
         grid->SetCanvas(nullptr);
     if (COnionSkinControl* const onion = GetOnionSkinControl())
         onion->SetCanvas(nullptr);
+    if (CAutoLightTableControl* const lightTable = GetAutoLightTableControl())
+        lightTable->SetCanvas(nullptr);
     m_staticLightTable->SetCanvas(nullptr);
     CCanvasView::OnDisconnect();
 }
@@ -86,13 +93,14 @@ void CDrawingView::AttachCanvasObj()
     DT_DrawingToolManager* const tools =
         GetEnvironment() ? GetEnvironment()->GetDrawingToolManager() : nullptr;
     CGridControl* const grid = GetGridControl();
-    // Back to front: grid under the drawing, the static light table's underlays, the drawing, the stroke
-    // outlines, the static light table's overlays, the grid over the drawing and the tool's feedback. The
-    // automatic light table and the onion skin take their places below the drawing when their controls draw
-    // on their own.
+    // Back to front: grid under the drawing, the static light table's underlays, the automatic light table's
+    // other levels, the onion skin's neighbouring drawings, the drawing, the stroke outlines, the static
+    // light table's overlays, the grid over the drawing and the tool's feedback.
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(grid, &CGridControl::DrawUnderlay));
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<DS_StaticLightTableControl>(
         m_staticLightTable.get(), &DS_StaticLightTableControl::DrawUnderlay));
+    canvas->AddCanvasObj(new CCanvasObjAdapter<CAutoLightTableControl>(GetAutoLightTableControl()));
+    canvas->AddCanvasObj(new CCanvasObjAdapter<COnionSkinControl>(GetOnionSkinControl()));
     canvas->AddCanvasObj(CreateCellIteratorCanvasAdapter());
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<DT_DrawingToolManager>(
         tools, &DT_DrawingToolManager::DrawDrawingOverlay));
@@ -100,9 +108,9 @@ void CDrawingView::AttachCanvasObj()
         m_staticLightTable.get(), &DS_StaticLightTableControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(grid, &CGridControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjAdapter<DT_DrawingToolManager>(tools));
-    // The grid's underlay, the light table's underlays and the drawing are kept as the backdrop the tools'
-    // feedback is drawn over.
-    canvas->SetBackdropObjectCount(3);
+    // Everything up to the drawing is kept as the backdrop the tools' feedback is drawn over; the light
+    // table's and the onion skin's keys follow their switches, counts and the current cell.
+    canvas->SetBackdropObjectCount(kBackdropObjects);
 }
 
 double CDrawingView::GetWorldSize() const

@@ -394,10 +394,32 @@ void CSceneView::Draw(CGraphicOps& ops)
     GetCanvas()->Draw(ops);
 }
 
+void CSceneView::DrawGrid(CGraphicOps& ops, void (CGridControl::*draw)(CGraphicOps&))
+{
+    CGridControl* const grid = GetGridControl();
+    VL_View* const view = GetViewParameters();
+    if (!grid || !view || view->GetViewType() != VL_ViewType::eCameraView)
+        return;
+    // The grid follows its own switch alone. While the user draws in the view it lies where the current
+    // drawing is drawn; otherwise (a peg or the camera current, a staging tool chosen, the tool's own picture
+    // of the drawing shown) at the scene's origin, where it lies under a drawing at rest, and out of the
+    // picking picture, so that it hides nothing the staging tools pick.
+    if (IsValidDrawingContext())
+    {
+        (grid->*draw)(ops);
+        return;
+    }
+    if (ops.IsPicking())
+        return;
+    VS_Matrix const saved = ops.GetModelMatrix();
+    ops.SetModelMatrix(VS_Matrix::CreateIdentity());
+    (grid->*draw)(ops);
+    ops.SetModelMatrix(saved);
+}
+
 void CSceneView::DrawGridUnderlay(CGraphicOps& ops)
 {
-    if (IsValidDrawingContext() && GetGridControl())
-        GetGridControl()->DrawUnderlay(ops);
+    DrawGrid(ops, &CGridControl::DrawUnderlay);
 }
 
 void CSceneView::DrawOnionSkin(CGraphicOps&) {}
@@ -418,8 +440,7 @@ void CSceneView::DrawToolManagerOverlay(CGraphicOps& ops)
 
 void CSceneView::DrawGridOverlay(CGraphicOps& ops)
 {
-    if (IsValidDrawingContext() && GetGridControl())
-        GetGridControl()->DrawOverlay(ops);
+    DrawGrid(ops, &CGridControl::DrawOverlay);
 }
 
 void CSceneView::DrawToolManager(CGraphicOps& ops)

@@ -84,6 +84,9 @@ public slots:
     void OnCenterOnMouse() override;
 
 private:
+    // The grid of the camera view, under or over the drawing (one of the grid control's two draws).
+    void DrawGrid(CGraphicOps& ops, void (CGridControl::*draw)(CGraphicOps&));
+
     SPO_SettingsMgr* m_settings;
     std::unique_ptr<CCanvasObj> m_sceneAdapter;
     // The staging adapter the view made for itself, when it was not given another; owned by the canvas.
