@@ -210,6 +210,14 @@ MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, ar
 
 MainApplication::~MainApplication()
 {
+    ShutDown();
+}
+
+void MainApplication::ShutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
     ZVS_DesktopOpener::SetReporter(nullptr);
     CUI_MainColorPickerMgr::SetColorSink(nullptr);
     CUI_ColorPickerCtrl::Destroy();
