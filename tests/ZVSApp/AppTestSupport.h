@@ -102,6 +102,11 @@ void GiveUpAfter(ZVSApplication& application, int ms, std::function<void()> repo
 // sanitizers, and ends well inside the parent's wait for the child (ZvsXvfb::RunChild).
 constexpr int kRunGiveUpMs = 150000;
 
+// The longest a step waits for a state it then checks, where the run goes on either way (so that the check,
+// not a time-out, reports the fault): the state comes far sooner on any machine, loaded or under the
+// sanitizers, unless the program is wrong.
+constexpr int kStateWaitMs = 60000;
+
 // A journey of steps, each run once the state it waits for holds; the stage names the step waited for.
 class Journey
 {

@@ -219,6 +219,7 @@ void MainApplication::ShutDown()
         return;
     m_shutDown = true;
     ZVS_DesktopOpener::SetReporter(nullptr);
+    ZVS_DesktopOpener::EndWatches();
     CUI_MainColorPickerMgr::SetColorSink(nullptr);
     CUI_ColorPickerCtrl::Destroy();
     // Everything kept at quitting reaches each settings file in one write: one write to the disk per file,

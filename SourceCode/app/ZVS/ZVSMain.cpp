@@ -42,13 +42,10 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QOpenGLContext>
-#include <QPointer>
 
 #include <cstdio>
 #include <exception>
 #include <unistd.h>
-#include <vector>
 
 // The start-up trace: off unless QT_LOGGING_RULES="zvs.ZVSApp.debug=true" turns it on.
 Q_LOGGING_CATEGORY(lcZVSApp, "zvs.ZVSApp", QtInfoMsg)
@@ -94,12 +91,12 @@ void ZVSInstallServices()
 
 namespace
 {
-// Ends the process once the program has written what it keeps and its windows are gone. The rest of the
-// destruction gives back only memory, threads and connections, which the system takes back at the process's
-// end anyway, and on a busy machine it is most of the time quitting takes: each OpenGL context joins its
-// driver's threads one by one (a software driver has a thread a core in each context), the driver is
-// unloaded, and every object is freed. Returns (the destruction then runs as usual) where that rest still
-// has something to do for the user.
+// Ends the process once the program has written what it keeps, removed its temporary folders and closed its
+// windows. The rest of the destruction gives back only memory, threads and connections, which the system
+// takes back at the process's end anyway, and on a busy machine it is most of the time quitting takes: each
+// OpenGL context joins its driver's threads one by one (a software driver has a thread a core in each
+// context), the driver is unloaded, and every object is freed. Returns (the destruction then runs as usual)
+// where that rest still has something to do for the user.
 void EndTheProcessOnceSaved(ZVSApplication& application, int result)
 {
     // A document still open is closed in the destruction's own order.
@@ -110,14 +107,6 @@ void EndTheProcessOnceSaved(ZVSApplication& application, int result)
     // clipboard keeper as the application object goes.
     if (QGuiApplication::clipboard()->ownsClipboard())
         return;
-    // The application's other objects clean up after themselves (the temporary copy of a file handed to the
-    // desktop, say), in the order the destruction would delete them; its OpenGL contexts hold only the
-    // driver's memory and threads.
-    QObjectList const children = application.children();
-    std::vector<QPointer<QObject>> owned(children.begin(), children.end());
-    for (QPointer<QObject> const& child : owned)
-        if (child && !qobject_cast<QOpenGLContext*>(child.data()))
-            delete child.data();
     std::fflush(nullptr);
     ::_exit(result);
 }
