@@ -318,6 +318,11 @@ std::vector<ZvsXInput::ShownWindow> ZvsXInput::ShownWindowsOf(long pid)
         XFree(data);
         return found;
     };
+    // A window may go while it is looked at (the other program closing it): the errors of the walk say no
+    // more than that, and Xlib's own handler would end this process on them.
+    XSync(m_display, False);
+    int (*const previous)(Display*, XErrorEvent*) =
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // The window manager puts each program's window inside a frame of its own: the whole tree is walked.
     std::vector<Window> pending{DefaultRootWindow(m_display)};
     while (!pending.empty())
@@ -343,6 +348,8 @@ std::vector<ZvsXInput::ShownWindow> ZvsXInput::ShownWindowsOf(long pid)
         property(window, nameAtom, utf8, entry.title);
         shown.push_back(entry);
     }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
     return shown;
 }
 
