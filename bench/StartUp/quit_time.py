@@ -9,7 +9,7 @@ program's windows gone from the screen and the process ended.
 
 Every start gets a home folder of its own, as a first start has, so that what one run kept cannot change the
 next one's start or quit. The goodbye message the program shows on quitting closes itself (nothing is
-pressed): the windows' close is the last moment from which none of the program's windows is on the screen.
+pressed): the windows' close is the last moment from which the window manager manages none of the program's windows.
 With --also, another build (the previous one, say) is started in turn with ours, round by round. It prints
 every run and the medians, and exits with 1 when a run did not end with exit code 0.
 """
@@ -30,11 +30,22 @@ START_TITLE = "Welcome to Zorvane Studio"
 PROJECT_TITLE = "Zorvane Studio 6.0 - Untitled"
 
 
-def shown_windows(env, pid):
-    """The program's viewable windows: those that carry its process id, the goodbye message's among them."""
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
-                         capture_output=True, text=True).stdout
-    return [w for w in out.split() if w]
+def watch_client_list(env, changes):
+    """Follows the window manager's list of the windows it manages: each change, stamped as it comes, goes to
+    `changes` as (time, number of windows). Only the program runs on the bench's display, so every window in
+    the list is one of its own. A single watcher, woken by the server, stamps a change within a scheduler's
+    wake-up even on a loaded machine, where a new client for each look would take tens of milliseconds."""
+    spy = subprocess.Popen(["xprop", "-spy", "-root", "_NET_CLIENT_LIST"], env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+
+    def read():
+        for line in spy.stdout:
+            stamp = time.monotonic()
+            ids = line.split("#", 1)[1] if "#" in line else ""
+            changes.append((stamp, len([w for w in ids.split(",") if w.strip()])))
+
+    threading.Thread(target=read, daemon=True).start()
+    return spy
 
 
 def wait_for_window(env, title, process, timeout):
@@ -86,24 +97,23 @@ def one_run(program, env, cpus, timeout=90.0):
         time.sleep(2.0)
         subprocess.run(["xdotool", "windowactivate", "--sync", window], env=run_env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+        changes = []
+        spy = watch_client_list(run_env, changes)
+        # The watcher's first line is the list as it stands.
+        while not changes and time.monotonic() - t0 < timeout:
+            time.sleep(0.01)
         quit_at = time.monotonic()
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+q"], env=run_env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The project's windows close, the main window shows the goodbye message, which closes itself; the
-        # windows' close is the last time none of the program's windows was left on the screen.
-        closed = None
-        while time.monotonic() - quit_at < timeout and "at" not in ended:
-            shown = shown_windows(run_env, process.pid)
-            if shown:
-                closed = None
-            elif closed is None:
-                closed = time.monotonic() - quit_at
-            time.sleep(0.002)
         waiter.join(timeout)
+        spy.terminate()
+        spy.wait()
         if "at" not in ended:
             return None
-        if closed is None:
-            closed = ended["at"] - quit_at
+        # The project's windows close, the main window shows the goodbye message, which closes itself: the
+        # windows' close is the last change that left no window, before the process ended.
+        empties = [stamp for stamp, count in changes if count == 0 and quit_at < stamp <= ended["at"] + 0.5]
+        closed = (min(empties[-1], ended["at"]) if empties else ended["at"]) - quit_at
         result = {"start": started, "closed": closed, "ended": ended["at"] - quit_at,
                   "code": process.returncode}
     finally:
