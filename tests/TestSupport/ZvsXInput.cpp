@@ -1,12 +1,15 @@
 #include "ZvsXInput.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace test_support
 {
@@ -282,6 +285,76 @@ bool ZvsXInput::Viewable(unsigned long window)
     XWindowAttributes attributes{};
     return m_display && window && XGetWindowAttributes(m_display, window, &attributes) &&
            attributes.map_state == IsViewable;
+}
+
+unsigned long ZvsXInput::FocusWindow()
+{
+    if (!m_display)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+std::vector<ZvsXInput::ShownWindow> ZvsXInput::ShownWindowsOf(long pid)
+{
+    std::vector<ShownWindow> shown;
+    if (!m_display)
+        return shown;
+    Atom const pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    Atom const nameAtom = XInternAtom(m_display, "_NET_WM_NAME", False);
+    Atom const utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    auto const property = [this](Window window, Atom name, Atom type, std::string& into)
+    {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, name, 0, 1024, False, type, &actualType, &format, &count,
+                               &after, &data) != Success ||
+            !data)
+            return false;
+        bool const found = actualType == type && count > 0;
+        if (found)
+            into.assign(reinterpret_cast<char const*>(data), format == 32 ? count * sizeof(long) : count);
+        XFree(data);
+        return found;
+    };
+    // A window may go while it is looked at (the other program closing it): the errors of the walk say no
+    // more than that, and Xlib's own handler would end this process on them.
+    XSync(m_display, False);
+    int (*const previous)(Display*, XErrorEvent*) =
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // The window manager puts each program's window inside a frame of its own: the whole tree is walked.
+    std::vector<Window> pending{DefaultRootWindow(m_display)};
+    while (!pending.empty())
+    {
+        Window const window = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, window, &root, &parent, &children, &count))
+        {
+            pending.insert(pending.end(), children, children + count);
+            if (children)
+                XFree(children);
+        }
+        std::string owner;
+        if (!property(window, pidAtom, XA_CARDINAL, owner) || owner.size() < sizeof(long) ||
+            *reinterpret_cast<long const*>(owner.data()) != pid || !Viewable(window))
+            continue;
+        ShownWindow entry;
+        entry.id = window;
+        property(window, nameAtom, utf8, entry.title);
+        shown.push_back(entry);
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return shown;
 }
 
 } // namespace test_support

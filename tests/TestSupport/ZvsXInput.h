@@ -10,6 +10,7 @@
 #include <Qt>
 
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -57,6 +58,18 @@ public:
     // Whether the server shows `window` now. A window unmapped and mapped again in quick succession may be
     // left unmapped by a busy window manager, while the program believes it shown.
     bool Viewable(unsigned long window);
+
+    // The window that has the keyboard's focus now (0 when none).
+    unsigned long FocusWindow();
+
+    struct ShownWindow
+    {
+        unsigned long id = 0;
+        std::string title;
+    };
+    // The windows the server shows now that the process `pid` made (by their _NET_WM_PID), with their titles:
+    // how a test sees another program's windows.
+    std::vector<ShownWindow> ShownWindowsOf(long pid);
 
 private:
     unsigned KeyCode(unsigned long keysym) const;

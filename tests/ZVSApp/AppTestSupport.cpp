@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -272,13 +273,64 @@ void Journey::ThenMarked(std::string const& name, std::function<bool()> ready, s
          });
 }
 
+namespace
+{
+// Moves on each time a run gives up; a wait remembers the one it began in.
+int& WaitGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+} // namespace
+
+void GiveUp()
+{
+    ++WaitGeneration();
+}
+
+void GiveUpAfter(ZVSApplication& application, int ms, std::function<void()> report)
+{
+    QTimer::singleShot(ms, &application,
+                       [&application, ms, report = std::move(report)]
+                       {
+                           LiveMark("the run gave up after " + std::to_string(ms / 1000) + " s");
+                           if (report)
+                               report();
+                           GiveUp();
+                           if (QWidget* const popup = QApplication::activePopupWidget())
+                               popup->close();
+                           static bool asked = false;
+                           AnswerSaveQuestion(asked);
+                           if (auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                               dialog && !qobject_cast<QMessageBox*>(dialog))
+                               dialog->reject();
+                           if (QWidget* const window = application.GetMainWindow())
+                           {
+                               window->activateWindow();
+                               QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+                           }
+                           QTimer::singleShot(20000, &application,
+                                              []
+                                              {
+                                                  LiveMark("the program did not end after the quit shortcut");
+                                                  QCoreApplication::exit(98);
+                                              });
+                       });
+}
+
 void When(std::function<bool()> ready, std::function<void()> step)
 {
     auto* const poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(0);
     QObject::connect(poll, &QTimer::timeout, poll,
-                     [poll, ready = std::move(ready), step = std::move(step)]
+                     [poll, generation = WaitGeneration(), ready = std::move(ready), step = std::move(step)]
                      {
+                         if (generation != WaitGeneration())
+                         {
+                             poll->stop();
+                             poll->deleteLater();
+                             return;
+                         }
                          if (!ready())
                              return;
                          poll->stop();

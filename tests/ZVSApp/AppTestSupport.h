@@ -83,8 +83,29 @@ void LeaveQuitMessageOpen();
 std::function<bool()> Held(std::function<bool()> ready, int ms = 300);
 
 // Runs `step` on the event loop as soon as `ready` holds, checking again after every pass of the loop; a
-// test that waits for a state never relies on a fixed delay.
+// test that waits for a state never relies on a fixed delay. A wait begun before the run gave up (GiveUp)
+// is dropped then, unchecked.
 void When(std::function<bool()> ready, std::function<void()> step);
+
+// The run gives up: every wait begun so far is dropped without looking at its state again, so that none
+// reads the project or a window while the program closes them; waits begun afterwards (the answer to a
+// question on the way out, say) run as usual.
+void GiveUp();
+
+// A time-out for a whole run, which waits for its states with no bound of its own: after `ms` the run
+// gives up (`report` first writes where it was), closes a popup, answers a question to save with
+// "Don't Save", closes any other dialog and presses the quit shortcut. Should the program still run 20 s
+// later, its loop is ended with exit code 98, so that a run never hangs.
+void GiveUpAfter(ZVSApplication& application, int ms, std::function<void()> report = {});
+
+// The bound of a whole-window run's own time-out: it holds on a loaded two-core machine and under the
+// sanitizers, and ends well inside the parent's wait for the child (ZvsXvfb::RunChild).
+constexpr int kRunGiveUpMs = 150000;
+
+// The longest a step waits for a state it then checks, where the run goes on either way (so that the check,
+// not a time-out, reports the fault): the state comes far sooner on any machine, loaded or under the
+// sanitizers, unless the program is wrong.
+constexpr int kStateWaitMs = 60000;
 
 // A journey of steps, each run once the state it waits for holds; the stage names the step waited for.
 class Journey

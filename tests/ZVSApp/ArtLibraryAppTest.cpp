@@ -453,12 +453,14 @@ TEST(ArtLibraryOnTheDisplay, ShowsTheShippedTemplatesAsIconsOnTheScreen)
     int templates = -1;
     int libraries = -1;
     long inked = -1;
-    QElapsedTimer clock;
+    bool painted = false;
+    // The screen is looked at no more than ten times a second: each look grabs the whole screen.
+    QElapsedTimer looked;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
         {
-            QTimer::singleShot(40000, &application, [&application] { PressQuit(application); });
+            GiveUpAfter(application, kRunGiveUpMs);
             When([&application] { return application.GetWorkingDoc() && WindowMenuItem(application); },
                  [&application]
                  {
@@ -466,20 +468,17 @@ TEST(ArtLibraryOnTheDisplay, ShowsTheShippedTemplatesAsIconsOnTheScreen)
                      application.GetMainWindow()->resize(1200, 900);
                      WindowMenuItem(application)->trigger();
                  });
-            clock.start();
+            // What the screen shows where the panel's list is: icons and their names ink a good part of
+            // the list once it has painted them; a blank list inks nothing however long it is given.
             When(
-                [&application, &clock]
+                [&application, &looked, &inked]
                 {
                     TB_ArtLibrary* const panel = Panel(application);
-                    return panel && panel->isVisible() && panel->GetRightList()->count() > 0 &&
-                           clock.elapsed() > 1500;
-                },
-                [&]
-                {
-                    TB_ArtLibrary* const panel = Panel(application);
-                    templates = panel->GetRightList()->count();
-                    libraries = static_cast<int>(panel->GetSelector()->Items().size());
-                    // What the screen shows where the panel's list is, after it has had time to paint.
+                    if (!panel || !panel->isVisible() || panel->GetRightList()->count() == 0)
+                        return false;
+                    if (looked.isValid() && looked.elapsed() < 100)
+                        return false;
+                    looked.start();
                     QWidget* const list = panel->GetRightList();
                     QImage const screen = panel->screen()->grabWindow(0).toImage();
                     QRect const where =
@@ -490,14 +489,22 @@ TEST(ArtLibraryOnTheDisplay, ShowsTheShippedTemplatesAsIconsOnTheScreen)
                         for (int x = 0; x < area.width(); ++x)
                             if (qGray(area.pixel(x, y)) < 200)
                                 ++inked;
+                    return inked > 2000;
+                },
+                [&]
+                {
+                    painted = true;
+                    TB_ArtLibrary* const panel = Panel(application);
+                    templates = panel->GetRightList()->count();
+                    libraries = static_cast<int>(panel->GetSelector()->Items().size());
                     PressQuit(application);
                 });
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_GT(libraries, 0);
     EXPECT_GT(templates, 0) << "the panel lists the templates of a catalog";
-    // Icons and their names ink a good part of the list; a blank list inks nothing.
-    EXPECT_GT(inked, 2000) << "inked pixels of the list on the screen";
+    EXPECT_TRUE(painted) << "the list on the screen never showed its icons; inked pixels at the last look: "
+                         << inked;
 }
 
 TEST(ArtLibrary, ShowsTheShippedTemplatesAsIconsOnTheScreenOnTheDisplay)

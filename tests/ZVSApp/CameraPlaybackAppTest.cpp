@@ -309,7 +309,7 @@ TEST(CameraPlaybackOnTheDisplay, TheCameraViewFramesTheProjectAndPlaysTheScene)
     list.push_back({[&]
                     {
                         seen.stopDisabledBefore = !ToolBarButton(*program, "Stop")->isEnabled();
-                        return seen.stopDisabledBefore || waited.elapsed() > 5000;
+                        return seen.stopDisabledBefore || waited.elapsed() > kStateWaitMs;
                     },
                     [] {}});
     // The still picture of frame 1, once the view has drawn it.

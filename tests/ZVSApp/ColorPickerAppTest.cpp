@@ -112,7 +112,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
         {
             temp.emplace();
             // Whatever goes wrong, the program ends.
-            QTimer::singleShot(90000, &application, [&application] { PressQuit(application); });
+            GiveUpAfter(application, kRunGiveUpMs);
             When(
                 [&application]
                 {
@@ -122,6 +122,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                 },
                 [&]
                 {
+                    LiveMark("the palette up");
                     // The palette gets a red-to-blue gradient, as an earlier session would have left it.
                     CUI_ColorListBox& list = *PalettePanel(application)->GetColorList();
                     CM_Palette& palette = *list.GetPalette();
@@ -145,6 +146,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                         },
                         [&]
                         {
+                            LiveMark("the picker open");
                             pickerOpened = true;
                             UT_UndoRedoManager& undo =
                                 *application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
@@ -163,6 +165,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                                 },
                                 [&]
                                 {
+                                    LiveMark("dragged in the colour square");
                                     picked = dialog.currentColor();
                                     stepsAfterDrag = undo.GetUndoCount();
                                     dragLabel = undo.GetUndoLabel().ToQString();
@@ -172,6 +175,8 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                                     When(
                                         [&]
                                         {
+                                            if (!application.GetWorkingDoc())
+                                                return false;
                                             CM_PaletteList const& palettes = *application.GetWorkingDoc()
                                                                                   ->GetAnimationSet()
                                                                                   ->GetCurrentPaletteList();
@@ -180,6 +185,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                                         },
                                         [&]
                                         {
+                                            LiveMark("a marker added");
                                             markersAfterClick = 3;
                                             PickerWindow()->Window()->close();
                                             AnswerFileDialog(base);
@@ -190,12 +196,14 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                                                  { return application.GetWorkingDoc() == nullptr; },
                                                  [&]
                                                  {
+                                                     LiveMark("closed");
                                                      AnswerFileDialog(projectFile);
                                                      application.OnFileOpen();
                                                      When([&application]
                                                           { return application.GetWorkingDoc() != nullptr; },
                                                           [&]
                                                           {
+                                                              LiveMark("reopened");
                                                               reopened = true;
                                                               CM_PaletteList const& palettes =
                                                                   *application.GetWorkingDoc()

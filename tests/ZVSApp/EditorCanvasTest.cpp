@@ -90,45 +90,46 @@ TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
                      // A shown editor makes its context once the event that laid its window out has ended.
                      auto const since = std::make_shared<QElapsedTimer>();
                      since->start();
-                     When([&application, since]
-                          { return since->elapsed() > 5000 || ShownEditorsHaveContexts(application); },
-                          [&]
-                          {
-                              installed = VS_Framework::m_pInst != nullptr &&
-                                          VS_Framework::m_pInst == VS_FrameworkGL::GetInstance();
-                              for (CScrollDrawView* const editor : application.GetEditors())
-                              {
-                                  ++editors;
-                                  glCanvases +=
-                                      dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
-                                  pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
-                              }
-                              QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
-                              for (CScrollDrawView* const editor : application.GetEditors())
-                                  if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()))
-                                  {
-                                      shownCanvases += gl->isVisible();
-                                      if (!gl->context())
-                                          continue;
-                                      ++canvasesWithContext;
-                                      sharingCanvases +=
-                                          shared && gl->context()->shareGroup() == shared->shareGroup();
-                                      // An editor in a panel not shown makes no context of the driver, though
-                                      // the layout put it in a window.
-                                      hiddenCanvasesWithContext += !gl->isVisible();
-                                  }
-                              if (shared)
-                                  sharedContexts = static_cast<int>(shared->shareGroup()->shares().size());
-                              for (QWidget* const window : QApplication::topLevelWidgets())
-                                  if (window->isVisible() && window->windowHandle() &&
-                                      window->windowHandle()->surfaceType() != QSurface::RasterSurface)
-                                      windowsComposedWithOpenGL << window->objectName();
-                              // (A grab makes the context of a widget that has none.)
-                              if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(
-                                      application.GetEditors().front()->GetCanvasWidget()))
-                                  drawn = gl->grabFramebuffer();
-                              PressQuit(application);
-                          });
+                     When(
+                         [&application, since]
+                         { return since->elapsed() > kStateWaitMs || ShownEditorsHaveContexts(application); },
+                         [&]
+                         {
+                             installed = VS_Framework::m_pInst != nullptr &&
+                                         VS_Framework::m_pInst == VS_FrameworkGL::GetInstance();
+                             for (CScrollDrawView* const editor : application.GetEditors())
+                             {
+                                 ++editors;
+                                 glCanvases +=
+                                     dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
+                                 pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
+                             }
+                             QOpenGLContext const* const shared = QOpenGLContext::globalShareContext();
+                             for (CScrollDrawView* const editor : application.GetEditors())
+                                 if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(editor->GetCanvasWidget()))
+                                 {
+                                     shownCanvases += gl->isVisible();
+                                     if (!gl->context())
+                                         continue;
+                                     ++canvasesWithContext;
+                                     sharingCanvases +=
+                                         shared && gl->context()->shareGroup() == shared->shareGroup();
+                                     // An editor in a panel not shown makes no context of the driver, though
+                                     // the layout put it in a window.
+                                     hiddenCanvasesWithContext += !gl->isVisible();
+                                 }
+                             if (shared)
+                                 sharedContexts = static_cast<int>(shared->shareGroup()->shares().size());
+                             for (QWidget* const window : QApplication::topLevelWidgets())
+                                 if (window->isVisible() && window->windowHandle() &&
+                                     window->windowHandle()->surfaceType() != QSurface::RasterSurface)
+                                     windowsComposedWithOpenGL << window->objectName();
+                             // (A grab makes the context of a widget that has none.)
+                             if (auto* const gl = dynamic_cast<ZVSCanvasGL*>(
+                                     application.GetEditors().front()->GetCanvasWidget()))
+                                 drawn = gl->grabFramebuffer();
+                             PressQuit(application);
+                         });
                  });
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -192,7 +193,7 @@ TEST(EditorCanvasesOnTheDisplay, TheDrawingViewFillsItselfOnAScreenScaledTwice)
                                            largest = gl;
                            return largest;
                        };
-                       When([drawingView, since] { return since->elapsed() > 20000 || drawingView(); },
+                       When([drawingView, since] { return since->elapsed() > kStateWaitMs || drawingView(); },
                             [&, drawingView]
                             {
                                 if (ZVSCanvasGL* const gl = drawingView())

@@ -989,7 +989,10 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
     walk.disagreements.clear();
     ASSERT_EQ(first.exitCode, 0) << journey.Stage() << "\n" << first.err;
     ASSERT_TRUE(journey.Done()) << "stopped at " << journey.Stage();
-    EXPECT_LT(ended - quitAt, 1500) << "Ctrl+Q took " << ended - quitAt << " ms";
+    // Ctrl+Q ends the program without a click, the goodbye message closing itself: the bound only tells a
+    // quit that waits on something (a question, a hung thread) from one that is slow on a loaded machine or
+    // under the sanitizers. How soon it ends is measured by bench/StartUp/quit_time.py.
+    EXPECT_LT(ended - quitAt, 15000) << "Ctrl+Q took " << ended - quitAt << " ms";
 
     // The program started again; the project opened from the start page's recent files.
     Journey again;

@@ -167,13 +167,28 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
              QToolButton* const button = PlayItem()->GetButton();
              input.Click(button->mapToGlobal(button->rect().center()));
          });
+    // A loaded X server with a window manager now and then loses a key pressed while the manager is busy
+    // with the window: while it still plays three seconds after the last press, the user presses again.
+    auto const stopPressed = std::make_shared<QElapsedTimer>();
     step("playing", Held([&] { return playing(); }, 100),
-         [&]
+         [&, stopPressed]
          {
              look("while it plays");
              input.Tap(Qt::Key_Period, Qt::ControlModifier);
+             stopPressed->start();
          });
-    step("stopped", Held([&] { return !playing(); }, 300),
+    step("stopped",
+         Held(
+             [&, stopPressed]
+             {
+                 if (playing() && stopPressed->elapsed() > 3000)
+                 {
+                     input.Tap(Qt::Key_Period, Qt::ControlModifier);
+                     stopPressed->start();
+                 }
+                 return !playing();
+             },
+             300),
          [&]
          {
              look("after Stop");

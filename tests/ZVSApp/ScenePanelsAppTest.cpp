@@ -61,6 +61,16 @@ UT_UndoRedoManager& Undo(MainApplication const& application)
     return *Project(application)->GetUndoRedoManager();
 }
 
+// The number of steps in the project's history, for a wait: none while there is no project (it may be
+// closing as the program quits).
+std::optional<std::size_t> UndoSteps(MainApplication const& application)
+{
+    CAnimationSetObj* const project = Project(application);
+    if (!project)
+        return std::nullopt;
+    return project->GetUndoRedoManager()->GetUndoCount();
+}
+
 // The scenes in their order, each "name" or "(name)" when hidden.
 std::vector<std::string> Scenes(CAnimationSetObj const* project)
 {
@@ -247,8 +257,10 @@ TEST(ScenePanelsOnTheDisplay, PegScaleAndSceneManagerEndToEnd)
                  QTimer::singleShot(100, [&input] { input.Release(); });
              });
         When(
-            [&] {
-                return QApplication::mouseButtons() == Qt::NoButton &&
+            [&]
+            {
+                // A project gone (closing as the program quits) has no scenes, which is no change.
+                return QApplication::mouseButtons() == Qt::NoButton && Project(application) &&
                        Scenes(Project(application)) != scenesBefore;
             },
             [&]
@@ -260,7 +272,7 @@ TEST(ScenePanelsOnTheDisplay, PegScaleAndSceneManagerEndToEnd)
                 SQ_SceneListDlg& panel = *application.GetSceneListDlg();
                 QRect const box = panel.VisibilityRect(1);
                 input.Click(panel.SceneList()->viewport()->mapToGlobal(box.center()));
-                When([&] { return Scenes(Project(application)) != scenesAfterDrag; },
+                When([&] { return Project(application) && Scenes(Project(application)) != scenesAfterDrag; },
                      [&]
                      {
                          scenesAfterHide = Scenes(Project(application));
@@ -278,12 +290,7 @@ TEST(ScenePanelsOnTheDisplay, PegScaleAndSceneManagerEndToEnd)
         {
             temp.emplace();
             // Whatever goes wrong, the program ends, without waiting on a question.
-            QTimer::singleShot(60000, &application,
-                               [&application, &askedToSave]
-                               {
-                                   AnswerSaveQuestion(askedToSave);
-                                   PressQuit(application);
-                               });
+            GiveUpAfter(application, kRunGiveUpMs, [&progress] { LiveMark("progress: " + progress); });
             When(
                 [&application]
                 {
@@ -415,9 +422,10 @@ TEST(ScenePanelsOnTheDisplay, PegScaleAndSceneManagerEndToEnd)
                                      input.Type(QStringLiteral("12000"));
                                      input.Tap(Qt::Key_Tab);
                                      When(
-                                         [&, field] {
-                                             return !field->hasFocus() &&
-                                                    Undo(application).GetUndoCount() != stepsBefore;
+                                         [&, field]
+                                         {
+                                             std::optional<std::size_t> const steps = UndoSteps(application);
+                                             return !field->hasFocus() && steps && *steps != stepsBefore;
                                          },
                                          [&]
                                          {

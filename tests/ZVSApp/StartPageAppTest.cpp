@@ -65,7 +65,7 @@ void CloseMainWindowThenThePage(ZVSApplication& application, Seen& seen)
     application.GetMainWindow()->close();
     auto const since = std::make_shared<QElapsedTimer>();
     since->start();
-    When([since] { return StartPage() != nullptr || since->elapsed() > 5000; },
+    When([since] { return StartPage() != nullptr || since->elapsed() > kStateWaitMs; },
          [&application, &seen]
          {
              seen.pageAfterTheLastWindow = StartPage() != nullptr;
@@ -94,7 +94,8 @@ TEST(StartPage, GoesWithTheProjectItMadeAndComesBackNewWhenTheProjectCloses)
                           {
                               seen.firstCreated = true;
                               since->start();
-                              When([first, since] { return first->isNull() || since->elapsed() > 3000; },
+                              When([first, since]
+                                   { return first->isNull() || since->elapsed() > kStateWaitMs; },
                                    [&, first, since]
                                    {
                                        seen.firstPageGone = first->isNull();
@@ -114,7 +115,7 @@ TEST(StartPage, GoesWithTheProjectItMadeAndComesBackNewWhenTheProjectCloses)
                                                          When(
                                                              [since] {
                                                                  return PagesAlive() == 0 ||
-                                                                        since->elapsed() > 3000;
+                                                                        since->elapsed() > kStateWaitMs;
                                                              },
                                                              [&]
                                                              {

@@ -210,7 +210,16 @@ MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, ar
 
 MainApplication::~MainApplication()
 {
+    ShutDown();
+}
+
+void MainApplication::ShutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
     ZVS_DesktopOpener::SetReporter(nullptr);
+    ZVS_DesktopOpener::EndWatches();
     CUI_MainColorPickerMgr::SetColorSink(nullptr);
     CUI_ColorPickerCtrl::Destroy();
     // Everything kept at quitting reaches each settings file in one write: one write to the disk per file,

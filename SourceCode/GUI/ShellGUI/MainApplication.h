@@ -90,6 +90,12 @@ public:
     MainApplication(int& argc, char** argv);
     ~MainApplication() override;
 
+    // The destruction's own work, done once, at the latest by the destructor: the preferences, shortcuts,
+    // recent files and window layout written, a document still open closed, the windows and the main window
+    // deleted. A process that ends once its loop has ended calls it first: what is left afterwards only gives
+    // back memory and connections, which the system takes back at the process's end anyway.
+    void ShutDown();
+
     // The application object, or null when the running application is not one.
     static MainApplication* Instance();
 
@@ -611,6 +617,7 @@ private:
     WUI_DocumentInterface* m_workingDoc = nullptr;
     bool m_firstMenuLoad = true;
     bool m_aboutToQuitConnected = false;
+    bool m_shutDown = false;
     std::unique_ptr<ZVS_StatusBar> m_statusBarItems;
     class OnionSkinHost;
     std::unique_ptr<OnionSkinHost> m_onionSkinHost;

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 namespace ZVS_DesktopOpener
 {
@@ -37,6 +38,15 @@ QString Translated(char const* text)
 constexpr int kPollMs = 100;
 constexpr int kWaitMs = 120000;
 
+class StatusWatch;
+
+// The watches waiting, so that quitting can end them with their folders.
+std::vector<StatusWatch*>& Watches()
+{
+    static std::vector<StatusWatch*> watches;
+    return watches;
+}
+
 // Waits for the status file the detached shell writes when the opener ends, then goes.
 class StatusWatch : public QObject
 {
@@ -45,11 +55,15 @@ public:
         : QObject(QCoreApplication::instance()), m_folder(std::move(folder)), m_opener(std::move(opener)),
           m_shown(std::move(shown))
     {
+        Watches().push_back(this);
         auto* const timer = new QTimer(this);
         timer->setInterval(kPollMs);
         connect(timer, &QTimer::timeout, this, &StatusWatch::Poll);
         timer->start();
     }
+    ~StatusWatch() override { std::erase(Watches(), this); }
+    StatusWatch(StatusWatch const&) = delete;
+    StatusWatch& operator=(StatusWatch const&) = delete;
     QString StatusFile() const { return m_folder->filePath(QStringLiteral("status")); }
 
 private:
@@ -85,6 +99,12 @@ private:
     int m_waited = 0;
 };
 } // namespace
+
+void EndWatches()
+{
+    while (!Watches().empty())
+        delete Watches().back();
+}
 
 void SetReporter(Reporter reporter)
 {

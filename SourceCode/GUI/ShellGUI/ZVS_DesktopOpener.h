@@ -23,4 +23,6 @@ QString OpenerPath();
 // False when no opener is found or it cannot start, after reporting why. True once it started: the report
 // says so, and says again when the opener ends in failure.
 bool Open(QUrl const& url, QString const& shown);
+// Stops waiting for the openers still running and removes their status folders, as the program quits.
+void EndWatches();
 } // namespace ZVS_DesktopOpener

@@ -38,10 +38,14 @@
 #include "ZVSGUIConfig.h"
 #include "ZVSImportServices.h"
 
+#include <QClipboard>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
+#include <cstdio>
 #include <exception>
+#include <unistd.h>
 
 // The start-up trace: off unless QT_LOGGING_RULES="zvs.ZVSApp.debug=true" turns it on.
 Q_LOGGING_CATEGORY(lcZVSApp, "zvs.ZVSApp", QtInfoMsg)
@@ -85,7 +89,30 @@ void ZVSInstallServices()
         { return FL_FlashUtil::IsFormatSupported(file.GetExtension()) && FL_FlashUtil::isProtected(file); });
 }
 
-int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
+namespace
+{
+// Ends the process once the program has written what it keeps, removed its temporary folders and closed its
+// windows. The rest of the destruction gives back only memory, threads and connections, which the system
+// takes back at the process's end anyway, and on a busy machine it is most of the time quitting takes: each
+// OpenGL context joins its driver's threads one by one (a software driver has a thread a core in each
+// context), the driver is unloaded, and every object is freed. Returns (the destruction then runs as usual)
+// where that rest still has something to do for the user.
+void EndTheProcessOnceSaved(ZVSApplication& application, int result)
+{
+    // A document still open is closed in the destruction's own order.
+    if (application.GetWorkingDoc())
+        return;
+    application.ShutDown();
+    // What the user copied stays on the clipboard for other programs: the toolkit hands it to the desktop's
+    // clipboard keeper as the application object goes.
+    if (QGuiApplication::clipboard()->ownsClipboard())
+        return;
+    std::fflush(nullptr);
+    ::_exit(result);
+}
+} // namespace
+
+int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop, ZVSEnding ending)
 {
     PL_SetMemoryPolicy();
     GUT_MessageHandler handler;
@@ -108,7 +135,10 @@ int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& 
         application.ManageStartup();
         if (beforeLoop)
             beforeLoop(application);
-        return QApplication::exec();
+        int const result = QApplication::exec();
+        if (ending == ZVSEnding::EndTheProcessOnceSaved)
+            EndTheProcessOnceSaved(application, result);
+        return result;
     }
     catch (std::exception const& error)
     {

@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    return ZVSMain(argc, argv);
+    return ZVSMain(argc, argv, {}, ZVSEnding::EndTheProcessOnceSaved);
 }
