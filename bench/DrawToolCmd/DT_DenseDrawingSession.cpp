@@ -10,6 +10,7 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CM_PaletteList.h"
+#include "DT_Commands.h"
 #include "DT_CurrentDrawingCanvasObj.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
@@ -120,6 +121,8 @@ Session* TheSession()
         return nullptr;
     qputenv("QT_QPA_PLATFORM", "xcb");
     UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+    // The program's start-up fills the registries the tool manager makes its tools from.
+    DT_RegisterToolsAndCommands();
     CM_InstallColorCanvasObjRegistration();
     GR_InstallGraphicOpsRendFactory();
     GR_TopologyEngine::Install();

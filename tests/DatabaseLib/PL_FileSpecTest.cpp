@@ -1,6 +1,7 @@
 #include "PL_FileSpec.h"
 
 #include "UT_Progress.h"
+#include "UnprivilegedUser.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -644,14 +645,21 @@ TEST_F(PL_FileSpecFiles, CanDeleteFileRecordsWhatIsRefused)
 
 TEST_F(PL_FileSpecFiles, CanDeleteFileHonoursTheFolderWriteBits)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the super-user may write anywhere";
-    PL_FileSpec const folder = MakeFolder("readonly");
-    PL_FileSpec const file = MakeFile("readonly/file");
-    ASSERT_EQ(::chmod(folder.GetUTF8Path().c_str(), 0555), 0);
-    EXPECT_FALSE(CanDeleteFile(file, false, nullptr));
-    ASSERT_EQ(::chmod(folder.GetUTF8Path().c_str(), 0755), 0);
-    EXPECT_TRUE(CanDeleteFile(file, false, nullptr));
+    // The super-user may write anywhere: the case runs as a user whom the write bits bind.
+    test_support::UnprivilegedUser user;
+    ASSERT_TRUE(user.IsValid()) << user.Error().toStdString();
+    m_root.IFileSpec(UT_String(user.Folder()));
+    bool const ran = user.Run(
+        [&]
+        {
+            PL_FileSpec const folder = MakeFolder("readonly");
+            PL_FileSpec const file = MakeFile("readonly/file");
+            ASSERT_EQ(::chmod(folder.GetUTF8Path().c_str(), 0555), 0);
+            EXPECT_FALSE(CanDeleteFile(file, false, nullptr));
+            ASSERT_EQ(::chmod(folder.GetUTF8Path().c_str(), 0755), 0);
+            EXPECT_TRUE(CanDeleteFile(file, false, nullptr));
+        });
+    EXPECT_TRUE(ran) << user.Error().toStdString();
 }
 
 TEST_F(PL_FileSpecFiles, SavableIDResolvesBackAndFollowsAMovedBase)

@@ -1,5 +1,7 @@
 #include "RM_CoreResource.h"
 
+#include "UnprivilegedUser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,19 +180,29 @@ TEST_F(RM_CoreResourceTest, WithoutEnglishTheFirstLocalizationStillServes)
 
 TEST_F(RM_CoreResourceTest, GoodiesAreTheReadableXmlFilesOfAddOns)
 {
-    Touch("add-ons/beta.xml");
-    Touch("add-ons/Alpha.xml");
-    Touch("add-ons/readme.txt");
-    MakeFolder("add-ons/folder.xml");
-    EXPECT_EQ(Relative(RM_CoreResource::RM_GoodiesFilesList()),
-              (std::vector<std::string>{"add-ons/Alpha.xml", "add-ons/beta.xml"}));
+    // The super-user reads every file: the case runs as a user whom an unreadable file keeps out.
+    test_support::UnprivilegedUser user;
+    ASSERT_TRUE(user.IsValid()) << user.Error().toStdString();
+    m_resources = user.Folder() + "/App/Resources";
+    RM_CoreResource::SetResourceFolder(UT_String(m_resources));
+    bool const ran = user.Run(
+        [&]
+        {
+            ASSERT_TRUE(QDir().mkpath(m_resources));
+            Touch("add-ons/beta.xml");
+            Touch("add-ons/Alpha.xml");
+            Touch("add-ons/readme.txt");
+            MakeFolder("add-ons/folder.xml");
+            EXPECT_EQ(Relative(RM_CoreResource::RM_GoodiesFilesList()),
+                      (std::vector<std::string>{"add-ons/Alpha.xml", "add-ons/beta.xml"}));
 
-    if (::geteuid() != 0) // the superuser reads everything
-    {
-        Touch("add-ons/locked.xml");
-        QFile::setPermissions(m_resources + "/add-ons/locked.xml", QFileDevice::Permissions());
-        EXPECT_EQ(RM_CoreResource::RM_GoodiesFilesList().size(), 2u);
-    }
+            Touch("add-ons/locked.xml");
+            ASSERT_TRUE(
+                QFile::setPermissions(m_resources + "/add-ons/locked.xml", QFileDevice::Permissions()));
+            EXPECT_EQ(Relative(RM_CoreResource::RM_GoodiesFilesList()),
+                      (std::vector<std::string>{"add-ons/Alpha.xml", "add-ons/beta.xml"}));
+        });
+    EXPECT_TRUE(ran) << user.Error().toStdString();
 }
 
 TEST_F(RM_CoreResourceTest, NoAddOnsFolderGivesNoGoodies)

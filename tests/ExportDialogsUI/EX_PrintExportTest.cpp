@@ -24,6 +24,7 @@
 #include "PDF_Framework.h"
 #include "TraceCapture.h"
 #include "UI_OKCancelButtons.h"
+#include "UnprivilegedUser.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -370,24 +371,32 @@ TEST_F(PrintExportTest, ThePrintDialogRefusesBadAndLockedFiles)
     }
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0], QStringLiteral("Invalid File Name parameter.\n[E1100]"));
-    // A file in a folder the user may not change cannot be replaced (the super-user changes any folder).
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the super-user can delete any file";
-    QString const folder = m_fixture.Path(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile locked(folder + QStringLiteral("/print.pdf"));
-    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
-    locked.close();
-    ::chmod(QFile::encodeName(folder).constData(), 0500);
+    // A file in a folder the user may not change cannot be replaced. The super-user changes any folder: the
+    // folder is made, and the dialog tries to replace its file, as a user whom its write bits bind.
+    test_support::UnprivilegedUser user;
+    ASSERT_TRUE(user.IsValid()) << user.Error().toStdString();
+    QString const folder = user.Folder() + QStringLiteral("/locked");
+    bool ran = user.Run(
+        [&]
+        {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile locked(folder + QStringLiteral("/print.pdf"));
+            ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+            locked.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+        });
+    ASSERT_TRUE(ran) << user.Error().toStdString();
     PR_Preferences::StoreUserPref(UT_String("ExportToPrinter"), UT_String("UserPath"),
                                   UT_String(folder + QStringLiteral("/print.pdf")));
     m_fixture.m_messages.m_answers = {1, 1};
     {
         EX_ExportPrinterDlg dialog(m_fixture.m_project.get(), {}, nullptr, m_fixture.m_playback.get());
-        QMetaObject::invokeMethod(&dialog, "Accept");
+        ran = user.Run([&] { QMetaObject::invokeMethod(&dialog, "Accept"); });
+        EXPECT_TRUE(ran) << user.Error().toStdString();
         EXPECT_NE(dialog.Result(), 1);
     }
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/print.pdf")));
+    user.Run([&] { ::chmod(QFile::encodeName(folder).constData(), 0700); });
     std::vector<QString> const texts = Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], QStringLiteral("Invalid File Name parameter.\n[E1100]"));

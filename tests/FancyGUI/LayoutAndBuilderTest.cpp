@@ -194,9 +194,10 @@ protected:
 };
 } // namespace
 
-TEST(Registry, BuildersRegisteredBeforeTheFirstLookupStopTheLazyRegistration)
+// A suite of its own, so that its CTest entry runs it in a process of its own, where no earlier case has
+// filled the registry.
+TEST(RegistryBeforeTheFirstLookup, BuildersRegisteredThenStopTheLazyRegistration)
 {
-    // Run alone, so that no earlier test has filled the registry.
     if (FAN_BuilderFactory::hasBuilder("text"))
         GTEST_SKIP() << "the registry was filled by an earlier test of this process";
     static MarkerBuilder early;

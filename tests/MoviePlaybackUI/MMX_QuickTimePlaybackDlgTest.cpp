@@ -573,7 +573,12 @@ TEST_F(PlaybackDlgTest, AMissingOrDamagedFileIsAnErrorAndOpensNoWindow)
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(PlaybackDlgTest, OnTheDisplayAWideMovieFillsTheWidthOfASquareFrame)
+// The child half runs only on the test's X server: a suite named so gets no entry of its own.
+class PlaybackDlgOnTheDisplay : public PlaybackDlgTest
+{
+};
+
+TEST_F(PlaybackDlgOnTheDisplay, AWideMovieFillsTheWidthOfASquareFrame)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "runs in the child on the test's X server";
@@ -599,7 +604,7 @@ TEST(MMX_QuickTimePlaybackDlgScreenshots, AWideMovieInASquareFrameOnTheTestsXSer
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run =
-        server.RunChild(kOnDisplay, "PlaybackDlgTest.OnTheDisplay*", 60000);
+        server.RunChild(kOnDisplay, "PlaybackDlgOnTheDisplay.*", 60000);
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -170,7 +170,12 @@ TEST_F(ImportOptionDlgTest, ImagesAreScaledOnlyWhenTheirBoxIsShownAndLeftUncheck
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(ImportOptionDlgTest, OnTheDisplayMasksOneAndFifteenLookAsTheirReferences)
+// The child half runs only on the test's X server: a suite named so gets no entry of its own.
+class ImportOptionDlgOnTheDisplay : public ImportOptionDlgTest
+{
+};
+
+TEST_F(ImportOptionDlgOnTheDisplay, MasksOneAndFifteenLookAsTheirReferences)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "runs in the child on the test's X server";
@@ -197,7 +202,7 @@ TEST(ImportOptionDlgScreenshots, MasksOneAndFifteenOnTheTestsXServer)
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run =
-        server.RunChild(kOnDisplay, "ImportOptionDlgTest.OnTheDisplay*", 60000);
+        server.RunChild(kOnDisplay, "ImportOptionDlgOnTheDisplay.*", 60000);
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -2,6 +2,7 @@
 
 #include "PL_FileSpec.h"
 #include "PrefsTestStore.h"
+#include "UnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -365,14 +366,22 @@ TEST_F(UserSettingsTest, WritesReportFailureWhenTheFileCannotBeWritten)
 
 TEST_F(UserSettingsTest, WritesReportFailureOnReadOnlyFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    ASSERT_TRUE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("k"), 1));
-    ASSERT_TRUE(QFile::setPermissions(m_store.UserFile(), QFile::ReadOwner | QFile::ReadUser));
-    EXPECT_FALSE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("k"), 2));
-    EXPECT_FALSE(UserSettings::PL_DeleteUserSetting(kUser, U("General"), U("k")));
-    EXPECT_FALSE(UserSettings::PL_DeleteUserSetting(kUser, U(""), U("")));
-    QFile::setPermissions(m_store.UserFile(), QFile::ReadOwner | QFile::WriteOwner);
+    // File permissions do not bind the super-user: the case runs as a user whom they bind.
+    test_support::UnprivilegedUser user;
+    ASSERT_TRUE(user.IsValid()) << user.Error().toStdString();
+    QString const file = user.Folder() + "/user.conf";
+    UserSettings::SetStoreFiles(file, m_store.SystemFile());
+    bool const ran = user.Run(
+        [&]
+        {
+            ASSERT_TRUE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("k"), 1));
+            ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+            EXPECT_FALSE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("k"), 2));
+            EXPECT_FALSE(UserSettings::PL_DeleteUserSetting(kUser, U("General"), U("k")));
+            EXPECT_FALSE(UserSettings::PL_DeleteUserSetting(kUser, U(""), U("")));
+        });
+    EXPECT_TRUE(ran) << user.Error().toStdString();
+    UserSettings::SetStoreFiles(m_store.UserFile(), m_store.SystemFile());
 }
 
 TEST_F(UserSettingsTest, DefaultFilesBelongToTheApplication)
