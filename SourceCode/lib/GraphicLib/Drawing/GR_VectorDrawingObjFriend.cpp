@@ -3,6 +3,8 @@
 #include "CM_ColorId.h"
 #include "GR_Contour.h"
 #include "GR_Layer.h"
+#include "GR_StrokeAccess.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 
@@ -49,7 +51,19 @@ bool GR_VectorDrawingObjFriend::IsDrawingColorCoherent(GR_VectorDrawingObj* draw
              contour = layer->GetNextContour(contour, false))
         {
             if (contour->IsOutlineContour())
+            {
+                // Paint on the outer side of an outline at the top of the layer would fill the unbounded
+                // region, which is never painted: it belongs to the region the outline encloses.
+                if (contour->GetParent())
+                    continue;
+                std::vector<GR_StrokeAccess> boundary;
+                contour->GetBoundary(boundary);
+                for (GR_StrokeAccess const& access : boundary)
+                    if (UT_SharedPtr<GR_Color> const outside = access.GetInsideColor();
+                        outside && outside->GetColorID() != CM_ColorId_t(GR_TopologyEngine::kEraserColorId))
+                        return false;
                 continue;
+            }
             std::vector<GR_StrokeAccess> boundary;
             contour->GetBoundary(boundary);
             for (GR_StrokeAccess const& access : boundary)
