@@ -8,6 +8,8 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 
+#include <algorithm>
+
 namespace
 {
 bool SameFill(GR_Color const* a, GR_Color const* b)
@@ -52,16 +54,24 @@ bool GR_VectorDrawingObjFriend::IsDrawingColorCoherent(GR_VectorDrawingObj* draw
         {
             if (contour->IsOutlineContour())
             {
-                // Paint on the outer side of an outline at the top of the layer would fill the unbounded
-                // region, which is never painted: it belongs to the region the outline encloses.
+                // Paint all round the outer side of an outline at the top of the layer would fill the
+                // unbounded region, which is never painted: it belongs to the region the outline encloses.
                 if (contour->GetParent())
                     continue;
                 std::vector<GR_StrokeAccess> boundary;
                 contour->GetBoundary(boundary);
-                for (GR_StrokeAccess const& access : boundary)
-                    if (UT_SharedPtr<GR_Color> const outside = access.GetInsideColor();
-                        outside && outside->GetColorID() != CM_ColorId_t(GR_TopologyEngine::kEraserColorId))
-                        return false;
+                UT_SharedPtr<GR_Color> const first =
+                    boundary.empty() ? UT_SharedPtr<GR_Color>() : boundary.front().GetInsideColor();
+                bool const allRound =
+                    first && first->GetColorID() != CM_ColorId_t(GR_TopologyEngine::kEraserColorId) &&
+                    std::all_of(boundary.begin(), boundary.end(),
+                                [&first](GR_StrokeAccess const& access)
+                                {
+                                    UT_SharedPtr<GR_Color> const shown = access.GetInsideColor();
+                                    return shown && *shown == *first;
+                                });
+                if (allRound)
+                    return false;
                 continue;
             }
             std::vector<GR_StrokeAccess> boundary;
