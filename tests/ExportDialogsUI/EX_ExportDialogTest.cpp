@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +98,99 @@ TEST_F(ExportDialogTest, TheRangeStaysWithinTheScene)
         EXPECT_EQ(Find<QLineEdit>(*dialog, "from")->text(), QString::number(c.start));
         EXPECT_EQ(Find<QLineEdit>(*dialog, "to")->text(), QString::number(c.end));
     }
+}
+
+// A number past the scene's end is one the fields' validator does not accept, so the line edit never says
+// it was finished with: leaving the field (the focus going, or Return) and OK still correct it, and what is
+// kept for the next export is the corrected range.
+TEST_F(ExportDialogTest, ARangePastTheEndOfAOneFrameSceneIsCorrectedWhenLeftAndOnOK)
+{
+    Expose(1);
+    UseFile("walk.mov");
+    auto dialog = MakeDialog();
+    Click(*dialog, "spCurrentScene");
+    Click(*dialog, "frameRange");
+    auto* const to = Find<QLineEdit>(*dialog, "to");
+    auto* const from = Find<QLineEdit>(*dialog, "from");
+    to->setText(QStringLiteral("9"));
+    ASSERT_FALSE(to->hasAcceptableInput());
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(to, &leave);
+    EXPECT_EQ(to->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->GetRangeEnd(), 1);
+    from->setText(QStringLiteral("0"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(from, &enter);
+    EXPECT_EQ(from->text(), QStringLiteral("1"));
+
+    to->setText(QStringLiteral("9"));
+    PressOK(*dialog);
+    ASSERT_EQ(dialog->GetResult(), 1);
+    EXPECT_EQ(dialog->GetRangeStart(), 1);
+    EXPECT_EQ(dialog->GetRangeEnd(), 1);
+    EXPECT_EQ(to->text(), QStringLiteral("1"));
+    EXPECT_EQ(PR_Preferences::LoadUserPref(UT_String("Export"), UT_String("end"), -1), 1);
+    auto again = MakeDialog();
+    EXPECT_EQ(Find<QLineEdit>(*again, "from")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Find<QLineEdit>(*again, "to")->text(), QStringLiteral("1"));
+}
+
+// The file offered is never another project's: after an export of one project the next project is offered
+// a file in its own folder named after it and its scene, and each project gets back the file last chosen
+// for it, or at least its folder.
+TEST_F(ExportDialogTest, AnotherProjectsOutputFileIsNeverOffered)
+{
+    Expose(10);
+    QString const a = Path(QStringLiteral("ShowA.zvpd"));
+    QString const b = Path(QStringLiteral("ShowB.zvpd"));
+    QString const renders = Path(QStringLiteral("renders"));
+    for (QString const& folder : {a, b, renders})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    UT_String const sceneName = m_project->GetCurrentDopeSheet()->GetName();
+    auto as = [this](QString const& name, QString const& folder)
+    {
+        m_project->Set_AnimationSet_Name(UT_String(name));
+        m_project->SetRootDirectory(PL_FileSpec(UT_String(folder)));
+    };
+    auto offered = [this]
+    {
+        auto dialog = MakeDialog();
+        ChooseFormat(*dialog, QStringLiteral("Test Movie"));
+        PL_FileSpec file;
+        dialog->GetFileSpec(file);
+        return file.GetFilePath().ToQString();
+    };
+    auto exportTo = [this](QString const& path)
+    {
+        PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("UserPath"), UT_String(path));
+        PR_Preferences::StoreUserPref(
+            UT_String("Export"), UT_String("UserPathProject"),
+            UT_String(QDir::cleanPath(m_project->GetRootDirectory().GetFilePath().ToQString())));
+        auto dialog = MakeDialog();
+        ChooseFormat(*dialog, QStringLiteral("Test Movie"));
+        PressOK(*dialog);
+        EXPECT_EQ(dialog->GetResult(), 1) << path.toStdString();
+    };
+
+    // Project A, never exported: its own folder, its name and its scene's.
+    as(QStringLiteral("ShowA"), a);
+    QString const first = offered();
+    EXPECT_EQ(first, QDir(a).filePath(QStringLiteral("ShowA-") + sceneName.ToQString() + ".mov"));
+    exportTo(QDir(renders).filePath(QStringLiteral("a-final.mov")));
+
+    // Project B after A's export: nothing of A's.
+    as(QStringLiteral("ShowB"), b);
+    EXPECT_EQ(offered(), QDir(b).filePath(QStringLiteral("ShowB-") + sceneName.ToQString() + ".mov"));
+    exportTo(QDir(b).filePath(QStringLiteral("b.mov")));
+
+    // Back to A: the folder last used for it, under its own name; the other remembered choices stay.
+    as(QStringLiteral("ShowA"), a);
+    EXPECT_EQ(offered(), QDir(renders).filePath(QStringLiteral("ShowA-") + sceneName.ToQString() + ".mov"));
+    // Exported again right away, A gets its own last file back.
+    exportTo(QDir(renders).filePath(QStringLiteral("a-final.mov")));
+    EXPECT_EQ(offered(), QDir(renders).filePath(QStringLiteral("a-final.mov")));
+    EXPECT_EQ(PR_Preferences::LoadUserPref(UT_String("Export"), UT_String("Format"), UT_String()),
+              UT_String("Test Movie"));
 }
 
 TEST_F(ExportDialogTest, AnEmptySceneGivesTheRangeOneToOne)
@@ -281,10 +376,19 @@ TEST_F(ExportDialogTest, TheFormatListHoldsTheListedFormatsThenTheTwoSites)
         items << formats->itemText(i);
     EXPECT_EQ(items, (QStringList{QStringLiteral("Test Movie"), QStringLiteral("Test AVI"),
                                   QStringLiteral("YouTube"), QStringLiteral("Facebook")}));
-    // Without a stored path the file goes to the Movies folder as "output" with the format's extension.
+    // Without a stored path the file of a project never saved goes to the Movies folder, named after the
+    // project and its scene, with the format's extension.
     PL_FileSpec file;
     dialog->GetFileSpec(file);
-    EXPECT_EQ(file.GetName(true), UT_String("output.mov"));
+    UT_String const project = m_project->Get_AnimationSet_Name();
+    UT_String const scene = m_project->GetCurrentDopeSheet()->GetName();
+    EXPECT_EQ(file.GetName(true),
+              (project.empty() ? scene : project + UT_String("-") + scene) + UT_String(".mov"));
+    PL_FileSpec movies;
+    movies.IFileSpec(PL_FileSpec::kUserMoviesFolder);
+    PL_FileSpec folder(file);
+    folder.Up();
+    EXPECT_EQ(folder.GetFilePath(), movies.GetFilePath());
 }
 
 TEST_F(ExportDialogTest, TheWholeMovieForcesAllFramesAndASceneWithoutFreeRangeRefusesIt)

@@ -170,6 +170,44 @@ TEST_F(LayeredImportTest, TooLargeRefusedAndBrokenFilesAreListedEachInItsPlace)
     EXPECT_TRUE(group.IsEmpty());
 }
 
+// A file named .psd whose signature or header is not a Photoshop document's is said to be of the wrong
+// kind, not of an unsupported colour mode, and is not read on as a flat picture either; a document beside it
+// still comes in.
+TEST_F(LayeredImportTest, AFileThatIsNoPhotoshopDocumentIsRefusedAsSuch)
+{
+    Bytes const good = Document(4, 4, 3, 3, 8, {}, Bytes(48, 0));
+    Bytes wrongSignature = good;
+    wrongSignature[0] = 'P';
+    wrongSignature[1] = 'N';
+    wrongSignature[2] = 'G';
+    Bytes wrongVersion = good;
+    wrongVersion[5] = 7;
+    Bytes const cut(good.begin(), good.begin() + 10);
+    struct Case
+    {
+        char const* name;
+        Bytes bytes;
+    };
+    for (Case const& c :
+         {Case{"signature.psd", wrongSignature}, Case{"version.psd", wrongVersion}, Case{"cut.PSD", cut}})
+    {
+        Importer().ClearError();
+        PL_FileSpec const broken = Write(c.bytes, c.name);
+        PL_FileSpec const document = Write(good, "document.psd");
+        UT_ComplexCommand group;
+        std::vector<PL_FileSpec> plain;
+        EXPECT_FALSE(Importer().ImportPhotoshopFile({broken, document}, m_t.Cell(), false, true, true, &group,
+                                                    plain, false, nullptr))
+            << c.name;
+        EXPECT_TRUE(plain.empty()) << c.name;
+        ASSERT_EQ(Importer().GetErrors().size(), 1u) << c.name;
+        EXPECT_EQ(Importer().GetErrors()[0].utf8(),
+                  std::string("Cannot import file ") + c.name + ".\n[E1219]");
+        EXPECT_EQ(Width(m_level), 4u) << "the document beside it is imported, " << c.name;
+        delete group.Execute();
+    }
+}
+
 TEST_F(LayeredImportTest, AFileWhoseLayersCannotBeReadIsListedUnderUnsupportedFeatures)
 {
     Bytes const whole = Document(4, 4, 3, 3, 8, {Solid(0, 0, 2, 2, 1, 2, 3)}, Bytes(48, 0));

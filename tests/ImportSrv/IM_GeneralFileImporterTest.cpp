@@ -147,7 +147,15 @@ TEST(ImporterTablesTest, FiltersListEachPatternOnceUnderItsFirstDescription)
     EXPECT_EQ(all.rfind("All Supported Files (*.swf ", 0), 0u) << all;
     EXPECT_NE(all.find("Supported Image Formats ("), std::string::npos);
     EXPECT_LT(all.find("Supported Sound Formats ("), all.find("Supported Movie Formats ("));
-    EXPECT_EQ(all.find("*.psd"), std::string::npos) << "the bitmap importers never join the filter";
+    // Photoshop files, which the bitmap importers read, are among the supported files and have their own
+    // entry, in every filter of images; a filter without images leaves them out.
+    std::string const supported = all.substr(0, all.find(";;"));
+    EXPECT_NE(supported.find("*.psd "), std::string::npos) << all;
+    EXPECT_NE(all.find(";;PSD File (*.psd )"), std::string::npos) << all;
+    std::string const images = Filter(16);
+    EXPECT_NE(images.substr(0, images.find(";;")).find("*.psd "), std::string::npos) << images;
+    EXPECT_NE(images.find(";;PSD File (*.psd )"), std::string::npos) << images;
+    EXPECT_EQ(Filter(256).find("*.psd"), std::string::npos);
     EXPECT_NE(all.substr(all.size() - 2), ";;");
 }
 

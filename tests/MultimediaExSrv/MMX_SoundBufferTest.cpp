@@ -5,7 +5,13 @@
 #include "SoundFixtures.h"
 #include "UT_Progress.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <memory>
 #include <stdexcept>
@@ -255,6 +261,65 @@ TEST_F(MMX_SoundBufferTest, TheFactoryMakesBuffersOverTheWholeSound)
         EXPECT_STREQ(e.what(), "can't open sound file");
     }
     EXPECT_EQ(SE_SoundBufferFactoryAbstract::sSoundBufferList.size(), 2u);
+}
+
+// How many cells a whole sound covers, at the rates a scene runs at, for the formats users bring, beside
+// what ffprobe says of the file: a sound of d seconds covers ceil(d x rate) frames, d being what the decoder
+// delivers. A sound that ends exactly on a frame's start still holds that frame (the element's stop frame is
+// the truncation of d x rate + 1), so such a length counts one cell more.
+TEST(MMX_SoundLengthTest, ASoundCoversTheFramesOfItsDecodedLength)
+{
+    SoundFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    SE_SoundBufferFactoryAbstract& factory = *SE_SoundBufferFactoryAbstract::m_impl;
+    struct Format
+    {
+        char const* extension;
+        char const* codec;
+    };
+    std::string table;
+    for (Format const& format :
+         {Format{"wav", "pcm_s16le"}, Format{"mp3", "libmp3lame"}, Format{"m4a", "aac"}})
+        for (double const seconds : {1.0, 1.47, 2.0, 3.0})
+        {
+            QString const name = QString("tone-%1.%2").arg(seconds).arg(format.extension);
+            QString const path = folder.Encoded(name, seconds, 44100, format.codec);
+            ASSERT_FALSE(path.isEmpty()) << name.toStdString();
+            // ffprobe's duration of the file, and of what ffmpeg decodes it to.
+            QString const decoded = folder.Path(name + ".decoded.wav");
+            ASSERT_TRUE(folder.Ffmpeg({"-i", path, "-c:a", "pcm_s16le", decoded}));
+            auto probe = [](QString const& file)
+            {
+                QProcess ffprobe;
+                ffprobe.start("ffprobe",
+                              {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+                ffprobe.waitForFinished(60000);
+                return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toDouble();
+            };
+            double const stated = probe(path);
+            double const duration = probe(decoded);
+            ASSERT_GT(duration, 0.0) << name.toStdString();
+            UT_SharedPtr<SE_SoundData> const data = Imported(path, name);
+            ASSERT_NE(data, nullptr) << name.toStdString();
+            for (int const rate : {12, 24, 30})
+            {
+                std::unique_ptr<SE_SoundBufferIntrf> const whole(factory.Create(data, rate));
+                ASSERT_NE(whole, nullptr) << name.toStdString();
+                SE_SoundBufferDesc const desc = whole->GetProperties();
+                long const cells = static_cast<long>(desc.m_stopFrame) - static_cast<long>(desc.m_startFrame);
+                double const frames = duration * rate;
+                long const whole_frames = std::lround(frames);
+                bool const onAFrame = std::fabs(frames - static_cast<double>(whole_frames)) < 1e-6;
+                long const expected = onAFrame ? whole_frames + 1 : static_cast<long>(std::ceil(frames));
+                EXPECT_EQ(cells, expected) << name.toStdString() << " at " << rate << " fps: ffprobe "
+                                           << stated << " s, decoded " << duration << " s";
+                EXPECT_NEAR(desc.m_stopTime, duration, 0.5 / 44100 + 1e-6) << name.toStdString();
+                table += name.toStdString() + " " + std::to_string(rate) + " fps: " + std::to_string(cells) +
+                         " cells (ffprobe " + std::to_string(stated) + " s, decoded " +
+                         std::to_string(duration) + " s)\n";
+            }
+        }
+    std::printf("%s", table.c_str());
 }
 
 TEST_F(MMX_SoundBufferTest, AnUndecodableSoundIsReportedAndGivesNoSummary)

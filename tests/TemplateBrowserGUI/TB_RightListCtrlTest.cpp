@@ -16,10 +16,12 @@
 #include "GR_Layer.h"
 #include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
+#include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_FileNodes.h"
 #include "TB_LeftTreeCtrl.h"
+#include "TB_PropertyDialog.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UT_UndoRedoManager.h"
@@ -37,6 +39,7 @@
 #include <cstdint>
 #include <ctime>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -951,6 +954,65 @@ TEST_F(ListTest, TheDetailsViewShowsEveryColumnAndKeepsTheSelectionAcrossViews)
     EXPECT_EQ(m_list->mode(), UI_MultipleListView::List);
     EXPECT_EQ(m_list->selectedItem(), tree);
     EXPECT_TRUE(tree->isSelected());
+}
+
+TEST_F(ListTest, ThePropertiesWindowListsEveryElementOfATemplateWithItsFrames)
+{
+    m_list.reset();
+    m_list = std::make_unique<TB_RightListCtrl>(m_items, nullptr, nullptr, nullptr, false, true);
+    m_tree->SetRightPane(m_list.get());
+    m_list->SetLeftPane(m_tree.get());
+    m_list->ConnectToAnimationSet(m_project.get());
+    TB_PropertyDialog* const dialog = m_list->GetPropertyDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->Details(), nullptr);
+
+    AddTemplate(m_root, QStringLiteral("Walk"), 5);
+    AddTwoLevelTemplate(m_root, QStringLiteral("Pair"), QColor(200, 30, 30));
+    // The shipped templates, read from their files as the library reads them.
+    QDir const shipped(RM_CoreResource::RM_TemplatePath().ToQString());
+    QStringList const files = shipped.entryList({QStringLiteral("*.zvt")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << shipped.path().toStdString();
+    for (QString const& file : files)
+        m_root->AddChild(
+            new TB_ZorvaneTemplate(m_root, UT_String(file), PL_FileSpec(UT_String(shipped.filePath(file)))));
+    Show(m_root);
+
+    auto rowsOf = [&](QString const& name)
+    {
+        std::vector<std::pair<QString, int>> rows;
+        TB_RightListCtrlItem* const item = Item(name);
+        if (!item)
+        {
+            ADD_FAILURE() << "no item " << name.toStdString();
+            return rows;
+        }
+        m_list->setCurrentItem(item);
+        m_list->OnTbContextProperties();
+        QTreeWidget const* const table = dialog->Details();
+        for (int row = 0; row < table->topLevelItemCount(); ++row)
+            rows.emplace_back(table->topLevelItem(row)->text(0), table->topLevelItem(row)->text(1).toInt());
+        return rows;
+    };
+    using Rows = std::vector<std::pair<QString, int>>;
+    EXPECT_EQ(rowsOf(QStringLiteral("Walk.zvt")), (Rows{{QStringLiteral("Drawing"), 5}}));
+    EXPECT_EQ(rowsOf(QStringLiteral("Pair.zvt")),
+              (Rows{{QStringLiteral("Drawing"), 1}, {QStringLiteral("Drawing"), 1}}));
+    // The shipped templates, each an element of its frames.
+    std::map<QString, int> const shippedFrames = {
+        {QStringLiteral("Bounce.zvt"), 12}, {QStringLiteral("Hexagon.zvt"), 1},
+        {QStringLiteral("Pulse.zvt"), 8},   {QStringLiteral("Spin.zvt"), 8},
+        {QStringLiteral("Square.zvt"), 1},  {QStringLiteral("Star.zvt"), 1},
+        {QStringLiteral("Triangle.zvt"), 1}};
+    for (QString const& file : files)
+    {
+        auto const known = shippedFrames.find(file);
+        EXPECT_EQ(rowsOf(file),
+                  (Rows{{QStringLiteral("Drawing"), known == shippedFrames.end() ? -1 : known->second}}))
+            << file.toStdString();
+    }
+    // Another item's window shows that item's rows only.
+    EXPECT_EQ(rowsOf(QStringLiteral("Walk.zvt")), (Rows{{QStringLiteral("Drawing"), 5}}));
 }
 
 } // namespace tb_right_list_test

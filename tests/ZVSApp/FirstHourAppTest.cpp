@@ -335,8 +335,6 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
         GTEST_SKIP() << "runs in the child on the test's X server";
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 0);
-    QString const movie = sandbox.Folder() + QStringLiteral("/walk.mov");
-    sandbox.SetPreference(QStringLiteral("Export"), QStringLiteral("UserPath"), movie);
     // No sound device here: the playback window plays without sound.
     MMX_SoundOutput::SetFactoryForTesting([]() -> std::unique_ptr<MMX_SoundOutput>
                                           { throw QT_Exception(QT_Exception::kNilPointer); });
@@ -899,7 +897,11 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
         },
         [&]
         {
-            walk.Check(QFileInfo::exists(movie), "the movie is written");
+            // The file offered is the project's own, in its folder.
+            walk.Check(!QDir(QString::fromStdString(walk.projectFolder))
+                            .entryList({QStringLiteral("*.mov")}, QDir::Files)
+                            .isEmpty(),
+                       "the movie is written");
             hands.Key(Qt::Key_Escape);
         });
     // 10. Close the project (File > Close) and open it again from the start page's recent files.

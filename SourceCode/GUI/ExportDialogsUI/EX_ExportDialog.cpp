@@ -21,13 +21,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,11 +151,16 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
         connect(m_exportFormat, &QComboBox::activated, this, &EX_ExportDialog::OnExportFormatChange);
     if (m_exportSettings)
         connect(m_exportSettings, &QComboBox::activated, this, &EX_ExportDialog::OnExportSettingsChange);
-    // The range is checked once the user leaves a field (Return or the focus going elsewhere).
+    // The range is checked once the user leaves a field (Return or the focus going elsewhere), whatever
+    // the validator thinks of the text: a number past the scene's end is Intermediate to it, and the field's
+    // editingFinished never comes for such a text, so the leaving is watched as well.
     if (m_from)
         connect(m_from, &QLineEdit::editingFinished, this, &EX_ExportDialog::rangeFromChanged);
     if (m_to)
         connect(m_to, &QLineEdit::editingFinished, this, &EX_ExportDialog::rangeToChanged);
+    for (QLineEdit* const field : {m_from, m_to})
+        if (field)
+            field->installEventFilter(this);
     connect(m_typeGroup, &QButtonGroup::idClicked, this, &EX_ExportDialog::UpdateInterface);
     connect(m_rangeGroup, &QButtonGroup::idClicked, this, &EX_ExportDialog::UpdateInterface);
     if (m_postExportOps)
@@ -170,12 +178,9 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
         m_exportFormat->addItem(ExportDialogsTr::EX_ExportDialog::tr("Facebook"));
     }
 
-    m_fileSpec.IFileSpec(PR_Preferences::LoadUserPref(Key(kExport), Key("UserPath"), UT_String()));
-    if (!m_fileSpec.IsValid())
-    {
-        m_fileSpec.IFileSpec(PL_FileSpec::kUserMoviesFolder);
-        m_fileSpec.Add(UT_String("output"));
-    }
+    // The last output file is remembered, but another project's is never offered: accepted, it would
+    // overwrite that show's renders.
+    m_fileSpec = ProposedFile();
 
     if (m_exportFormat)
     {
@@ -305,6 +310,79 @@ void EX_ExportDialog::rangeToChanged()
 {
     m_rangeEnd = Number(m_to);
     validateRange();
+}
+
+bool EX_ExportDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    bool leaving = event->type() == QEvent::FocusOut;
+    if (event->type() == QEvent::KeyPress)
+    {
+        int const key = static_cast<QKeyEvent*>(event)->key();
+        leaving = key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    if (leaving && watched == m_from && m_from)
+        rangeFromChanged();
+    else if (leaving && watched == m_to && m_to)
+        rangeToChanged();
+    return UI_DialogController::eventFilter(watched, event);
+}
+
+QString EX_ExportDialog::ProjectIdentity() const
+{
+    PL_FileSpec const root = m_project ? m_project->GetRootDirectory() : PL_FileSpec();
+    return root.IsValid() ? QDir::cleanPath(root.GetFilePath().ToQString()) : QString();
+}
+
+namespace
+{
+// The preference that keeps the folder last used for a project.
+UT_String ProjectFolderKey(QString const& identity)
+{
+    return UT_String(
+        QStringLiteral("ProjectFolder-") +
+        QString::fromLatin1(QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex()));
+}
+} // namespace
+
+PL_FileSpec EX_ExportDialog::ProposedFile() const
+{
+    QString const identity = ProjectIdentity();
+    PL_FileSpec remembered;
+    remembered.IFileSpec(PR_Preferences::LoadUserPref(Key(kExport), Key("UserPath"), UT_String()));
+    QString const owner =
+        PR_Preferences::LoadUserPref(Key(kExport), Key("UserPathProject"), UT_String()).ToQString();
+    if (remembered.IsValid() && owner == identity)
+        return remembered;
+    PL_FileSpec folder;
+    if (!identity.isEmpty())
+    {
+        folder.IFileSpec(PR_Preferences::LoadUserPref(Key(kExport), ProjectFolderKey(identity), UT_String()));
+        if (!folder.IsValid() || !folder.IsFolder())
+            folder = m_project->GetRootDirectory();
+    }
+    if (!folder.IsValid() || !folder.IsFolder())
+        folder.IFileSpec(PL_FileSpec::kUserMoviesFolder);
+    QString name = m_project ? m_project->Get_AnimationSet_Name().ToQString().trimmed() : QString();
+    CDopeSheetObj const* const scene = m_project ? m_project->GetCurrentDopeSheet() : nullptr;
+    QString const sceneName = scene ? scene->GetName().ToQString().trimmed() : QString();
+    if (!sceneName.isEmpty())
+        name = name.isEmpty() ? sceneName : name + QLatin1Char('-') + sceneName;
+    // One plain name in the folder, whatever the project and scene are called.
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:?*").contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("output");
+    // The format's extension replaces this one; a dot of the name itself stays part of it.
+    PL_FileSpec file(folder);
+    if (file.Add(UT_String(name + QStringLiteral(".mov"))) != 0)
+    {
+        file = folder;
+        file.Add(UT_String("output.mov"));
+    }
+    return file;
 }
 
 void EX_ExportDialog::SelectSettings(int data)
@@ -543,6 +621,7 @@ void EX_ExportDialog::TakeChoicesForCustomize()
     m_rangeKind = m_rangeGroup->checkedId();
     m_rangeStart = Number(m_from);
     m_rangeEnd = Number(m_to);
+    validateRange();
 }
 
 void EX_ExportDialog::OnCustomize()
@@ -630,6 +709,10 @@ void EX_ExportDialog::Accept()
         m_postExportOp |= EX_ExporterBase::PostExportYouTube;
 
     PR_Preferences::StoreUserPref(Key(kExport), Key("UserPath"), m_fileSpec.GetFilePath());
+    QString const identity = ProjectIdentity();
+    PR_Preferences::StoreUserPref(Key(kExport), Key("UserPathProject"), UT_String(identity));
+    if (!identity.isEmpty())
+        PR_Preferences::StoreUserPref(Key(kExport), ProjectFolderKey(identity), parent.GetFilePath());
     setExporter(m_launchable);
     PR_Preferences::StoreUserPref(Key(kExport), Key("Format"), UT_String(text));
     if (m_exportSettings && m_exportSettings->currentData().toInt() == 2)
@@ -646,8 +729,10 @@ void EX_ExportDialog::Accept()
     StoreInt(kExport, "type", m_exportType);
     m_rangeKind = m_rangeGroup->checkedId();
     StoreInt(kExport, "range", m_rangeKind);
+    // The range kept is the one the scene can give: a number typed past its end is corrected first.
     m_rangeStart = Number(m_from);
     m_rangeEnd = Number(m_to);
+    validateRange();
     StoreInt(kExport, "start", m_rangeStart);
     StoreInt(kExport, "end", m_rangeEnd);
     bool const box = m_launchPlayerBox && m_launchPlayerBox->isChecked();

@@ -63,6 +63,15 @@ private:
     void ShowRange();
     void SelectSettings(int data);
     void TakeChoicesForCustomize();
+    // The output file offered: the last one when it was chosen for this project; otherwise one in the
+    // folder last used for this project, else in the project's own folder (the Movies folder for a project
+    // never saved), named after the project and the scene.
+    PL_FileSpec ProposedFile() const;
+    // The project the remembered output file belongs to: its folder's path, empty for one never saved.
+    QString ProjectIdentity() const;
+    // Leaving a range field (focus gone, Return or Enter) corrects it even when its validator refuses the
+    // text, which keeps the field's own editingFinished from coming.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool m_noSelection = false;
     bool m_exportHTML = false;

@@ -16,6 +16,7 @@
 #include "DB_SaveLog.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
+#include "DD_DragPayloadObjects.h"
 #include "DD_DrawingDragAdapter.h"
 #include "DD_QtDragSource.h"
 #include "GR_TopologyEngine.h"
@@ -56,6 +57,8 @@
 #include <algorithm>
 #include <ctime>
 #include <dirent.h>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -806,6 +809,42 @@ void TB_RightListCtrl::OnUpdateTbContextProperties(GUT_CmdUI* cmdUI)
     cmdUI->SetEnabled(m_items.At(GetSelectedItemId()).GetNode() != nullptr);
 }
 
+namespace
+{
+// One row a level of the template's stored payload: its kind indented two spaces a nesting step, and the
+// frames its exposure runs cover.
+std::vector<std::pair<QString, int>> TemplateLevelRows(TB_ZorvaneTemplate& zvt)
+{
+    std::vector<std::pair<QString, int>> rows;
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+    zvt.GetDragLevelList(levels, descriptors, bitmaps, version);
+    if (!descriptors)
+        return rows;
+    for (int i = 0; i < descriptors->CountObjectDescriptor(); ++i)
+    {
+        DD_DragLevelDescriptor const* const level =
+            descriptors->GetLevelDescriptor(static_cast<unsigned int>(i));
+        if (!level)
+            continue;
+        long long frames = 0;
+        for (unsigned int k = 0; k < level->CountSequences(); ++k)
+        {
+            long start = 0;
+            long count = 0;
+            level->GetSequence(k, start, count);
+            frames += std::max(0L, count);
+        }
+        QString const indent(2 * std::max(0, level->GetDepth() - 1), QLatin1Char(' '));
+        rows.emplace_back(indent + TB_Utilities::GetLevelTypeAsString(level),
+                          static_cast<int>(std::min<long long>(frames, std::numeric_limits<int>::max())));
+    }
+    return rows;
+}
+} // namespace
+
 void TB_RightListCtrl::OnTbContextProperties()
 {
     if (!m_propertyDialog)
@@ -834,6 +873,8 @@ void TB_RightListCtrl::OnTbContextProperties()
             fields.source = sourceNode ? sourceNode->GetFullDisplayName().ToQString()
                                        : TemplateBrowserTr::TB_RightListCtrl::tr("unknown link");
         }
+        if (auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(node))
+            fields.levels = TemplateLevelRows(*zvt);
         if (node->GetFileType() == TB_Node::eSoundFile)
             picture = m_icons[kLargeSound];
         else if (node->GetFileType() != TB_Node::eCatalog && RenderTemplateThumbnail(node, true))

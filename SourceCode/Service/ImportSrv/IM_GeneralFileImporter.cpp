@@ -27,6 +27,7 @@
 #include "MMX_Util.h"
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
+#include "PSD_DrawingImporter.h"
 #include "UT_ComplexCommand.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
@@ -249,6 +250,24 @@ void IM_GeneralFileImporter::BuildFilterString(UT_String& filter, int kinds) con
     QString all = Tr("All Supported Files").ToQString() + QStringLiteral(" (");
     QString groups;
     QString entries;
+    auto const addEntry = [&all, &groups, &entries](std::string const& description,
+                                                    std::set<std::string> const& extensions, bool grouped)
+    {
+        entries += QString::fromLocal8Bit(description.c_str()) + QStringLiteral(" (");
+        for (std::string const& extension : extensions)
+        {
+            QString const pattern =
+                QStringLiteral("*.") + QString::fromLocal8Bit(extension.c_str()) + QLatin1Char(' ');
+            // A pattern an earlier description or kind listed is not repeated anywhere.
+            if (all.contains(pattern))
+                continue;
+            all += pattern;
+            if (grouped)
+                groups += pattern;
+            entries += pattern;
+        }
+        entries += QStringLiteral(");;");
+    };
     for (auto const& [kind, formats] : m_extensions)
     {
         if ((kind & kinds) == 0)
@@ -280,25 +299,16 @@ void IM_GeneralFileImporter::BuildFilterString(UT_String& filter, int kinds) con
             groups += header + QStringLiteral(" (");
         }
         for (auto const& [description, extensions] : formats)
-        {
-            entries += QString::fromLocal8Bit(description.c_str()) + QStringLiteral(" (");
-            for (std::string const& extension : extensions)
-            {
-                QString const pattern =
-                    QStringLiteral("*.") + QString::fromLocal8Bit(extension.c_str()) + QLatin1Char(' ');
-                // A pattern an earlier description or kind listed is not repeated anywhere.
-                if (all.contains(pattern))
-                    continue;
-                all += pattern;
-                if (grouped)
-                    groups += pattern;
-                entries += pattern;
-            }
-            entries += QStringLiteral(");;");
-        }
+            addEntry(description, extensions, grouped);
         if (grouped)
             groups += QStringLiteral(");;");
     }
+    // Layered pictures (Photoshop files) are images too, read by the bitmap importers: a file dialog for
+    // images lists them, and so do its supported files.
+    if ((kinds & eImage) != 0)
+        for (auto const& [kind, formats] : m_bitmapImporters)
+            for (auto const& [description, extensions] : formats)
+                addEntry(description, extensions, false);
     all += QStringLiteral(");;");
     QString result = all + groups + entries;
     if (result.endsWith(QStringLiteral(";;")))
@@ -588,13 +598,32 @@ bool IM_GeneralFileImporter::ImportPhotoshopFile(std::vector<PL_FileSpec> const&
                                                  UT_Progress* progress)
 {
     StartProgress(progress, Tr("Import"), files.size());
+    // A file named .psd that does not start as a Photoshop document is of the wrong kind: said so, rather
+    // than read on as a colour mode no document has.
+    std::vector<PL_FileSpec> documents;
+    bool foreign = false;
+    for (PL_FileSpec const& file : files)
+    {
+        SDK_FileSpec spec;
+        if (file.GetExtension().ToQString().compare(QStringLiteral("psd"), Qt::CaseInsensitive) == 0 &&
+            IM_MakeFileSpec(file.GetFilePath(), spec) &&
+            PSD_DrawingImporter::ReadFileKind(spec) == PSD_DrawingImporter::FileKind::eNotPhotoshop)
+        {
+            AddFileError("Cannot import file %S.\n[E1219]", file);
+            foreign = true;
+        }
+        else
+            documents.push_back(file);
+    }
     UT_String report;
     UT_String unsupportedModes;
     UT_String unsupportedSizes;
-    m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(
-        iterator, files, CAnimationSetObj::s_pAS, group, report, before, keepLayers, plainImages,
-        unsupportedModes, unsupportedSizes, scaleToScene, PR_Preferences::GetMaximumSingleBitmapSize(),
-        progress, m_levelMadeForFile);
+    m_addedLevels = 0;
+    if (!documents.empty())
+        m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(
+            iterator, documents, CAnimationSetObj::s_pAS, group, report, before, keepLayers, plainImages,
+            unsupportedModes, unsupportedSizes, scaleToScene, PR_Preferences::GetMaximumSingleBitmapSize(),
+            progress, m_levelMadeForFile);
     if (!plainImages.empty() && keepLayers)
         report +=
             Tr("This PSD mode is not supported. Original layers not preserved\n(Supported modes are 8 bit "
@@ -604,7 +633,7 @@ bool IM_GeneralFileImporter::ImportPhotoshopFile(std::vector<PL_FileSpec> const&
         report += Tr("The following files are of unsupported size:\n[E1218]\n") + unsupportedSizes;
     if (!report.empty())
         m_errors.push_back(report);
-    return report.empty();
+    return report.empty() && !foreign;
 }
 
 bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files,

@@ -249,6 +249,25 @@ void PSD_DrawingImporter::readHeader(psd::ibuf& input, Header& header) const
     header.mode = input.U16();
 }
 
+PSD_DrawingImporter::FileKind PSD_DrawingImporter::ReadFileKind(SDK_FileSpec const& file)
+{
+    psd::ibuf input(file);
+    if (!input.IsOpen())
+        return FileKind::eUnopened;
+    Header header;
+    try
+    {
+        PSD_DrawingImporter(0).readHeader(input, header);
+    }
+    catch (DB_Exception const&)
+    {
+        return FileKind::eNotPhotoshop;
+    }
+    constexpr std::uint32_t kSignature = 0x38425053u; // "8BPS"
+    return header.signature == kSignature && header.version == 1 ? FileKind::ePhotoshop
+                                                                 : FileKind::eNotPhotoshop;
+}
+
 bool PSD_DrawingImporter::IsSizeOkAndSupportedMode(SDK_FileSpec const& file, bool& modeOk)
 {
     psd::ibuf input(file);

@@ -125,6 +125,15 @@ public:
     int GetNumFileExtensions() override { return 1; }
     char const* GetExtension(int) override { return "psd"; }
 
+    enum class FileKind
+    {
+        eUnopened,
+        eNotPhotoshop,
+        ePhotoshop
+    };
+    // What the file's first bytes say: a whole header that starts with the signature "8BPS" and version 1 is
+    // a Photoshop document; a file that opens without one is not.
+    static FileKind ReadFileKind(SDK_FileSpec const& file);
     // True when the file can be imported. modeOk tells why not: false for a colour mode or depth this
     // reader refuses; left as it was when the file cannot be opened or read, or is too large.
     bool IsSizeOkAndSupportedMode(SDK_FileSpec const& file, bool& modeOk);

@@ -1603,6 +1603,37 @@ void Topology::Resolve(std::vector<int> const& direct)
         resolve(c);
 }
 
+// A closed outline at the top of the layer whose only paint is on its outer side, the same colour all
+// round (another program's file, or a tool that put the fill on the side its outline does not enclose),
+// means the region it encloses: the unbounded region is never painted, so that paint would show nowhere.
+// The colour, when the region's boundary meets such an outline; null otherwise.
+UT_SharedPtr<GR_Color> OneSidedOutlineFill(Topology const& topology, std::vector<Access> const& bounds)
+{
+    for (Access const& a : bounds)
+    {
+        int const other = topology.FaceOnSide(a.stroke, 1 - static_cast<int>(a.extremity));
+        if (other < 0)
+            continue;
+        Topology::Face const& outline = topology.faces[static_cast<std::size_t>(other)];
+        if (!outline.outline || outline.component < 0 ||
+            static_cast<std::size_t>(outline.component) >= topology.parentFace.size() ||
+            topology.parentFace[static_cast<std::size_t>(outline.component)] >= 0 || outline.walk.empty())
+            continue;
+        UT_SharedPtr<GR_Color> const colour = outline.walk.front().GetInsideColor();
+        if (!colour || colour->GetColorID() == CM_ColorId_t(kEraserColorId))
+            continue;
+        bool const allRound = std::all_of(outline.walk.begin(), outline.walk.end(),
+                                          [&colour](Access const& side)
+                                          {
+                                              UT_SharedPtr<GR_Color> const shown = side.GetInsideColor();
+                                              return shown && *shown == *colour;
+                                          });
+        if (allRound)
+            return colour;
+    }
+    return UT_SharedPtr<GR_Color>();
+}
+
 void Topology::Install(GR_Layer& layer)
 {
     std::size_t const count = outlineOf.size();
@@ -2109,6 +2140,8 @@ UT_SharedPtr<GR_Color> ChooseColour(Topology const& topology, std::vector<Access
             }
         }
     }
+    if (!chosen && bestRank < 0)
+        chosen = OneSidedOutlineFill(topology, bounds);
     if (IsEraser(chosen))
         chosen = UT_SharedPtr<GR_Color>();
     return chosen;

@@ -3,8 +3,12 @@
 #include "CM_ColorId.h"
 #include "GR_Contour.h"
 #include "GR_Layer.h"
+#include "GR_StrokeAccess.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -49,7 +53,27 @@ bool GR_VectorDrawingObjFriend::IsDrawingColorCoherent(GR_VectorDrawingObj* draw
              contour = layer->GetNextContour(contour, false))
         {
             if (contour->IsOutlineContour())
+            {
+                // Paint all round the outer side of an outline at the top of the layer would fill the
+                // unbounded region, which is never painted: it belongs to the region the outline encloses.
+                if (contour->GetParent())
+                    continue;
+                std::vector<GR_StrokeAccess> boundary;
+                contour->GetBoundary(boundary);
+                UT_SharedPtr<GR_Color> const first =
+                    boundary.empty() ? UT_SharedPtr<GR_Color>() : boundary.front().GetInsideColor();
+                bool const allRound =
+                    first && first->GetColorID() != CM_ColorId_t(GR_TopologyEngine::kEraserColorId) &&
+                    std::all_of(boundary.begin(), boundary.end(),
+                                [&first](GR_StrokeAccess const& access)
+                                {
+                                    UT_SharedPtr<GR_Color> const shown = access.GetInsideColor();
+                                    return shown && *shown == *first;
+                                });
+                if (allRound)
+                    return false;
                 continue;
+            }
             std::vector<GR_StrokeAccess> boundary;
             contour->GetBoundary(boundary);
             for (GR_StrokeAccess const& access : boundary)

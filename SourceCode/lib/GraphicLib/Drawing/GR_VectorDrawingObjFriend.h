@@ -21,6 +21,7 @@ public:
     static void SetImportedfileMergeFlag(GR_VectorDrawingObj* drawing);
     // Whether every built contour carries, as its fill, the colour its boundary strokes give that side (the
     // same colour id and placement, or none on both), and every colour reference names a colour (an id other
-    // than the no-colour id -1).
+    // than the no-colour id -1), and no outline at the top of a layer shows one paint all round its outer
+    // side.
     static bool IsDrawingColorCoherent(GR_VectorDrawingObj* drawing);
 };

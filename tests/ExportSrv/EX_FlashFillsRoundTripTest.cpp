@@ -1,0 +1,410 @@
+// Our own SWF keeps its fills for good: a scene of shapes drawn and painted with five palette colours (a red
+// ellipse, two circles, a rectangle, and a half-transparent square over part of the rectangle) is written by
+// the Flash exporter and imported into a new project. The imported drawings are drawn twice, as the views
+// draw them again after each change, the project is saved and opened again, and the camera's picture of it
+// is then compared with the picture of the drawn scene.
+
+#include "EX_FlashExporter.h"
+
+#include "EX_FlashSettingsDialogIntrf.h"
+#include "ExportTestSupport.h"
+
+#include "AS_CameraLevelObj.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_SceneExportIterator.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDatabaseManager.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "FL_FlashImportCommand.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
+#include "GR_Layer.h"
+#include "GR_Paint.h"
+#include "GR_Segment2d.h"
+#include "GR_StrokeData.h"
+#include "GR_VectorDrawingObj.h"
+#include "MMX_BitmapExporter.h"
+#include "MMX_QuickTimeCanvas.h"
+#include "PL_FileSpec.h"
+#include "SR_BitMapRenderer.h"
+#include "ScopedTempRoot.h"
+#include "UT_Command.h"
+#include "UT_MessageHandler.h"
+#include "UT_Progress.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace flash_fills_round_trip_test
+{
+namespace
+{
+int const kFrames = 2;
+int const kWidth = 320;
+int const kHeight = 180;
+
+// The settings window as a user leaves it: compressed, with the palette information.
+class SettingsWindow : public EX_FlashSettingsDialogIntrf
+{
+public:
+    int Exec() override { return 1; }
+    int Result() const override { return 1; }
+    void Show() override {}
+    void Hide() override {}
+    bool IsVisible() const override { return false; }
+    void SetJpegQuality(int) override {}
+    void SetProtectMovie(bool) override {}
+    void SetExportClip(bool) override {}
+    void SetExportPalette(bool) override {}
+    void SetKompress(bool) override {}
+    void SetIncludePreloader(bool) override {}
+    int GetJpegQuality() const override { return 100; }
+    bool GetProtectMovie() const override { return false; }
+    bool GetExportClip() const override { return false; }
+    bool GetExportPalette() const override { return true; }
+    bool GetKompress() const override { return true; }
+    bool GetIncludePreloader() const override { return false; }
+};
+
+class QuietProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 1000; }
+    unsigned GetStep() const override { return 1; }
+    void NextStep() override {}
+    bool Cancelled() const override { return false; }
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const&) override {}
+    void setCaption(UT_String const&) override {}
+    void Show() override {}
+    void Hide() override {}
+};
+
+// Records the import's warnings instead of showing them.
+class Recorder : public UT_MessageHandler
+{
+public:
+    int HandleMessage(MessageType, UT_String const&, UT_String const& text, UT_String const&,
+                      UT_String const&, UT_String const&) override
+    {
+        m_texts.push_back(text.utf8());
+        return 1;
+    }
+    std::vector<std::string> m_texts;
+};
+
+void AddCamera(CDopeSheetObj& scene)
+{
+    AS_CameraLevelObj* camera =
+        AS_CameraLevelObj::BuildCamera(UT_String("Camera"), scene.GetNextLevelId(), kFrames, 1920, 1080);
+    scene.AddLevel(camera, false);
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    if (order->GetIdxFromLevelId(camera->GetLevelId()) < 0)
+        order->AddLevel(camera->GetLevelId(), true);
+    scene.SetCurrentCamera(camera);
+}
+
+CM_ColorId_t Colour(CAnimationSetObj& project, CM_Rgba const& rgba)
+{
+    return project.GetMainPaletteList()
+        ->GetOrAddColor(project.GetCurrentDopeSheet()->GetDopeSheetId(), rgba)
+        .front();
+}
+
+GR_VectorDrawingObj* NewDrawing(CDopeSheetObj& scene, char const* name)
+{
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(scene, name);
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, kFrames);
+    return static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+}
+
+// The ellipse tool's outline of the box (x0, y0)-(x1, y1): four cubic quarters.
+GR_BezierPath2d Ellipse(double x0, double y0, double x1, double y1)
+{
+    double const k = 0.5522847498;
+    double const cx = (x0 + x1) / 2;
+    double const cy = (y0 + y1) / 2;
+    double const rx = (x1 - x0) / 2;
+    double const ry = (y1 - y0) / 2;
+    GR_BezierPath2d p;
+    p.Append(GR_Point2d(cx, cy + ry), true);
+    p.Append(GR_Point2d(cx - k * rx, cy + ry), false);
+    p.Append(GR_Point2d(cx - rx, cy + k * ry), false);
+    p.Append(GR_Point2d(cx - rx, cy), true);
+    p.Append(GR_Point2d(cx - rx, cy - k * ry), false);
+    p.Append(GR_Point2d(cx - k * rx, cy - ry), false);
+    p.Append(GR_Point2d(cx, cy - ry), true);
+    p.Append(GR_Point2d(cx + k * rx, cy - ry), false);
+    p.Append(GR_Point2d(cx + rx, cy - k * ry), false);
+    p.Append(GR_Point2d(cx + rx, cy), true);
+    p.Append(GR_Point2d(cx + rx, cy + k * ry), false);
+    p.Append(GR_Point2d(cx + k * rx, cy + ry), false);
+    p.Append(GR_Point2d(cx, cy + ry), true);
+    return p;
+}
+
+GR_BezierPath2d Rectangle(double x0, double y0, double x1, double y1)
+{
+    GR_BezierPath2d p;
+    GR_Point2d const corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (int i = 1; i < 5; ++i)
+        p.Append(GR_Segment2d(corners[i - 1], corners[i]));
+    return p;
+}
+
+// An outline drawn in a new layer of the drawing, then its inside painted as the paint tool paints it.
+bool DrawAndPaint(GR_VectorDrawingObj* drawing, GR_BezierPath2d const& outline, GR_LineStyle const& line,
+                  GR_Layer::LayerType type, GR_Point2d const& inside, CM_ColorId_t fill)
+{
+    GR_DrawingAccess access(nullptr);
+    access.SetCurrentDrawing(drawing);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* const layer = access.CreateLayerAbove(type, nullptr);
+    GR_StrokeData stroke;
+    stroke.SetPath(outline);
+    stroke.SetLineStyle(line);
+    access.Insert(stroke, layer);
+    access.EndOperations(true);
+    GR_Contour* const region = GR_Paint(access, true, 0.0, 100.0).Paint(inside, layer);
+    if (!region)
+    {
+        ADD_FAILURE() << "no region to paint at " << inside.x << " " << inside.y;
+        return false;
+    }
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.SetContourAndChildrenColor(region, GR_Color::CreateWith(fill));
+    access.EndOperations(true);
+    return true;
+}
+
+GR_LineStyle NoLine()
+{
+    return GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true);
+}
+
+bool MakeScene(CAnimationSetObj& project)
+{
+    CDopeSheetObj& scene = *project.GetCurrentDopeSheet();
+    CM_ColorId_t const red = Colour(project, CM_Rgba(230, 20, 20, 255));
+    CM_ColorId_t const blue = Colour(project, CM_Rgba(30, 60, 220, 255));
+    CM_ColorId_t const green = Colour(project, CM_Rgba(20, 170, 60, 255));
+    CM_ColorId_t const yellow = Colour(project, CM_Rgba(240, 210, 20, 255));
+    CM_ColorId_t const glass = Colour(project, CM_Rgba(120, 20, 160, 128));
+    CM_ColorId_t const ink = Colour(project, CM_Rgba(10, 10, 10, 255));
+    GR_LineStyle const outline(GR_LineStyle::Thick, ink, 10.0f, true);
+    // The two circles are one drawing.
+    GR_VectorDrawingObj* const circles = NewDrawing(scene, "Circles");
+    return DrawAndPaint(NewDrawing(scene, "Rectangle"), Rectangle(300, -1500, 2100, 200), NoLine(),
+                        GR_Layer::eRectangleLayer, GR_Point2d(1200, -650), blue) &&
+           DrawAndPaint(NewDrawing(scene, "Ellipse"), Ellipse(-2100, -600, -300, 1300), outline,
+                        GR_Layer::eEllipseLayer, GR_Point2d(-1200, 350), red) &&
+           DrawAndPaint(circles, Ellipse(400, 500, 1200, 1300), NoLine(), GR_Layer::eEllipseLayer,
+                        GR_Point2d(800, 900), green) &&
+           DrawAndPaint(circles, Ellipse(-1800, -1500, -1100, -800), outline, GR_Layer::eEllipseLayer,
+                        GR_Point2d(-1450, -1150), yellow) &&
+           DrawAndPaint(NewDrawing(scene, "Glass"), Rectangle(1500, -900, 2300, 800), NoLine(),
+                        GR_Layer::eRectangleLayer, GR_Point2d(1900, 0), glass);
+}
+
+// The camera's picture of each frame of the project's current scene, by the software renderer.
+std::vector<QImage> CameraFrames(CAnimationSetObj& project)
+{
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(&project, AS_SceneExportIterator::eAllFrames);
+    MMX_QuickTimeCanvas canvas;
+    canvas.Create(kWidth, kHeight, 32);
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    MMX_BitmapExporter exporter(&renderer, &canvas, scenes, nullptr);
+    std::vector<QImage> frames;
+    for (int f = 0; f < kFrames; ++f)
+    {
+        if (exporter.RenderFrame(f, nullptr) != 0)
+            return {};
+        frames.push_back(canvas.GetPixMap()->convertToFormat(QImage::Format_RGB32));
+    }
+    return frames;
+}
+
+// The share of pixels whose colours differ by more than anti-aliasing allows.
+double Differing(QImage const& drawn, QImage const& imported, QImage* marks)
+{
+    if (drawn.size() != imported.size())
+        return 1.0;
+    int differing = 0;
+    *marks = QImage(imported.size(), QImage::Format_RGB32);
+    for (int y = 0; y < imported.height(); ++y)
+        for (int x = 0; x < imported.width(); ++x)
+        {
+            QRgb const p = drawn.pixel(x, y);
+            QRgb const q = imported.pixel(x, y);
+            int const d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            bool const off = d > 48;
+            differing += off ? 1 : 0;
+            marks->setPixel(x, y, off ? qRgb(255, 0, 255) : q);
+        }
+    return static_cast<double>(differing) / (imported.width() * imported.height());
+}
+
+// The share of the frame's pixels near a colour.
+double Share(QImage const& image, QRgb colour)
+{
+    int near = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            QRgb const p = image.pixel(x, y);
+            near += std::max({std::abs(qRed(p) - qRed(colour)), std::abs(qGreen(p) - qGreen(colour)),
+                              std::abs(qBlue(p) - qBlue(colour))}) < 24
+                        ? 1
+                        : 0;
+        }
+    return static_cast<double>(near) / (image.width() * image.height());
+}
+
+// Every drawing of the scene's vector levels taken up by an editor, as a view takes up the drawing it shows
+// (an imported drawing is merged with itself then), and its layers' regions drawn.
+void Redraw(CDopeSheetObj& scene)
+{
+    for (CDopeSheetObj::LevelListElem const& element : scene.GetLevelList())
+    {
+        auto* const level =
+            element.IsDeleted() ? nullptr : dynamic_cast<AS_VectorGraphicLevelObj*>(element.GetLevel());
+        if (!level)
+            continue;
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            AS_DopeSheetDrawingObj* const cell = level->GetDrawing(frame);
+            auto* const drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+            if (!drawing)
+                continue;
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(drawing);
+            for (GR_Layer* const layer : drawing->GetLayers())
+                layer->UpdateTopology();
+        }
+    }
+}
+} // namespace
+
+class FlashFillsRoundTripTest : public testing::Test
+{
+protected:
+    FlashFillsRoundTripTest()
+    {
+        m_previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = m_project.get();
+        m_project->SettingsChanged(24, 1920, 1080);
+    }
+    ~FlashFillsRoundTripTest() override { CAnimationSetObj::s_pAS = m_previous; }
+
+    export_test::ExportFixture m_fixture;
+    std::unique_ptr<CAnimationSetObj> m_project = scene_test::NewProject();
+    CAnimationSetObj* m_previous = nullptr;
+};
+
+TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReopen)
+{
+    ASSERT_TRUE(MakeScene(*m_project));
+    AddCamera(*m_project->GetCurrentDopeSheet());
+    std::vector<QImage> const drawn = CameraFrames(*m_project);
+    ASSERT_EQ(drawn.size(), std::size_t{kFrames});
+
+    QString const path = m_fixture.Path("fills.swf");
+    {
+        EX_FlashExporter exporter;
+        SettingsWindow window;
+        AS_SceneExportIterator scenes;
+        scenes.InitIterator(m_project.get(), true, -1, -1);
+        ASSERT_TRUE(exporter.PrepareExport(0, PL_FileSpec(UT_String(path)), scenes, nullptr,
+                                           EX_ExporterBase::CustomSettings, &window, 0,
+                                           EX_ExporterBase::OrdinaryVideo));
+        UT_String report;
+        ASSERT_TRUE(exporter.DoExport(nullptr, &report, 0, EX_ExporterBase::OrdinaryVideo));
+    }
+
+    // Into a new project of the same camera.
+    auto other = scene_test::NewProject();
+    CAnimationSetObj::s_pAS = other.get();
+    other->SettingsChanged(24, 1920, 1080);
+    CDopeSheetObj& target = *other->GetCurrentDopeSheet();
+    AddCamera(target);
+    QuietProgress progress;
+    Recorder recorder;
+    {
+        UT_MsgHandlerSetter const setter(&recorder);
+        std::unique_ptr<UT_Command> undo(
+            FL_FlashImportCommand(PL_FileSpec(UT_String(path)), "fills.swf", target, *other, progress, true)
+                .Execute());
+        ASSERT_NE(undo, nullptr) << (recorder.m_texts.empty() ? std::string() : recorder.m_texts.front());
+    }
+
+    // Drawn twice, saved, closed and opened again.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        Redraw(target);
+        ASSERT_EQ(CameraFrames(*other).size(), std::size_t{kFrames});
+    }
+    test_support::ScopedTempRoot temp;
+    QString const folder = temp.Outside() + "/Imported";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    other->SetRootDirectory(PL_FileSpec(UT_String(folder)));
+    ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(UT_String(folder)), other.get()));
+    other->SaveWasSuccessfull();
+    CAnimationSetObj::s_pAS = nullptr;
+    other.reset();
+    auto reopened = std::make_unique<CAnimationSetObj>();
+    CAnimationSetObj::s_pAS = reopened.get();
+    reopened->SetRootDirectory(PL_FileSpec(UT_String(folder)));
+    ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(
+        CDatabaseManager::GetProjectFilePath(PL_FileSpec(UT_String(folder)), reopened.get()),
+        reopened.get()));
+
+    std::vector<QImage> const imported = CameraFrames(*reopened);
+    ASSERT_EQ(imported.size(), std::size_t{kFrames});
+    for (int f = 0; f < kFrames; ++f)
+    {
+        struct Fill
+        {
+            char const* what;
+            QRgb rgb;
+        };
+        for (Fill const& c :
+             {Fill{"the red ellipse", qRgb(230, 20, 20)}, Fill{"the blue rectangle", qRgb(30, 60, 220)},
+              Fill{"the green circle", qRgb(20, 170, 60)}, Fill{"the yellow circle", qRgb(240, 210, 20)},
+              Fill{"the glass over the rectangle", qRgb(75, 40, 190)}})
+        {
+            double const was = Share(drawn[f], c.rgb);
+            EXPECT_GT(was, 0.002) << c.what << " is in the drawn frame " << f;
+            EXPECT_NEAR(Share(imported[f], c.rgb), was, 0.1 * was + 0.001) << c.what << ", frame " << f;
+        }
+        QImage marks;
+        EXPECT_LT(Differing(drawn[f], imported[f], &marks), 0.01) << "frame " << f;
+        if (HasFailure())
+        {
+            drawn[f].save(m_fixture.Path(QString("drawn%1.png").arg(f)));
+            marks.save(m_fixture.Path(QString("differences%1.png").arg(f)));
+        }
+    }
+    CAnimationSetObj::s_pAS = m_project.get();
+}
+
+} // namespace flash_fills_round_trip_test
