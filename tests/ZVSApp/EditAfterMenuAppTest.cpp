@@ -253,10 +253,11 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
         [&] { input.Drag(at(0.35, 0.35), at(0.65, 0.42), 20); });
     journey.Then(
         "brushed", [&] { return idle() && StrokesNow() > 0; }, [&] { input.Tap(Qt::Key_V); });
-    // Each band starts right of the tool palettes that float over the view's left side.
+    // Each band starts at its bottom right corner, away from the tool palettes that float over the view's
+    // left side.
     journey.Then(
         "select tool", [&] { return toolIs(DT_DrawingToolManager::eSelectTool); },
-        [&] { input.Drag(at(0.25, 0.22), at(0.8, 0.8), 20); });
+        [&] { input.Drag(at(0.8, 0.8), at(0.25, 0.22), 20); });
 
     // A menu opened and closed with Escape.
     journey.Then(
@@ -289,11 +290,11 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
         journey.Then(
             std::string(name) + ": undone",
             [&] { return idle() && undo().GetUndoCount() + 1 == stepsBeforeUndo && StrokesNow() > 0; },
-            [&]
-            {
-                input.Click(at(0.9, 0.9));
-                input.Drag(at(0.25, 0.22), at(0.8, 0.8), 20);
-            });
+            [&] { input.Click(at(0.9, 0.9)); });
+        // The click beside the strokes leaves nothing selected; the band selects them again.
+        journey.Then(
+            std::string(name) + ": deselected", [&] { return idle() && selected() == 0; },
+            [&] { input.Drag(at(0.8, 0.8), at(0.25, 0.22), 20); });
     };
     again("menu", seen.menu);
 
@@ -388,9 +389,18 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
                    });
     temp.reset();
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto const greyed = [](Round const& round)
+    {
+        std::string ids;
+        for (std::string const& id : round.disabled)
+            ids += " " + id;
+        return (ids.empty() ? std::string(" none") : ids) + " (" + std::to_string(round.selectedBefore) +
+               " selected)";
+    };
     ASSERT_TRUE(journey.Done()) << "stopped waiting for: " << journey.Stage()
-                                << "; greyed after the menu: " << seen.menu.disabled.size()
-                                << ", after the dialog: " << seen.dialog.disabled.size();
+                                << "; greyed after the menu:" << greyed(seen.menu)
+                                << "; after the dialog:" << greyed(seen.dialog)
+                                << "; after the palette:" << greyed(seen.palette);
 
     for (auto const& [name, round] : {std::pair<char const*, Round const&>{"menu", seen.menu},
                                       {"dialog", seen.dialog},
@@ -400,10 +410,7 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
         EXPECT_TRUE(round.done);
         EXPECT_GT(round.strokesBefore, 0u);
         EXPECT_GT(round.selectedBefore, 0u);
-        std::string greyed;
-        for (std::string const& id : round.disabled)
-            greyed += id + " ";
-        EXPECT_TRUE(round.disabled.empty()) << "greyed: " << greyed;
+        EXPECT_TRUE(round.disabled.empty()) << "greyed:" << greyed(round);
         EXPECT_EQ(round.strokesAfter, 0u);
         EXPECT_EQ(round.label, QStringLiteral("Cut Object"));
     }
