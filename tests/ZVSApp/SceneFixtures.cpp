@@ -2,6 +2,7 @@
 
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_SoundLevel.h"
 #include "AS_VectorGraphicLevelObj.h"

@@ -10,6 +10,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
