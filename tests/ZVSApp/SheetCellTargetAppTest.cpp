@@ -1,10 +1,11 @@
 // The exposure sheet chooses the element the user draws into, in the running program on the test's own X
-// server with a window manager beside it. A scene of two drawing elements: a click on the cell of frame 1 in
-// the second column makes that element current for the views, the tools and the status bar, and a brush
-// stroke in the drawing view lands in its drawing, not the first element's; a click on the first column's
-// cell shows the first element's empty drawing again, and a click on the second column's header gives the
-// second element back, where a second stroke lands. Save As, Close and Open keep both strokes in the second
-// element and none in the first.
+// server with a window manager beside it. A second drawing element made with Element > New Drawing Element
+// (which makes it current) and the sheet opened with Ctrl+5: a click on the cell of frame 1 in the second
+// column makes that element current for the views, the tools and the status bar, and a brush stroke in the
+// drawing view lands in its drawing, not the first element's; a click on the first column's cell shows the
+// first element's empty drawing, and a click on the second column's header gives the second element back,
+// where a second stroke lands. Save As, Close and Open keep both strokes in the second element and none in
+// the first.
 //
 // Pointer and keys are real X input (XTEST).
 #include "AS_CellIteratorObservable.h"
@@ -12,7 +13,6 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
-#include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -23,8 +23,10 @@
 #include "DT_DrawingToolManager.h"
 #include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
+#include "GUT_Action.h"
 #include "MainApplication.h"
 #include "ScopedTempRoot.h"
+#include "UI_Accelerators.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
@@ -55,7 +57,6 @@ using namespace app_test;
 namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_SHEET_CELL_TARGET";
-char const* const kSecond = "Second";
 // A pixel counts as different when a channel moves by more than this. Two pictures of the view show the
 // same drawing when at most kSame pixels differ (antialiased edges), and another when more than kOther do
 // (a thin brush stroke across a third of the view moves several hundred).
@@ -115,21 +116,6 @@ int StrokesAtFirstFrame(AS_DrawingLevelObj const* level)
         for (auto it = layer->StrokeBegin(); it != layer->StrokeEnd(); ++it)
             ++count;
     return count;
-}
-
-// A vector level exposing one empty drawing on the first frame, added beside the scene's own element.
-void AddLevel(CAnimationSetObj& project, CDopeSheetObj& scene, char const* name)
-{
-    auto* const level = dynamic_cast<AS_DrawingLevelObj*>(
-        AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene.GetNextLevelId()));
-    scene.AddLevel(level, false);
-    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
-    order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
-    DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String("1"));
-    level->GetDrawing(drawing)->CreateDrawing();
-    level->SetCellDrawingId(drawing, 0);
-    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
-                                                  nullptr);
 }
 
 // Counts the mouse releases a widget receives: a click has landed.
@@ -204,6 +190,7 @@ struct Current
 struct Seen
 {
     std::string first;
+    std::string second;
     Current onSecondCell;
     Current onFirstCell;
     Current onSecondHeader;
@@ -284,7 +271,7 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
         return header.viewport()->mapToGlobal(QPoint(
             header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2));
     };
-    auto const second = [&] { return LevelNamed(CurrentScene(*program), kSecond); };
+    auto const second = [&] { return LevelNamed(CurrentScene(*program), seen.second); };
     auto const first = [&] { return LevelNamed(CurrentScene(*program), seen.first); };
     int releasesBefore = 0;
     auto const clicked = [&](PressCounter const& counter)
@@ -307,9 +294,25 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
         [&]
         {
             seen.first = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()->GetLevelName().utf8();
-            AddLevel(*program->GetWorkingDoc()->GetAnimationSet(), *CurrentScene(*program), kSecond);
+            program->GetAccelerators().GetAction(QStringLiteral("addVectorElement"))->activateAction();
             program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
             program->GetMainWindow()->activateWindow();
+        });
+    journey.Then(
+        "added",
+        [&]
+        {
+            CDopeSheetObj* const scene = CurrentScene(*program);
+            return scene && scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eExposureGroup) >= 2;
+        },
+        [&]
+        {
+            AS_SPCompositionOrder const* const order = CurrentScene(*program)->GetSPCompositionOrder();
+            for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eExposureGroup); ++i)
+                if (AS_DopeSheetLevelObj const* const level =
+                        order->GetLevelVisiblePtr(AS_COVisIdx::eExposureGroup, i))
+                    if (level->GetLevelName().utf8() != seen.first && seen.second.empty())
+                        seen.second = level->GetLevelName().utf8();
         });
     journey.Then(
         "canvas shown",
@@ -351,7 +354,7 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
             grid.horizontalHeader()->viewport()->installEventFilter(&headers);
             canvas()->installEventFilter(&motions);
             seen.empty = grab();
-            click(cells, cellOf(kSecond));
+            click(cells, cellOf(seen.second));
         });
     journey.Then(
         "second cell clicked", [&] { return clicked(cells); },
@@ -386,7 +389,7 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
         [&]
         {
             seen.firstShown = grab();
-            click(headers, headerOf(kSecond));
+            click(headers, headerOf(seen.second));
         });
     journey.Then(
         "second header clicked", [&] { return clicked(headers); }, [&] { seen.onSecondHeader = current(); });
@@ -453,9 +456,9 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
     ASSERT_TRUE(journey.Done()) << "stopped waiting for: " << journey.Stage();
 
     // The cell of the second column: its element and frame current, named in the status bar.
-    EXPECT_EQ(seen.onSecondCell.level, kSecond);
+    EXPECT_EQ(seen.onSecondCell.level, seen.second);
     EXPECT_EQ(seen.onSecondCell.frame, 0);
-    EXPECT_TRUE(seen.onSecondCell.status.contains(QString::fromLatin1(kSecond)))
+    EXPECT_TRUE(seen.onSecondCell.status.contains(QString::fromStdString(seen.second)))
         << seen.onSecondCell.status.toStdString();
     // The stroke went into the second element's drawing, and the view shows it.
     EXPECT_GT(seen.secondAfterStroke, 0);
@@ -468,8 +471,8 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
     long const firstShown = Differing(seen.empty, seen.firstShown);
     EXPECT_TRUE(firstShown >= 0 && firstShown <= kSame) << firstShown << " pixels differ";
     // The second column's header: the second element again, where the next stroke goes.
-    EXPECT_EQ(seen.onSecondHeader.level, kSecond);
-    EXPECT_TRUE(seen.onSecondHeader.status.contains(QString::fromLatin1(kSecond)))
+    EXPECT_EQ(seen.onSecondHeader.level, seen.second);
+    EXPECT_TRUE(seen.onSecondHeader.status.contains(QString::fromStdString(seen.second)))
         << seen.onSecondHeader.status.toStdString();
     long const secondShown = Differing(seen.stroked, seen.secondShownAgain);
     EXPECT_TRUE(secondShown >= 0 && secondShown <= kSame) << secondShown << " pixels differ";
