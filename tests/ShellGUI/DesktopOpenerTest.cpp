@@ -1,6 +1,7 @@
 // Handing pages and documents to the desktop's opener, as a program on a machine without a browser meets it:
-// no opener on the PATH, an opener that finds no viewer and ends in failure, and one that opens. Each outcome
-// reaches the user as one sentence naming the opener's path and what it was asked to open. The openers are
+// no opener on the PATH, an opener that finds no viewer and ends in failure, and one that opens. The user is
+// told in plain words what became of it: the document being opened, or that no web browser or viewer could
+// be started, with the file to open by hand; never the opener's path or its exit status. The openers are
 // small scripts first on the PATH.
 #include "ZVS_DesktopOpener.h"
 
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace desktop_opener_test
 {
@@ -53,7 +56,7 @@ QStringList Reports(QStringList const& told, int count)
 }
 } // namespace
 
-TEST(DesktopOpener, EachOutcomeNamesTheOpenerAndWhatItWasToOpen)
+TEST(DesktopOpener, EachOutcomeIsToldInPlainWordsWithTheFileToOpen)
 {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
@@ -61,31 +64,61 @@ TEST(DesktopOpener, EachOutcomeNamesTheOpenerAndWhatItWasToOpen)
     ZVS_DesktopOpener::SetReporter([&told](QString const& text) { told << text; });
     QString const page = QStringLiteral("/opt/zvs/help/Guide.pdf");
     QUrl const url = QUrl::fromLocalFile(page);
+    QString const noBrowser =
+        QStringLiteral("No web browser could be started to show the help. Install one, or open "
+                       "/opt/zvs/help/Guide.pdf yourself.");
 
     {
         // No opener at all.
         OnlyOnPath const path(bin.path());
         EXPECT_TRUE(ZVS_DesktopOpener::OpenerPath().isEmpty());
-        EXPECT_FALSE(ZVS_DesktopOpener::Open(url, page));
+        EXPECT_FALSE(ZVS_DesktopOpener::Open(url, page, QStringLiteral("the help")));
         ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told[0].contains(page)) << told[0].toStdString();
-        EXPECT_TRUE(told[0].contains(QStringLiteral("xdg-open"))) << told[0].toStdString();
+        EXPECT_EQ(told[0], noBrowser);
     }
 
     told.clear();
     {
-        // An opener that finds no viewer, as xdg-open ends without a browser: status 3.
+        // An opener that finds no viewer, as xdg-open ends without a browser: status 3. Each kind of address
+        // names what could not be started for it: a browser for web pages and PDF documents (the help, the
+        // guides, the clip art page, the web site), a viewer for other files (a goodies movie).
         WriteOpener(bin.path(), "#!/bin/sh\nexit 3\n");
         OnlyOnPath const path(bin.path());
         QString const opener = ZVS_DesktopOpener::OpenerPath();
         EXPECT_EQ(opener, bin.filePath(QStringLiteral("xdg-open")));
-        EXPECT_TRUE(ZVS_DesktopOpener::Open(url, page));
-        QStringList const reports = Reports(told, 2);
-        ASSERT_EQ(reports.size(), 2) << reports.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(reports[0].contains(opener) && reports[0].contains(page)) << reports[0].toStdString();
-        EXPECT_TRUE(reports[1].contains(opener) && reports[1].contains(page) &&
-                    reports[1].contains(QStringLiteral("3")))
-            << reports[1].toStdString();
+        struct Case
+        {
+            QUrl url;
+            QString shown;
+            QString what;
+            QString failure;
+        };
+        QString const movie = QStringLiteral("/opt/zvs/goodies/Walk Cycle.mov");
+        QString const clipArt = QStringLiteral("/opt/zvs/MoreClipArt/more_clips.html");
+        QString const site = QStringLiteral("https://www.zorvane.com/studio/");
+        std::vector<Case> const cases = {
+            {url, page, QStringLiteral("the help"), noBrowser},
+            {QUrl::fromLocalFile(clipArt), clipArt, QStringLiteral("more clip art"),
+             QStringLiteral("No web browser could be started to show more clip art. Install one, or open "
+                            "/opt/zvs/MoreClipArt/more_clips.html yourself.")},
+            {QUrl(site), site, QStringLiteral("the web site"),
+             QStringLiteral("No web browser could be started to show the web site. Install one, or open "
+                            "https://www.zorvane.com/studio/ yourself.")},
+            {QUrl::fromLocalFile(movie), movie, QString(),
+             QStringLiteral("No viewer could be started to show the file. Install one, or open "
+                            "/opt/zvs/goodies/Walk Cycle.mov yourself.")},
+        };
+        for (Case const& entry : cases)
+        {
+            SCOPED_TRACE(entry.shown.toStdString());
+            told.clear();
+            EXPECT_TRUE(ZVS_DesktopOpener::Open(entry.url, entry.shown, entry.what));
+            QStringList const reports = Reports(told, 2);
+            ASSERT_EQ(reports.size(), 2) << reports.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(reports[0], QStringLiteral("Opening %1.").arg(entry.shown));
+            EXPECT_EQ(reports[1], entry.failure);
+            EXPECT_FALSE(reports[1].contains(bin.path())) << "the opener's path";
+        }
     }
 
     told.clear();

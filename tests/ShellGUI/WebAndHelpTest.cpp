@@ -166,17 +166,20 @@ TEST_F(DesktopOpenerOnTheDisplay, HelpDocumentsOpenOnlyWhenTheyExist)
     QTemporaryDir resources;
     ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("English.lproj/help")));
     RM_CoreResource::SetResourceFolder(UT_String(resources.path()));
-    EXPECT_FALSE(MainApplication::OpenResourceDocument(UT_String("English.lproj/help/Guide.pdf")));
-    EXPECT_FALSE(MainApplication::OpenResourceDocument(UT_String()));
+    EXPECT_FALSE(MainApplication::OpenResourceDocument(UT_String("English.lproj/help/Guide.pdf"),
+                                                       QStringLiteral("the guide")));
+    EXPECT_FALSE(MainApplication::OpenResourceDocument(UT_String(), QStringLiteral("the guide")));
     // A folder is not a document.
-    EXPECT_FALSE(MainApplication::OpenResourceDocument(UT_String("English.lproj/help")));
+    EXPECT_FALSE(
+        MainApplication::OpenResourceDocument(UT_String("English.lproj/help"), QStringLiteral("the guide")));
 
     QString const guide = resources.filePath(QStringLiteral("English.lproj/help/Guide.pdf"));
     QFile file(guide);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4\n");
     file.close();
-    EXPECT_TRUE(MainApplication::OpenResourceDocument(UT_String("English.lproj/help/Guide.pdf")));
+    EXPECT_TRUE(MainApplication::OpenResourceDocument(UT_String("English.lproj/help/Guide.pdf"),
+                                                      QStringLiteral("the guide")));
     EXPECT_EQ(Opened(1), std::vector<QString>{QUrl::fromLocalFile(guide).toString()});
 }
 

@@ -940,6 +940,11 @@ void DS_DopeSheetGrid::mousePressEvent(QMouseEvent* event)
     }
     m_dragExposure = false;
     QTableView::mousePressEvent(event);
+    // The cell pressed becomes the scene's current cell also when the grid held it current already: the
+    // scene may have moved on since (a new element made current, say), and the views, the tools and the
+    // status bar follow the cell the user chose.
+    if (event->button() == Qt::LeftButton && row >= 0 && column >= 0 && !IsEditing())
+        OnSelectionChanged();
 }
 
 void DS_DopeSheetGrid::mouseMoveEvent(QMouseEvent* event)
@@ -1200,6 +1205,10 @@ bool DS_DopeSheetGrid::eventFilter(QObject* object, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (levelHeader || frameHeader)
             m_autoScrollTimer->stop();
+        // A click on an element's header makes it current, as a click on one of its cells does.
+        if (levelHeader && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            m_levelHeader->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint()) >= 0)
+            OnSelectionChanged();
         break;
     case QEvent::MouseButtonDblClick:
         if (!DS_Config::Gui(DS_Config::kDoubleClicks))

@@ -288,8 +288,8 @@ public:
     virtual void DynamicToolProperties(bool /*show*/, int /*tool*/) {}
 
     // Help documents shipped in the resource folder, opened with the desktop's viewer; false when the
-    // document is missing or no viewer could start.
-    static bool OpenResourceDocument(UT_String const& name);
+    // document is missing or no viewer could start. `what` names the document in the user's report.
+    static bool OpenResourceDocument(UT_String const& name, QString const& what);
     // Whether the resource folder holds that document as a readable file.
     static bool HasResourceDocument(UT_String const& name);
     // The page of extra clip art in the resource folder.

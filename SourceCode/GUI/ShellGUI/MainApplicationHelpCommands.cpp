@@ -7,7 +7,9 @@
 #include "RM_CoreResource.h"
 #include "UT_Config.h"
 #include "ZVS_DesktopOpener.h"
+#include "ZVS_WebAddress.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -22,7 +24,7 @@ namespace
 QPointer<QWidget> pCachedFocusOwner;
 } // namespace
 
-bool MainApplication::OpenResourceDocument(UT_String const& name)
+bool MainApplication::OpenResourceDocument(UT_String const& name, QString const& what)
 {
     UT_String const path = RM_CoreResource::RM_GetResourcePath(name);
     if (path.empty())
@@ -30,7 +32,8 @@ bool MainApplication::OpenResourceDocument(UT_String const& name)
     QFileInfo const file(path.ToQString());
     if (!file.isFile() || !file.isReadable())
         return false;
-    return ZVS_DesktopOpener::Open(QUrl::fromLocalFile(file.absoluteFilePath()), file.absoluteFilePath());
+    return ZVS_DesktopOpener::Open(QUrl::fromLocalFile(file.absoluteFilePath()), file.absoluteFilePath(),
+                                   what);
 }
 
 UT_String MainApplication::ProductHomePage()
@@ -76,7 +79,8 @@ bool MainApplication::HasResourceDocument(UT_String const& name)
 // one that is there is handed to the desktop's opener, which reports in the status bar what became of it.
 void MainApplication::OnHelp()
 {
-    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument));
+    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument),
+                               QCoreApplication::translate("MainApplication", "the help"));
 }
 
 void MainApplication::OnUpdateHelp(GUT_CmdUI* cmdUI)
@@ -88,7 +92,8 @@ void MainApplication::OnUpdateHelp(GUT_CmdUI* cmdUI)
 
 void MainApplication::OnHelpPDF()
 {
-    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF));
+    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF),
+                               QCoreApplication::translate("MainApplication", "the help"));
 }
 
 void MainApplication::OnUpdateHelpPDF(GUT_CmdUI* cmdUI)
@@ -99,7 +104,8 @@ void MainApplication::OnUpdateHelpPDF(GUT_CmdUI* cmdUI)
 
 void MainApplication::OnGettingStarted()
 {
-    (void)OpenResourceDocument(GettingStartedGuide());
+    (void)OpenResourceDocument(GettingStartedGuide(),
+                               QCoreApplication::translate("MainApplication", "the getting started guide"));
 }
 
 void MainApplication::OnUpdateGettingStarted(GUT_CmdUI* cmdUI)
@@ -121,7 +127,8 @@ UT_String MainApplication::MoreClipArtPage()
 
 void MainApplication::OnMoreClipArtPage()
 {
-    (void)OpenResourceDocument(MoreClipArtPage());
+    (void)OpenResourceDocument(MoreClipArtPage(),
+                               QCoreApplication::translate("MainApplication", "more clip art"));
 }
 
 void MainApplication::OnUpdateMoreClipArtPage(GUT_CmdUI* cmdUI)
@@ -132,7 +139,9 @@ void MainApplication::OnUpdateMoreClipArtPage(GUT_CmdUI* cmdUI)
 
 void MainApplication::OnProductHomePage()
 {
-    ShowURL(ProductHomePage(), false);
+    // The opener reports in the status bar what became of the page.
+    (void)ZVS_WebAddress::Open(ProductHomePage().ToQString(),
+                               QCoreApplication::translate("MainApplication", "the web site"));
 }
 
 void MainApplication::RestoreWhatsThisFocus()

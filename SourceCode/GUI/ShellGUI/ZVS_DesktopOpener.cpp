@@ -51,9 +51,8 @@ std::vector<StatusWatch*>& Watches()
 class StatusWatch : public QObject
 {
 public:
-    StatusWatch(std::unique_ptr<QTemporaryDir> folder, QString opener, QString shown)
-        : QObject(QCoreApplication::instance()), m_folder(std::move(folder)), m_opener(std::move(opener)),
-          m_shown(std::move(shown))
+    StatusWatch(std::unique_ptr<QTemporaryDir> folder, QString failure)
+        : QObject(QCoreApplication::instance()), m_folder(std::move(folder)), m_failure(std::move(failure))
     {
         Watches().push_back(this);
         auto* const timer = new QTimer(this);
@@ -85,19 +84,42 @@ private:
                 deleteLater();
             return;
         }
+        // The opener ends in failure when it finds nothing to show the address with (xdg-open's status 3
+        // or 4): for the user, no browser or viewer could be started.
         bool number = false;
         int const status = QString::fromLatin1(text).trimmed().toInt(&number);
         if (!number || status != 0)
-            Tell(Translated("%1 could not open %2: it ended with status %3.")
-                     .arg(m_opener, m_shown, number ? QString::number(status) : QStringLiteral("?")));
+            Tell(m_failure);
         deleteLater();
     }
 
     std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_opener;
-    QString m_shown;
+    QString m_failure;
     int m_waited = 0;
 };
+
+// Whether the address is one for a web browser: a web page on the net, or a page or PDF document among the
+// program's files (the help and the guides).
+bool IsForBrowser(QUrl const& url)
+{
+    QString const scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    QString const path = url.path().toLower();
+    return url.isLocalFile() &&
+           (path.endsWith(QLatin1String(".html")) || path.endsWith(QLatin1String(".htm")) ||
+            path.endsWith(QLatin1String(".pdf")));
+}
+
+// The sentence that tells the user nothing could show the address, and what to do instead.
+QString Failure(QUrl const& url, QString const& shown, QString const& what)
+{
+    bool const web = IsForBrowser(url);
+    QString const subject = !what.isEmpty() ? what : web ? Translated("the page") : Translated("the file");
+    return (web ? Translated("No web browser could be started to show %1. Install one, or open %2 yourself.")
+                : Translated("No viewer could be started to show %1. Install one, or open %2 yourself."))
+        .arg(subject, shown);
+}
 } // namespace
 
 void EndWatches()
@@ -116,13 +138,13 @@ QString OpenerPath()
     return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
 }
 
-bool Open(QUrl const& url, QString const& shown)
+bool Open(QUrl const& url, QString const& shown, QString const& what)
 {
+    QString const failure = Failure(url, shown, what);
     QString const opener = OpenerPath();
     if (opener.isEmpty())
     {
-        Tell(Translated("No viewer could be started for %1: the opener xdg-open was not found on the PATH.")
-                 .arg(shown));
+        Tell(failure);
         return false;
     }
     // QTemporaryDir makes its folder readable by the user alone.
@@ -140,12 +162,12 @@ bool Open(QUrl const& url, QString const& shown)
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached())
     {
-        Tell(Translated("The opener %1 could not be started for %2.").arg(opener, shown));
+        Tell(failure);
         return false;
     }
-    Tell(Translated("Opening %1 with %2.").arg(shown, opener));
+    Tell(Translated("Opening %1.").arg(shown));
     if (folder->isValid() && QCoreApplication::instance())
-        new StatusWatch(std::move(folder), opener, shown);
+        new StatusWatch(std::move(folder), failure);
     return true;
 }
 } // namespace ZVS_DesktopOpener

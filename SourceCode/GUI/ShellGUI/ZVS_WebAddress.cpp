@@ -18,7 +18,7 @@ bool IsAllowed(QUrl const& url)
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-bool Open(QString const& address)
+bool Open(QString const& address, QString const& what)
 {
     QUrl const url(address.trimmed(), QUrl::StrictMode);
     if (!IsAllowed(url))
@@ -29,6 +29,6 @@ bool Open(QString const& address)
                    .arg(address);
         return false;
     }
-    return ZVS_DesktopOpener::Open(url, url.toString());
+    return ZVS_DesktopOpener::Open(url, url.toString(), what);
 }
 } // namespace ZVS_WebAddress

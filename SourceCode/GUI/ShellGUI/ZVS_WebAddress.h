@@ -11,6 +11,6 @@ namespace ZVS_WebAddress
 // True for http, https and mailto addresses.
 bool IsAllowed(QUrl const& url);
 // Opens an allowed address with the desktop's opener; refuses any other, logging why. False when refused or
-// when no opener could start.
-bool Open(QString const& address);
+// when no opener could start. `what` names what the address shows, for the user's report ("the web site").
+bool Open(QString const& address, QString const& what = QString());
 } // namespace ZVS_WebAddress

@@ -6,8 +6,10 @@
 #include "UT_Translate.h"
 #include "UtilitiesGUILogging.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFileDialog>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -18,14 +20,21 @@ namespace
 {
 char const kSection[] = "UserFilePath";
 
-// Disables the parent and marks a file dialog as open for as long as it lives.
+// Disables the parent and marks a file dialog as open for as long as it lives. Disabling takes the keyboard
+// focus from the parent's widgets: the one that had it (the view the user works in) gets it back, so that
+// the keys and the commands reach it again once the dialog has closed.
 class DialogBracket
 {
 public:
     explicit DialogBracket(QWidget* parent) : m_parent(parent)
     {
         if (m_parent)
+        {
+            QWidget* const focus = QApplication::focusWidget();
+            if (focus && focus->window() == m_parent->window())
+                m_focus = focus;
             m_parent->setEnabled(false);
+        }
         GUT_FileDialog::g_inFileDialog = true;
     }
     ~DialogBracket()
@@ -33,12 +42,15 @@ public:
         GUT_FileDialog::g_inFileDialog = false;
         if (m_parent)
             m_parent->setEnabled(true);
+        if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+            m_focus->setFocus(Qt::ActiveWindowFocusReason);
     }
     DialogBracket(DialogBracket const&) = delete;
     DialogBracket& operator=(DialogBracket const&) = delete;
 
 private:
     QWidget* m_parent;
+    QPointer<QWidget> m_focus;
 };
 
 struct NoCaseLess

@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cctype>
@@ -279,17 +280,60 @@ bool FocusSniffer::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusOut:
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && widget == s_focusWidget)
+    {
+        // The focus lent to a popup, to the menu bar (a menu closed with Escape leaves the bar holding the
+        // keys) or to another window (a dialog, a palette) comes back to this widget: commands still start
+        // from it until the focus lands in a widget of the program's own choosing.
+        Qt::FocusReason const reason = static_cast<QFocusEvent*>(event)->reason();
+        bool const lent = reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+                          reason == Qt::ActiveWindowFocusReason;
+        if (!lent && widget == s_focusWidget)
             Forget();
         break;
+    }
     case QEvent::Hide:
         if (widget == s_focusWidget)
             Forget();
+        if (widget->isWindow() && widget->isModal())
+            AfterModal(widget->parentWidget());
+        break;
+    case QEvent::Show:
+        // The first of a row of modal dialogs notes where the focus was.
+        if (widget->isWindow() && widget->isModal() && !m_beforeModal)
+            if (auto* const focused = qobject_cast<QWidget*>(s_focusWidget);
+                focused && !focused->window()->isModal())
+                m_beforeModal = focused;
         break;
     default:
         break;
     }
     return false;
+}
+
+void FocusSniffer::AfterModal(QWidget* parent)
+{
+    // A window manager may leave no window active once a modal dialog closes (openbox does after a message
+    // box), and the window's focus may have moved meanwhile (to a tab bar, say): the keys would then reach
+    // no view until the user clicks into one. The window the user worked in takes them back, with the widget
+    // that had the focus before the dialog opened; while another dialog follows, that waits for its close.
+    QPointer<QWidget> const window = parent ? parent->window() : nullptr;
+    QTimer::singleShot(0, this,
+                       [this, window]
+                       {
+                           if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+                               return;
+                           QPointer<QWidget> const before = m_beforeModal;
+                           m_beforeModal = nullptr;
+                           QWidget* const target =
+                               before && before->isVisible() ? before->window() : window.data();
+                           if (!target || !target->isVisible())
+                               return;
+                           QWidget* const active = QApplication::activeWindow();
+                           if (!active || !active->isVisible())
+                               target->activateWindow();
+                           if (before && before->isVisible() && QApplication::focusWidget() != before)
+                               before->setFocus(Qt::ActiveWindowFocusReason);
+                       });
 }
 
 void FocusSniffer::focusWidgetDestroyed(QObject*)

@@ -8,6 +8,8 @@
 // Slot strings are in the form of Qt's slot macro: the code character "1"
 // followed by the signature ("1OnFileNew()").
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <string>
 
 class GUT_CmdUI;
@@ -52,8 +54,9 @@ public:
 };
 
 // Keeps the widget the chain of command starts from. Focus moving into a popup
-// or a menu bar is ignored, so a command chosen from a menu still reaches the
-// widget that had the focus before.
+// or a menu bar, or away to another window, is ignored, so a command chosen
+// from a menu, or pressed after a menu, a dialog or a palette closed, still
+// reaches the widget that had the focus before.
 class FocusSniffer : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,11 @@ public slots:
 
 private:
     void Forget();
+    // Once a modal dialog of `parent` has closed: the window worked in before is made active again when no
+    // window of the program is, and the widget focused before the dialog opened gets the focus back.
+    void AfterModal(QWidget* parent);
+
+    QPointer<QWidget> m_beforeModal;
 };
 
 // Walks the chain of command: each candidate is an object, or the delegate an

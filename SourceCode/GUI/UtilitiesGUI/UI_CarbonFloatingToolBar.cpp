@@ -58,6 +58,9 @@ public:
     {
         setIconSize(QSize(kIconSize, kIconSize));
         setAutoRaise(true);
+        // A click on a palette picks a tool and leaves the keyboard focus where the user works: the keys and
+        // the Edit commands still reach the view and its selection.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
