@@ -16,6 +16,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "AS_PegLevelObj.h"
 #include "AS_SkeletonLevelObj.h"
+#include "AS_SoundLevel.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CCanvasView.h"
