@@ -11,6 +11,7 @@
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_FileDialog.h"
+#include "PL_FileChange.h"
 #include "RM_CoreResource.h"
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
@@ -30,6 +31,7 @@
 #include "ZVS_DocumentHost.h"
 #include "ZVS_RecentFileList.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPixmap>
 #include <QWidget>
@@ -769,6 +771,9 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
 
     // Everything is written into a new sibling first; the destination is replaced only after the whole save
     // succeeded, so a failure leaves both the destination and the current project as they were.
+    // The folders made for it, the sibling itself among them, are the save's as those it makes: each is a
+    // name in its parent, flushed before the save's journal is committed.
+    PL_FolderCreationRecord const made;
     PL_FileSpec const staging = FreeSibling(destination, "saving");
     if ((exists && !destination.IsFolder()) || !staging.IsValid() || staging.CreateFolder() != 0)
     {
@@ -779,6 +784,7 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
         return false;
     }
     UT_String const name = destination.GetName(false);
+    Place const before = CurrentPlace();
     if (!SaveIntoStagingFolder(staging, name))
     {
         staging.Delete();
@@ -793,7 +799,8 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     if (recent && stagedIndex >= 0)
         recent->Remove(static_cast<unsigned long>(stagedIndex));
 
-    // Swap the saved folder in.
+    // Swap the saved folder in. Until its new name lasts the project is not saved there: a failed step gives
+    // back what was, as every other step of the save does, and the user reads the storage's words.
     PL_FileSpec backup;
     bool swapped = false;
     if (destination.EntryExists())
@@ -809,18 +816,40 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     else
         swapped = staging.Rename(destination.GetName(true)) == 0;
 
+    UT_String failure;
+    bool stagingLeft = !swapped;
     if (!swapped)
+        failure = UT_FormatMessage(
+            QCoreApplication::translate("QObject", "Unable to rename %1$S to %2$S.\n[E1019]"),
+            staging.GetName(true), destination.GetName(true));
+    else
     {
-        // The project is saved, but in the sibling folder: keep working there and say so.
+        // The new name lasts only once the folder holding it does.
+        PL_FileSpec holder(destination);
+        if (holder.Up() != 0 || PL_SyncToDisk(holder) != 0)
+        {
+            failure = UT_FormatMessage(
+                QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
+                holder.GetName(true));
+            // Given back as it was: the destination's former content under its name.
+            stagingLeft =
+                destination.Rename(staging.GetName(true)) == 0 &&
+                (!backup.IsValid() || !backup.EntryExists() || backup.Rename(destination.GetName(true)) == 0);
+        }
+    }
+    if (!failure.empty())
+    {
+        if (stagingLeft)
+            staging.Delete();
+        ReturnTo(before);
         UT_MessageBox(
-            UT_MessageHandler::eWarning, title,
-            UT_FormatMessage(UT_Translate("The project was saved in \"%S\" because \"%S\" could not be "
-                                          "replaced.",
+            UT_MessageHandler::eError, UT_Translate("Error while saving", kTranslationContext),
+            UT_FormatMessage("%S \n%S",
+                             UT_Translate("There was an error while saving the project.\nThe project "
+                                          "was not saved.",
                                           kTranslationContext),
-                             staging.GetDisplayFilePath(false), destination.GetDisplayFilePath(false)));
-        if (recent)
-            recent->Add(stagedFile);
-        return true;
+                             failure));
+        return false;
     }
     if (backup.IsValid())
         backup.Delete();
@@ -838,12 +867,25 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     return true;
 }
 
+ZVSDocument::Place ZVSDocument::CurrentPlace() const
+{
+    return Place{m_projectFolder, m_animationSet->GetRootDirectory(), m_animationSet->Get_AnimationSet_Name(),
+                 m_converted};
+}
+
+void ZVSDocument::ReturnTo(Place const& place)
+{
+    m_projectFolder = place.folder;
+    m_animationSet->Set_AnimationSet_Name(place.name);
+    m_animationSet->SetRootDirectory(place.root);
+    m_converted = place.converted;
+    TB_TemplateMgr::GetInstance()->SetProject(place.folder, m_animationSet->GetUndoRedoManager());
+}
+
 bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String const& name)
 {
-    PL_FileSpec const oldFolder = m_projectFolder;
-    PL_FileSpec const oldRoot = m_animationSet->GetRootDirectory();
-    UT_String const oldName = m_animationSet->Get_AnimationSet_Name();
-    bool const oldConverted = m_converted;
+    Place const before = CurrentPlace();
+    PL_FileSpec const oldRoot = before.root;
 
     if (oldRoot.IsValid() && oldRoot.IsFolder())
     {
@@ -868,12 +910,7 @@ bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String co
     TB_TemplateMgr::GetInstance()->SetProject(staging, m_animationSet->GetUndoRedoManager());
     if (DoFileSave(true, true, true))
         return true;
-
-    m_projectFolder = oldFolder;
-    m_animationSet->Set_AnimationSet_Name(oldName);
-    m_animationSet->SetRootDirectory(oldRoot);
-    m_converted = oldConverted;
-    TB_TemplateMgr::GetInstance()->SetProject(oldFolder, m_animationSet->GetUndoRedoManager());
+    ReturnTo(before);
     return false;
 }
 

@@ -74,6 +74,16 @@ private:
     void CreateModel();
     void InitCellIterator();
     bool SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String const& name);
+    // Where the project is saved and under which name, to go back to when a Save As fails.
+    struct Place
+    {
+        PL_FileSpec folder;
+        PL_FileSpec root;
+        UT_String name;
+        bool converted = false;
+    };
+    Place CurrentPlace() const;
+    void ReturnTo(Place const& place);
 
     std::unique_ptr<CAnimationSetObj> m_animationSet;
     std::unique_ptr<SPO_SettingsMgr> m_settings;

@@ -1,0 +1,353 @@
+// The program's first save of a new project (File > Save, which asks where and saves as) while the file
+// system refuses one of its file calls, or while the process is killed before one: the folder the user chose
+// then holds the new project, which opens, or nothing at all; and the names the save makes are flushed where
+// they live before the save counts on them.
+
+#include "CAnimationSetObj.h"
+#include "DocumentTestSupport.h"
+#include "GUT_AdvancedProgress.h"
+#include "PL_FileChange.h"
+#include "UT_Command.h"
+#include "UT_UndoRedoManager.h"
+#include "ZVSDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace first_save_fault_test
+{
+
+using doc_test::ShellTest;
+
+namespace
+{
+// A document whose Save As destination is given instead of asked in a file dialog.
+class ScriptedDocument : public ZVSDocument
+{
+public:
+    using ZVSDocument::ZVSDocument;
+    PL_FileSpec destination;
+
+protected:
+    PL_FileSpec AskSaveAsDestination() override { return destination; }
+};
+
+// Changes the camera as an undoable command, so that the project counts as modified.
+class CameraCommand : public UT_Command
+{
+public:
+    CameraCommand(CAnimationSetObj* project, int frameRate) : m_project(project), m_frameRate(frameRate) {}
+    UT_Command* Execute() override
+    {
+        auto* const inverse = new CameraCommand(m_project, m_project->GetFrameRate());
+        m_project->SettingsChanged(m_frameRate, 640, 480);
+        return inverse;
+    }
+
+private:
+    CAnimationSetObj* m_project;
+    int m_frameRate;
+};
+
+using Call = std::pair<PL_FileCall, std::string>;
+
+std::string Clean(QString const& path)
+{
+    return QDir::cleanPath(path).toStdString();
+}
+
+// What tells the new project from any other: its camera.
+constexpr int kFrameRate = 17;
+
+class FirstSaveFaultTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // Hundreds of saves: none lingers on its completion text.
+        GUT_AdvancedProgress::SetFinalPauseForTesting(0);
+    }
+    void TearDown() override
+    {
+        GUT_AdvancedProgress::SetFinalPauseForTesting(500);
+        PL_SetFileChangeWatcherForTesting({});
+        ShellTest::TearDown();
+    }
+
+    // The folder the user chooses to save in, empty; and the global library, which Save saves too, as a save
+    // finds it first, so that every save makes the same calls.
+    PL_FileSpec Chosen()
+    {
+        for (char const* folder : {"prefs-global", "Films"})
+        {
+            QString const path = Path(QString::fromUtf8(folder)).GetFilePath().ToQString();
+            QDir(path).removeRecursively();
+            QDir().mkpath(path);
+        }
+        return Path(QStringLiteral("Films"));
+    }
+    std::string ChosenPath() const { return Clean(Path(QStringLiteral("Films")).GetFilePath().ToQString()); }
+
+    // A new project with a change to save, saved for the first time with File > Save as "Walk" in the chosen
+    // folder; what the watcher (when given) sees of it.
+    bool FirstSave(ScriptedDocument& document, PL_FileChangeWatcher watcher = {})
+    {
+        document.InitDocument();
+        CameraCommand command(document.GetAnimationSet(), kFrameRate);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        document.destination = Path(QStringLiteral("Films/Walk"));
+        PL_SetFileChangeWatcherForTesting(std::move(watcher));
+        bool const saved = document.save();
+        PL_SetFileChangeWatcherForTesting({});
+        return saved;
+    }
+
+    // The calls of a whole first save, with the path each names.
+    std::vector<Call> Reference()
+    {
+        Chosen();
+        std::vector<Call> calls;
+        ScriptedDocument document(nullptr, m_host.get());
+        bool const saved = FirstSave(
+            document,
+            [&calls](unsigned long, PL_FileCall call)
+            {
+                calls.emplace_back(call, Clean(QString::fromStdString(PL_AnnouncedPathForTesting())));
+                return 0;
+            });
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(m_handler.messages.empty());
+        return calls;
+    }
+
+    // Opens the chosen folder as the program does. It holds the new project, which opens with its change, and
+    // nothing else; or no project. True when it holds the project. A save the process was killed in before it
+    // renamed its folder into place leaves that folder, under its own name: the save never counted as done,
+    // and what it wrote is no one's project but may be the user's only copy of the work.
+    bool ExpectTheNewProjectOrNone(bool cutOff = false)
+    {
+        std::vector<QString> names = Names(Path(QStringLiteral("Films")));
+        if (cutOff && names == std::vector<QString>{QStringLiteral("Walk saving 1.zvpd")})
+            names.clear();
+        if (names.empty())
+            return false;
+        EXPECT_EQ(names, std::vector<QString>{QStringLiteral("Walk.zvpd")});
+        ScriptedDocument reopened(nullptr, m_host.get());
+        try
+        {
+            reopened.InitDocument(Path(QStringLiteral("Films/Walk.zvpd")));
+        }
+        catch (std::runtime_error const& e)
+        {
+            ADD_FAILURE() << "the saved project does not open: " << e.what();
+            return true;
+        }
+        EXPECT_EQ(reopened.GetProjectName().ToQString(), QStringLiteral("Walk"));
+        // With every folder the scene's files go in, made by the save and not left for a later one.
+        for (char const* folder : {"Films/Walk.zvpd/Scene-001/Bitmap", "Films/Walk.zvpd/Scene-001/Drawing"})
+            EXPECT_TRUE(QFileInfo(Path(QString::fromUtf8(folder)).GetFilePath().ToQString()).isDir())
+                << folder;
+        EXPECT_EQ(reopened.GetAnimationSet()->GetFrameRate(), kFrameRate);
+        return true;
+    }
+};
+
+auto Find(std::vector<Call> const& calls, std::size_t from, Call const& wanted)
+{
+    return std::find(calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end(),
+                     wanted);
+}
+} // namespace
+
+// A power loss right after the save must find the project under its name: the chosen folder, which holds
+// the folder the save made and then its final name, is flushed after the folder is made and before the
+// journal that relies on it is committed, and again after the rename, before the save counts as done. Every
+// other folder the save makes (the scenes' folders, the project's "Templates") is flushed in its parent
+// before the rename too.
+TEST_F(FirstSaveFaultTest, TheChosenFolderIsFlushedBeforeTheCommitAndAfterTheRename)
+{
+    std::vector<Call> const calls = Reference();
+    std::string const chosen = ChosenPath();
+    std::string const staging = chosen + "/Walk saving 1.zvpd";
+    std::string const destination = chosen + "/Walk.zvpd";
+
+    auto const made = Find(calls, 0, {PL_FileCall::eCreateFolder, staging});
+    ASSERT_NE(made, calls.end());
+    auto const commit = Find(calls, static_cast<std::size_t>(made - calls.begin()),
+                             {PL_FileCall::eRename, staging + "/.zvs-save-journal"});
+    ASSERT_NE(commit, calls.end());
+    auto const renamed =
+        Find(calls, static_cast<std::size_t>(commit - calls.begin()), {PL_FileCall::eRename, destination});
+    ASSERT_NE(renamed, calls.end());
+
+    Call const flushChosen{PL_FileCall::eSyncFolder, chosen};
+    EXPECT_NE(std::find(made, commit, flushChosen), commit)
+        << "flushed after the folder is made, before the commit";
+    EXPECT_NE(std::find(renamed, calls.end(), flushChosen), calls.end()) << "flushed after the rename";
+    EXPECT_EQ(calls.back(), flushChosen) << "the last call of the save";
+
+    std::vector<std::string> folders;
+    for (auto it = calls.begin(); it != renamed; ++it)
+    {
+        if (it->first != PL_FileCall::eCreateFolder)
+            continue;
+        folders.push_back(it->second.substr(std::min(it->second.size(), staging.size())));
+        std::string const parent = Clean(QFileInfo(QString::fromStdString(it->second)).path());
+        EXPECT_NE(std::find(it, renamed, Call{PL_FileCall::eSyncFolder, parent}), renamed)
+            << parent << " is flushed after " << it->second << " is made";
+    }
+    for (char const* folder : {"", "/Scene-001", "/Scene-001/Bitmap", "/Templates"})
+        EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end()) << folder << " is made";
+}
+
+// An empty folder of the project that cannot be made is a save that failed, as a file that cannot be written
+// is: the user reads the storage's words, and the project stays the untitled one, open, to be saved again.
+TEST_F(FirstSaveFaultTest, AProjectFolderThatCannotBeMadeFailsTheFirstSave)
+{
+    for (int error : {ENOSPC, EIO})
+    {
+        SCOPED_TRACE(std::strerror(error));
+        Chosen();
+        m_handler.messages.clear();
+        ScriptedDocument document(nullptr, m_host.get());
+        int refused = 0;
+        bool const saved = FirstSave(document,
+                                     [&](unsigned long, PL_FileCall call)
+                                     {
+                                         bool const bitmaps =
+                                             call == PL_FileCall::eCreateFolder &&
+                                             QString::fromStdString(PL_AnnouncedPathForTesting())
+                                                 .endsWith(QStringLiteral("/Scene-001/Bitmap"));
+                                         refused += bitmaps ? 1 : 0;
+                                         return bitmaps ? error : 0;
+                                     });
+        EXPECT_EQ(refused, 1);
+        EXPECT_FALSE(saved);
+        ASSERT_FALSE(m_handler.messages.empty());
+        EXPECT_EQ(m_handler.messages.back().title, QStringLiteral("Error while saving"));
+        // Save saves the global library too, which had nothing to refuse.
+        EXPECT_TRUE(m_handler.messages.back().text.contains(
+            QStringLiteral("there was an error while saving the project.\nThe project was not saved.")))
+            << m_handler.messages.back().text.toStdString();
+        EXPECT_TRUE(m_handler.messages.back().text.contains(
+            QStringLiteral("Unable to create the project folder.\n[E1012]")))
+            << m_handler.messages.back().text.toStdString();
+        EXPECT_FALSE(document.GetProjectFolder().IsValid());
+        EXPECT_EQ(document.GetProjectName().ToQString(), QStringLiteral("Untitled"));
+        EXPECT_TRUE(document.IsDocumentDirty()) << "a later save must try again";
+        EXPECT_TRUE(Names(Path(QStringLiteral("Films"))).empty());
+
+        // The next save makes the folder and succeeds.
+        m_handler.messages.clear();
+        EXPECT_TRUE(document.save());
+        EXPECT_TRUE(m_handler.messages.empty());
+        EXPECT_TRUE(
+            QFileInfo(Path(QStringLiteral("Films/Walk.zvpd/Scene-001/Bitmap")).GetFilePath().ToQString())
+                .isDir());
+    }
+}
+
+TEST_F(FirstSaveFaultTest, AFirstSaveRefusedAtAnyFileCallLeavesTheNewProjectOrNone)
+{
+    std::vector<Call> const calls = Reference();
+    ASSERT_FALSE(calls.empty());
+    for (int error : {ENOSPC, EIO})
+    {
+        bool sawNone = false;
+        bool sawNew = false;
+        for (std::size_t index = 0; index < calls.size(); ++index)
+        {
+            SCOPED_TRACE(std::string(std::strerror(error)) + " at call " + std::to_string(index + 1) + " (" +
+                         PL_FileCallName(calls[index].first) + " " + calls[index].second + ")");
+            Chosen();
+            m_handler.messages.clear();
+            bool saved = false;
+            {
+                ScriptedDocument document(nullptr, m_host.get());
+                std::size_t seen = 0;
+                std::optional<PL_FileCall> failed;
+                saved = FirstSave(document,
+                                  [&](unsigned long, PL_FileCall call)
+                                  {
+                                      if (seen++ != index)
+                                          return 0;
+                                      failed = call;
+                                      return error;
+                                  });
+                ASSERT_EQ(failed, calls[index].first);
+                if (!saved)
+                {
+                    // Refused: said so, and the project is still the untitled one, open.
+                    EXPECT_FALSE(m_handler.messages.empty());
+                    EXPECT_FALSE(document.GetProjectFolder().IsValid());
+                    EXPECT_EQ(document.GetProjectName().ToQString(), QStringLiteral("Untitled"));
+                    EXPECT_EQ(document.GetAnimationSet()->GetFrameRate(), kFrameRate);
+                }
+            }
+            EXPECT_EQ(ExpectTheNewProjectOrNone(), saved);
+            sawNone = sawNone || !saved;
+            sawNew = sawNew || saved;
+        }
+        EXPECT_TRUE(sawNone);
+        EXPECT_TRUE(sawNew);
+    }
+}
+
+TEST_F(FirstSaveFaultTest, AFirstSaveKilledAtAnyFileCallLeavesTheNewProjectOrNone)
+{
+    std::vector<Call> const calls = Reference();
+    auto const rename =
+        std::find(calls.begin(), calls.end(), Call{PL_FileCall::eRename, ChosenPath() + "/Walk.zvpd"});
+    ASSERT_NE(rename, calls.end());
+    unsigned long const renamed = static_cast<unsigned long>(rename - calls.begin()) + 1;
+    bool sawNone = false;
+    bool sawNew = false;
+    for (unsigned long call = 1; call <= calls.size(); ++call)
+    {
+        SCOPED_TRACE("killed before call " + std::to_string(call) + " (" +
+                     PL_FileCallName(calls[call - 1].first) + " " + calls[call - 1].second + ")");
+        Chosen();
+        pid_t const child = ::fork();
+        if (child == 0)
+        {
+            ScriptedDocument document(nullptr, m_host.get());
+            FirstSave(document,
+                      [call](unsigned long count, PL_FileCall)
+                      {
+                          if (count == call)
+                              ::raise(SIGKILL);
+                          return 0;
+                      });
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        bool const isNew = ExpectTheNewProjectOrNone(true);
+        // Killed before the folder's rename: never the project under its name; after it: always.
+        EXPECT_EQ(isNew, call > renamed) << "the rename is call " << renamed;
+        sawNone = sawNone || !isNew;
+        sawNew = sawNew || isNew;
+    }
+    EXPECT_TRUE(sawNone);
+    EXPECT_TRUE(sawNew);
+}
+
+} // namespace first_save_fault_test
