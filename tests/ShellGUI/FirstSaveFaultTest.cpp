@@ -176,26 +176,24 @@ auto Find(std::vector<Call> const& calls, std::size_t from, Call const& wanted)
 }
 } // namespace
 
-// A power loss right after the save must find the project under its name: the chosen folder, which holds
-// the folder the save made and then its final name, is flushed after the folder is made and before the
-// journal that relies on it is committed, and again after the rename, before the save counts as done. Every
-// other folder the save makes (the scenes' folders, the project's "Templates") is flushed in its parent
-// before the rename too.
-TEST_F(FirstSaveFaultTest, TheChosenFolderIsFlushedBeforeTheCommitAndAfterTheRename)
+// The chosen folder, which holds the folder the save made and then its final name, is flushed after the
+// folder is made and before the journal that relies on it is committed, and again after the rename, as the
+// save's last call. Every other folder the save makes is flushed in its parent before the rename too. The
+// names of the folders made, below the one made for the save.
+std::vector<std::string> ExpectFlushedInOrder(std::vector<Call> const& calls, std::string const& chosen,
+                                              std::string const& name)
 {
-    std::vector<Call> const calls = Reference();
-    std::string const chosen = ChosenPath();
-    std::string const staging = chosen + "/Walk saving 1.zvpd";
-    std::string const destination = chosen + "/Walk.zvpd";
-
+    std::string const staging = chosen + "/" + name + " saving 1.zvpd";
+    std::string const destination = chosen + "/" + name + ".zvpd";
+    std::vector<std::string> folders;
     auto const made = Find(calls, 0, {PL_FileCall::eCreateFolder, staging});
-    ASSERT_NE(made, calls.end());
     auto const commit = Find(calls, static_cast<std::size_t>(made - calls.begin()),
                              {PL_FileCall::eRename, staging + "/.zvs-save-journal"});
-    ASSERT_NE(commit, calls.end());
     auto const renamed =
         Find(calls, static_cast<std::size_t>(commit - calls.begin()), {PL_FileCall::eRename, destination});
-    ASSERT_NE(renamed, calls.end());
+    EXPECT_NE(renamed, calls.end()) << "made, committed and renamed in that order";
+    if (renamed == calls.end())
+        return folders;
 
     Call const flushChosen{PL_FileCall::eSyncFolder, chosen};
     EXPECT_NE(std::find(made, commit, flushChosen), commit)
@@ -203,7 +201,6 @@ TEST_F(FirstSaveFaultTest, TheChosenFolderIsFlushedBeforeTheCommitAndAfterTheRen
     EXPECT_NE(std::find(renamed, calls.end(), flushChosen), calls.end()) << "flushed after the rename";
     EXPECT_EQ(calls.back(), flushChosen) << "the last call of the save";
 
-    std::vector<std::string> folders;
     for (auto it = calls.begin(); it != renamed; ++it)
     {
         if (it->first != PL_FileCall::eCreateFolder)
@@ -213,8 +210,42 @@ TEST_F(FirstSaveFaultTest, TheChosenFolderIsFlushedBeforeTheCommitAndAfterTheRen
         EXPECT_NE(std::find(it, renamed, Call{PL_FileCall::eSyncFolder, parent}), renamed)
             << parent << " is flushed after " << it->second << " is made";
     }
+    return folders;
+}
+
+// A power loss right after the save must find the project under its name.
+TEST_F(FirstSaveFaultTest, TheChosenFolderIsFlushedBeforeTheCommitAndAfterTheRename)
+{
+    std::vector<Call> const calls = Reference();
+    std::vector<std::string> const folders = ExpectFlushedInOrder(calls, ChosenPath(), "Walk");
+    // The scenes' folders, and the project's "Templates", which its library's save makes.
     for (char const* folder : {"", "/Scene-001", "/Scene-001/Bitmap", "/Templates"})
         EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end()) << folder << " is made";
+}
+
+// The same for Save As of a saved project into a new folder, which copies the project there first.
+TEST_F(FirstSaveFaultTest, SaveAsIntoANewFolderFlushesItsFolderAsTheFirstSaveDoes)
+{
+    Chosen();
+    ScriptedDocument document(nullptr, m_host.get());
+    ASSERT_TRUE(FirstSave(document));
+    std::string const other = Clean(Path(QStringLiteral("Other")).GetFilePath().ToQString());
+    QDir().mkpath(QString::fromStdString(other));
+    std::vector<Call> calls;
+    PL_SetFileChangeWatcherForTesting(
+        [&calls](unsigned long, PL_FileCall call)
+        {
+            calls.emplace_back(call, Clean(QString::fromStdString(PL_AnnouncedPathForTesting())));
+            return 0;
+        });
+    bool const saved = document.SaveAsTo(Path(QStringLiteral("Other/Run")));
+    PL_SetFileChangeWatcherForTesting({});
+    ASSERT_TRUE(saved);
+    std::vector<std::string> const folders = ExpectFlushedInOrder(calls, other, "Run");
+    // The copied project's folders are made by the copy, and flushed as the save's own.
+    for (char const* folder : {"", "/Scene-001", "/Templates"})
+        EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end()) << folder << " is made";
+    EXPECT_TRUE(m_handler.messages.empty());
 }
 
 // An empty folder of the project that cannot be made is a save that failed, as a file that cannot be written
