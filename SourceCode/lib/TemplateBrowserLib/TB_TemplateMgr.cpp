@@ -458,8 +458,9 @@ void TB_TemplateMgr::SaveAll(bool onlyGlobals, bool onlyLocals, bool askUpgrade)
     struct Hand
     {
         SmPtr<DB_SaveLog> const& log;
-        ~Hand() { log->AddCreatedFolders(PL_FolderCreationRecord::StandingFolders()); }
-    } const hand{saveLog};
+        PL_FolderCreationRecord const& made;
+        ~Hand() { log->AddCreatedFolders(made.Folders()); }
+    } const hand{saveLog, created};
     int count = 0;
     m_listing.clear();
     PL_FileSpec defaultGlobal;
