@@ -12,6 +12,7 @@
 #include "ZVSDocument.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -137,22 +138,28 @@ protected:
         return calls;
     }
 
-    // Opens the chosen folder as the program does. It holds the new project, which opens with its change, and
-    // nothing else; or no project. True when it holds the project. A save the process was killed in before it
-    // renamed its folder into place leaves that folder, under its own name: the save never counted as done,
-    // and what it wrote is no one's project but may be the user's only copy of the work.
-    bool ExpectTheNewProjectOrNone(bool cutOff = false)
+    // Opens the project as the program does, chosen as `chosen` (the project's folder, its project file as
+    // the recent files name it, or the folder a save was writing into). The chosen folder then holds the
+    // new project, which opens with its change, and nothing else; or nothing at all, and the project is
+    // reported missing. True when it holds the project.
+    bool ReopenTheNewProjectOrNone(QString const& chosen = QStringLiteral("Films/Walk.zvpd"))
     {
-        std::vector<QString> names = Names(Path(QStringLiteral("Films")));
-        if (cutOff && names == std::vector<QString>{QStringLiteral("Walk saving 1.zvpd")})
-            names.clear();
-        if (names.empty())
+        m_handler.messages.clear();
+        PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(Path(chosen));
+        bool const openable = ZVSDocument::CheckProjectFile(toLoad);
+        std::vector<QString> const names = Names(Path(QStringLiteral("Films")));
+        if (!openable)
+        {
+            EXPECT_TRUE(names.empty()) << names.front().toStdString();
+            EXPECT_TRUE(
+                m_handler.Saw(QStringLiteral("This file may have been moved, renamed or deleted.\n[E1111]")));
             return false;
+        }
         EXPECT_EQ(names, std::vector<QString>{QStringLiteral("Walk.zvpd")});
         ScriptedDocument reopened(nullptr, m_host.get());
         try
         {
-            reopened.InitDocument(Path(QStringLiteral("Films/Walk.zvpd")));
+            reopened.InitDocument(toLoad);
         }
         catch (std::runtime_error const& e)
         {
@@ -160,6 +167,8 @@ protected:
             return true;
         }
         EXPECT_EQ(reopened.GetProjectName().ToQString(), QStringLiteral("Walk"));
+        EXPECT_EQ(Clean(reopened.GetProjectFolder().GetFilePath().ToQString()),
+                  Clean(Path(QStringLiteral("Films/Walk.zvpd")).GetFilePath().ToQString()));
         // With every folder the scene's files go in, made by the save and not left for a later one.
         for (char const* folder : {"Films/Walk.zvpd/Scene-001/Bitmap", "Films/Walk.zvpd/Scene-001/Drawing"})
             EXPECT_TRUE(QFileInfo(Path(QString::fromUtf8(folder)).GetFilePath().ToQString()).isDir())
@@ -332,7 +341,7 @@ TEST_F(FirstSaveFaultTest, AFirstSaveRefusedAtAnyFileCallLeavesTheNewProjectOrNo
                     EXPECT_EQ(document.GetAnimationSet()->GetFrameRate(), kFrameRate);
                 }
             }
-            EXPECT_EQ(ExpectTheNewProjectOrNone(), saved);
+            EXPECT_EQ(ReopenTheNewProjectOrNone(), saved);
             sawNone = sawNone || !saved;
             sawNew = sawNew || saved;
         }
@@ -341,6 +350,71 @@ TEST_F(FirstSaveFaultTest, AFirstSaveRefusedAtAnyFileCallLeavesTheNewProjectOrNo
     }
 }
 
+// Only the folders a save writes into are settled, and only when they hold nothing but what that save
+// left: a folder of the user's that merely looks like one stays as it is, and so does what it holds.
+TEST_F(FirstSaveFaultTest, OpeningAMissingProjectLeavesTheUsersFoldersAlone)
+{
+    struct Case
+    {
+        char const* folder; // made in the chosen folder, empty unless it holds a file
+        char const* file;   // made in it, or none
+    };
+    for (Case const& c :
+         {Case{"Walk saving 1.zvpd", "notes.txt"}, Case{"Walk saving 2.zvpd/Scene-001", "x.png"},
+          Case{"Walk saving 01.zvpd", nullptr}, Case{"Walk saving 1", nullptr},
+          Case{"Walk saving 1.zvpd.zvpd", nullptr}, Case{"Run saving 1.zvpd", nullptr},
+          Case{"Walking saving 1.zvpd", nullptr}, Case{"Walk copy 1.zvpd", nullptr}})
+    {
+        SCOPED_TRACE(c.folder);
+        Chosen();
+        QString const folder =
+            Path(QStringLiteral("Films/") + QString::fromUtf8(c.folder)).GetFilePath().ToQString();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QString file;
+        if (c.file)
+        {
+            file = folder + QStringLiteral("/") + QString::fromUtf8(c.file);
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("mine");
+        }
+        std::vector<QString> const before = Names(Path(QStringLiteral("Films")));
+        m_handler.messages.clear();
+        PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(Path(QStringLiteral("Films/Walk.zvpd")));
+        EXPECT_FALSE(ZVSDocument::CheckProjectFile(toLoad));
+        EXPECT_TRUE(m_handler.Saw(QStringLiteral("[E1111]")));
+        EXPECT_EQ(Names(Path(QStringLiteral("Films"))), before);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        if (c.file)
+        {
+            EXPECT_TRUE(QFileInfo(file).isFile());
+        }
+    }
+}
+
+// The folder a save was writing into, opened itself while the project's name is taken by another folder:
+// a committed project opens where it is, and the other folder keeps the name.
+TEST_F(FirstSaveFaultTest, AnInterruptedSaveOpenedWhileItsNameIsTakenOpensWhereItIs)
+{
+    Chosen();
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(document));
+    }
+    QDir films(Path(QStringLiteral("Films")).GetFilePath().ToQString());
+    ASSERT_TRUE(films.rename(QStringLiteral("Walk.zvpd"), QStringLiteral("Walk saving 1.zvpd")));
+    ASSERT_TRUE(films.mkdir(QStringLiteral("Walk.zvpd")));
+    PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(Path(QStringLiteral("Films/Walk saving 1.zvpd")));
+    ASSERT_TRUE(ZVSDocument::CheckProjectFile(toLoad));
+    EXPECT_EQ(Clean(toLoad.GetFilePath().ToQString()),
+              Clean(Path(QStringLiteral("Films/Walk saving 1.zvpd/Walk.zvp")).GetFilePath().ToQString()));
+    EXPECT_EQ(Names(Path(QStringLiteral("Films"))),
+              (std::vector<QString>{QStringLiteral("Walk saving 1.zvpd"), QStringLiteral("Walk.zvpd")}));
+    EXPECT_TRUE(QDir(films.filePath(QStringLiteral("Walk.zvpd"))).isEmpty());
+}
+
+// Killed before the save renamed its folder to the project's name, the program finds that folder when the
+// project is opened: a save that had committed the project is finished, one that had not is cleared away.
 TEST_F(FirstSaveFaultTest, AFirstSaveKilledAtAnyFileCallLeavesTheNewProjectOrNone)
 {
     std::vector<Call> const calls = Reference();
@@ -348,8 +422,15 @@ TEST_F(FirstSaveFaultTest, AFirstSaveKilledAtAnyFileCallLeavesTheNewProjectOrNon
         std::find(calls.begin(), calls.end(), Call{PL_FileCall::eRename, ChosenPath() + "/Walk.zvpd"});
     ASSERT_NE(rename, calls.end());
     unsigned long const renamed = static_cast<unsigned long>(rename - calls.begin()) + 1;
+    // As the user may choose it: the project's folder, its project file (a recent file), and the folder the
+    // save was writing into, while it is there.
+    QString const staging = QStringLiteral("Films/Walk saving 1.zvpd");
+    std::vector<QString> const choices{QStringLiteral("Films/Walk.zvpd"),
+                                       QStringLiteral("Films/Walk.zvpd/Walk.zvp"), staging};
     bool sawNone = false;
     bool sawNew = false;
+    bool sawFinished = false;
+    bool sawCleared = false;
     for (unsigned long call = 1; call <= calls.size(); ++call)
     {
         SCOPED_TRACE("killed before call " + std::to_string(call) + " (" +
@@ -371,14 +452,26 @@ TEST_F(FirstSaveFaultTest, AFirstSaveKilledAtAnyFileCallLeavesTheNewProjectOrNon
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        bool const isNew = ExpectTheNewProjectOrNone(true);
-        // Killed before the folder's rename: never the project under its name; after it: always.
-        EXPECT_EQ(isNew, call > renamed) << "the rename is call " << renamed;
+        bool const staged = QFileInfo(Path(staging).GetFilePath().ToQString()).isDir();
+        QString chosen = choices[call % choices.size()];
+        if (chosen == staging && !staged)
+            chosen = choices.front();
+        SCOPED_TRACE("opened as " + chosen.toStdString());
+        bool const isNew = ReopenTheNewProjectOrNone(chosen);
+        // Killed after the folder's rename: always the project under its name.
+        if (call > renamed)
+        {
+            EXPECT_TRUE(isNew) << "the rename is call " << renamed;
+        }
         sawNone = sawNone || !isNew;
         sawNew = sawNew || isNew;
+        sawFinished = sawFinished || (staged && isNew);
+        sawCleared = sawCleared || (staged && !isNew);
     }
     EXPECT_TRUE(sawNone);
     EXPECT_TRUE(sawNew);
+    EXPECT_TRUE(sawFinished) << "a save cut off after its commit is finished when the project is opened";
+    EXPECT_TRUE(sawCleared) << "a save cut off before its commit leaves nothing when the project is opened";
 }
 
 } // namespace first_save_fault_test

@@ -33,11 +33,19 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
+#include <filesystem>
 #include <list>
+#include <map>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace
@@ -148,6 +156,64 @@ PL_FileSpec FreeSibling(PL_FileSpec const& target, char const* marker)
             return candidate;
     }
     return PL_FileSpec();
+}
+
+// The project's name and the number of a folder named as FreeSibling names the folder a save writes into
+// ("Walk saving 3.zvpd" is the third of Walk); a number of 0 for any other name.
+std::pair<UT_String, int> SavingFolderName(PL_FileSpec const& folder)
+{
+    if (!folder.HasExtension(FolderExtension()))
+        return {UT_String(), 0};
+    static QRegularExpression const pattern(QStringLiteral("^(.+) saving ([1-9][0-9]{0,3})$"));
+    QRegularExpressionMatch const match = pattern.match(folder.GetName(false).ToQString());
+    if (!match.hasMatch())
+        return {UT_String(), 0};
+    return {UT_String(match.captured(1)), match.captured(2).toInt()};
+}
+
+enum class Settled
+{
+    eProject, // the save had committed: the whole project is there
+    eNothing, // the save never committed: only the empty folders it made are there
+    eOther    // anything else, left as it is
+};
+
+// Brings the folder a cut-off save wrote into to what that save left, through the storage's own recovery:
+// a committed journal is finished, the temporary files of one that never committed are swept.
+Settled Settle(PL_FileSpec const& folder, UT_String const& name, std::vector<std::filesystem::path>& folders)
+{
+    folders.clear();
+    if (!folder.IsFolder() || !DB_SaveLog::RecoverInterruptedSave(folder))
+        return Settled::eOther;
+    PL_FileSpec project(folder);
+    if (project.Add(name + UT_String(".") + ProjectExtension()) == 0 && project.IsFile())
+        return Settled::eProject;
+    // Anything but a folder (a file, a link) is not the save's leftover: it may be the user's.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(fs::path(folder.GetUTF8Path()), error);
+    for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error))
+    {
+        if (it->symlink_status(error).type() != fs::file_type::directory)
+            return Settled::eOther;
+        folders.push_back(it->path());
+    }
+    return error ? Settled::eOther : Settled::eNothing;
+}
+
+// Removes a folder holding nothing but empty folders, the deepest first: each removal takes an empty folder
+// only, so nothing that appeared meanwhile goes with it.
+void RemoveEmptyFolders(PL_FileSpec const& folder, std::vector<std::filesystem::path> folders)
+{
+    std::sort(folders.begin(), folders.end(),
+              [](auto const& a, auto const& b) { return a.native().size() > b.native().size(); });
+    std::error_code error;
+    for (std::filesystem::path const& inner : folders)
+        std::filesystem::remove(inner, error);
+    std::filesystem::remove(std::filesystem::path(folder.GetUTF8Path()), error);
+    PL_FileSpec parent(folder);
+    if (parent.Up() == 0)
+        PL_SyncToDisk(parent);
 }
 
 class ProgressWindow
@@ -310,6 +376,90 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
     if (m_converted)
         m_animationSet->AddDefaultColor();
     InitCellIterator();
+}
+
+PL_FileSpec ZVSDocument::FinishInterruptedFirstSave(PL_FileSpec const& chosen)
+{
+    UT_String const extension = FolderExtension();
+    // The project folder chosen: itself, or the one holding the chosen project file.
+    PL_FileSpec folder(chosen);
+    bool const folderChosen = folder.HasExtension(extension);
+    if (!folderChosen &&
+        (!chosen.HasExtension(ProjectExtension()) || folder.Up() != 0 || !folder.HasExtension(extension)))
+        return chosen;
+    PL_FileSpec parent(folder);
+    if (parent.Up() != 0)
+        return chosen;
+
+    auto [name, number] = SavingFolderName(folder);
+    PL_FileSpec destination;
+    // The folders to settle, the latest save's first.
+    std::vector<PL_FileSpec> saving;
+    if (number > 0 && folder.IsFolder())
+    {
+        destination = parent;
+        if (destination.Add(name + UT_String(".") + extension) != 0)
+            return chosen;
+        saving.push_back(folder);
+    }
+    else if (!folder.EntryExists() && parent.IsFolder())
+    {
+        name = folder.GetName(false);
+        destination = folder;
+        std::map<int, PL_FileSpec, std::greater<>> found;
+        for (auto it = parent.begin(); it != parent.end(); ++it)
+        {
+            auto const [base, n] = SavingFolderName(*it);
+            if (n > 0 && base == name && it->IsFolder())
+                found.emplace(n, *it);
+        }
+        for (auto const& entry : found)
+            saving.push_back(entry.second);
+    }
+    if (saving.empty())
+        return chosen;
+
+    PL_FileSpec finished;
+    std::vector<std::filesystem::path> folders;
+    for (PL_FileSpec const& candidate : saving)
+    {
+        Settled const state = Settle(candidate, name, folders);
+        if (state == Settled::eProject && !finished.IsValid())
+            finished = candidate;
+        else if (state == Settled::eNothing)
+            RemoveEmptyFolders(candidate, folders);
+    }
+    if (!finished.IsValid())
+        return chosen;
+    // The save's last step: the name, lasting once the folder holding it does. Taken meanwhile, the name
+    // stays another's and the project opens where it is.
+    if (!destination.EntryExists() && finished.Rename(destination.GetName(true)) == 0)
+    {
+        PL_SyncToDisk(parent);
+        finished = destination;
+    }
+    if (folderChosen)
+        return finished;
+    PL_FileSpec file(finished);
+    file.Add(name + UT_String(".") + ProjectExtension());
+    return file;
+}
+
+PL_FileSpec ZVSDocument::ProjectToOpen(PL_FileSpec const& chosen)
+{
+    PL_FileSpec const file = FinishInterruptedFirstSave(chosen);
+    QFileInfo const info(file.GetFilePath().ToQString());
+    if (!info.isDir() || info.suffix() != QStringLiteral("zvpd"))
+        return file;
+    QDir const folder(info.absoluteFilePath());
+    QString const named = folder.filePath(info.completeBaseName() + QStringLiteral(".zvp"));
+    if (QFileInfo(named).isFile())
+        return PL_FileSpec(UT_String(named));
+    QStringList const projects =
+        folder.entryList(QStringList(QStringLiteral("*.zvp")), QDir::Files | QDir::Hidden, QDir::Unsorted);
+    if (!projects.isEmpty())
+        return PL_FileSpec(UT_String(folder.filePath(projects.front())));
+    return file;
 }
 
 bool ZVSDocument::CheckProjectFile(PL_FileSpec const& file)
