@@ -339,6 +339,7 @@ TEST_F(FirstSaveFaultTest, AFirstSaveRefusedAtAnyFileCallLeavesTheNewProjectOrNo
                     EXPECT_FALSE(document.GetProjectFolder().IsValid());
                     EXPECT_EQ(document.GetProjectName().ToQString(), QStringLiteral("Untitled"));
                     EXPECT_EQ(document.GetAnimationSet()->GetFrameRate(), kFrameRate);
+                    EXPECT_TRUE(document.IsDocumentDirty()) << "a failed save is no save";
                 }
             }
             EXPECT_EQ(ReopenTheNewProjectOrNone(), saved);
@@ -347,6 +348,60 @@ TEST_F(FirstSaveFaultTest, AFirstSaveRefusedAtAnyFileCallLeavesTheNewProjectOrNo
         }
         EXPECT_TRUE(sawNone);
         EXPECT_TRUE(sawNew);
+    }
+}
+
+// A saved project changed again and saved, in place or as a new project in a new folder, while the file
+// system refuses one of the save's calls: a save that failed leaves the project modified, where it was, so
+// that nothing tells the user it is kept and the next save writes it all again; one that succeeded leaves it
+// saved.
+TEST_F(FirstSaveFaultTest, ASaveRefusedAtAnyFileCallLeavesTheProjectModified)
+{
+    std::string const other = Clean(Path(QStringLiteral("Other")).GetFilePath().ToQString());
+    for (bool const saveAs : {false, true})
+    {
+        SCOPED_TRACE(saveAs ? "Save As into a new folder" : "Save");
+        // The calls of the whole save, with a watcher given; and the save, refused at one of them.
+        auto save = [&](PL_FileChangeWatcher watcher, ScriptedDocument& document)
+        {
+            Chosen();
+            QDir(QString::fromStdString(other)).removeRecursively();
+            QDir().mkpath(QString::fromStdString(other));
+            EXPECT_TRUE(FirstSave(document));
+            CameraCommand command(document.GetAnimationSet(), kFrameRate + 2);
+            document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+            m_handler.messages.clear();
+            PL_SetFileChangeWatcherForTesting(std::move(watcher));
+            bool const saved = saveAs ? document.SaveAsTo(Path(QStringLiteral("Other/Run")))
+                                      : document.DoFileSave(true, true, false);
+            PL_SetFileChangeWatcherForTesting({});
+            return saved;
+        };
+        std::size_t count = 0;
+        {
+            ScriptedDocument document(nullptr, m_host.get());
+            ASSERT_TRUE(save([&count](unsigned long, PL_FileCall) { return ++count, 0; }, document));
+            EXPECT_FALSE(document.IsDocumentDirty());
+        }
+        ASSERT_GT(count, 0U);
+        bool sawFailed = false;
+        for (std::size_t index = 0; index < count; ++index)
+        {
+            SCOPED_TRACE("refused at call " + std::to_string(index + 1));
+            ScriptedDocument document(nullptr, m_host.get());
+            std::size_t seen = 0;
+            bool const saved =
+                save([&](unsigned long, PL_FileCall) { return seen++ == index ? ENOSPC : 0; }, document);
+            EXPECT_EQ(document.IsDocumentDirty(), !saved);
+            if (!saved)
+            {
+                sawFailed = true;
+                EXPECT_FALSE(m_handler.messages.empty());
+                EXPECT_EQ(Clean(document.GetProjectFolder().GetFilePath().ToQString()),
+                          Clean(Path(QStringLiteral("Films/Walk.zvpd")).GetFilePath().ToQString()));
+            }
+        }
+        EXPECT_TRUE(sawFailed);
     }
 }
 

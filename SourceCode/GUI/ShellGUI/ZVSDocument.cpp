@@ -604,6 +604,8 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
         hasBrowser && saveGlobalLibrary &&
         (force || templates->AreGlobalsTemplateModified() || (undo && undo->IsModified(true)));
 
+    if (!m_holdMarks)
+        m_marks = SavedMarks();
     std::list<UT_String> projectMessages;
     std::list<UT_String> globalMessages;
     bool projectResult = true;
@@ -661,23 +663,26 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
     else if (saveGlobalLibrary)
         success = globalResult;
 
+    bool const projectSaved = projectResult && templatesResult;
+    // A project whose file or libraries could not be written is not saved: it stays modified, so that
+    // nothing tells the user it is kept and the next save writes it all again.
+    m_marks.project = m_marks.project && projectSaved;
     if (success)
     {
         qCDebug(lcShellGUI) << "===========Save Operation Succeeded!";
-        if (globalPart)
-            templates->SaveWasSuccessfull(true, false);
-        if (saveProject && (projectPart || templatesPart))
-            templates->SaveWasSuccessfull(false, true);
+        m_marks.global = globalPart;
+        m_marks.local = saveProject && (projectPart || templatesPart);
         // Both marks follow a successful save. Without this, a project saved with no global library part (a
         // Save As, or no library browser) still counted as changed and asked again before closing; changes of
         // the global library itself stay known to the library's own flags.
-        if (saveProject && undo)
-            undo->SetGlobalTemplatesUnmodifiedMarker();
-        return true;
+        m_marks.templatesMarker = saveProject && undo;
     }
+    if (!m_holdMarks)
+        ApplySavedMarks();
+    if (success)
+        return true;
     qCDebug(lcShellGUI) << "===========Save Operation Failed!";
 
-    bool const projectSaved = projectResult && templatesResult;
     UT_String headline;
     if (saveProject && !saveGlobalLibrary)
         headline = UT_Translate("There was an error while saving the project.\nThe project was not saved.",
@@ -760,7 +765,9 @@ bool ZVSDocument::SaveAnimationSet(bool force)
                     other.Delete();
         }
     }
-    m_animationSet->SaveWasSuccessfull();
+    // Marked saved once the whole save is known to have kept it (DoFileSave, or a Save As once its folder
+    // has its name).
+    m_marks.project = true;
     // The views' part of the project is saved with every save, changed or not: a light table changes
     // nothing the project file holds.
     if (m_host && m_projectFolder.IsValid())
@@ -935,8 +942,14 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     }
     UT_String const name = destination.GetName(false);
     Place const before = CurrentPlace();
-    if (!SaveIntoStagingFolder(staging, name))
+    // Saved there only once the folder has its name: until then nothing is marked saved.
+    m_marks = SavedMarks();
+    m_holdMarks = true;
+    bool const staged = SaveIntoStagingFolder(staging, name);
+    m_holdMarks = false;
+    if (!staged)
     {
+        m_marks = SavedMarks();
         staging.Delete();
         return false;
     }
@@ -989,6 +1002,7 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     }
     if (!failure.empty())
     {
+        m_marks = SavedMarks();
         if (stagingLeft)
             staging.Delete();
         ReturnTo(before);
@@ -1001,6 +1015,7 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
                              failure));
         return false;
     }
+    ApplySavedMarks();
     if (backup.IsValid())
         backup.Delete();
     m_projectFolder = destination;
@@ -1015,6 +1030,21 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     if (m_host)
         m_host->SetupMainWindowTitle();
     return true;
+}
+
+void ZVSDocument::ApplySavedMarks()
+{
+    SavedMarks const marks = m_marks;
+    m_marks = SavedMarks();
+    TB_TemplateMgr* const templates = TB_TemplateMgr::GetInstance();
+    if (marks.project && m_animationSet)
+        m_animationSet->SaveWasSuccessfull();
+    if (marks.global)
+        templates->SaveWasSuccessfull(true, false);
+    if (marks.local)
+        templates->SaveWasSuccessfull(false, true);
+    if (marks.templatesMarker && m_animationSet)
+        m_animationSet->GetUndoRedoManager()->SetGlobalTemplatesUnmodifiedMarker();
 }
 
 ZVSDocument::Place ZVSDocument::CurrentPlace() const

@@ -97,6 +97,18 @@ private:
     };
     Place CurrentPlace() const;
     void ReturnTo(Place const& place);
+    // What the save under way has kept, to be marked saved once the save is done: at the end of a save, or,
+    // for a Save As, once its folder has its name.
+    struct SavedMarks
+    {
+        bool project = false;
+        bool global = false;
+        bool local = false;
+        bool templatesMarker = false;
+    };
+    void ApplySavedMarks();
+    SavedMarks m_marks;
+    bool m_holdMarks = false;
 
     std::unique_ptr<CAnimationSetObj> m_animationSet;
     std::unique_ptr<SPO_SettingsMgr> m_settings;
