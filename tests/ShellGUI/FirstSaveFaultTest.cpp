@@ -12,6 +12,7 @@
 #include "ZVSDocument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -255,6 +256,86 @@ TEST_F(FirstSaveFaultTest, SaveAsIntoANewFolderFlushesItsFolderAsTheFirstSaveDoe
     for (char const* folder : {"", "/Scene-001", "/Templates"})
         EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end()) << folder << " is made";
     EXPECT_TRUE(m_handler.messages.empty());
+
+    // Every file copied, and every folder holding copies, lasts before the journal that relies on them is
+    // committed: the copied files the save does not write again are the new project's too.
+    std::string const staging = other + "/Run saving 1.zvpd";
+    auto const commit = Find(calls, 0, {PL_FileCall::eRename, staging + "/.zvs-save-journal"});
+    ASSERT_NE(commit, calls.end());
+    QString const source = Path(QStringLiteral("Films/Walk.zvpd")).GetFilePath().ToQString();
+    int copied = 0;
+    for (QDirIterator it(source, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();)
+    {
+        QFileInfo const entry(it.next());
+        QString const relative = QDir(source).relativeFilePath(entry.filePath());
+        if (relative == QStringLiteral("Walk.zvp"))
+            continue;
+        Call const flushed{entry.isDir() ? PL_FileCall::eSyncFolder : PL_FileCall::eSyncFile,
+                           staging + "/" + relative.toStdString()};
+        EXPECT_NE(std::find(calls.cbegin(), commit, flushed), commit)
+            << relative.toStdString() << " is flushed";
+        copied += entry.isDir() ? 0 : 1;
+    }
+    EXPECT_GT(copied, 0);
+}
+
+// A project saved in a folder that lacks the projects' extension (a folder Walk holding Walk.zvp) gets it on
+// its next save: the folder's new name lasts, flushed in the folder holding it, before the project is
+// written under it; a flush refused fails the save with the storage's words.
+TEST_F(FirstSaveFaultTest, AFolderRenamedToTheProjectsExtensionIsFlushedInItsParent)
+{
+    for (int const refused : {0, ENOSPC, EIO})
+    {
+        SCOPED_TRACE(refused ? std::strerror(refused) : "not refused");
+        Chosen();
+        {
+            ScriptedDocument document(nullptr, m_host.get());
+            ASSERT_TRUE(FirstSave(document));
+        }
+        QDir films(Path(QStringLiteral("Films")).GetFilePath().ToQString());
+        ASSERT_TRUE(films.rename(QStringLiteral("Walk.zvpd"), QStringLiteral("Walk")));
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(Path(QStringLiteral("Films/Walk/Walk.zvp")));
+        ASSERT_EQ(document.GetProjectFolder().GetName(true).ToQString(), QStringLiteral("Walk"));
+        CameraCommand command(document.GetAnimationSet(), kFrameRate + 1);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        m_handler.messages.clear();
+
+        std::vector<Call> calls;
+        Call const flushChosen{PL_FileCall::eSyncFolder, ChosenPath()};
+        PL_SetFileChangeWatcherForTesting(
+            [&](unsigned long, PL_FileCall call)
+            {
+                calls.emplace_back(call, Clean(QString::fromStdString(PL_AnnouncedPathForTesting())));
+                return calls.back() == flushChosen ? refused : 0;
+            });
+        bool const saved = document.DoFileSave(true, true, false);
+        PL_SetFileChangeWatcherForTesting({});
+
+        auto const renamed = Find(calls, 0, {PL_FileCall::eRename, ChosenPath() + "/Walk.zvpd"});
+        ASSERT_NE(renamed, calls.end());
+        auto const flushed = Find(calls, static_cast<std::size_t>(renamed - calls.begin()), flushChosen);
+        ASSERT_NE(flushed, calls.end()) << "flushed after the rename";
+        auto const commit =
+            Find(calls, 0, {PL_FileCall::eRename, ChosenPath() + "/Walk.zvpd/.zvs-save-journal"});
+        if (refused)
+            EXPECT_EQ(commit, calls.end()) << "nothing is written under a name that may not last";
+        else
+            EXPECT_GT(commit, flushed) << "flushed before the project is written under the new name";
+        EXPECT_EQ(saved, !refused);
+        EXPECT_EQ(document.IsDocumentDirty(), !saved);
+        EXPECT_EQ(document.GetProjectFolder().GetName(true).ToQString(), QStringLiteral("Walk.zvpd"));
+        if (refused)
+        {
+            EXPECT_TRUE(m_handler.Saw(QStringLiteral("Unable to access file")));
+            EXPECT_TRUE(m_handler.Saw(QStringLiteral("[E1020]")));
+        }
+        else
+        {
+            EXPECT_TRUE(m_handler.messages.empty());
+        }
+    }
 }
 
 // An empty folder of the project that cannot be made is a save that failed, as a file that cannot be written

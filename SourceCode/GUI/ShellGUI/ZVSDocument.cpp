@@ -216,6 +216,34 @@ void RemoveEmptyFolders(PL_FileSpec const& folder, std::vector<std::filesystem::
         PL_SyncToDisk(parent);
 }
 
+// Flushes every file and folder of a copied tree, the files first and each folder after what it holds,
+// so that the copy lasts before anything relies on it. 0, or the first error.
+int FlushTree(PL_FileSpec const& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders{fs::path(folder.GetUTF8Path())};
+    fs::recursive_directory_iterator it(folders.front(), error);
+    for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error))
+    {
+        fs::file_type const type = it->symlink_status(error).type();
+        if (type == fs::file_type::directory)
+            folders.push_back(it->path());
+        else if (type == fs::file_type::regular)
+            files.push_back(it->path());
+    }
+    if (error)
+        return error.value() != 0 ? error.value() : EIO;
+    for (fs::path const& file : files)
+        if (int const failed = PL_SyncToDisk(PL_FileSpec(UT_String(QString::fromStdString(file.string())))))
+            return failed;
+    for (auto inner = folders.rbegin(); inner != folders.rend(); ++inner)
+        if (int const failed = PL_SyncToDisk(PL_FileSpec(UT_String(QString::fromStdString(inner->string())))))
+            return failed;
+    return 0;
+}
+
 class ProgressWindow
 {
 public:
@@ -748,6 +776,16 @@ bool ZVSDocument::SaveAnimationSet(bool force)
             }
             m_projectFolder = renamed;
             TB_TemplateMgr::GetInstance()->SetProject(m_projectFolder, m_animationSet->GetUndoRedoManager());
+            // The new name lasts only once the folder holding it does; the project's file is not written
+            // into a folder whose name a power loss could take back.
+            PL_FileSpec holder(renamed);
+            if (holder.Up() != 0 || PL_SyncToDisk(holder) != 0)
+            {
+                CDatabaseManager::GetErrorLog()->AddErrorMessage(UT_FormatMessage(
+                    QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
+                    holder.GetName(true)));
+                return false;
+            }
         }
         if (!m_projectFolder.IsBundle())
             m_projectFolder.MakeBundle();
@@ -1083,6 +1121,18 @@ bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String co
         // project's.
         for (PL_FileSpec const& copied : FilesWithExtension(staging, ProjectExtension()))
             copied.Delete();
+        // The copy is the new project's as much as what the save writes: it lasts before the save's journal
+        // is committed, as the save's own files do.
+        if (FlushTree(staging) != 0)
+        {
+            UT_MessageBox(UT_MessageHandler::eWarning, UT_Translate("Save As", kTranslationContext),
+                          UT_FormatMessage(
+                              UT_Translate("The project could not be copied to \"%S\".\nThe project was not "
+                                           "saved.",
+                                           kTranslationContext),
+                              staging.GetDisplayFilePath(false)));
+            return false;
+        }
     }
 
     m_projectFolder = staging;
