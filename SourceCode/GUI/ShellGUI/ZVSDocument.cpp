@@ -40,7 +40,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <stdexcept>
