@@ -182,6 +182,16 @@ TEST_F(DB_FileIOTest, ChecksTheHeaderItReads)
     longVersion.insert(longVersion.end(), 40, '6');
     for (unsigned char b : Hex("00 01 00 00 00 01"))
         longVersion.push_back(b);
+    // The signature's text and then, instead of its zero byte, the digits of a version up to the end of the
+    // file; or a zero byte after them.
+    std::vector<unsigned char> signatureToTheEnd = Hex(kSignatureHex);
+    signatureToTheEnd.pop_back();
+    signatureToTheEnd.insert(signatureToTheEnd.end(), 60, '6');
+    std::vector<unsigned char> signatureThenZero = signatureToTheEnd;
+    for (unsigned char b : Hex("00 01 00 00 00 01"))
+        signatureThenZero.push_back(b);
+    std::vector<unsigned char> versionToTheEnd = Hex(kSignatureHex);
+    versionToTheEnd.insert(versionToTheEnd.end(), 60, '6');
     std::vector<Case> const cases = {
         {"current", Header("36 38 00 01 00 00 00 01"), "", 68, true},
         {"flag 2 is not set", Header("36 38 00 01 00 00 00 02"), "", 68, false},
@@ -206,6 +216,11 @@ TEST_F(DB_FileIOTest, ChecksTheHeaderItReads)
         {"40 is refused", Header("34 30 00 01 00 00 00 01"), notSupported},
         {"no digits read as 0", Header("61 62 63 00 01 00 00 00 01"), notSupported},
         {"ends inside the signature", Hex("5A 6F 72 76"), truncated},
+        {"the signature alone, without its zero byte",
+         std::vector<unsigned char>(signatureToTheEnd.begin(), signatureToTheEnd.begin() + 23), truncated},
+        {"signature without its zero byte up to the end", signatureToTheEnd, truncated},
+        {"signature without its zero byte, a zero further on", signatureThenZero, notValid},
+        {"version text without its zero byte up to the end", versionToTheEnd, truncated},
         {"empty file", {}, truncated},
         {"ends before the flag", Header("36 38 00 01 00 00 00"), truncated},
         {"ends inside the kind", Header("36 38 00 01 00"), truncated},

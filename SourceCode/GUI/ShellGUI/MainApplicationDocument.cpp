@@ -46,23 +46,6 @@ bool ModalOrPopupActive()
     return QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
-// The file to load for a path the user chose: a project folder stands for the project file inside it, the
-// one named after the folder first, else the first project file found; anything else is itself.
-PL_FileSpec FileToLoad(PL_FileSpec const& chosen)
-{
-    QFileInfo const info(chosen.GetFilePath().ToQString());
-    if (!info.isDir() || info.suffix() != QStringLiteral("zvpd"))
-        return chosen;
-    QDir const folder(info.absoluteFilePath());
-    QString const named = folder.filePath(info.completeBaseName() + QStringLiteral(".zvp"));
-    if (QFileInfo(named).isFile())
-        return PL_FileSpec(UT_String(named));
-    QStringList const projects =
-        folder.entryList(QStringList(QStringLiteral("*.zvp")), QDir::Files | QDir::Hidden, QDir::Unsorted);
-    if (!projects.isEmpty())
-        return PL_FileSpec(UT_String(folder.filePath(projects.front())));
-    return chosen;
-}
 } // namespace
 
 void MainApplication::BusyCursor(bool busy)
@@ -292,7 +275,8 @@ void MainApplication::OnFileOpenRegistered()
 void MainApplication::fileOpen(PL_FileSpec const& file)
 {
     // A file that cannot be opened leaves the open project as it is: it is read aside first.
-    if (!ZVSDocument::CheckProjectFile(FileToLoad(file)))
+    PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(file);
+    if (!ZVSDocument::CheckProjectFile(toLoad))
     {
         if (m_recentFiles)
             if (long const index = m_recentFiles->GetFileSpecIndex(file); index >= 0)
@@ -313,7 +297,6 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
     }
     if (closed)
     {
-        PL_FileSpec const toLoad = FileToLoad(file);
         WUI_DocumentInterface* document = nullptr;
         try
         {
@@ -349,7 +332,9 @@ void MainApplication::OpenRecent(int index)
 {
     if (!m_recentFiles || index < 0)
         return;
-    PL_FileSpec const file = m_recentFiles->GetFileSpec(static_cast<unsigned long>(index));
+    // A project whose first save was cut off is found under its name once that save is finished.
+    PL_FileSpec const file = ZVSDocument::FinishInterruptedFirstSave(
+        m_recentFiles->GetFileSpec(static_cast<unsigned long>(index)));
     QFileInfo const info(file.GetFilePath().ToQString());
     if (!file.IsValid() || !info.exists() || !info.isReadable())
         return;

@@ -11,6 +11,7 @@
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_FileDialog.h"
+#include "PL_FileChange.h"
 #include "RM_CoreResource.h"
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
@@ -30,12 +31,23 @@
 #include "ZVS_DocumentHost.h"
 #include "ZVS_RecentFileList.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <list>
+#include <map>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace
@@ -146,6 +158,92 @@ PL_FileSpec FreeSibling(PL_FileSpec const& target, char const* marker)
             return candidate;
     }
     return PL_FileSpec();
+}
+
+// The project's name and the number of a folder named as FreeSibling names the folder a save writes into
+// ("Walk saving 3.zvpd" is the third of Walk); a number of 0 for any other name.
+std::pair<UT_String, int> SavingFolderName(PL_FileSpec const& folder)
+{
+    if (!folder.HasExtension(FolderExtension()))
+        return {UT_String(), 0};
+    static QRegularExpression const pattern(QStringLiteral("^(.+) saving ([1-9][0-9]{0,3})$"));
+    QRegularExpressionMatch const match = pattern.match(folder.GetName(false).ToQString());
+    if (!match.hasMatch())
+        return {UT_String(), 0};
+    return {UT_String(match.captured(1)), match.captured(2).toInt()};
+}
+
+enum class Settled
+{
+    eProject, // the save had committed: the whole project is there
+    eNothing, // the save never committed: only the empty folders it made are there
+    eOther    // anything else, left as it is
+};
+
+// Brings the folder a cut-off save wrote into to what that save left, through the storage's own recovery:
+// a committed journal is finished, the temporary files of one that never committed are swept.
+Settled Settle(PL_FileSpec const& folder, UT_String const& name, std::vector<std::filesystem::path>& folders)
+{
+    folders.clear();
+    if (!folder.IsFolder() || !DB_SaveLog::RecoverInterruptedSave(folder))
+        return Settled::eOther;
+    PL_FileSpec project(folder);
+    if (project.Add(name + UT_String(".") + ProjectExtension()) == 0 && project.IsFile())
+        return Settled::eProject;
+    // Anything but a folder (a file, a link) is not the save's leftover: it may be the user's.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(fs::path(folder.GetUTF8Path()), error);
+    for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error))
+    {
+        if (it->symlink_status(error).type() != fs::file_type::directory)
+            return Settled::eOther;
+        folders.push_back(it->path());
+    }
+    return error ? Settled::eOther : Settled::eNothing;
+}
+
+// Removes a folder holding nothing but empty folders, the deepest first: each removal takes an empty folder
+// only, so nothing that appeared meanwhile goes with it.
+void RemoveEmptyFolders(PL_FileSpec const& folder, std::vector<std::filesystem::path> folders)
+{
+    std::sort(folders.begin(), folders.end(),
+              [](auto const& a, auto const& b) { return a.native().size() > b.native().size(); });
+    std::error_code error;
+    for (std::filesystem::path const& inner : folders)
+        std::filesystem::remove(inner, error);
+    std::filesystem::remove(std::filesystem::path(folder.GetUTF8Path()), error);
+    PL_FileSpec parent(folder);
+    if (parent.Up() == 0)
+        PL_SyncToDisk(parent);
+}
+
+// Flushes every file and folder of a copied tree, the files first and each folder after what it holds,
+// so that the copy lasts before anything relies on it. 0, or the first error.
+int FlushTree(PL_FileSpec const& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders{fs::path(folder.GetUTF8Path())};
+    fs::recursive_directory_iterator it(folders.front(), error);
+    for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error))
+    {
+        fs::file_type const type = it->symlink_status(error).type();
+        if (type == fs::file_type::directory)
+            folders.push_back(it->path());
+        else if (type == fs::file_type::regular)
+            files.push_back(it->path());
+    }
+    if (error)
+        return error.value() != 0 ? error.value() : EIO;
+    for (fs::path const& file : files)
+        if (int const failed = PL_SyncToDisk(PL_FileSpec(UT_String(QString::fromStdString(file.string())))))
+            return failed;
+    for (auto inner = folders.rbegin(); inner != folders.rend(); ++inner)
+        if (int const failed = PL_SyncToDisk(PL_FileSpec(UT_String(QString::fromStdString(inner->string())))))
+            return failed;
+    return 0;
 }
 
 class ProgressWindow
@@ -310,6 +408,90 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
     InitCellIterator();
 }
 
+PL_FileSpec ZVSDocument::FinishInterruptedFirstSave(PL_FileSpec const& chosen)
+{
+    UT_String const extension = FolderExtension();
+    // The project folder chosen: itself, or the one holding the chosen project file.
+    PL_FileSpec folder(chosen);
+    bool const folderChosen = folder.HasExtension(extension);
+    if (!folderChosen &&
+        (!chosen.HasExtension(ProjectExtension()) || folder.Up() != 0 || !folder.HasExtension(extension)))
+        return chosen;
+    PL_FileSpec parent(folder);
+    if (parent.Up() != 0)
+        return chosen;
+
+    auto [name, number] = SavingFolderName(folder);
+    PL_FileSpec destination;
+    // The folders to settle, the latest save's first.
+    std::vector<PL_FileSpec> saving;
+    if (number > 0 && folder.IsFolder())
+    {
+        destination = parent;
+        if (destination.Add(name + UT_String(".") + extension) != 0)
+            return chosen;
+        saving.push_back(folder);
+    }
+    else if (!folder.EntryExists() && parent.IsFolder())
+    {
+        name = folder.GetName(false);
+        destination = folder;
+        std::map<int, PL_FileSpec, std::greater<>> found;
+        for (auto it = parent.begin(); it != parent.end(); ++it)
+        {
+            auto const [base, n] = SavingFolderName(*it);
+            if (n > 0 && base == name && it->IsFolder())
+                found.emplace(n, *it);
+        }
+        for (auto const& entry : found)
+            saving.push_back(entry.second);
+    }
+    if (saving.empty())
+        return chosen;
+
+    PL_FileSpec finished;
+    std::vector<std::filesystem::path> folders;
+    for (PL_FileSpec const& candidate : saving)
+    {
+        Settled const state = Settle(candidate, name, folders);
+        if (state == Settled::eProject && !finished.IsValid())
+            finished = candidate;
+        else if (state == Settled::eNothing)
+            RemoveEmptyFolders(candidate, folders);
+    }
+    if (!finished.IsValid())
+        return chosen;
+    // The save's last step: the name, lasting once the folder holding it does. Taken meanwhile, the name
+    // stays another's and the project opens where it is.
+    if (!destination.EntryExists() && finished.Rename(destination.GetName(true)) == 0)
+    {
+        PL_SyncToDisk(parent);
+        finished = destination;
+    }
+    if (folderChosen)
+        return finished;
+    PL_FileSpec file(finished);
+    file.Add(name + UT_String(".") + ProjectExtension());
+    return file;
+}
+
+PL_FileSpec ZVSDocument::ProjectToOpen(PL_FileSpec const& chosen)
+{
+    PL_FileSpec const file = FinishInterruptedFirstSave(chosen);
+    QFileInfo const info(file.GetFilePath().ToQString());
+    if (!info.isDir() || info.suffix() != QStringLiteral("zvpd"))
+        return file;
+    QDir const folder(info.absoluteFilePath());
+    QString const named = folder.filePath(info.completeBaseName() + QStringLiteral(".zvp"));
+    if (QFileInfo(named).isFile())
+        return PL_FileSpec(UT_String(named));
+    QStringList const projects =
+        folder.entryList(QStringList(QStringLiteral("*.zvp")), QDir::Files | QDir::Hidden, QDir::Unsorted);
+    if (!projects.isEmpty())
+        return PL_FileSpec(UT_String(folder.filePath(projects.front())));
+    return file;
+}
+
 bool ZVSDocument::CheckProjectFile(PL_FileSpec const& file)
 {
     PL_FileSpec given(file);
@@ -452,6 +634,8 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
         hasBrowser && saveGlobalLibrary &&
         (force || templates->AreGlobalsTemplateModified() || (undo && undo->IsModified(true)));
 
+    if (!m_holdMarks)
+        m_marks = SavedMarks();
     std::list<UT_String> projectMessages;
     std::list<UT_String> globalMessages;
     bool projectResult = true;
@@ -509,23 +693,26 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
     else if (saveGlobalLibrary)
         success = globalResult;
 
+    bool const projectSaved = projectResult && templatesResult;
+    // A project whose file or libraries could not be written is not saved: it stays modified, so that
+    // nothing tells the user it is kept and the next save writes it all again.
+    m_marks.project = m_marks.project && projectSaved;
     if (success)
     {
         qCDebug(lcShellGUI) << "===========Save Operation Succeeded!";
-        if (globalPart)
-            templates->SaveWasSuccessfull(true, false);
-        if (saveProject && (projectPart || templatesPart))
-            templates->SaveWasSuccessfull(false, true);
+        m_marks.global = globalPart;
+        m_marks.local = saveProject && (projectPart || templatesPart);
         // Both marks follow a successful save. Without this, a project saved with no global library part (a
         // Save As, or no library browser) still counted as changed and asked again before closing; changes of
         // the global library itself stay known to the library's own flags.
-        if (saveProject && undo)
-            undo->SetGlobalTemplatesUnmodifiedMarker();
-        return true;
+        m_marks.templatesMarker = saveProject && undo;
     }
+    if (!m_holdMarks)
+        ApplySavedMarks();
+    if (success)
+        return true;
     qCDebug(lcShellGUI) << "===========Save Operation Failed!";
 
-    bool const projectSaved = projectResult && templatesResult;
     UT_String headline;
     if (saveProject && !saveGlobalLibrary)
         headline = UT_Translate("There was an error while saving the project.\nThe project was not saved.",
@@ -591,6 +778,16 @@ bool ZVSDocument::SaveAnimationSet(bool force)
             }
             m_projectFolder = renamed;
             TB_TemplateMgr::GetInstance()->SetProject(m_projectFolder, m_animationSet->GetUndoRedoManager());
+            // The new name lasts only once the folder holding it does; the project's file is not written
+            // into a folder whose name a power loss could take back.
+            PL_FileSpec holder(renamed);
+            if (holder.Up() != 0 || PL_SyncToDisk(holder) != 0)
+            {
+                CDatabaseManager::GetErrorLog()->AddErrorMessage(UT_FormatMessage(
+                    QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
+                    holder.GetName(true)));
+                return false;
+            }
         }
         if (!m_projectFolder.IsBundle())
             m_projectFolder.MakeBundle();
@@ -608,7 +805,9 @@ bool ZVSDocument::SaveAnimationSet(bool force)
                     other.Delete();
         }
     }
-    m_animationSet->SaveWasSuccessfull();
+    // Marked saved once the whole save is known to have kept it (DoFileSave, or a Save As once its folder
+    // has its name).
+    m_marks.project = true;
     // The views' part of the project is saved with every save, changed or not: a light table changes
     // nothing the project file holds.
     if (m_host && m_projectFolder.IsValid())
@@ -769,6 +968,9 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
 
     // Everything is written into a new sibling first; the destination is replaced only after the whole save
     // succeeded, so a failure leaves both the destination and the current project as they were.
+    // The folders made for it, the sibling itself among them, are the save's as those it makes: each is a
+    // name in its parent, flushed before the save's journal is committed.
+    PL_FolderCreationRecord const made;
     PL_FileSpec const staging = FreeSibling(destination, "saving");
     if ((exists && !destination.IsFolder()) || !staging.IsValid() || staging.CreateFolder() != 0)
     {
@@ -779,8 +981,15 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
         return false;
     }
     UT_String const name = destination.GetName(false);
-    if (!SaveIntoStagingFolder(staging, name))
+    Place const before = CurrentPlace();
+    // Saved there only once the folder has its name: until then nothing is marked saved.
+    m_marks = SavedMarks();
+    m_holdMarks = true;
+    bool const staged = SaveIntoStagingFolder(staging, name);
+    m_holdMarks = false;
+    if (!staged)
     {
+        m_marks = SavedMarks();
         staging.Delete();
         return false;
     }
@@ -793,7 +1002,8 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     if (recent && stagedIndex >= 0)
         recent->Remove(static_cast<unsigned long>(stagedIndex));
 
-    // Swap the saved folder in.
+    // Swap the saved folder in. Until its new name lasts the project is not saved there: a failed step gives
+    // back what was, as every other step of the save does, and the user reads the storage's words.
     PL_FileSpec backup;
     bool swapped = false;
     if (destination.EntryExists())
@@ -809,19 +1019,43 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     else
         swapped = staging.Rename(destination.GetName(true)) == 0;
 
+    UT_String failure;
+    bool stagingLeft = !swapped;
     if (!swapped)
+        failure = UT_FormatMessage(
+            QCoreApplication::translate("QObject", "Unable to rename %1$S to %2$S.\n[E1019]"),
+            staging.GetName(true), destination.GetName(true));
+    else
     {
-        // The project is saved, but in the sibling folder: keep working there and say so.
-        UT_MessageBox(
-            UT_MessageHandler::eWarning, title,
-            UT_FormatMessage(UT_Translate("The project was saved in \"%S\" because \"%S\" could not be "
-                                          "replaced.",
-                                          kTranslationContext),
-                             staging.GetDisplayFilePath(false), destination.GetDisplayFilePath(false)));
-        if (recent)
-            recent->Add(stagedFile);
-        return true;
+        // The new name lasts only once the folder holding it does.
+        PL_FileSpec holder(destination);
+        if (holder.Up() != 0 || PL_SyncToDisk(holder) != 0)
+        {
+            failure = UT_FormatMessage(
+                QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
+                holder.GetName(true));
+            // Given back as it was: the destination's former content under its name.
+            stagingLeft =
+                destination.Rename(staging.GetName(true)) == 0 &&
+                (!backup.IsValid() || !backup.EntryExists() || backup.Rename(destination.GetName(true)) == 0);
+        }
     }
+    if (!failure.empty())
+    {
+        m_marks = SavedMarks();
+        if (stagingLeft)
+            staging.Delete();
+        ReturnTo(before);
+        UT_MessageBox(
+            UT_MessageHandler::eError, UT_Translate("Error while saving", kTranslationContext),
+            UT_FormatMessage("%S \n%S",
+                             UT_Translate("There was an error while saving the project.\nThe project "
+                                          "was not saved.",
+                                          kTranslationContext),
+                             failure));
+        return false;
+    }
+    ApplySavedMarks();
     if (backup.IsValid())
         backup.Delete();
     m_projectFolder = destination;
@@ -838,12 +1072,40 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     return true;
 }
 
+void ZVSDocument::ApplySavedMarks()
+{
+    SavedMarks const marks = m_marks;
+    m_marks = SavedMarks();
+    TB_TemplateMgr* const templates = TB_TemplateMgr::GetInstance();
+    if (marks.project && m_animationSet)
+        m_animationSet->SaveWasSuccessfull();
+    if (marks.global)
+        templates->SaveWasSuccessfull(true, false);
+    if (marks.local)
+        templates->SaveWasSuccessfull(false, true);
+    if (marks.templatesMarker && m_animationSet)
+        m_animationSet->GetUndoRedoManager()->SetGlobalTemplatesUnmodifiedMarker();
+}
+
+ZVSDocument::Place ZVSDocument::CurrentPlace() const
+{
+    return Place{m_projectFolder, m_animationSet->GetRootDirectory(), m_animationSet->Get_AnimationSet_Name(),
+                 m_converted};
+}
+
+void ZVSDocument::ReturnTo(Place const& place)
+{
+    m_projectFolder = place.folder;
+    m_animationSet->Set_AnimationSet_Name(place.name);
+    m_animationSet->SetRootDirectory(place.root);
+    m_converted = place.converted;
+    TB_TemplateMgr::GetInstance()->SetProject(place.folder, m_animationSet->GetUndoRedoManager());
+}
+
 bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String const& name)
 {
-    PL_FileSpec const oldFolder = m_projectFolder;
-    PL_FileSpec const oldRoot = m_animationSet->GetRootDirectory();
-    UT_String const oldName = m_animationSet->Get_AnimationSet_Name();
-    bool const oldConverted = m_converted;
+    Place const before = CurrentPlace();
+    PL_FileSpec const oldRoot = before.root;
 
     if (oldRoot.IsValid() && oldRoot.IsFolder())
     {
@@ -861,6 +1123,18 @@ bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String co
         // project's.
         for (PL_FileSpec const& copied : FilesWithExtension(staging, ProjectExtension()))
             copied.Delete();
+        // The copy is the new project's as much as what the save writes: it lasts before the save's journal
+        // is committed, as the save's own files do.
+        if (FlushTree(staging) != 0)
+        {
+            UT_MessageBox(UT_MessageHandler::eWarning, UT_Translate("Save As", kTranslationContext),
+                          UT_FormatMessage(
+                              UT_Translate("The project could not be copied to \"%S\".\nThe project was not "
+                                           "saved.",
+                                           kTranslationContext),
+                              staging.GetDisplayFilePath(false)));
+            return false;
+        }
     }
 
     m_projectFolder = staging;
@@ -868,12 +1142,7 @@ bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String co
     TB_TemplateMgr::GetInstance()->SetProject(staging, m_animationSet->GetUndoRedoManager());
     if (DoFileSave(true, true, true))
         return true;
-
-    m_projectFolder = oldFolder;
-    m_animationSet->Set_AnimationSet_Name(oldName);
-    m_animationSet->SetRootDirectory(oldRoot);
-    m_converted = oldConverted;
-    TB_TemplateMgr::GetInstance()->SetProject(oldFolder, m_animationSet->GetUndoRedoManager());
+    ReturnTo(before);
     return false;
 }
 

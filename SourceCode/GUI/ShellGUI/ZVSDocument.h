@@ -39,6 +39,19 @@ public:
     // Whether `file` (a project file or a project folder) can be opened: it is read aside, nothing of the
     // open project or of the file's folder changes. False after telling the user why, naming the file.
     static bool CheckProjectFile(PL_FileSpec const& file);
+    // The file to open for a path the user chose (from the recent files, the Open dialog, the start page or
+    // the command line): a project folder stands for the project file inside it, the one named after the
+    // folder first, else the first project file found; anything else is itself. A first save cut off before
+    // its folder got the project's name is settled first (FinishInterruptedFirstSave).
+    static PL_FileSpec ProjectToOpen(PL_FileSpec const& chosen);
+    // Save As writes a project into a new folder "<name> saving <n>.zvpd" beside "<name>.zvpd" and renames it
+    // once saved. Chosen "<name>.zvpd" (or its project file) while it does not exist, or that folder itself,
+    // the folders of such a save are settled: one whose save committed the project (its journal's commit,
+    // finished here as the storage finishes any cut-off save) gets the name when it is free and is what to
+    // open; one holding nothing but the empty folders of a save that never committed is removed, and the
+    // project stays missing. Any other folder, and anything holding a file that is not the project's, is
+    // left as it is. Returns what to open, `chosen` when nothing was finished.
+    static PL_FileSpec FinishInterruptedFirstSave(PL_FileSpec const& chosen);
 
     bool SaveAnimationSet(bool force);
     bool SaveProjectTemplates(SmPtr<DB_SaveLog>& saveLog, SmPtr<DB_ErrorLog>& errorLog);
@@ -74,6 +87,28 @@ private:
     void CreateModel();
     void InitCellIterator();
     bool SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String const& name);
+    // Where the project is saved and under which name, to go back to when a Save As fails.
+    struct Place
+    {
+        PL_FileSpec folder;
+        PL_FileSpec root;
+        UT_String name;
+        bool converted = false;
+    };
+    Place CurrentPlace() const;
+    void ReturnTo(Place const& place);
+    // What the save under way has kept, to be marked saved once the save is done: at the end of a save, or,
+    // for a Save As, once its folder has its name.
+    struct SavedMarks
+    {
+        bool project = false;
+        bool global = false;
+        bool local = false;
+        bool templatesMarker = false;
+    };
+    void ApplySavedMarks();
+    SavedMarks m_marks;
+    bool m_holdMarks = false;
 
     std::unique_ptr<CAnimationSetObj> m_animationSet;
     std::unique_ptr<SPO_SettingsMgr> m_settings;

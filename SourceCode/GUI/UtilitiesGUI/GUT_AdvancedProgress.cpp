@@ -89,6 +89,16 @@ void GUT_AdvancedProgressWidget::OnCancelClick(bool)
     emit UserCancel();
 }
 
+namespace
+{
+unsigned long s_finalPause = 500;
+} // namespace
+
+void GUT_AdvancedProgress::SetFinalPauseForTesting(unsigned long milliseconds)
+{
+    s_finalPause = milliseconds;
+}
+
 GUT_AdvancedProgress::GUT_AdvancedProgress(QObject* parent) : QObject(parent)
 {
     UT_ProgressLogger::SetImpl(new GUT_ProgressLoggerImpl);
@@ -100,7 +110,8 @@ GUT_AdvancedProgress::~GUT_AdvancedProgress()
     {
         m_window->setMainText(m_finalText.ToQString());
         QCoreApplication::processEvents();
-        PL_Thread::Snooze(500);
+        if (s_finalPause > 0)
+            PL_Thread::Snooze(s_finalPause);
     }
     delete m_window;
     UT_ProgressLogger::SetImpl(nullptr);

@@ -74,6 +74,9 @@ public:
     void SetCancelMessage(UT_String const& title, UT_String const& detail);
 
     GUT_AdvancedProgressWidget* Window() const { return m_window; }
+    // Test seam: how long the final text stays (half a second unless set); tests that run hundreds of saves
+    // set it to 0.
+    static void SetFinalPauseForTesting(unsigned long milliseconds);
 
     void SetRange(unsigned, unsigned, unsigned) override {}
     unsigned GetLower() const override { return 0; }

@@ -6,6 +6,9 @@
 // library's category, once a run, and the program tells the user in its own words ("No sound device
 // detected.") where sound was needed.
 //
+// At most the first few kilobytes are kept. The buffer is this process's alone: a program started while a
+// probe stands gets the real standard error.
+//
 // Probes are serialised; a probe inside a probe leaves the outer one to collect.
 #include <string>
 
@@ -17,7 +20,7 @@ public:
     MMX_SoundProbe(MMX_SoundProbe const&) = delete;
     MMX_SoundProbe& operator=(MMX_SoundProbe const&) = delete;
 
-    // What the back end wrote during the probes of this run so far (tests).
+    // What the back end wrote during the latest probes of this run, the first few kilobytes of each (tests).
     static std::string WrittenForTesting();
 
 private:

@@ -403,7 +403,10 @@ void CAnimationSetObj::Store(CPersistentStore& store) const
     for (auto& entry : self->m_scenes)
         entry.second.m_scene->SetRootDir(m_root);
     self->PurgeRemovedScenes();
-    self->CreateDirectories();
+    // A folder the project's files belong in that cannot be made fails the save as any file that cannot be
+    // written does; the storage's own words tell the user.
+    if (m_root.IsValid() && !self->CreateDirectories())
+        throw DB_Exception(UT_Translate("Unable to create the project folder.\n[E1012]"));
 
     store << m_nextSceneId;
     store.StoreObject(m_palettes.get());

@@ -430,7 +430,8 @@ bool CDatabaseManager::StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBo
         }
     }
 
-    saveLog->AddCreatedFolders(created.Folders());
+    // With those its caller made for it: the project folder a Save As made to be filled here.
+    saveLog->AddCreatedFolders(PL_FolderCreationRecord::StandingFolders());
     bool result = written && !saveLog->IsFailed();
     // Without another owner the log would execute unseen when released here: execute it now so that its
     // failure reaches the error log and the result.

@@ -42,6 +42,15 @@ DB_Exception CannotCreate(PL_FileSpec const& path)
         path.GetFilePath());
 }
 
+// A text of a file that begins as a stored file and runs past its bound: read on, holding nothing, as far as
+// its zero byte. A file that ends first is cut short and fails as any truncated file does, with the stream's
+// own error; one that has the zero byte further on is simply not a stored file.
+void SkipToZeroByte(CPersistentStore& store)
+{
+    for (unsigned char byte = 1; byte != 0;)
+        store >> byte;
+}
+
 bool IsFlaglessVersion(int version)
 {
     return version == 30 || version == 31;
@@ -88,10 +97,18 @@ void DB_FileIO::ParseHeader(CPersistentStore& store, FileType expected)
     // it in search of a zero byte.
     char signature[kSignatureLength + 1];
     if (!store.ReadStringNull(signature, sizeof signature))
+    {
+        if (std::memcmp(signature, kSignature, kSignatureLength) == 0)
+            SkipToZeroByte(store);
         throw NotValid(store.GetStreamName());
+    }
     char versionText[kMaxVersionText + 1];
     if (!store.ReadStringNull(versionText, sizeof versionText))
+    {
+        if (std::strcmp(signature, kSignature) == 0)
+            SkipToZeroByte(store);
         throw NotValid(store.GetStreamName());
+    }
     int type = -1;
     store >> type;
 

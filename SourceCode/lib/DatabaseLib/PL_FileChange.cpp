@@ -113,6 +113,17 @@ void PL_FolderCreationRecord::Note(std::string const& path)
         record->m_folders.push_back(path);
 }
 
+std::vector<std::string> const& PL_FolderCreationRecord::StandingFolders()
+{
+    static std::vector<std::string> const none;
+    PL_FolderCreationRecord const* outermost = InnermostRecord();
+    if (!outermost)
+        return none;
+    while (outermost->m_outer)
+        outermost = outermost->m_outer;
+    return outermost->m_folders;
+}
+
 void PL_SetFileChangeWatcherForTesting(PL_FileChangeWatcher watcher)
 {
     TheWatch().watcher = std::move(watcher);

@@ -55,6 +55,10 @@ public:
     PL_FolderCreationRecord& operator=(PL_FolderCreationRecord const&) = delete;
 
     std::vector<std::string> const& Folders() const { return m_folders; }
+    // The folders made while the outermost standing record stands (it sees those of every record inside it),
+    // empty when none stands. A save takes these: the folders its caller made for it to fill, such as a new
+    // project's folder, must last with those the save made itself.
+    static std::vector<std::string> const& StandingFolders();
     // Called by the folder maker for every folder it made.
     static void Note(std::string const& path);
 

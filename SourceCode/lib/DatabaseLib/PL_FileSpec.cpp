@@ -796,6 +796,8 @@ int PL_FileSpec::Rename(UT_String const& newName) const
     struct stat info;
     if (::lstat(GetUTF8Path().c_str(), &info) != 0)
         return 0;
+    if (int const injected = PL_BeforeFileChange(PL_FileCall::eRename, sibling.GetUTF8Path()))
+        return injected;
     if (::rename(GetUTF8Path().c_str(), sibling.GetUTF8Path().c_str()) != 0)
         return PL_LastError();
     return 0;

@@ -8,6 +8,7 @@
 #include "DB_File.h"
 #include "DB_FileIO.h"
 #include "DB_SaveLog.h"
+#include "PL_FileChange.h"
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "TB_CatalogRootNode.h"
@@ -451,6 +452,15 @@ void TB_TemplateMgr::SaveAll(bool onlyGlobals, bool onlyLocals, bool askUpgrade)
     SmPtr<DB_SaveLog> const saveLog = CDatabaseManager::GetSaveLog();
     if (errorLog->GetTitle().empty())
         errorLog->SetTitle(UT_Translate("Unable to save template %S.\n[E1042]"));
+    // The libraries' folders made here (a project's first "Templates") are names in their parents, which the
+    // save log flushes before it renames the catalogs into place.
+    PL_FolderCreationRecord const created;
+    struct Hand
+    {
+        SmPtr<DB_SaveLog> const& log;
+        PL_FolderCreationRecord const& made;
+        ~Hand() { log->AddCreatedFolders(made.Folders()); }
+    } const hand{saveLog, created};
     int count = 0;
     m_listing.clear();
     PL_FileSpec defaultGlobal;
