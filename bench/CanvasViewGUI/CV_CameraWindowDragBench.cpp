@@ -542,6 +542,11 @@ void BM_CameraWindowPegDrag(benchmark::State& state)
     std::vector<double> fps;
     std::vector<double> latencies;
     int stillSame = 1;
+    // What the last picture of a drag took from the kept parts of the picture: the entries it gave back
+    // from the first part and laid over it with the last, and those it drew.
+    std::size_t keptEntries = 0;
+    std::size_t layerEntries = 0;
+    std::size_t drawnEntries = 0;
     for (auto _ : state)
     {
         input.MoveTo(from);
@@ -596,6 +601,13 @@ void BM_CameraWindowPegDrag(benchmark::State& state)
         state.PauseTiming();
         QImage const dragged = s->widget->grabFramebuffer();
         if (SP_SceneCanvasAdapter const* const adapter = s->view->GetStagingAdapter())
+        {
+            AS_DopeSheetKeptPart const& kept = adapter->GetKeptPart();
+            keptEntries = kept.GetKeptEntries();
+            layerEntries = kept.GetLayerEntries();
+            drawnEntries = kept.GetLastEntriesDrawn();
+        }
+        if (SP_SceneCanvasAdapter const* const adapter = s->view->GetStagingAdapter())
             const_cast<AS_DopeSheetKeptPart&>(adapter->GetKeptPart()).Drop(s->window->GetVisualCanvas());
         QImage const still = s->widget->grabFramebuffer();
         if (dragged.isNull() || dragged != still)
@@ -629,6 +641,9 @@ void BM_CameraWindowPegDrag(benchmark::State& state)
     state.counters["ms_q3"] = Quartile(latencies, 0.75);
     state.counters["moves_shown"] = double(latencies.size()) / double(std::max<std::size_t>(1, fps.size()));
     state.counters["still"] = stillSame;
+    state.counters["keptEntries"] = double(keptEntries);
+    state.counters["layerEntries"] = double(layerEntries);
+    state.counters["drawnEntries"] = double(drawnEntries);
 }
 BENCHMARK(BM_CameraWindowPegDrag)
     ->ArgsProduct({{0, 1}, {0, 1}})
