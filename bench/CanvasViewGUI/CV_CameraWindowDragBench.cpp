@@ -633,6 +633,13 @@ void BM_CameraWindowPegDrag(benchmark::State& state)
             state.SkipWithError("the drag did not take the peg back where it was");
             break;
         }
+        // What the drag kept of the picture goes with it, at the first picture after the release.
+        SP_SceneCanvasAdapter const* const adapter = s->view->GetStagingAdapter();
+        if (adapter && !WaitFor([adapter] { return adapter->GetKeptPart().GetBytes() == 0; }, 5000))
+        {
+            state.SkipWithError("the picture's kept parts outlived the drag");
+            break;
+        }
     }
     preferences->m_outlineOnSelection = outlines;
     state.counters["pictures_per_s"] = Quartile(fps, 0.5);

@@ -273,6 +273,8 @@ void AS_DopeSheetKeptPart::Layered(bool made, std::size_t layerAt)
 {
     if (!made)
     {
+        // Its pixels serve no picture: they go now, not with the drag.
+        DropLayer(m_canvas);
         m_layerRefused = true;
         return;
     }
