@@ -580,6 +580,19 @@ void BM_LightTableAfterAnEdit(benchmark::State& state)
     }
     double const drawnAgain =
         static_cast<double>(table.control.GetUnderlayDrawingDraws() - before) / static_cast<double>(frames);
+    // The lines go again, so that the benches run after this one draw the table the reference draws, in
+    // whatever order they run.
+    GR_Layer* const lines = drawing.GetLayerAt(drawing.GetLayerCount() - 1);
+    for (GR_VectorStroke*& line : added)
+        if (line)
+        {
+            lines->EraseStroke(line);
+            line = nullptr;
+        }
+    VS_CanvasObjManager::Instance()->RemoveCanvasObj(lines->GetCanvasObjId());
+    lines->UpdateTopology();
+    drawing.UpdateModificationFlags();
+    edits = 0;
     state.counters["drawnAgain"] = drawnAgain;
     state.counters["boxed"] = static_cast<double>(table.control.GetUnderlayBoxedFrames() - boxedBefore) /
                               static_cast<double>(frames);

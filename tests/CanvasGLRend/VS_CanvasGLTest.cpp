@@ -283,6 +283,71 @@ TEST_F(VS_CanvasGLTest, LevelsInARowShareOneClearOfTheStencilAndDrawTheSamePictu
     EXPECT_EQ(again, each);
 }
 
+// A layer apart holds what is drawn into it with depth and stencil of its own, and laid over a picture it
+// gives the pixels drawing the same things there directly gives, byte for byte, picture after picture. A
+// layer covering a pixel only in part (a translucent shape) would not: it is refused, and the caller draws.
+TEST_F(VS_CanvasGLTest, ALayerApartLaidOverAPictureIsThatPictureDrawnDirectly)
+{
+    m_canvas->SetTransparency(true);
+    auto const under = [&](int shift)
+    {
+        FillRect(float(shift), 4, float(shift + 30), 40, kRed);
+        FillRect(float(shift + 20), 30, float(shift + 50), 60, kBlue);
+    };
+    auto const over = [&]
+    {
+        FillRect(10, 10, 40, 20, kGreen);
+        // A stencil level among them, as a drawing's layer of thick lines opens one.
+        m_canvas->BeginStencil(false, nullptr, VS_Vector(), VS_Vector());
+        FillRect(30, 15, 60, 50, VS_RGBA(200, 100, 50, 255));
+        FillRect(35, 25, 62, 45, VS_RGBA(200, 100, 50, 255));
+        m_canvas->EndStencil();
+        m_canvas->ClearStencil();
+    };
+    auto const direct = [&](int shift)
+    {
+        BeginPicture(VS_RGBA(20, 40, 60, 255));
+        under(shift);
+        over();
+        std::vector<unsigned char> const pixels = ReadPixels();
+        m_canvas->EndDraw(false);
+        return pixels;
+    };
+
+    BeginPicture(VS_RGBA(20, 40, 60, 255));
+    under(0);
+    ASSERT_TRUE(m_canvas->BeginLayerApart());
+    over();
+    ASSERT_TRUE(m_canvas->EndLayerApart());
+    ASSERT_TRUE(m_canvas->ComposeLayerApart());
+    std::vector<unsigned char> const made = ReadPixels();
+    m_canvas->EndDraw(false);
+    EXPECT_EQ(m_canvas->LayerApartBytes(), 8u * kSize * kSize);
+    EXPECT_TRUE(made == direct(0)) << "the picture the layer was made in";
+
+    // Later pictures draw what lies under it anew and lay the same layer over.
+    for (int shift : {6, 17})
+    {
+        BeginPicture(VS_RGBA(20, 40, 60, 255));
+        under(shift);
+        ASSERT_TRUE(m_canvas->ComposeLayerApart());
+        std::vector<unsigned char> const laid = ReadPixels();
+        m_canvas->EndDraw(false);
+        EXPECT_TRUE(laid == direct(shift)) << "shifted by " << shift;
+    }
+    EXPECT_TRUE(SameColour(Pixel(15, 15), kGreen));
+
+    // A translucent shape covers its pixels in part: that layer is refused and not laid.
+    BeginPicture(VS_RGBA(20, 40, 60, 255));
+    ASSERT_TRUE(m_canvas->BeginLayerApart());
+    FillRect(10, 10, 40, 20, VS_RGBA(0, 255, 0, 100));
+    EXPECT_FALSE(m_canvas->EndLayerApart());
+    EXPECT_FALSE(m_canvas->ComposeLayerApart());
+    m_canvas->EndDraw(false);
+    m_canvas->DropLayerApart();
+    EXPECT_EQ(m_canvas->LayerApartBytes(), 0u);
+}
+
 // A stencil level keeps the colour buffer's state as it opens and puts it back as it goes, whatever the
 // drawing in it changed, without OpenGL's attribute stack: the driver keeps a block of megabytes for each
 // depth of that stack.

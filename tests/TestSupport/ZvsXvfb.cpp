@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace test_support
 {
@@ -32,6 +33,12 @@ namespace
 constexpr char const* kCandidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"};
 // A busy machine may take long to start the server; a test without it is skipped, not run.
 constexpr int kStartTimeoutMs = 60000;
+
+std::string& Screen()
+{
+    static std::string screen = "1280x1024x24";
+    return screen;
+}
 
 std::string FindXvfb()
 {
@@ -111,6 +118,11 @@ ZvsXvfb& ZvsXvfb::Instance()
     return server;
 }
 
+void ZvsXvfb::UseScreen(std::string screen)
+{
+    Screen() = std::move(screen);
+}
+
 ZvsXvfb::ZvsXvfb()
 {
     Start();
@@ -131,6 +143,7 @@ void ZvsXvfb::Start()
         m_error = std::strerror(errno);
         return;
     }
+    std::string const screen = Screen();
     pid_t const pid = ::fork();
     if (pid < 0)
     {
@@ -155,7 +168,7 @@ void ZvsXvfb::Start()
         }
         std::string const fd = std::to_string(fds[1]);
         ::execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                "1280x1024x24", "-nocursor", static_cast<char*>(nullptr));
+                screen.c_str(), "-nocursor", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

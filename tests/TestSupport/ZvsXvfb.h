@@ -15,6 +15,9 @@ class ZvsXvfb
 public:
     // The binary's server, started on first call. Call before any Qt application object is made.
     static ZvsXvfb& Instance();
+    // The screen the server is started with ("1280x1024x24" unless told), as Xvfb's -screen takes it: a
+    // program whose window is larger than that says so before the first Instance().
+    static void UseScreen(std::string screen);
 
     ZvsXvfb(ZvsXvfb const&) = delete;
     ZvsXvfb& operator=(ZvsXvfb const&) = delete;

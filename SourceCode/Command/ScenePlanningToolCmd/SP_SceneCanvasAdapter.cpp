@@ -232,7 +232,7 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
         // once it ends the copy goes.
         bool const dragging = m_tools && m_tools->IsCurrentToolManager() && m_tools->IsDragging();
         m_keptPart.SetKeeping(dragging && frames.empty() && !picking);
-        if (!dragging && m_keptPart.GetKeptEntries() > 0)
+        if (!dragging && m_keptPart.GetBytes() > 0)
             m_keptPart.Drop(canvas);
         if (frames.empty() && !picking)
             renderer.m_keptPart = &m_keptPart;

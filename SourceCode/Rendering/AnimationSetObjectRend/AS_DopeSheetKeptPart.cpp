@@ -8,6 +8,7 @@
 #include "CGraphicOps.h"
 #include "GR_DrawingObj.h"
 #include "VS_Canvas.h"
+#include "VS_CanvasLayerApart.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,13 +38,28 @@ void AddMatrix(std::vector<std::uint64_t>& key, VS_Matrix const& matrix)
 
 std::size_t AS_DopeSheetKeptPart::GetBytes() const
 {
-    return m_canvas ? m_canvas->PictureSoFarBytes() : 0;
+    if (!m_canvas)
+        return 0;
+    auto const* const layers = dynamic_cast<VS_CanvasLayerApart const*>(m_canvas);
+    return m_canvas->PictureSoFarBytes() + (layers ? layers->LayerApartBytes() : 0);
+}
+
+void AS_DopeSheetKeptPart::DropLayer(VS_Canvas* canvas)
+{
+    if (auto* const layers = dynamic_cast<VS_CanvasLayerApart*>(canvas))
+        layers->DropLayerApart();
+    m_layerValid = false;
+    m_layerKeys.clear();
+    m_layerKeys.shrink_to_fit();
+    m_layerCommon.clear();
 }
 
 void AS_DopeSheetKeptPart::Drop(VS_Canvas* canvas)
 {
     if (canvas)
         canvas->DropPictureSoFar();
+    DropLayer(canvas);
+    m_layerRefused = false;
     m_valid = false;
     m_keptEntries.clear();
     m_keptEntries.shrink_to_fit();
@@ -136,13 +152,47 @@ bool AS_DopeSheetKeptPart::EntryKey(AS_DopeSheetRenderer const& renderer, AS_Dop
     return true;
 }
 
+bool AS_DopeSheetKeptPart::OnePlane(CGraphicOps const& ops, std::vector<LevelInfo const*> const& entries,
+                                    std::size_t keyed)
+{
+    // A view that looks at the plane askew gives its points depths of their own, which drawings of that
+    // plane in another order need not meet alike.
+    VS_Matrix const& view = ops.GetViewMatrix();
+    if (keyed == 0 || view.m[2] != 0.0f || view.m[6] != 0.0f)
+        return false;
+    VS_Matrix const& first = entries[0]->m_matrix;
+    bool const clipping = entries[0]->NeedDepthClipping();
+    // Flat in the drawings' plane: every fragment drawn gets the plane's one depth.
+    auto const inPlane = [&first](VS_Matrix const& m)
+    { return m.m[2] == 0.0f && m.m[6] == 0.0f && m.m[10] == first.m[10] && m.m[14] == first.m[14]; };
+    for (std::size_t i = 0; i < keyed; ++i)
+    {
+        LevelInfo const& entry = *entries[i];
+        // Drawings of the ordinary order, all depth-tested alike, in one plane: each passes the depth test
+        // (if any) over the others wherever it would over nothing.
+        if (entry.CalculatePrimeOrder() != 1 || entry.NeedDepthClipping() != clipping ||
+            !inPlane(entry.m_matrix))
+            return false;
+    }
+    // What is depth-tested after them lies in their plane too: it passes over their depth as over none, so
+    // that the depth the layer keeps to itself is not missed.
+    for (std::size_t i = keyed; i < entries.size(); ++i)
+        if (entries[i]->NeedDepthClipping() && !inPlane(entries[i]->m_matrix))
+            return false;
+    return true;
+}
+
 void AS_DopeSheetKeptPart::Begin(AS_DopeSheetRenderer const& renderer, CGraphicOps const& ops,
                                  VS_Canvas& canvas, AS_DopeSheetRenderData const& data,
                                  std::vector<LevelInfo const*> const& entries, std::size_t& start,
-                                 std::size_t& keepAt)
+                                 std::size_t& keepAt, std::size_t& layerAt, std::size_t& layerEnd,
+                                 bool& makeLayer)
 {
     start = 0;
     keepAt = kNone;
+    layerAt = kNone;
+    layerEnd = 0;
+    makeLayer = false;
     Key common = CommonKey(renderer, ops, canvas, data);
     std::vector<Key> keys(entries.size());
     std::size_t keyed = 0;
@@ -174,11 +224,72 @@ void AS_DopeSheetKeptPart::Begin(AS_DopeSheetRenderer const& renderer, CGraphicO
         if (same > 0)
             keepAt = same;
     }
+    // The last part: laid over the picture while its entries stay as the layer holds them, made where this
+    // picture ends as the last one did after something before changed.
+    bool const layers = dynamic_cast<VS_CanvasLayerApart*>(&canvas) != nullptr;
+    bool const plane = layers && !m_layerRefused && OnePlane(ops, entries, keyed);
+    if (m_layerValid)
+    {
+        std::size_t const count = m_layerKeys.size();
+        if (plane && m_canvas == &canvas && common == m_layerCommon && count < keyed &&
+            keyed - count > start &&
+            std::equal(m_layerKeys.begin(), m_layerKeys.end(), keys.begin() + std::ptrdiff_t(keyed - count)))
+        {
+            layerAt = keyed - count;
+            layerEnd = keyed;
+            ++m_layersLaid;
+        }
+        else
+        {
+            DropLayer(m_canvas == &canvas ? &canvas : nullptr);
+        }
+    }
+    if (layerAt == kNone && plane && m_keeping && m_haveLast && m_canvas == &canvas && common == m_common)
+    {
+        std::size_t const limit = std::min(keyed, m_keyed);
+        std::size_t same = 0;
+        while (same < limit && keys[same] == m_entries[same])
+            ++same;
+        std::size_t alike = 0;
+        while (alike < limit && keys[keyed - 1 - alike] == m_entries[m_keyed - 1 - alike])
+            ++alike;
+        std::size_t const at = keyed - alike;
+        // Only behind entries that changed, and after those given back.
+        if (alike > 0 && same < at && at > start)
+        {
+            layerAt = at;
+            layerEnd = keyed;
+            makeLayer = true;
+        }
+    }
     m_canvas = &canvas;
     m_common = std::move(common);
     m_entries = std::move(keys);
     m_keyed = keyed;
     m_haveLast = true;
+}
+
+void AS_DopeSheetKeptPart::Layered(bool made, std::size_t layerAt)
+{
+    if (!made)
+    {
+        // Its pixels serve no picture: they go now, not with the drag.
+        DropLayer(m_canvas);
+        m_layerRefused = true;
+        return;
+    }
+    m_layerValid = layerAt < m_keyed;
+    if (!m_layerValid)
+        return;
+    m_layerCommon = m_common;
+    m_layerKeys.assign(m_entries.begin() + std::ptrdiff_t(layerAt),
+                       m_entries.begin() + std::ptrdiff_t(m_keyed));
+    ++m_layersMade;
+}
+
+void AS_DopeSheetKeptPart::LayerNotLaid(VS_Canvas& canvas)
+{
+    DropLayer(&canvas);
 }
 
 void AS_DopeSheetKeptPart::Keep(VS_Canvas& canvas, std::size_t at)

@@ -22,6 +22,7 @@
 #include "SP_PickableLevelObjFactoryInterface.h"
 #include "UR_Factory.h"
 #include "VS_Canvas.h"
+#include "VS_CanvasLayerApart.h"
 #include "VS_GraphicOpsRend.h"
 
 #include <algorithm>
@@ -277,16 +278,67 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
             entries.push_back(&entry);
     std::size_t start = 0;
     std::size_t keepAt = AS_DopeSheetKeptPart::kNone;
+    std::size_t layerAt = AS_DopeSheetKeptPart::kNone;
+    std::size_t layerEnd = 0;
+    bool makeLayer = false;
     AS_DopeSheetKeptPart* const kept = ops.IsPicking() ? nullptr : m_keptPart;
     if (kept)
-        kept->Begin(*this, ops, *canvas, data, entries, start, keepAt);
+        kept->Begin(*this, ops, *canvas, data, entries, start, keepAt, layerAt, layerEnd, makeLayer);
+    auto* const layers = dynamic_cast<VS_CanvasLayerApart*>(canvas);
+    if (!layers)
+        layerAt = AS_DopeSheetKeptPart::kNone;
+    // Where the layer's entries begin, as the loop stands there: a layer refused once drawn has them drawn
+    // again into the picture from there.
+    bool clearedAtLayer = false;
+    bool clippingAtLayer = clipping;
+    bool inLayer = false;
 
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    // One pass more than the entries: a layer made of the last ones ends there.
+    for (std::size_t i = 0; i <= entries.size(); ++i)
     {
+        if (inLayer && i == layerEnd)
+        {
+            inLayer = false;
+            bool const made = layers->EndLayerApart() && layers->ComposeLayerApart();
+            kept->Layered(made, layerAt);
+            if (!made)
+            {
+                // Drawn into the picture after all, from where the layer began.
+                i = layerAt;
+                layerAt = AS_DopeSheetKeptPart::kNone;
+                cleared = clearedAtLayer;
+                clipping = clippingAtLayer;
+                SetDepthClipping(canvas, clipping);
+            }
+        }
+        if (i == entries.size())
+            break;
         LevelInfo const& entry = *entries[i];
         if (kept && i == keepAt)
             kept->Keep(*canvas, i);
+        if (i == layerAt)
+        {
+            clearedAtLayer = cleared;
+            clippingAtLayer = clipping;
+            if (makeLayer)
+            {
+                inLayer = layers->BeginLayerApart();
+                if (!inLayer)
+                {
+                    kept->Layered(false, layerAt);
+                    layerAt = AS_DopeSheetKeptPart::kNone;
+                }
+            }
+            else if (!layers->ComposeLayerApart())
+            {
+                kept->LayerNotLaid(*canvas);
+                layerAt = AS_DopeSheetKeptPart::kNone;
+            }
+        }
         bool const given = i < start;
+        // Laid over the picture with the layer: of those only what the loop sets besides drawing is done.
+        bool const layered =
+            layerAt != AS_DopeSheetKeptPart::kNone && !makeLayer && i >= layerAt && i < layerEnd;
         bool const current = m_currentLevel && entry.m_level == m_currentLevel;
         if (matrix && current)
         {
@@ -313,7 +365,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
             SetDepthClipping(canvas, need);
             clipping = need;
         }
-        if (given || (ops.IsPicking() && entry.m_level->IsScenePlanningLocked()))
+        if (given || layered || (ops.IsPicking() && entry.m_level->IsScenePlanningLocked()))
             continue;
         if (!IsDrawingOrPage(entry.m_level) || !current || m_currentLevelMode == 1)
             DrawLevel(entry, matrix, false);
@@ -323,7 +375,8 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
     if (kept && keepAt == entries.size())
         kept->Keep(*canvas, keepAt);
     if (kept)
-        kept->End(entries.size() - std::min(start, entries.size()));
+        kept->End(entries.size() - std::min(start, entries.size()) -
+                  (layerAt != AS_DopeSheetKeptPart::kNone && !makeLayer ? layerEnd - layerAt : 0));
     canvas->RestoreGraphicState();
 }
 

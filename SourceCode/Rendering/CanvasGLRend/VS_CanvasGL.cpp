@@ -97,6 +97,8 @@ VS_CanvasGL::~VS_CanvasGL()
         }
     if (context && context == m_whole.context)
         FreeKeptWhole();
+    if (context && context == m_layer.context)
+        FreeLayerApart();
     if (m_pCurrentCanvas == this)
         m_pCurrentCanvas = nullptr;
 }
@@ -1765,6 +1767,333 @@ std::size_t VS_CanvasGL::PictureSoFarBytes() const
 {
     // Four bytes of colour and four of depth and stencil a pixel.
     return m_whole.framebuffer != 0 ? 8u * std::size_t(m_whole.width) * std::size_t(m_whole.height) : 0u;
+}
+
+namespace
+{
+// The tiles in which the layer apart is laid over the picture: only those it covers somewhere.
+constexpr int kLayerTile = 64;
+} // namespace
+
+void VS_CanvasGL::FreeLayerApart()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (context && context == m_layer.context && m_layer.framebuffer != 0)
+    {
+        QOpenGLFunctions* const f = context->functions();
+        GLuint framebuffer = m_layer.framebuffer;
+        GLuint colour = m_layer.colour;
+        GLuint depthStencil = m_layer.depthStencil;
+        f->glDeleteFramebuffers(1, &framebuffer);
+        f->glDeleteTextures(1, &colour);
+        f->glDeleteRenderbuffers(1, &depthStencil);
+    }
+    // Made in another context, the objects go with it.
+    m_layer = LayerApart();
+}
+
+bool VS_CanvasGL::BeginLayerApart()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (m_layer.open || !WholePictureRect(x0, y0, x1, y1))
+        return false;
+    m_layer.valid = false;
+    QOpenGLFunctions_2_1* const gl = GL();
+    QOpenGLFunctions* const f = context->functions();
+    QOpenGLExtraFunctions* const extra = context->extraFunctions();
+    // The layer has the framebuffer's own pixels up to the window's far corner: the viewport, the scissor
+    // and the canvas's copies address it as they address the picture.
+    unsigned const width = static_cast<unsigned>(x1);
+    unsigned const height = static_cast<unsigned>(y1);
+    if (m_layer.context != context || m_layer.width != width || m_layer.height != height)
+    {
+        FreeLayerApart();
+        GLint boundRenderbuffer = 0;
+        f->glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
+        GLuint depthStencil = 0;
+        f->glGenRenderbuffers(1, &depthStencil);
+        f->glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+        f->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
+                                 static_cast<GLsizei>(height));
+        f->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(boundRenderbuffer));
+        GLuint colour = 0;
+        GLuint framebuffer = 0;
+        GLenum const status = MakeKeptTarget(f, width, height, depthStencil, colour, framebuffer);
+        m_layer.framebuffer = framebuffer;
+        m_layer.colour = colour;
+        m_layer.depthStencil = depthStencil;
+        m_layer.context = context;
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            FreeLayerApart();
+            return false;
+        }
+        m_layer.width = width;
+        m_layer.height = height;
+    }
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_layer.drawBound);
+    f->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_layer.readBound);
+    extra->glBindFramebuffer(GL_FRAMEBUFFER, m_layer.framebuffer);
+    // Transparent black, nothing covered yet, with depth and stencil cleared: the state the clear changes
+    // comes back as it was.
+    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    GLboolean depthMask = GL_TRUE;
+    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLint stencilFront = 0;
+    GLint stencilBack = 0;
+    gl->glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilFront);
+    gl->glGetIntegerv(GL_STENCIL_BACK_WRITEMASK, &stencilBack);
+    GLfloat clearColour[4] = {};
+    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    GLint clearStencil = 0;
+    gl->glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
+    GLfloat clearDepth = 1.0f;
+    gl->glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glDepthMask(GL_TRUE);
+    gl->glStencilMask(0xFFu);
+    gl->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl->glClearDepth(1.0);
+    gl->glClearStencil(0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    gl->glClearDepth(clearDepth);
+    gl->glClearStencil(clearStencil);
+    gl->glStencilMaskSeparate(GL_FRONT, static_cast<GLuint>(stencilFront));
+    gl->glStencilMaskSeparate(GL_BACK, static_cast<GLuint>(stencilBack));
+    gl->glDepthMask(depthMask);
+    gl->glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    // The picture's depth and stencil, which the layer leaves alone, are as they were when drawing comes
+    // back.
+    m_layer.pictureStencil = m_stencilCleared;
+    m_layer.pictureDepthMayBeWritten = m_depthMayBeWritten;
+    NoteStencilCleared(gl);
+    m_depthMayBeWritten = false;
+    SetCoverageInAlpha(true);
+    m_layer.open = true;
+    return true;
+}
+
+bool VS_CanvasGL::EndLayerApart()
+{
+    if (!m_layer.open)
+        return false;
+    m_layer.open = false;
+    bool const normal = m_otherBlendsWhileCovering == 0;
+    SetCoverageInAlpha(false);
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!context || context != m_layer.context || !gl)
+        return false;
+    QOpenGLExtraFunctions* const extra = context->extraFunctions();
+    m_layer.tiles.clear();
+    bool exact = normal;
+    if (exact)
+    {
+        // Laid over a picture, a pixel comes out as drawing its content there would where the layer covers
+        // it wholly (its colour replaces the picture's) or not at all (transparent black leaves it): any
+        // pixel covered in part, or left with colour and no coverage, and the layer is not used.
+        int const width = static_cast<int>(m_layer.width);
+        int const height = static_cast<int>(m_layer.height);
+        m_layer.pixels.resize(std::size_t(width) * std::size_t(height));
+        GLint packAlignment = 4;
+        GLint packRowLength = 0;
+        GLint packBuffer = 0;
+        gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+        gl->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+        gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        GLint readBuffer = GL_COLOR_ATTACHMENT0;
+        gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_layer.pixels.data());
+        gl->glReadBuffer(static_cast<GLenum>(readBuffer));
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+        gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+        int const columns = (width + kLayerTile - 1) / kLayerTile;
+        int const rows = (height + kLayerTile - 1) / kLayerTile;
+        std::vector<unsigned char> covered(std::size_t(columns) * std::size_t(rows), 0);
+        for (int y = 0; y < height && exact; ++y)
+        {
+            std::uint32_t const* const row = m_layer.pixels.data() + std::size_t(y) * std::size_t(width);
+            unsigned char* const tileRow =
+                covered.data() + std::size_t(y / kLayerTile) * std::size_t(columns);
+            for (int x = 0; x < width; ++x)
+            {
+                std::uint32_t const pixel = row[x];
+                if (pixel == 0)
+                    continue;
+                // The bytes in memory are R, G, B, A whatever the processor's order: alpha is the fourth.
+                unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(&row[x]);
+                if (bytes[3] != 255)
+                {
+                    exact = false;
+                    break;
+                }
+                tileRow[x / kLayerTile] = 1;
+            }
+        }
+        // Runs of covered tiles along each row of tiles, each laid as one rectangle.
+        for (int ty = 0; ty < rows && exact; ++ty)
+            for (int tx = 0; tx < columns;)
+            {
+                if (!covered[std::size_t(ty) * std::size_t(columns) + std::size_t(tx)])
+                {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < columns && covered[std::size_t(ty) * std::size_t(columns) + std::size_t(end)])
+                    ++end;
+                m_layer.tiles.push_back({tx * kLayerTile, ty * kLayerTile, std::min(end * kLayerTile, width),
+                                         std::min((ty + 1) * kLayerTile, height)});
+                tx = end;
+            }
+        m_layer.pixels.clear();
+        m_layer.pixels.shrink_to_fit();
+    }
+    extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_layer.drawBound));
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_layer.readBound));
+    m_stencilCleared = m_layer.pictureStencil;
+    m_depthMayBeWritten = m_layer.pictureDepthMayBeWritten;
+    m_layer.valid = exact;
+    if (!exact)
+        m_layer.tiles.clear();
+    return exact;
+}
+
+bool VS_CanvasGL::ComposeLayerApart()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (!m_layer.valid || m_layer.open || m_layer.context != context || !WholePictureRect(x0, y0, x1, y1) ||
+        m_layer.width != static_cast<unsigned>(x1) || m_layer.height != static_cast<unsigned>(y1))
+        return false;
+    NoteDrawnEverywhere();
+    if (m_layer.tiles.empty())
+        return true;
+    QOpenGLFunctions_2_1* const gl = GL();
+    // What the compose changes comes back as it was: the colour buffer's state as a stencil level keeps it,
+    // and the rest here.
+    ColourBufferState const colourBuffer = SaveColourBufferState(gl);
+    constexpr GLenum kSwitches[] = {GL_LIGHTING,      GL_CULL_FACE,      GL_TEXTURE_1D, GL_TEXTURE_GEN_S,
+                                    GL_TEXTURE_GEN_T, GL_POLYGON_SMOOTH, GL_TEXTURE_2D, GL_DEPTH_TEST,
+                                    GL_STENCIL_TEST,  GL_SCISSOR_TEST,   GL_FOG,        GL_COLOR_MATERIAL};
+    GLboolean enabled[std::size(kSwitches)] = {};
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i)
+        enabled[i] = gl->glIsEnabled(kSwitches[i]);
+    GLint program = 0;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    GLint activeTexture = GL_TEXTURE0;
+    gl->glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    gl->glActiveTexture(GL_TEXTURE0);
+    GLint polygonMode[2] = {GL_FILL, GL_FILL};
+    gl->glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    GLint texture = 0;
+    gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    GLint textureEnvMode = GL_MODULATE;
+    gl->glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &textureEnvMode);
+    GLfloat textureCoords[4] = {};
+    gl->glGetFloatv(GL_CURRENT_TEXTURE_COORDS, textureCoords);
+    GLfloat colour[4] = {};
+    gl->glGetFloatv(GL_CURRENT_COLOR, colour);
+    GLint matrixMode = GL_MODELVIEW;
+    gl->glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    GLboolean depthMask = GL_TRUE;
+    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    gl->glUseProgram(0);
+    for (GLenum const capability : kSwitches)
+        gl->glDisable(capability);
+    gl->glDisable(GL_ALPHA_TEST);
+    gl->glDisable(GL_COLOR_LOGIC_OP);
+    gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl->glDepthMask(GL_FALSE);
+    gl->glViewport(0, 0, static_cast<GLsizei>(m_layer.width), static_cast<GLsizei>(m_layer.height));
+    gl->glMatrixMode(GL_TEXTURE);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glEnable(GL_TEXTURE_2D);
+    gl->glBindTexture(GL_TEXTURE_2D, m_layer.colour);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendEquation(GL_FUNC_ADD);
+    // Premultiplied colour over the picture, which shows where the layer covers nothing; the picture's alpha
+    // stays, as the normal blend leaves it.
+    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    float const width = float(m_layer.width);
+    float const height = float(m_layer.height);
+    gl->glBegin(GL_QUADS);
+    for (LayerTile const& tile : m_layer.tiles)
+    {
+        float const s0 = float(tile.x0) / width;
+        float const s1 = float(tile.x1) / width;
+        float const t0 = float(tile.y0) / height;
+        float const t1 = float(tile.y1) / height;
+        gl->glTexCoord2f(s0, t0);
+        gl->glVertex2f(2.0f * s0 - 1.0f, 2.0f * t0 - 1.0f);
+        gl->glTexCoord2f(s1, t0);
+        gl->glVertex2f(2.0f * s1 - 1.0f, 2.0f * t0 - 1.0f);
+        gl->glTexCoord2f(s1, t1);
+        gl->glVertex2f(2.0f * s1 - 1.0f, 2.0f * t1 - 1.0f);
+        gl->glTexCoord2f(s0, t1);
+        gl->glVertex2f(2.0f * s0 - 1.0f, 2.0f * t1 - 1.0f);
+    }
+    gl->glEnd();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPopMatrix();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPopMatrix();
+    gl->glMatrixMode(GL_TEXTURE);
+    gl->glPopMatrix();
+    gl->glMatrixMode(static_cast<GLenum>(matrixMode));
+    gl->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    gl->glDepthMask(depthMask);
+    gl->glPolygonMode(GL_FRONT, static_cast<GLenum>(polygonMode[0]));
+    gl->glPolygonMode(GL_BACK, static_cast<GLenum>(polygonMode[1]));
+    gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, textureEnvMode);
+    gl->glTexCoord4fv(textureCoords);
+    gl->glColor4fv(colour);
+    RestoreColourBufferState(gl, colourBuffer);
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i)
+        enabled[i] ? gl->glEnable(kSwitches[i]) : gl->glDisable(kSwitches[i]);
+    gl->glActiveTexture(static_cast<GLenum>(activeTexture));
+    gl->glUseProgram(static_cast<GLuint>(program));
+    return true;
+}
+
+void VS_CanvasGL::DropLayerApart()
+{
+    FreeLayerApart();
+}
+
+std::size_t VS_CanvasGL::LayerApartBytes() const
+{
+    // Four bytes of colour and four of depth and stencil a pixel.
+    return m_layer.framebuffer != 0 ? 8u * std::size_t(m_layer.width) * std::size_t(m_layer.height) : 0u;
 }
 
 bool VS_CanvasGL::SaveBackdrop(VS_PixelRect const* rect)

@@ -14,10 +14,12 @@
 // suppressed with the colour mask (a framebuffer object has no "no draw buffer" to switch to).
 
 #include "VS_Canvas.h"
+#include "VS_CanvasLayerApart.h"
 #include "VS_CanvasTypes.h"
 #include "VS_Matrix.h"
 #include "VS_RGBA.h"
 
+#include <cstdint>
 #include <vector>
 
 class QOpenGLFunctions_2_1;
@@ -26,7 +28,7 @@ class QOpenGLFunctions_2_1;
 using GLint_t = int;
 using GLsizei_t = int;
 
-class VS_CanvasGL : public VS_Canvas
+class VS_CanvasGL : public VS_Canvas, public VS_CanvasLayerApart
 {
 public:
     VS_CanvasGL();
@@ -118,6 +120,15 @@ public:
     bool GiveBackPictureSoFar() override;
     void DropPictureSoFar() override;
     std::size_t PictureSoFarBytes() const override;
+    // The layer apart is a texture and a depth and stencil buffer of the framebuffer's size up to the
+    // window's far corner, in a framebuffer object of its own; drawn with the coverage gathered in alpha
+    // (SetCoverageInAlpha), it is read back once as it ends to find the tiles it covers, which are all it is
+    // laid over.
+    bool BeginLayerApart() override;
+    bool EndLayerApart() override;
+    bool ComposeLayerApart() override;
+    void DropLayerApart() override;
+    std::size_t LayerApartBytes() const override;
     // Each draw call is bounded by its vertices as OpenGL's own matrices and viewport place them, widened by
     // the line width and point size in force; pixels put directly, vertex programs and deformed vertices
     // cannot be bounded.
@@ -236,6 +247,7 @@ private:
     // scissor box, a framebuffer that copies whole): the only picture that is kept or given back.
     bool WholePictureRect(int& x0, int& y0, int& x1, int& y1) const;
     void FreeKeptWhole();
+    void FreeLayerApart();
     // Copies between the bound framebuffer and the backdrop's; false without a context or a backdrop.
     bool BlitBackdrop(VS_PixelRect const* rect, bool save);
     // The same with either kept texture, made on a save when missing or of another size. With partial set,
@@ -300,6 +312,33 @@ private:
         unsigned written = 0;
     };
     StencilCleared m_stencilCleared;
+    // The layer apart, of the context that made it: where drawing went before it began, the picture's
+    // stencil and depth as this canvas knew them then, and the tiles (framebuffer pixels, y up) it covers.
+    struct LayerTile
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+    };
+    struct LayerApart
+    {
+        unsigned framebuffer = 0;
+        unsigned colour = 0;
+        unsigned depthStencil = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        void const* context = nullptr;
+        int drawBound = 0;
+        int readBound = 0;
+        bool open = false;
+        bool valid = false;
+        StencilCleared pictureStencil;
+        bool pictureDepthMayBeWritten = true;
+        std::vector<LayerTile> tiles;
+        std::vector<std::uint32_t> pixels;
+    };
+    LayerApart m_layer;
     // The bit of the outermost level open is 1 << m_stencilShift, each level nested in it the next.
     unsigned m_stencilShift = 0;
     // The most levels ever open at once, and never fewer than this many are left room above the outermost,

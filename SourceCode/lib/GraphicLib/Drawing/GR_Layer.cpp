@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +39,8 @@ void ChooseDefaultTopologyBuilder()
 
 // Stamps of all layers: one counter, so that a layer made where another one was never meets its stamp.
 std::atomic<std::uint64_t> g_changeStamps{0};
+// Guards the boxes the layers keep.
+std::mutex g_boxMutex;
 
 // Smallest stored stroke: a path reference (marker and index), a line style (type, colour id, thickness,
 // round flag), two null colours (marker and index each), two flags and four pen numbers.
@@ -225,10 +228,18 @@ void GR_Layer::LetContourGo(GR_Contour& contour)
 
 GR_Box2d GR_Layer::GetBox() const
 {
+    // The box kept is found again only after a change of the strokes (a new change stamp); the renderer's
+    // threads may ask too.
+    std::lock_guard<std::mutex> const lock(g_boxMutex);
+    std::uint64_t const stamp = GetChangeStamp();
+    if (stamp == m_boxStamp)
+        return m_box;
     GR_Box2d box;
     for (GR_VectorStroke const* stroke : m_strokes)
         if (!stroke->GetBezierPath().IsEmpty())
             box.Add(stroke->GetBox());
+    m_box = box;
+    m_boxStamp = stamp;
     return box;
 }
 

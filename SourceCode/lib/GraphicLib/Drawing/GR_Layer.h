@@ -407,4 +407,8 @@ private:
     // The stamp, taken from the one counter of all layers when asked for after a change.
     mutable std::uint64_t m_changeStamp = 0;
     mutable bool m_stampTaken = false;
+    // The box of the strokes, as of the change stamp it was found at (0: none yet): a scene's composition
+    // asks every drawing for it at every picture.
+    mutable GR_Box2d m_box;
+    mutable std::uint64_t m_boxStamp = 0;
 };
