@@ -29,6 +29,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOpsRend.h"
+#include "CGridControl.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CM_PaletteList.h"
 #include "CSceneView.h"
@@ -505,9 +506,26 @@ void BM_CameraWindowPegDrag(benchmark::State& state)
     s->view->InvalidateCanvas();
     Pump(200);
 
+    // The field grid's lines would read as handles in the search for them: it is hidden while they are found,
+    // and shown again for the drag, as the user sees it.
+    CGridControl* const grid = s->view->GetGridControl();
+    bool const gridShown = grid && grid->IsShown();
+    if (gridShown)
+    {
+        grid->OnShowHideGrid();
+        s->view->InvalidateCanvas();
+        Pump(200);
+    }
     QRect frontBox;
     QRect backBox;
-    if (!s->FindHandles(frontBox, backBox))
+    bool const found = s->FindHandles(frontBox, backBox);
+    if (gridShown)
+    {
+        grid->OnShowHideGrid();
+        s->view->InvalidateCanvas();
+        Pump(200);
+    }
+    if (!found)
     {
         state.SkipWithError("the view shows no handles");
         return;
