@@ -4,7 +4,8 @@
 // records the independent reader checks: the ellipse and the circles carry their fill on one side of their
 // outline only. The movie is imported into a new project. The imported drawings are drawn twice, as the views
 // draw them again after each change, the project is saved and opened again, and the camera's picture of it
-// is then compared with the picture of the drawn scene.
+// is then compared with the picture of the drawn scene. The same shapes drawn all in one drawing, the
+// translucent fill over the blue one there, come back the same way.
 
 #include "EX_FlashExporter.h"
 
@@ -19,6 +20,7 @@
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
 #include "CM_PaletteList.h"
 #include "FL_FlashImportCommand.h"
 #include "GR_Color.h"
@@ -213,7 +215,9 @@ GR_LineStyle NoLine()
     return GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true);
 }
 
-bool MakeScene(CAnimationSetObj& project)
+// The scene in drawings of their own (the two circles in one), or every shape in one drawing, each in a layer
+// of its own as the tools add them.
+bool MakeScene(CAnimationSetObj& project, bool oneDrawing)
 {
     CDopeSheetObj& scene = *project.GetCurrentDopeSheet();
     CM_ColorId_t const red = Colour(project, CM_Rgba(230, 20, 20, 255));
@@ -223,17 +227,17 @@ bool MakeScene(CAnimationSetObj& project)
     CM_ColorId_t const glass = Colour(project, CM_Rgba(120, 20, 160, 128));
     CM_ColorId_t const ink = Colour(project, CM_Rgba(10, 10, 10, 255));
     GR_LineStyle const outline(GR_LineStyle::Thick, ink, 10.0f, true);
-    // The two circles are one drawing.
-    GR_VectorDrawingObj* const circles = NewDrawing(scene, "Circles");
-    return DrawAndPaint(NewDrawing(scene, "Rectangle"), Rectangle(300, -1500, 2100, 200), NoLine(),
+    GR_VectorDrawingObj* const circles = NewDrawing(scene, oneDrawing ? "Shapes" : "Circles");
+    auto const drawing = [&](char const* name) { return oneDrawing ? circles : NewDrawing(scene, name); };
+    return DrawAndPaint(drawing("Rectangle"), Rectangle(300, -1500, 2100, 200), NoLine(),
                         GR_Layer::eRectangleLayer, GR_Point2d(1200, -650), blue) &&
-           DrawAndPaint(NewDrawing(scene, "Ellipse"), Ellipse(-2100, -600, -300, 1300), outline,
+           DrawAndPaint(drawing("Ellipse"), Ellipse(-2100, -600, -300, 1300), outline,
                         GR_Layer::eEllipseLayer, GR_Point2d(-1200, 350), red) &&
            DrawAndPaint(circles, Ellipse(400, 500, 1200, 1300), NoLine(), GR_Layer::eEllipseLayer,
                         GR_Point2d(800, 900), green) &&
            DrawAndPaint(circles, Ellipse(-1800, -1500, -1100, -800), outline, GR_Layer::eEllipseLayer,
                         GR_Point2d(-1450, -1150), yellow) &&
-           DrawAndPaint(NewDrawing(scene, "Glass"), Rectangle(1500, -900, 2300, 800), NoLine(),
+           DrawAndPaint(drawing("Glass"), Rectangle(1500, -900, 2300, 800), NoLine(),
                         GR_Layer::eRectangleLayer, GR_Point2d(1900, 0), glass);
 }
 
@@ -336,9 +340,9 @@ double Share(QImage const& image, QRgb colour)
     return static_cast<double>(near) / (image.width() * image.height());
 }
 
-// Every drawing of the scene's vector levels taken up by an editor, as a view takes up the drawing it shows
-// (an imported drawing is merged with itself then), and its layers' regions drawn.
-void Redraw(CDopeSheetObj& scene)
+// Every drawing of the scene's vector levels taken up by an editor with the scene's palettes, as a view takes
+// up the drawing it shows (an imported drawing is merged with itself then), and its layers' regions drawn.
+void Redraw(CDopeSheetObj& scene, CM_PaletteList const* palettes)
 {
     for (CDopeSheetObj::LevelListElem const& element : scene.GetLevelList())
     {
@@ -352,7 +356,9 @@ void Redraw(CDopeSheetObj& scene)
             auto* const drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
             if (!drawing)
                 continue;
-            GR_DrawingAccess access(nullptr);
+            CGraphicOps ops;
+            ops.AttachPalettes(palettes, scene.GetDopeSheetId());
+            GR_DrawingAccess access(&ops);
             access.SetCurrentDrawing(drawing);
             for (GR_Layer* const layer : drawing->GetLayers())
                 layer->UpdateTopology();
@@ -375,11 +381,13 @@ protected:
     export_test::ExportFixture m_fixture;
     std::unique_ptr<CAnimationSetObj> m_project = scene_test::NewProject();
     CAnimationSetObj* m_previous = nullptr;
+
+    void RoundTrip(bool oneDrawing);
 };
 
-TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReopen)
+void FlashFillsRoundTripTest::RoundTrip(bool oneDrawing)
 {
-    ASSERT_TRUE(MakeScene(*m_project));
+    ASSERT_TRUE(MakeScene(*m_project, oneDrawing));
     AddCamera(*m_project->GetCurrentDopeSheet());
     std::vector<QImage> const drawn = CameraFrames(*m_project);
     ASSERT_EQ(drawn.size(), std::size_t{kFrames});
@@ -396,12 +404,14 @@ TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReope
         UT_String report;
         ASSERT_TRUE(exporter.DoExport(nullptr, &report, 0, EX_ExporterBase::OrdinaryVideo));
     }
-    // The red ellipse's shape and the circles' carry their fills on one side of their outlines only.
+    // In drawings of their own, the red ellipse's shape and the circles' carry their fills on one side of
+    // their outlines only.
     QString why;
-    std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
-    if (answers.empty())
+    std::vector<QJsonObject> const answers =
+        oneDrawing ? std::vector<QJsonObject>() : test_support::SwfCheck({path}, why);
+    if (!oneDrawing && answers.empty())
         std::printf("SWF reader not run: %s\n", why.toStdString().c_str());
-    else
+    else if (!oneDrawing)
     {
         ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
         std::map<std::string, Sides> const sides = ShapeSides(answers[0]["movie"].toObject());
@@ -432,7 +442,7 @@ TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReope
     // Drawn twice, saved, closed and opened again.
     for (int pass = 0; pass < 2; ++pass)
     {
-        Redraw(target);
+        Redraw(target, other->GetMainPaletteList());
         ASSERT_EQ(CameraFrames(*other).size(), std::size_t{kFrames});
     }
     test_support::ScopedTempRoot temp;
@@ -477,6 +487,17 @@ TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReope
         }
     }
     CAnimationSetObj::s_pAS = m_project.get();
+}
+
+TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReopen)
+{
+    RoundTrip(false);
+}
+
+// A translucent fill over another in the same drawing, and shapes beside them.
+TEST_F(FlashFillsRoundTripTest, FillsOfOneDrawingComeBackAndStay)
+{
+    RoundTrip(true);
 }
 
 } // namespace flash_fills_round_trip_test
