@@ -1,8 +1,11 @@
-// Our own SWF keeps its fills for good: a scene of shapes drawn and painted with five palette colours (a red
-// ellipse, two circles, a rectangle, and a half-transparent square over part of the rectangle) is written by
-// the Flash exporter and imported into a new project. The imported drawings are drawn twice, as the views
+// Our own SWF keeps its fills for good: a scene of shapes drawn as the ellipse and rectangle tools draw them
+// and painted as the paint tool paints them, with five palette colours (a red ellipse, two circles, a
+// rectangle, and a half-transparent rectangle over part of it), is written by the Flash exporter, whose shape
+// records the independent reader checks: the ellipse and the circles carry their fill on one side of their
+// outline only. The movie is imported into a new project. The imported drawings are drawn twice, as the views
 // draw them again after each change, the project is saved and opened again, and the camera's picture of it
-// is then compared with the picture of the drawn scene.
+// is then compared with the picture of the drawn scene. The same shapes drawn all in one drawing, the
+// translucent fill over the blue one there, come back the same way.
 
 #include "EX_FlashExporter.h"
 
@@ -17,6 +20,7 @@
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
 #include "CM_PaletteList.h"
 #include "FL_FlashImportCommand.h"
 #include "GR_Color.h"
@@ -24,7 +28,6 @@
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
 #include "GR_Paint.h"
-#include "GR_Segment2d.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "MMX_BitmapExporter.h"
@@ -32,18 +35,23 @@
 #include "PL_FileSpec.h"
 #include "SR_BitMapRenderer.h"
 #include "ScopedTempRoot.h"
+#include "SwfCheck.h"
 #include "UT_Command.h"
 #include "UT_MessageHandler.h"
 #include "UT_Progress.h"
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,54 +144,61 @@ GR_VectorDrawingObj* NewDrawing(CDopeSheetObj& scene, char const* name)
     return static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
 }
 
-// The ellipse tool's outline of the box (x0, y0)-(x1, y1): four cubic quarters.
+// The ellipse tool's outline of the box (x0, y0)-(x1, y1), y up, as the tool builds it on release: from the
+// top round by the right, four cubic arcs whose handles are the circle constant times the half diameters.
 GR_BezierPath2d Ellipse(double x0, double y0, double x1, double y1)
 {
-    double const k = 0.5522847498;
+    double const k = 0.2761423749154;
     double const cx = (x0 + x1) / 2;
     double const cy = (y0 + y1) / 2;
-    double const rx = (x1 - x0) / 2;
-    double const ry = (y1 - y0) / 2;
+    double const h = (x1 - x0) * k;
+    double const v = (y1 - y0) * k;
     GR_BezierPath2d p;
-    p.Append(GR_Point2d(cx, cy + ry), true);
-    p.Append(GR_Point2d(cx - k * rx, cy + ry), false);
-    p.Append(GR_Point2d(cx - rx, cy + k * ry), false);
-    p.Append(GR_Point2d(cx - rx, cy), true);
-    p.Append(GR_Point2d(cx - rx, cy - k * ry), false);
-    p.Append(GR_Point2d(cx - k * rx, cy - ry), false);
-    p.Append(GR_Point2d(cx, cy - ry), true);
-    p.Append(GR_Point2d(cx + k * rx, cy - ry), false);
-    p.Append(GR_Point2d(cx + rx, cy - k * ry), false);
-    p.Append(GR_Point2d(cx + rx, cy), true);
-    p.Append(GR_Point2d(cx + rx, cy + k * ry), false);
-    p.Append(GR_Point2d(cx + k * rx, cy + ry), false);
-    p.Append(GR_Point2d(cx, cy + ry), true);
+    p.Append(GR_Point2d(cx, y1), true);
+    p.Append(GR_Point2d(cx + h, y1), false);
+    p.Append(GR_Point2d(x1, cy + v), false);
+    p.Append(GR_Point2d(x1, cy), true);
+    p.Append(GR_Point2d(x1, cy - v), false);
+    p.Append(GR_Point2d(cx + h, y0), false);
+    p.Append(GR_Point2d(cx, y0), true);
+    p.Append(GR_Point2d(cx - h, y0), false);
+    p.Append(GR_Point2d(x0, cy - v), false);
+    p.Append(GR_Point2d(x0, cy), true);
+    p.Append(GR_Point2d(x0, cy + v), false);
+    p.Append(GR_Point2d(cx - h, y1), false);
+    p.Append(GR_Point2d(cx, y1), true);
     return p;
 }
 
+// The rectangle tool's outline, y up: from the lower right corner up, round the other way from the ellipse.
 GR_BezierPath2d Rectangle(double x0, double y0, double x1, double y1)
 {
     GR_BezierPath2d p;
-    GR_Point2d const corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    for (int i = 1; i < 5; ++i)
-        p.Append(GR_Segment2d(corners[i - 1], corners[i]));
+    for (GR_Point2d const& corner :
+         {GR_Point2d(x1, y0), GR_Point2d(x1, y1), GR_Point2d(x0, y1), GR_Point2d(x0, y0), GR_Point2d(x1, y0)})
+        p.Append(corner, true);
     return p;
 }
 
-// An outline drawn in a new layer of the drawing, then its inside painted as the paint tool paints it.
+// An outline added as the shape tools add theirs (one record, the pen's line style, a new layer at the top of
+// the drawing), then its inside painted as the paint tool paints it.
 bool DrawAndPaint(GR_VectorDrawingObj* drawing, GR_BezierPath2d const& outline, GR_LineStyle const& line,
                   GR_Layer::LayerType type, GR_Point2d const& inside, CM_ColorId_t fill)
 {
     GR_DrawingAccess access(nullptr);
     access.SetCurrentDrawing(drawing);
-    access.BeginOperations(GR_DrawingAccess::eNormalFill);
-    GR_Layer* const layer = access.CreateLayerAbove(type, nullptr);
-    GR_StrokeData stroke;
-    stroke.SetPath(outline);
-    stroke.SetLineStyle(line);
-    access.Insert(stroke, layer);
-    access.EndOperations(true);
-    GR_Contour* const region = GR_Paint(access, true, 0.0, 100.0).Paint(inside, layer);
+    auto* const stroke = new GR_StrokeData();
+    stroke->SetPath(outline);
+    stroke->SetLineStyle(line);
+    std::vector<GR_StrokeData*> records{stroke};
+    GR_Layer* const layer = access.CreateLayerAbove(records, type, nullptr);
+    if (!layer)
+    {
+        ADD_FAILURE() << "no layer for the shape";
+        return false;
+    }
+    // The paint tool's gap closing at its shipped setting, 8 pixels of a view showing 4 units a pixel.
+    GR_Contour* const region = GR_Paint(access, true, 32.0, 100.0).Paint(inside, layer);
     if (!region)
     {
         ADD_FAILURE() << "no region to paint at " << inside.x << " " << inside.y;
@@ -200,7 +215,9 @@ GR_LineStyle NoLine()
     return GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true);
 }
 
-bool MakeScene(CAnimationSetObj& project)
+// The scene in drawings of their own (the two circles in one), or every shape in one drawing, each in a layer
+// of its own as the tools add them.
+bool MakeScene(CAnimationSetObj& project, bool oneDrawing)
 {
     CDopeSheetObj& scene = *project.GetCurrentDopeSheet();
     CM_ColorId_t const red = Colour(project, CM_Rgba(230, 20, 20, 255));
@@ -210,18 +227,61 @@ bool MakeScene(CAnimationSetObj& project)
     CM_ColorId_t const glass = Colour(project, CM_Rgba(120, 20, 160, 128));
     CM_ColorId_t const ink = Colour(project, CM_Rgba(10, 10, 10, 255));
     GR_LineStyle const outline(GR_LineStyle::Thick, ink, 10.0f, true);
-    // The two circles are one drawing.
-    GR_VectorDrawingObj* const circles = NewDrawing(scene, "Circles");
-    return DrawAndPaint(NewDrawing(scene, "Rectangle"), Rectangle(300, -1500, 2100, 200), NoLine(),
+    GR_VectorDrawingObj* const circles = NewDrawing(scene, oneDrawing ? "Shapes" : "Circles");
+    auto const drawing = [&](char const* name) { return oneDrawing ? circles : NewDrawing(scene, name); };
+    return DrawAndPaint(drawing("Rectangle"), Rectangle(300, -1500, 2100, 200), NoLine(),
                         GR_Layer::eRectangleLayer, GR_Point2d(1200, -650), blue) &&
-           DrawAndPaint(NewDrawing(scene, "Ellipse"), Ellipse(-2100, -600, -300, 1300), outline,
+           DrawAndPaint(drawing("Ellipse"), Ellipse(-2100, -600, -300, 1300), outline,
                         GR_Layer::eEllipseLayer, GR_Point2d(-1200, 350), red) &&
            DrawAndPaint(circles, Ellipse(400, 500, 1200, 1300), NoLine(), GR_Layer::eEllipseLayer,
                         GR_Point2d(800, 900), green) &&
            DrawAndPaint(circles, Ellipse(-1800, -1500, -1100, -800), outline, GR_Layer::eEllipseLayer,
                         GR_Point2d(-1450, -1150), yellow) &&
-           DrawAndPaint(NewDrawing(scene, "Glass"), Rectangle(1500, -900, 2300, 800), NoLine(),
+           DrawAndPaint(drawing("Glass"), Rectangle(1500, -900, 2300, 800), NoLine(),
                         GR_Layer::eRectangleLayer, GR_Point2d(1900, 0), glass);
+}
+
+// For each shape of the movie, by the colours of its fills (as "r,g,b"): whether some of its edges carry a
+// fill on one side only, and whether some carry fills on both.
+struct Sides
+{
+    bool oneSided = false;
+    bool bothSides = false;
+};
+
+std::map<std::string, Sides> ShapeSides(QJsonObject const& movie)
+{
+    std::map<std::string, Sides> sides;
+    for (QJsonValue const& value : movie["tags"].toArray())
+    {
+        QJsonObject const shape = value.toObject()["shape"].toObject();
+        if (shape.isEmpty())
+            continue;
+        std::string colours;
+        for (QJsonValue const& fill : shape["initialStyles"].toObject()["fill"].toArray())
+        {
+            QJsonObject const c = fill.toObject()["color"].toObject();
+            char name[32];
+            std::snprintf(name, sizeof name, "%d,%d,%d;", c["r"].toInt(), c["g"].toInt(), c["b"].toInt());
+            colours += name;
+        }
+        Sides& found = sides[colours];
+        int left = 0;
+        int right = 0;
+        for (QJsonValue const& r : shape["records"].toArray())
+        {
+            QJsonObject const record = r.toObject();
+            if (record["type"].toInt() == 1)
+            {
+                left = record.contains("leftFill") ? record["leftFill"].toInt() : left;
+                right = record.contains("rightFill") ? record["rightFill"].toInt() : right;
+                continue;
+            }
+            found.oneSided = found.oneSided || ((left != 0) != (right != 0));
+            found.bothSides = found.bothSides || (left != 0 && right != 0);
+        }
+    }
+    return sides;
 }
 
 // The camera's picture of each frame of the project's current scene, by the software renderer.
@@ -280,9 +340,9 @@ double Share(QImage const& image, QRgb colour)
     return static_cast<double>(near) / (image.width() * image.height());
 }
 
-// Every drawing of the scene's vector levels taken up by an editor, as a view takes up the drawing it shows
-// (an imported drawing is merged with itself then), and its layers' regions drawn.
-void Redraw(CDopeSheetObj& scene)
+// Every drawing of the scene's vector levels taken up by an editor with the scene's palettes, as a view takes
+// up the drawing it shows (an imported drawing is merged with itself then), and its layers' regions drawn.
+void Redraw(CDopeSheetObj& scene, CM_PaletteList const* palettes)
 {
     for (CDopeSheetObj::LevelListElem const& element : scene.GetLevelList())
     {
@@ -296,7 +356,9 @@ void Redraw(CDopeSheetObj& scene)
             auto* const drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
             if (!drawing)
                 continue;
-            GR_DrawingAccess access(nullptr);
+            CGraphicOps ops;
+            ops.AttachPalettes(palettes, scene.GetDopeSheetId());
+            GR_DrawingAccess access(&ops);
             access.SetCurrentDrawing(drawing);
             for (GR_Layer* const layer : drawing->GetLayers())
                 layer->UpdateTopology();
@@ -319,11 +381,13 @@ protected:
     export_test::ExportFixture m_fixture;
     std::unique_ptr<CAnimationSetObj> m_project = scene_test::NewProject();
     CAnimationSetObj* m_previous = nullptr;
+
+    void RoundTrip(bool oneDrawing);
 };
 
-TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReopen)
+void FlashFillsRoundTripTest::RoundTrip(bool oneDrawing)
 {
-    ASSERT_TRUE(MakeScene(*m_project));
+    ASSERT_TRUE(MakeScene(*m_project, oneDrawing));
     AddCamera(*m_project->GetCurrentDopeSheet());
     std::vector<QImage> const drawn = CameraFrames(*m_project);
     ASSERT_EQ(drawn.size(), std::size_t{kFrames});
@@ -339,6 +403,24 @@ TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReope
                                            EX_ExporterBase::OrdinaryVideo));
         UT_String report;
         ASSERT_TRUE(exporter.DoExport(nullptr, &report, 0, EX_ExporterBase::OrdinaryVideo));
+    }
+    // In drawings of their own, the red ellipse's shape and the circles' carry their fills on one side of
+    // their outlines only.
+    QString why;
+    std::vector<QJsonObject> const answers =
+        oneDrawing ? std::vector<QJsonObject>() : test_support::SwfCheck({path}, why);
+    if (!oneDrawing && answers.empty())
+        std::printf("SWF reader not run: %s\n", why.toStdString().c_str());
+    else if (!oneDrawing)
+    {
+        ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+        std::map<std::string, Sides> const sides = ShapeSides(answers[0]["movie"].toObject());
+        for (std::string const shape : {"230,20,20;", "20,170,60;240,210,20;"})
+        {
+            auto const found = sides.find(shape);
+            ASSERT_NE(found, sides.end()) << "no shape of the fills " << shape;
+            EXPECT_TRUE(found->second.oneSided && !found->second.bothSides) << shape;
+        }
     }
 
     // Into a new project of the same camera.
@@ -360,7 +442,7 @@ TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReope
     // Drawn twice, saved, closed and opened again.
     for (int pass = 0; pass < 2; ++pass)
     {
-        Redraw(target);
+        Redraw(target, other->GetMainPaletteList());
         ASSERT_EQ(CameraFrames(*other).size(), std::size_t{kFrames});
     }
     test_support::ScopedTempRoot temp;
@@ -405,6 +487,17 @@ TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReope
         }
     }
     CAnimationSetObj::s_pAS = m_project.get();
+}
+
+TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReopen)
+{
+    RoundTrip(false);
+}
+
+// A translucent fill over another in the same drawing, and shapes beside them.
+TEST_F(FlashFillsRoundTripTest, FillsOfOneDrawingComeBackAndStay)
+{
+    RoundTrip(true);
 }
 
 } // namespace flash_fills_round_trip_test
