@@ -6,9 +6,12 @@
 #include "PanelTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace panel_test;
@@ -142,6 +145,30 @@ TEST_F(TextPanel, TypedSizeIsSentOnce)
     emit size->editingFinished();
     EXPECT_EQ(Subject().m_size, 48);
     EXPECT_EQ(m_tool.m_kinds, std::vector<int>{OB_FontPropUpdateData::eSize});
+
+    // Typed as a user types it: the shown value selected, digits, Return, and then leaving the field.
+    auto const leave = [size]
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(size, &out);
+    };
+    m_tool.m_kinds.clear();
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("60"));
+    QTest::keyClick(size, Qt::Key_Return);
+    leave();
+    EXPECT_EQ(size->value(), 60);
+    EXPECT_EQ(Subject().m_size, 60);
+    EXPECT_EQ(m_tool.m_kinds, std::vector<int>{OB_FontPropUpdateData::eSize});
+
+    // A size shown from a tool's report, and leaving the field untouched, send nothing.
+    m_tool.m_kinds.clear();
+    Subject().m_size = 24;
+    FUI_GlobalFontPropObservable.UpdateAllObserver(
+        &m_tool, OB_FontPropUpdateData(OB_FontPropUpdateData::eSize, false));
+    leave();
+    EXPECT_EQ(size->value(), 24);
+    EXPECT_TRUE(m_tool.m_kinds.empty());
 }
 
 TEST_F(TextPanel, ChangesReachTheOtherObserversByKind)

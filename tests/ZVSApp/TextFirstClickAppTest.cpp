@@ -1,8 +1,11 @@
 // The text tool's first click in a new project, in the running program on the test's own X server with a
-// window manager beside it: the cell of frame 1 holds no drawing yet; the text tool chosen on the drawing
-// tools' palette, a larger size set in the Text panel, one click in the drawing view and typing give a text
-// object holding what was typed, in the drawing the click made, as one "Create Drawing" step and the typing
-// after it. Save As, Close and Open keep the text.
+// window manager beside it: the cell of frame 1 holds no drawing yet; the drawing view opened with Ctrl+1,
+// the text tool chosen on the drawing tools' palette, the Text panel set as a user sets it (a size typed
+// into its size field and Return, a font chosen from its list), one click in the drawing view and typing
+// give a text object holding what was typed in that size and font, in the drawing the click made, as one
+// "Create Drawing" step and the typing after it. A new size typed into the panel while the text is edited
+// (and Tab) applies to what is typed next, and the typing goes on in the text, not in the panel. Save As,
+// Close and Open keep the text and its sizes.
 //
 // Pointer and keys are real X input (XTEST).
 #include "AS_CellIteratorObservable.h"
@@ -11,6 +14,7 @@
 #include "CAnimationSetObj.h"
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
+#include "FUI_FontPropObservable.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
@@ -24,12 +28,16 @@
 #include "WUI_LayoutManagerMacImpl.h"
 #include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
+#include "ZVS_Window.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +45,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace text_first_click_app_test
 {
@@ -98,10 +108,49 @@ QSpinBox* SizeField(bool inView = true)
     return nullptr;
 }
 
+// The size and font of each character of the drawing's first text object.
+std::vector<std::pair<unsigned int, unsigned int>> CharStyles(GR_VectorDrawingObj const* drawing)
+{
+    std::vector<std::pair<unsigned int, unsigned int>> styles;
+    if (drawing)
+        for (GR_TextNode* node = drawing->GetBottomTextNode(); node; node = node->GetNextTextNode())
+            if (GR_TextLayer const* const layer = node->GetTextLayer())
+            {
+                for (unsigned int i = 0; i < layer->getLength(); ++i)
+                {
+                    GR_TextLayer::TextCursorState const state = layer->getCharState(i);
+                    styles.emplace_back(state.size, state.fontIndex);
+                }
+                break;
+            }
+    return styles;
+}
+
+// The Text panel's font field, while its panel is open.
+QComboBox* FontField()
+{
+    for (QWidget* const widget : QApplication::allWidgets())
+        if (auto* const field = qobject_cast<QComboBox*>(widget))
+            if (field->objectName() == QStringLiteral("m_fontCombo") && field->isVisible() &&
+                field->isEnabled() && !field->visibleRegion().isEmpty())
+                return field;
+    return nullptr;
+}
+
+// The size field shows its value selected, after a double click on it, and has the keys.
+bool SizeFieldSelected()
+{
+    QSpinBox* const size = SizeField();
+    auto* const text = size ? size->findChild<QLineEdit*>() : nullptr;
+    return text && size->hasFocus() && text->hasSelectedText() && text->selectedText() == text->text();
+}
+
+constexpr int kFirstSize = 48;
+constexpr int kSecondSize = 60;
+
 struct Seen
 {
     bool emptyCell = false;
-    std::string typed;
     int objects = 0;
     std::size_t stepsAtStart = 0;
     std::size_t stepsAfterClick = 0;
@@ -109,6 +158,13 @@ struct Seen
     bool savedAs = false;
     bool reopened = false;
     std::string reopenedText;
+    int subjectSize = 0;
+    unsigned int fontChosen = 0;
+    unsigned int subjectFont = 0;
+    std::string typedFirst;
+    std::string typedMore;
+    std::vector<std::pair<unsigned int, unsigned int>> styles;
+    std::vector<std::pair<unsigned int, unsigned int>> reopenedStyles;
 };
 } // namespace
 
@@ -125,6 +181,8 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
     QString const base = sandbox.Folder() + QStringLiteral("/words");
     QString const projectFile = base + QStringLiteral(".zvpd/words.zvp");
     QString const words = QStringLiteral("Hello");
+    QString const more = QStringLiteral(" World");
+    std::string const all = (words + more).toStdString();
 
     ZVSApplication* program = nullptr;
     auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
@@ -145,11 +203,15 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         CDrawTool* const tool = tools().GetTool(tools().GetToolType(), id);
         return tool && tools().GetDrawingTool() == tool && tools().IsCurrentToolManager();
     };
+    auto const subject = [] { return FUI_GlobalFontPropObservable.Properties(); };
+    auto const doubleClickSize = [&]
+    {
+        QSpinBox* const size = SizeField();
+        input.DoubleClick(size->mapToGlobal(QPoint(size->width() / 3, size->height() / 2)));
+    };
     QElapsedTimer clock;
     clock.start();
     qint64 typedAt = 0;
-    int sizeBefore = 0;
-    int sizeSet = 0;
 
     Journey journey;
     journey.Then(
@@ -161,8 +223,8 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         },
         [&]
         {
-            program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
             program->GetMainWindow()->activateWindow();
+            input.Tap(Qt::Key_1, Qt::ControlModifier);
         });
     journey.Then(
         "canvas shown",
@@ -175,12 +237,11 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         {
             seen.emptyCell = AS_GlobalCellIteratorObservable.GetDrawing() == nullptr;
             seen.stepsAtStart = undo().GetUndoCount();
-            editor()->giveFocus2ChildWidget();
             QToolButton* const button = TextToolButton(*program);
             input.Click(button->mapToGlobal(button->rect().center()));
         });
-    // The text tool shows the Text panel; the user sets a larger size there with the size field's up arrow.
-    // The panel shares its dock with others: its tab comes to the front, as the user clicks it.
+    // The text tool shows the Text panel. The panel shares its dock with others: its tab comes to the front,
+    // as the user clicks it.
     journey.Then(
         "text panel open", [&] { return toolIs(DT_DrawingToolManager::eTextTool) && SizeField(false); },
         [&]
@@ -192,20 +253,50 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
                     break;
                 }
         });
+    // The user types the size: a double click selects the shown value, the digits replace it and Return
+    // takes it.
     journey.Then(
-        "text panel", [&] { return SizeField() && idle(); },
+        "text panel", [&] { return SizeField() && idle(); }, doubleClickSize);
+    journey.Then(
+        "size field selected", [&] { return SizeFieldSelected() && idle(); },
         [&]
         {
-            QSpinBox* const size = SizeField();
-            sizeBefore = size->value();
-            input.Click(size->mapToGlobal(QPoint(size->width() - 6, size->height() / 4)));
+            input.Type(QString::number(kFirstSize));
+            input.Tap(Qt::Key_Return);
+            typedAt = clock.elapsed();
         });
     journey.Then(
-        "size set", [&] { return SizeField() && SizeField()->value() > sizeBefore && idle(); },
+        "size typed",
         [&]
         {
-            sizeSet = SizeField()->value();
-            input.Click(at(0.4, 0.5));
+            return (SizeField()->value() == kFirstSize && subject().m_size == kFirstSize) ||
+                   clock.elapsed() > typedAt + 5000;
+        },
+        [&]
+        {
+            seen.subjectSize = subject().m_size;
+            QComboBox* const fonts = FontField();
+            input.Click(fonts->mapToGlobal(fonts->rect().center()));
+        });
+    // The font is chosen with a click on its entry in the font field's list.
+    journey.Then(
+        "font list open", [&] { return FontField() && FontField()->view()->isVisible() && idle(); },
+        [&]
+        {
+            QComboBox* const fonts = FontField();
+            seen.fontChosen = fonts->count() > 1 ? 1 : 0;
+            QAbstractItemView* const list = fonts->view();
+            QModelIndex const item = fonts->model()->index(int(seen.fontChosen), 0);
+            list->scrollTo(item);
+            input.Click(list->viewport()->mapToGlobal(list->visualRect(item).center()));
+        });
+    // The keyboard focus is still in the panel when the user clicks in the view.
+    journey.Then(
+        "font chosen", [&] { return FontField() && !FontField()->view()->isVisible() && idle(); },
+        [&]
+        {
+            seen.subjectFont = subject().m_fontIndex;
+            input.Click(at(0.3, 0.5));
         });
     // The click made the drawing and its text object, and the tool takes the keys.
     journey.Then(
@@ -217,17 +308,41 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
             input.Type(words);
             typedAt = clock.elapsed();
         });
-    // The select tool's command ends the typing.
+    // While the text is edited, a larger size typed into the panel (and Tab) is for what is typed next; the
+    // typing goes on without another click in the view.
     journey.Then(
         "typed",
         [&] { return TextOf(CurrentDrawing()) == words.toStdString() || clock.elapsed() > typedAt + 5000; },
+        [&]
+        {
+            seen.typedFirst = TextOf(CurrentDrawing());
+            doubleClickSize();
+        });
+    journey.Then(
+        "size field selected again", [&] { return SizeFieldSelected() && idle(); },
+        [&]
+        {
+            input.Type(QString::number(kSecondSize));
+            input.Tap(Qt::Key_Tab);
+        });
+    journey.Then(
+        "second size", [&] { return subject().m_size == kSecondSize && idle(); },
+        [&]
+        {
+            input.Type(more);
+            typedAt = clock.elapsed();
+        });
+    // The select tool's command ends the typing.
+    journey.Then(
+        "typed more", [&] { return TextOf(CurrentDrawing()) == all || clock.elapsed() > typedAt + 5000; },
         [&] { program->GetAccelerators().GetAction(QStringLiteral("selectTool"))->activateAction(); });
     journey.Then(
         "select tool", [&] { return toolIs(DT_DrawingToolManager::eSelectTool); },
         [&]
         {
-            seen.typed = TextOf(CurrentDrawing());
+            seen.typedMore = TextOf(CurrentDrawing());
             seen.objects = TextObjects(CurrentDrawing());
+            seen.styles = CharStyles(CurrentDrawing());
             AnswerFileDialog(base);
             seen.savedAs = program->GetWorkingDoc()->saveAs();
             bool asked = false;
@@ -248,6 +363,7 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         {
             seen.reopened = true;
             seen.reopenedText = TextOf(CurrentDrawing());
+            seen.reopenedStyles = CharStyles(CurrentDrawing());
             PressQuit(*program);
         });
 
@@ -270,14 +386,26 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(journey.Done()) << "stopped waiting for: " << journey.Stage();
     EXPECT_TRUE(seen.emptyCell) << "the cell held a drawing before the click";
+    // The typed size and the chosen font are the panel's.
+    EXPECT_EQ(seen.subjectSize, kFirstSize);
+    EXPECT_EQ(seen.subjectFont, seen.fontChosen);
     // One step made the drawing with its text object; the typing went into it.
     EXPECT_EQ(seen.stepsAfterClick, seen.stepsAtStart + 1);
     EXPECT_EQ(seen.clickLabel, QStringLiteral("Create Drawing"));
-    EXPECT_EQ(seen.typed, words.toStdString());
+    EXPECT_EQ(seen.typedFirst, words.toStdString());
+    EXPECT_EQ(seen.typedMore, all) << "the typing after the panel's second size went elsewhere";
     EXPECT_EQ(seen.objects, 1);
+    // "Hello" in the first size, " World" in the second, all in the chosen font.
+    std::vector<std::pair<unsigned int, unsigned int>> expected;
+    for (int i = 0; i < words.size(); ++i)
+        expected.emplace_back(kFirstSize, seen.fontChosen);
+    for (int i = 0; i < more.size(); ++i)
+        expected.emplace_back(kSecondSize, seen.fontChosen);
+    EXPECT_EQ(seen.styles, expected);
     EXPECT_TRUE(seen.savedAs);
     ASSERT_TRUE(seen.reopened);
-    EXPECT_EQ(seen.reopenedText, words.toStdString());
+    EXPECT_EQ(seen.reopenedText, all);
+    EXPECT_EQ(seen.reopenedStyles, expected);
 }
 
 TEST(TextFirstClick, TheFirstClickInAnEmptyCellTakesTheTypingOnTheDisplay)

@@ -146,6 +146,8 @@ bool CDrawTool::AddFromStore(CPersistentStore&)
     return false;
 }
 
+void CDrawTool::SetFontProperties(OB_FontPropUpdateData const&) {}
+
 bool CDrawTool::SelectionExist()
 {
     return false;

@@ -25,6 +25,7 @@ class DT_ToolContext;
 class GR_DrawingAccess;
 class GR_StrokeData;
 class OB_ElementStyleUpdateData;
+struct OB_FontPropUpdateData;
 class OB_PenStyleUpdateData;
 class UT_Id;
 
@@ -109,6 +110,8 @@ public:
     virtual void GetPenStyle();
     virtual void SerializeToStore(CPersistentStore& store);
     virtual bool AddFromStore(CPersistentStore& store);
+    // A change made in the Text panel; the tools that edit text apply it.
+    virtual void SetFontProperties(OB_FontPropUpdateData const& update);
     virtual bool SelectionExist();
     virtual void SetEmptySelection();
     virtual bool SelectAll();

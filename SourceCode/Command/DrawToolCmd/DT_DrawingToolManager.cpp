@@ -77,6 +77,7 @@ DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* project)
     GR_GlobalElementStyleObservable::Instance().AddObserver(this);
     if (m_project && m_project->GetDopeSheetNotifProxy())
         m_project->GetDopeSheetNotifProxy()->AddObserver(this);
+    FUI_GlobalFontPropObservable.AddObserver(this);
     InitPredefinedTools();
     m_overrideMode = false;
     m_oneShotDropper = false;
@@ -97,6 +98,7 @@ DT_DrawingToolManager::~DT_DrawingToolManager()
     GR_GlobalElementStyleObservable::Instance().RemoveObserver(this);
     if (m_project && m_project->GetDopeSheetNotifProxy())
         m_project->GetDopeSheetNotifProxy()->RemoveObserver(this);
+    FUI_GlobalFontPropObservable.RemoveObserver(this);
 }
 
 void DT_DrawingToolManager::BuildToolGroups()
@@ -1059,6 +1061,12 @@ void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& d
     }
     DeleteStrokePreview();
     InvalidateView();
+}
+
+void DT_DrawingToolManager::OnUpdateFontProperties(OB_FontPropUpdateData const& data)
+{
+    if (m_tool)
+        m_tool->SetFontProperties(data);
 }
 
 void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data)

@@ -10,6 +10,7 @@
 #include "CDrawTool.h"
 #include "DT_ToolManager.h"
 #include "DT_ToolsSettings.h"
+#include "FUI_FontPropObservable.h"
 #include "GR_DrawingAccess.h"
 #include "GR_GlobalElementStyleObservable.h"
 #include "GR_GlobalPenStyleObservable.h"
@@ -40,7 +41,8 @@ class DT_DrawingToolManager : public DT_ToolManager,
                               public AS_CellIteratorObserverInterface,
                               public GR_PenStyleObserverInterface,
                               public GR_ElementStyleObserverInterface,
-                              public AS_DopeSheetObserverInterface
+                              public AS_DopeSheetObserverInterface,
+                              public FUI_FontPropObserverInterface
 {
     Q_OBJECT
 
@@ -207,6 +209,8 @@ public:
     void OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data) override;
     void OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data) override;
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+    // A change made in the Text panel goes to the current tool.
+    void OnUpdateFontProperties(OB_FontPropUpdateData const& data) override;
 
     // Drop preview, written by the editor window while something is dragged over it.
     float m_previewOffset[3] = {0.0f, 0.0f, 0.0f};

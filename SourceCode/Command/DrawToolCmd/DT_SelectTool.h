@@ -40,7 +40,7 @@ public:
     void SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const& data) override;
     void SmoothSelection() override;
     // Applies a font-panel change to every selected text object.
-    void SetFontProperties(OB_FontPropUpdateData const& update);
+    void SetFontProperties(OB_FontPropUpdateData const& update) override;
     bool IsSupportingFeature(Feature feature) override;
     bool LockedDrawingAware() override;
     bool StoreSelection(CPersistentStore& store) override;

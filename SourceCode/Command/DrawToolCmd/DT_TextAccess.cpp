@@ -655,8 +655,9 @@ void DT_TextAccess::updateFontTab()
         m_fontProperties.m_lineSpacing = static_cast<int>(m_current->getLineSpacing());
     }
     FUI_GlobalFontPropObservable.Properties() = m_fontProperties;
+    // The caret's style is shown in the Text panel; the tools, which reported it, are not told again.
     OB_FontPropUpdateData fontData(OB_FontPropUpdateData::eAll, false);
-    FUI_GlobalFontPropObservable.UpdateAllObserver(nullptr, fontData);
+    FUI_GlobalFontPropObservable.UpdateAllObserver(&m_context->GetManager(), fontData);
     if (CPenStyle* const pen = CurrentPen())
     {
         pen->SetColorID(m_fontProperties.m_colorId);

@@ -222,7 +222,7 @@ void DT_TextTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point,
     {
         DT_VectorToolContext* const vector = dynamic_cast<DT_VectorToolContext*>(&GetCurrentToolContext());
         if (!m_access && vector)
-            m_access = vector->GetCurrentTextAccess();
+            FetchAccess(*vector);
         if (m_access && m_access->PointIsOnText(p, false))
         {
             m_access->StartHighlighting(p);
@@ -238,7 +238,7 @@ void DT_TextTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point,
                 undo->OpenUndoMark();
             bool existed = false;
             GetCurrentToolContext().LoadDrawingObj(&existed);
-            m_access = vector->GetCurrentTextAccess();
+            FetchAccess(*vector);
             m_access->CreateNewTextObject(m_anchor, m_anchor, existed, nullptr, GR_Vector2d());
             if (undo)
                 undo->CloseUndoMark(UT_String(existed ? tr("New Text Object") : tr("Create Drawing")));
@@ -340,7 +340,7 @@ void DT_TextTool::OnLButtonDblClk(PL_Keyboard::Flags, UT_Point const& point)
         m_access->SetFixedWidthMode(false);
     if (!m_access)
         if (auto* const vector = dynamic_cast<DT_VectorToolContext*>(&GetCurrentToolContext()))
-            m_access = vector->GetCurrentTextAccess();
+            FetchAccess(*vector);
     if (m_access && m_access->PointIsOnText(p, true))
     {
         m_access->SelectAll();
@@ -350,19 +350,23 @@ void DT_TextTool::OnLButtonDblClk(PL_Keyboard::Flags, UT_Point const& point)
     Invalidate();
 }
 
+void DT_TextTool::FetchAccess(DT_VectorToolContext& vector)
+{
+    m_access = vector.GetCurrentTextAccess();
+    // The access gives the keyboard back to the view after a change in the Text panel, so that the typing
+    // goes on in the text: whichever way it was first fetched, it knows the view's window.
+    if (GetCurrentToolContext().GetCanvas())
+        if (CCanvasViewInterface* const view = GetCurrentToolContext().GetManager().GetDrawingView())
+            m_access->SetWindow(view->GetWindow());
+}
+
 void DT_TextTool::ResetTool()
 {
     if (m_access)
         m_access->ResetCurrentTextLayer();
     if (GetCurrentToolContext().GetCanvas())
         if (auto* const vector = dynamic_cast<DT_VectorToolContext*>(&GetCurrentToolContext()))
-        {
-            m_access = vector->GetCurrentTextAccess();
-            CCanvas* const canvas = GetCurrentToolContext().GetCanvas();
-            CCanvasViewInterface* const view = GetCurrentToolContext().GetManager().GetDrawingView();
-            if (canvas && view)
-                m_access->SetWindow(view->GetWindow());
-        }
+            FetchAccess(*vector);
     StopTyping();
     if (CCanvasViewInterface* const view = GetCurrentToolContext().GetManager().GetDrawingView())
         view->ReleaseOverlayWindow();

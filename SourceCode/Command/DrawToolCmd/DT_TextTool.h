@@ -11,6 +11,7 @@
 #include <QTimer>
 
 class DT_TextAccess;
+class DT_VectorToolContext;
 class OB_FontPropUpdateData;
 class UT_String;
 
@@ -44,7 +45,7 @@ public:
     void Draw(CGraphicOps& ops) override;
     RM_CursorManagerInterface::Cursor GetCursor(UT_Point const& point) override;
     void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data) override;
-    void SetFontProperties(OB_FontPropUpdateData const& update);
+    void SetFontProperties(OB_FontPropUpdateData const& update) override;
     bool SelectionExist() override;
     void SetEmptySelection() override;
     bool SelectAll() override;
@@ -68,6 +69,8 @@ public slots:
     void OnBlinkTimeout();
 
 private:
+    // The text access of the vector tool context, given the view's window.
+    void FetchAccess(DT_VectorToolContext& vector);
     GR_Point2d Model(UT_Point const& point) const;
     void RefreshCorners();
     void RestartBlink();

@@ -155,6 +155,11 @@ void FUI_FontTabDlg::FinishCreate()
     if (m_sizeSpin)
         connect(m_sizeSpin, &QSpinBox::editingFinished, this, &FUI_FontTabDlg::OnSizeChanged);
 
+    for (QSpinBox* spin :
+         {m_sizeSpin, m_kernSpin, m_indentSpin, m_lineSpacingSpin, m_leftMarginSpin, m_rightMarginSpin})
+        if (spin)
+            connect(spin, &QSpinBox::valueChanged, this, [this, spin] { m_edited.insert(spin); });
+
     FontManager::getAvailableFonts(m_fonts);
     if (m_fonts && m_fontCombo)
         for (auto const& font : *m_fonts)
@@ -192,7 +197,7 @@ void FUI_FontTabDlg::OnFontSelChanged(int index)
 
 void FUI_FontTabDlg::OnSizeChanged()
 {
-    if (!m_sizeSpin)
+    if (!m_sizeSpin || !TakeEdit(m_sizeSpin))
         return;
     Subject().m_size = m_sizeSpin->value();
     Send(OB_FontPropUpdateData::eSize);
@@ -312,7 +317,7 @@ void FUI_FontTabDlg::OnOutlineColor(QColor colour)
 
 void FUI_FontTabDlg::OnIndentChanged()
 {
-    if (!m_indentSpin)
+    if (!m_indentSpin || !TakeEdit(m_indentSpin))
         return;
     Subject().m_indent = m_indentSpin->value();
     Send(OB_FontPropUpdateData::eIndent);
@@ -320,7 +325,7 @@ void FUI_FontTabDlg::OnIndentChanged()
 
 void FUI_FontTabDlg::OnLineSpacingChanged()
 {
-    if (!m_lineSpacingSpin)
+    if (!m_lineSpacingSpin || !TakeEdit(m_lineSpacingSpin))
         return;
     Subject().m_lineSpacing = m_lineSpacingSpin->value();
     Send(OB_FontPropUpdateData::eLineSpacing);
@@ -328,7 +333,7 @@ void FUI_FontTabDlg::OnLineSpacingChanged()
 
 void FUI_FontTabDlg::OnLeftMarginChanged()
 {
-    if (!m_leftMarginSpin)
+    if (!m_leftMarginSpin || !TakeEdit(m_leftMarginSpin))
         return;
     Subject().m_leftMargin = m_leftMarginSpin->value();
     Send(OB_FontPropUpdateData::eLeftMargin);
@@ -336,7 +341,7 @@ void FUI_FontTabDlg::OnLeftMarginChanged()
 
 void FUI_FontTabDlg::OnRightMarginChanged()
 {
-    if (!m_rightMarginSpin)
+    if (!m_rightMarginSpin || !TakeEdit(m_rightMarginSpin))
         return;
     Subject().m_rightMargin = m_rightMarginSpin->value();
     Send(OB_FontPropUpdateData::eRightMargin);
@@ -344,7 +349,7 @@ void FUI_FontTabDlg::OnRightMarginChanged()
 
 void FUI_FontTabDlg::OnKernChanged()
 {
-    if (!m_kernSpin)
+    if (!m_kernSpin || !TakeEdit(m_kernSpin))
         return;
     Subject().m_kerning = m_kernSpin->value();
     Send(OB_FontPropUpdateData::eKerning);
@@ -447,7 +452,13 @@ void FUI_FontTabDlg::ShowSpin(QSpinBox* spin, int value, void (FUI_FontTabDlg::*
     // A value shown from the subject is not a change of the user's: the connection is cut meanwhile.
     disconnect(spin, &QSpinBox::editingFinished, this, slot);
     spin->setValue(value);
+    m_edited.erase(spin);
     connect(spin, &QSpinBox::editingFinished, this, slot);
+}
+
+bool FUI_FontTabDlg::TakeEdit(QSpinBox* spin)
+{
+    return m_edited.erase(spin) > 0;
 }
 
 void FUI_FontTabDlg::OnUpdateFontProperties(OB_FontPropUpdateData const& notification)

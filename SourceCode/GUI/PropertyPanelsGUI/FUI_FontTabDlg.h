@@ -6,6 +6,8 @@
 #include "FontManager.h"
 #include "GUT_PropertyPanel.h"
 
+#include <set>
+
 class GUT_CmdUI;
 class QAbstractButton;
 class QCheckBox;
@@ -53,6 +55,8 @@ private:
     bool HasFace(unsigned int face) const { return (m_styleMask & face) != 0; }
     void ChooseAlignment(int alignment);
     void ShowSpin(QSpinBox* spin, int value, void (FUI_FontTabDlg::*slot)());
+    // True once per change of the field's value: Return and then leaving the field end one edit.
+    bool TakeEdit(QSpinBox* spin);
 
     bool m_exclusiveStyles = false;
     unsigned int m_styleMask = 0;
@@ -75,4 +79,6 @@ private:
     QSpinBox* m_rightMarginSpin = nullptr;
     FontManager::FontList const* m_fonts = nullptr;
     bool m_observing = false;
+    // The number fields whose value changed since it was last sent or shown from the subject.
+    std::set<QSpinBox const*> m_edited;
 };
