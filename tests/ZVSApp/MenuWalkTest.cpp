@@ -227,7 +227,18 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                              staleReasons.push_back((item.id + where).toStdString());
                      };
                      for (Item const& item : items)
+                     {
+                         UT_UndoRedoManager* const undo = project->GetUndoRedoManager();
+                         std::size_t const steps = undo->GetUndoCount();
                          tryItem(item, nullptr);
+                         // An element an Element item made goes again, so that the items after it find the
+                         // walk's scene with its drawing first, as the Edit walk below expects it.
+                         if (item.menu == QStringLiteral("Element") && undo->GetUndoCount() > steps)
+                         {
+                             undo->Undo();
+                             QTest::qWait(30);
+                         }
+                     }
                      // The Edit menu again in each canvas view, that view holding the focus.
                      QSet<QString> const kOnASelection = {
                          QStringLiteral("editCut"), QStringLiteral("editCopy"), QStringLiteral("editClear"),
@@ -280,8 +291,9 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          QTest::qWait(30);
                          // The chain of command starts at the focus; the offscreen platform may give no
                          // window the keyboard, so the chain is told where the user's focus is.
-                         if (QApplication::focusWidget() != canvas)
-                             FocusSniffer::s_focusWidget = canvas;
+                         // The Element menu's items before went to the timeline, which the chain may still
+                         // start from: it starts at the canvas, as the user's click there would make it.
+                         FocusSniffer::s_focusWidget = canvas;
                          for (Item const& item : items)
                              if (item.menu == QStringLiteral("Edit"))
                              {
