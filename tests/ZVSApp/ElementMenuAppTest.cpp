@@ -262,8 +262,10 @@ TEST(ElementMenuOnTheDisplay, TheElementMenuMakesEveryElementEachInOneStep)
                 }
                 std::map<int, int> after = LevelsByType(*program);
                 one.ofItsType = kind.type < 0 ? 0 : after[kind.type] - (*before)[kind.type];
-                // A skeleton comes with its two groups, an effect with nothing else.
-                int const groups = kind.type == AS_DopeSheetLevelType::eSkeleton ? 2 : 0;
+                // A skeleton comes with its bone and skin groups, a clipping effect with the group of its
+                // mattes: groups are not elements of their own.
+                int const groups =
+                    after[AS_DopeSheetLevelType::eParamGroup] - (*before)[AS_DopeSheetLevelType::eParamGroup];
                 one.others = Total(after) - Total(*before) - one.ofItsType - groups;
                 one.steps = undoCount() - *stepsBefore;
                 made.push_back(one);

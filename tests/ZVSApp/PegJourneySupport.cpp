@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRect>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -122,17 +121,6 @@ QPoint CellOnScreen(MainApplication const& application, AS_DopeSheetLevelObj con
     return tracks.GetWidget()->mapToGlobal(QPoint(
         tracks.GetControl().GetPositionX() + frame * cell + cell / 2,
         TL_TimelineViewBase::kTop + row * TL_Layer::GetLayerHeight() + TL_Layer::GetLayerHeight() / 2));
-}
-
-QWidget* ToolButton(QString const& text)
-{
-    for (QWidget* const widget : QApplication::allWidgets())
-        if (auto* const button = qobject_cast<QToolButton*>(widget))
-            if (button->isVisible() && button->defaultAction() &&
-                button->defaultAction()->text().remove(QLatin1Char('&')) == text &&
-                !button->visibleRegion().isEmpty())
-                return button;
-    return nullptr;
 }
 
 // The open popup menu's item of that text, once the menu is up.

@@ -38,8 +38,6 @@ AS_PegLevelObj* ThePeg(MainApplication const& application);
 QPoint RowOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level);
 // The middle of a frame's cell (frame 1 is 0) in a level's row of the timeline's tracks view, on the screen.
 QPoint CellOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level, int frame);
-// A visible tool button of the window whose action has that text (without its '&'); null without one.
-QWidget* ToolButton(QString const& text);
 // The open popup menu's item of that text, once the menu is up.
 QAction* PopupItem(QString const& text);
 QPoint PopupItemAt(QAction* item);

@@ -2,7 +2,7 @@
 // with a window manager, as a user does it: a rectangle drawn in the camera view under a peg; the peg chosen;
 // the Rotate tool (Shift+O) shows its cue, and the button pressed on the cue's handle and swung a twelfth of
 // a turn about the pivot turns the peg in one "Rotate Peg" step, the angle keyed at the frame (the Properties
-// panel's Rotation field is the static rotation, which stays). The transform tool (Shift+T) acts on the
+// panel's Rotation field shows it). The transform tool (Shift+T) acts on the
 // drawing element itself the same way: its corner handle scales the element and its top side skews it, each
 // drag one "Transform" step.
 //
@@ -490,6 +490,7 @@ void RunOnDisplay(char const* filter)
     if (!server.StartWindowManager())
         GTEST_SKIP() << "no window manager: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, filter);
+    std::printf("%s\n", run.output.c_str());
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
@@ -557,9 +558,9 @@ TEST(StagingHandlesOnTheDisplay, TheRotateToolsHandleTurnsThePeg)
     EXPECT_EQ(turned.label, QStringLiteral("Rotate Peg"));
     EXPECT_NEAR(turned.model, -30.0, 3.0);
     EXPECT_EQ(turned.second, 1.0) << "the drag left the peg selected";
-    // The drag keys the rotation at the frame; the Rotation field of Properties is the peg's static rotation,
-    // which the drag leaves as it was.
-    EXPECT_NEAR(turned.field, session.peg ? 0.0 : 0.0, 0.01);
+    // The drag keys the rotation at the frame; the Rotation field of Properties shows the peg's rotation at
+    // the frame, the keyed one with the static one.
+    EXPECT_NEAR(turned.field, turned.model, 0.01);
 }
 
 TEST(StagingHandles, TheRotateToolsHandleTurnsThePegOnTheDisplay)
@@ -672,12 +673,12 @@ TEST(StagingHandles, TheTransformToolsCornerScalesAndItsSideSkewsTheElementOnThe
     RunOnDisplay("StagingHandlesOnTheDisplay.TheTransformToolsCornerScalesAndItsSideSkewsTheElement");
 }
 
-// The transform tool's handles on a figure drawn away from its pivot and hung under a parent peg from the
-// Element menu, as they show: a corner dragged 50 pixels away from the pivot scales by the ratio of its
-// distances from the pivot, the circle at the end of the rotation stalk swung through 30 degrees about the
-// pivot turns the figure by 30 degrees, the top side dragged along leans it; each is one "Transform" step and
-// the Properties panel shows each new value at once. A press and release on a handle that moves nothing
-// records nothing.
+// The transform tool's handles on a figure drawn away from the middle and hung under a parent peg from the
+// Element menu, the peg current as New Parent Peg leaves it, as they show: a corner dragged 50 pixels away
+// from the pivot scales by the ratio of its distances from the pivot, the circle at the end of the rotation
+// stalk swung through 30 degrees about the pivot turns the figure by 30 degrees, the top side dragged along
+// leans it; each is one "Transform" step and the Properties panel shows each new value at once. A press and
+// release on a handle that moves nothing records nothing.
 TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLook)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
@@ -692,7 +693,8 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         return dynamic_cast<SP_CanvasTransformTool*>(
             session.SceneTools()->GetTool(SP_ScenePlanningToolManager::eTransformTool));
     };
-    auto const element = [&session] { return dynamic_cast<AS_PegLevelBase*>(session.drawing); };
+    // The new parent peg is the current level, as New Parent Peg leaves it: the handles act on it.
+    auto const element = [&session] { return dynamic_cast<AS_PegLevelBase*>(session.peg); };
     auto const pivotOnScreen = [&]
     {
         VS_Vector const pivot = tool()->GetWorldPivot();
@@ -702,7 +704,6 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
     session.steps.push_back({[] { return true; },
                              [&]
                              {
-                                 session.Choose(session.drawing);
                                  session.Editor()->giveFocus2ChildWidget();
                                  session.input.MoveTo(session.At(0.05, 0.95));
                                  session.input.Tap(Qt::Key_T, Qt::ShiftModifier);
@@ -711,11 +712,11 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
                              {
                                  return session.SceneToolIs(SP_ScenePlanningToolManager::eTransformTool) &&
                                         tool() && !tool()->GetBoundingBox().IsEmpty() &&
-                                        ShownPage<CElementTabDlg>();
+                                        ShownPage<CPegTabDlg>();
                              },
                              [&]
                              {
-                                 RaiseDock(ShownPage<CElementTabDlg>());
+                                 RaiseDock(ShownPage<CPegTabDlg>());
                                  GR_Box2d const box = tool()->GetBoundingBox();
                                  width = session.OnScreen(VS_Vector(float(box.GetMax().x), 0.0f, 0.0f)).x() -
                                          session.OnScreen(VS_Vector(float(box.GetMin().x), 0.0f, 0.0f)).x();
@@ -756,7 +757,7 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         {
             into.model = element()->GetPegScaleEWValueAt(0) * element()->GetPegStaticScaleEW();
             into.second = element()->GetPegScaleNSValueAt(0) * element()->GetPegStaticScaleNS();
-            into.field = FieldValue<CElementTabDlg>("scaleEW");
+            into.field = FieldValue<CPegTabDlg>("scaleEW");
         },
         scaled);
     double rotationBefore = std::nan("");
@@ -774,7 +775,7 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         [&](Dragged& into)
         {
             into.model = element()->GetPegRotationAngleValueAt(0) + element()->GetPegStaticRotation();
-            into.field = FieldValue<CElementTabDlg>("rotation");
+            into.field = FieldValue<CPegTabDlg>("rotation");
         },
         turned);
     Dragged skewed;
@@ -795,7 +796,7 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         [&](Dragged& into)
         {
             into.model = element()->GetPegSkewingAngleValueAt(0) + element()->GetPegStaticSkewing();
-            into.field = FieldValue<CElementTabDlg>("skew");
+            into.field = FieldValue<CPegTabDlg>("skewing");
         },
         skewed);
     session.Quit();
@@ -803,6 +804,11 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
     EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
     ASSERT_TRUE(session.ready) << session.run.err;
     ASSERT_TRUE(still.done && scaled.done && turned.done && skewed.done) << session.run.err;
+    std::printf(
+        "width %.1f distance %.1f scale %.4f %.4f (field %.3f) turn %.2f (field %.2f) skew %.2f (field %.2f) "
+        "steps %zu %zu %zu %zu\n",
+        width, distance, scaled.model, scaled.second, scaled.field, turned.model - rotationBefore,
+        turned.field, skewed.model, skewed.field, still.steps, scaled.steps, turned.steps, skewed.steps);
     EXPECT_NEAR(width, 200.0, 4.0) << "the figure's width on the screen";
     EXPECT_EQ(still.steps, 0u) << "a press that moved nothing recorded " << still.label.toStdString();
     // The corner's distances from the pivot, before and after: their ratio is the scale, on both axes.
