@@ -291,9 +291,8 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          QTest::qWait(30);
                          // The chain of command starts at the focus; the offscreen platform may give no
                          // window the keyboard, so the chain is told where the user's focus is.
-                         // The Element menu's items before went to the timeline, which the chain may still
-                         // start from: it starts at the canvas, as the user's click there would make it.
-                         FocusSniffer::s_focusWidget = canvas;
+                         if (QApplication::focusWidget() != canvas)
+                             FocusSniffer::s_focusWidget = canvas;
                          for (Item const& item : items)
                              if (item.menu == QStringLiteral("Edit"))
                              {

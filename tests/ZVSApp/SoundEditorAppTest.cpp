@@ -296,6 +296,10 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                     order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
                     ASSERT_GT(level->Import(PL_FileSpec(UT_String(tone)), 0), 0);
                     ASSERT_EQ(level->GetSoundCells().size(), 1u);
+                    // Its waveform known already, as the timeline's waveforms leave it: the editor opens
+                    // with nothing to summarise.
+                    ASSERT_TRUE(level->GetSoundCells()[0].GetSoundBuffer()->ComputeWaveForm(nullptr));
+                    ASSERT_TRUE(level->GetSoundCells()[0].GetSoundBuffer()->IsDisplayable());
                     stopBefore = static_cast<long>(level->GetSoundCells()[0].GetStopFrame());
                     ASSERT_TRUE(SelectColumnOf(level));
                     stepsBefore = project.GetUndoRedoManager()->GetUndoCount();

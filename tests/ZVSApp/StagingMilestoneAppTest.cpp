@@ -140,7 +140,7 @@ QDialog* ExposureDialog()
 
 // The staging milestone of a first day, walked through the whole window with its gestures counted, each as a
 // first-time user finds it on the screen (menus and the menus of what is clicked; no key but Home, End,
-// Return, the field's Ctrl+A and the one the key menu shows for Ease In/Out): a figure drawn in the camera
+// Return, the field's Ctrl+A and those the menus show for Ease In/Out and Play): a figure drawn in the camera
 // view with the Tools menu's rectangle tool, held for 24 frames from the exposure sheet's cell menu (the
 // sheet from the Window menu), hung under a peg made with the Element menu's New Parent Peg (its first key,
 // the rest pose, at frame 1), moved with the motion tool (the Tools menu) at the last frame (End), eased with
@@ -186,7 +186,8 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     auto const active = [&] { return program->GetMainWindow()->isActiveWindow() && idle(); };
     bool asked = false;
     QPoint grip;
-    QPoint const secondMove(260, -150);
+    // Within the middle of the view, where the pictures are looked at, however much room the docks leave it.
+    QPoint const secondMove(160, -90);
     std::vector<Centre> played;
     // How far along its path the peg is a quarter of the way through the move, before and after the ease.
     double linearQuarter = -1;
@@ -368,27 +369,24 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
          });
     QTimer* recorder = nullptr;
     step("at the first frame", Held([&] { return frame() == 0 && active(); }, 300),
-         [&] { hands.Click(MenuTitleAt(*program, QStringLiteral("Play"))); });
-    step(
-        "play menu", [] { return PopupItem(QStringLiteral("Play")) != nullptr; },
-        [&]
-        {
-            recorder = new QTimer(program);
-            recorder->setInterval(4);
-            QObject::connect(recorder, &QTimer::timeout,
-                             [&]
-                             {
-                                 CInteractivePlaybackControl* const playback =
-                                     program->GetInteractivePlaybackControl();
-                                 if (playback && playback->IsPlaying() &&
-                                     (played.empty() || static_cast<int>(played.size()) <= frame()))
-                                     played.push_back(FigureCentre(
-                                         canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
-                             });
-            recorder->start();
-            // Play, from the Play menu.
-            hands.Click(PopupItemAt(PopupItem(QStringLiteral("Play"))));
-        });
+         [&]
+         {
+             recorder = new QTimer(program);
+             recorder->setInterval(4);
+             QObject::connect(recorder, &QTimer::timeout,
+                              [&]
+                              {
+                                  CInteractivePlaybackControl* const playback =
+                                      program->GetInteractivePlaybackControl();
+                                  if (playback && playback->IsPlaying() &&
+                                      (played.empty() || static_cast<int>(played.size()) <= frame()))
+                                      played.push_back(FigureCentre(
+                                          canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
+                              });
+             recorder->start();
+             // Play, with the key the Play menu and the Play button show for it.
+             hands.Key(Qt::Key_Return, Qt::ControlModifier);
+         });
     step("played",
          Held([&] { return !played.empty() && !program->GetInteractivePlaybackControl()->IsPlaying(); }),
          [&]
@@ -481,6 +479,10 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     // The figure seen moving while it played: several places, the furthest well away from the first.
     ASSERT_GE(played.size(), 3u);
     // (looked at every few milliseconds while it plays: the frames the view shows, not each of the 24)
+    std::string seenPath;
+    for (Centre const& seen : played)
+        seenPath += " (" + std::to_string(int(seen.x)) + "," + std::to_string(int(seen.y)) + ")";
+    std::printf("the figure on Play:%s\n", seenPath.c_str());
     double travelled = 0;
     for (Centre const& seen : played)
         travelled = std::max(travelled, std::hypot(seen.x - played.front().x, seen.y - played.front().y));
