@@ -123,6 +123,19 @@ void GUT_ProgressWnd::Show()
     ShowIfDue();
 }
 
+void GUT_ProgressWnd::ShowNow()
+{
+    if (!m_showAsked.isValid())
+        m_showAsked.start();
+    if (isVisible() || windowTitle().isEmpty())
+        return;
+    if (labelText().isEmpty())
+        setLabelText(windowTitle());
+    setVisible(true);
+    if (value() == -1)
+        setValue(0);
+}
+
 void GUT_ProgressWnd::Hide()
 {
     // A reset bar (value -1) restarts at 0 at the next Show.

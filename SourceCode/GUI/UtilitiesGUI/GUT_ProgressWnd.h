@@ -29,6 +29,9 @@ public:
     void Hide() override;
     // How long the work runs before the window it asked for comes up.
     static constexpr qint64 kShowAfterMs = 1000;
+    // For work the user follows and cancels in its window from its start (lip-sync): the window, which must
+    // have a caption, comes up at once.
+    void ShowNow();
 
     // Removes the Cancel button; Escape and closing the window then do nothing.
     void DisallowCancel();
