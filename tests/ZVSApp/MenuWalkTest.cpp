@@ -74,6 +74,7 @@ Reason const kNotTried[] = {
     {"fileQuit",                 "ends the program"},
     {"appQuit",                  "ends the program"},
     {"fileClose",                "closes the project the walk works in"},
+    {"CloseActiveWindow",        "closes the project's window, which has the focus back once the menu closes"},
     {"fileNew",                  "replaces the project the walk works in"},
     {"fileNewWizard",            "replaces the project the walk works in"},
     {"fileOpen",                 "replaces the project the walk works in"},
@@ -82,7 +83,6 @@ Reason const kNotTried[] = {
 
 Reason const kNoVisibleChange[] = {
     {"jpgExport",                "exports the frame of the drawing view, which this walk's layout keeps hidden"},
-    {"CloseActiveWindow",        "closes the window holding the focus; the walk gives the focus to no window"},
     {"resetCanvasZoom",          "resets the view under use, whose zoom the walk finds unchanged on this platform"},
     {"resetCanvasRotation",      "resets the view under use, whose rotation the walk finds unchanged on this platform"},
     {"resetCanvasCenter",        "the views are centred already: nothing in the walk pans them"},
