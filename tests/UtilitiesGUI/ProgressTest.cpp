@@ -2,6 +2,7 @@
 #include "GUT_AdvancedProgress.h"
 #include "GUT_ProgressWnd.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,19 +31,75 @@ TEST(GUT_ProgressWnd, RangeIsKeptRelativeToItsLowerBound)
     EXPECT_EQ(bar->value() * 2, bar->maximum());
 }
 
+namespace
+{
+// Pumps the events as work that reports its progress does, until the window shows or `ms` have passed.
+bool ShownWithin(GUT_ProgressWnd& progress, int ms)
+{
+    QElapsedTimer since;
+    since.start();
+    while (!progress.isVisible() && since.elapsed() < ms)
+    {
+        progress.PeekAndPump();
+        QTest::qWait(10);
+    }
+    return progress.isVisible();
+}
+} // namespace
+
 TEST(GUT_ProgressWnd, ShowAfterHideRestartsAtZero)
 {
     GUT_ProgressWnd progress(nullptr, "progress", false);
+    progress.setCaption(UT_String("Progress"));
+    progress.SetMsg(UT_String("Waveform sampling"));
     progress.SetRange(0, 10, 1);
     progress.Show();
+    ASSERT_TRUE(ShownWithin(progress, 5000));
     progress.SetPos(7);
     progress.Hide();
     EXPECT_FALSE(progress.isVisible());
     EXPECT_EQ(progress.value(), -1);
     progress.Show();
-    EXPECT_TRUE(progress.isVisible());
+    ASSERT_TRUE(ShownWithin(progress, 5000));
     EXPECT_EQ(progress.value(), 0);
     EXPECT_EQ(progress.sizeHint().width(), progress.QProgressDialog::sizeHint().width() + 64);
+}
+
+// The window comes up only for work that goes on past a second, and only with a caption, which stands for
+// the message when the work gives none; a window made and never asked for never shows, not even a few
+// seconds on (Qt's own dialog would, empty and at 0 %).
+TEST(GUT_ProgressWnd, ShowsOnlyForLongerWorkAndWithACaption)
+{
+    GUT_ProgressWnd unused(nullptr, "unused", true);
+    GUT_ProgressWnd untitled(nullptr, "untitled", false);
+    untitled.SetRange(0, 10, 1);
+    untitled.Show();
+    GUT_ProgressWnd brief(nullptr, "brief", false);
+    brief.setCaption(UT_String("Progress"));
+    brief.SetRange(0, 10, 1);
+    brief.Show();
+    brief.SetPos(10);
+    EXPECT_FALSE(brief.isVisible()) << "work that ends at once shows no window";
+    brief.Hide();
+    GUT_ProgressWnd captioned(nullptr, "captioned", false);
+    captioned.setCaption(UT_String("Please wait"));
+    captioned.SetRange(0, 10, 1);
+    QElapsedTimer since;
+    since.start();
+    captioned.Show();
+    EXPECT_FALSE(captioned.isVisible());
+    ASSERT_TRUE(ShownWithin(captioned, 5000));
+    EXPECT_GE(since.elapsed(), GUT_ProgressWnd::kShowAfterMs);
+    EXPECT_EQ(captioned.labelText(), QStringLiteral("Please wait"));
+    // Past the few seconds after which Qt's own dialog shows itself.
+    while (since.elapsed() < 5000)
+    {
+        untitled.PeekAndPump();
+        QTest::qWait(20);
+        EXPECT_FALSE(unused.isVisible());
+        EXPECT_FALSE(untitled.isVisible());
+        EXPECT_FALSE(brief.isVisible());
+    }
 }
 
 TEST(GUT_ProgressWnd, CancelOnlyWhileAllowed)
@@ -55,10 +112,12 @@ TEST(GUT_ProgressWnd, CancelOnlyWhileAllowed)
     for (Case const c : {Case{true, true}, Case{false, false}})
     {
         GUT_ProgressWnd progress(nullptr, "progress", false);
+        progress.setCaption(UT_String("Progress"));
         progress.SetRange(0, 10, 1);
         if (!c.allowed)
             progress.DisallowCancel();
         progress.Show();
+        ASSERT_TRUE(ShownWithin(progress, 5000));
         EXPECT_EQ(progress.findChild<QPushButton*>() != nullptr, c.allowed);
         QTest::keyClick(&progress, Qt::Key_Escape);
         EXPECT_EQ(progress.Cancelled(), c.cancelledAfterEscape);

@@ -237,6 +237,95 @@ TEST(DockRoomOnTheDisplay, AViewHiddenAndShownAgainGetsItsRoom)
     EXPECT_TRUE(rooms[0].docked || rooms[1].docked) << "neither view is docked";
 }
 
+// The library's key (Ctrl+6) pressed once in a new project: the library comes forward in the right dock at
+// the room the default layout gives that dock, and the camera view keeps most of the window.
+TEST(DockRoomOnTheDisplay, TheLibrarysKeyLeavesTheCameraViewItsRoom)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    Journey journey;
+    ZVSApplication* program = nullptr;
+    QWidget* camera = nullptr;
+    QDockWidget* library = nullptr;
+    int cameraBefore = 0;
+    int cameraAfter = 0;
+    int windowWidth = 0;
+    bool libraryShown = false;
+    auto const settled = [&](QWidget* widget)
+    { return widget && widget->isVisible() && !widget->visibleRegion().isEmpty(); };
+    journey.ThenMarked("project",
+                       Held(
+                           [&]
+                           {
+                               WUI_Window* const window =
+                                   program->GetLayoutManager()
+                                       ? program->GetLayoutManager()->GetWindow(ZVS_Window::kCameraViewWindow)
+                                       : nullptr;
+                               camera = window ? window->window() : nullptr;
+                               library =
+                                   DockOf(*program->GetLayoutManager(), ZVS_Window::kTemplateBrowserWindow);
+                               return program->GetWorkingDoc() && settled(camera) && library &&
+                                      program->GetMainWindow()->isActiveWindow();
+                           },
+                           800),
+                       [&]
+                       {
+                           cameraBefore = camera->width();
+                           input.Tap(Qt::Key_6, Qt::ControlModifier);
+                       });
+    journey.ThenMarked("library", Held([&] { return settled(library) && settled(camera); }, 800),
+                       [&]
+                       {
+                           libraryShown = !library->isHidden() && !library->visibleRegion().isEmpty();
+                           cameraAfter = camera->width();
+                           windowWidth = program->GetMainWindow()->width();
+                           bool asked = false;
+                           AnswerSaveQuestion(asked);
+                           PressQuit(*program);
+                       });
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       QTimer::singleShot(40000, &application,
+                                          [&]
+                                          {
+                                              journey.Stop();
+                                              bool asked = false;
+                                              AnswerSaveQuestion(asked);
+                                              PressQuit(application);
+                                          });
+                       QTimer::singleShot(50000, &application, [] { QCoreApplication::exit(98); });
+                       journey.Start();
+                   });
+    ASSERT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
+    ASSERT_TRUE(journey.Done()) << "stopped at " << journey.Stage();
+    EXPECT_TRUE(libraryShown);
+    ASSERT_GT(windowWidth, 0);
+    EXPECT_GE(cameraAfter, windowWidth * 55 / 100)
+        << "the camera view " << cameraAfter << " of " << windowWidth << " (before: " << cameraBefore << ")";
+}
+
+TEST(DockRoomApp, TheLibrarysKeyLeavesTheCameraViewItsRoomOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kOnDisplay, "DockRoomOnTheDisplay.TheLibrarysKeyLeavesTheCameraViewItsRoom");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
 TEST(DockRoomApp, AViewHiddenAndShownAgainGetsItsRoomOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
@@ -245,7 +334,8 @@ TEST(DockRoomApp, AViewHiddenAndShownAgainGetsItsRoomOnTheDisplay)
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     ASSERT_TRUE(server.StartWindowManager()) << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "DockRoomOnTheDisplay.*");
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kOnDisplay, "DockRoomOnTheDisplay.AViewHiddenAndShownAgainGetsItsRoom");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

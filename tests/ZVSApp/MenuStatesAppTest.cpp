@@ -112,6 +112,7 @@ Reason const kNoVisibleChange[] = {
     {"*", "ipGoToStart",          "the walk stands on the first frame"},
     {"*", "ipPrevFrame",          "the walk stands on the first frame"},
     {"*", "saveLayout",           "writes the workspace to the settings; the item names it once it is saved", true},
+    {"*", "playSceneAll",         "renders the walk's short scene within a second, which shows no progress window", true},
 };
 // clang-format on
 
@@ -1131,8 +1132,10 @@ TEST(MenuStatesOnTheDisplay, TheLibraryHoldingTheFocus)
                      if (!WaitFor([&] { return list() != nullptr; }, 3000))
                          return false;
                      QTest::qWait(200);
-                     places.input.Click(
-                         list()->mapToGlobal(QPoint(list()->width() - 8, list()->height() - 8)));
+                     // Inside the part of the list the dock shows: at the room the default layout gives
+                     // the dock, the library's panes may reach past it.
+                     places.input.Click(list()->mapToGlobal(
+                         list()->visibleRegion().boundingRect().bottomRight() - QPoint(8, 8)));
                      places.input.Sync();
                      WaitFor([&] { return QApplication::focusWidget() != nullptr; }, 2000);
                      return true;
@@ -1151,7 +1154,8 @@ TEST(MenuStatesOnTheDisplay, TheLibraryHoldingTheFocus)
                    [list]
                    {
                        QWidget* const shown = list();
-                       return shown ? shown->mapToGlobal(QPoint(shown->width() - 8, shown->height() - 8))
+                       return shown ? shown->mapToGlobal(shown->visibleRegion().boundingRect().bottomRight() -
+                                                         QPoint(8, 8))
                                     : QPoint();
                    }}}},
             };

@@ -227,7 +227,18 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                              staleReasons.push_back((item.id + where).toStdString());
                      };
                      for (Item const& item : items)
+                     {
+                         UT_UndoRedoManager* const undo = project->GetUndoRedoManager();
+                         std::size_t const steps = undo->GetUndoCount();
                          tryItem(item, nullptr);
+                         // An element an Element item made goes again, so that the items after it find the
+                         // walk's scene with its drawing first, as the Edit walk below expects it.
+                         if (item.menu == QStringLiteral("Element") && undo->GetUndoCount() > steps)
+                         {
+                             undo->Undo();
+                             QTest::qWait(30);
+                         }
+                     }
                      // The Edit menu again in each canvas view, that view holding the focus.
                      QSet<QString> const kOnASelection = {
                          QStringLiteral("editCut"), QStringLiteral("editCopy"), QStringLiteral("editClear"),
@@ -266,16 +277,20 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                                  nullptr, AS_DopeSheetUpdateData::eCurrentSceneChanged, *scene);
                          }
                          QTest::qWait(100);
-                         MakeCurrent(*scene, ball);
-                         // The user draws in the camera view with a drawing tool: the Edit items act on the
-                         // drawing's strokes there as in the drawing view.
-                         if (GUT_Action* const select =
-                                 application.GetAccelerators().GetAction(QStringLiteral("selectTool")))
+                         // The user clicks the drawing's cell and chooses the Select tool: in the camera view
+                         // too the Edit items then act on the drawing's strokes, as in the drawing view.
+                         auto const onTheDrawing = [&]
                          {
-                             select->validateAction();
-                             if (select->GetQAction()->isEnabled())
-                                 select->GetQAction()->trigger();
-                         }
+                             MakeCurrent(*scene, ball);
+                             if (GUT_Action* const select =
+                                     application.GetAccelerators().GetAction(QStringLiteral("selectTool")))
+                             {
+                                 select->validateAction();
+                                 if (select->GetQAction()->isEnabled())
+                                     select->GetQAction()->trigger();
+                             }
+                         };
+                         onTheDrawing();
                          canvas->setFocus(Qt::OtherFocusReason);
                          QTest::qWait(30);
                          // The chain of command starts at the focus; the offscreen platform may give no
@@ -285,6 +300,18 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          for (Item const& item : items)
                              if (item.menu == QStringLiteral("Edit"))
                              {
+                                 // Undo and Redo replay the elements the walk made and took away above:
+                                 // Undo brings back the cell that was current when one was made, Redo makes
+                                 // it again, and while an element that is no drawing is current the staging
+                                 // tools take the camera view and keep it. The user, back to the drawing,
+                                 // clicks its cell again and chooses the Select tool.
+                                 DT_DrawingToolManager* const tools = environment->GetDrawingToolManager();
+                                 if (AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() != ball ||
+                                     (tools && !tools->IsCurrentToolManager()))
+                                 {
+                                     onTheDrawing();
+                                     QTest::qWait(30);
+                                 }
                                  // The items that act on a selection find one: the user selects all first.
                                  // What an item changed in the scene is undone after it, so that each finds
                                  // the scene as it was.

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRect>
 
 #include <cmath>
@@ -110,6 +111,18 @@ QPoint RowOnScreen(MainApplication const& application, AS_DopeSheetLevelObj cons
                                                                TL_Layer::GetLayerHeight() / 2));
 }
 
+QPoint CellOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level, int frame)
+{
+    TL_VelmarTimeline* const timeline = Timeline(application);
+    int const row = timeline->GetLayerList().GetRowOfInternalIndex(
+        Scene(application)->GetSPCompositionOrder()->GetIdxFromLevelId(level->GetLevelId()));
+    TL_TracksView& tracks = timeline->GetTracksView();
+    int const cell = tracks.GetControl().GetCellWidth();
+    return tracks.GetWidget()->mapToGlobal(QPoint(
+        tracks.GetControl().GetPositionX() + frame * cell + cell / 2,
+        TL_TimelineViewBase::kTop + row * TL_Layer::GetLayerHeight() + TL_Layer::GetLayerHeight() / 2));
+}
+
 // The open popup menu's item of that text, once the menu is up.
 QAction* PopupItem(QString const& text)
 {
@@ -126,6 +139,17 @@ QPoint PopupItemAt(QAction* item)
 {
     auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return menu->mapToGlobal(menu->actionGeometry(item).center());
+}
+
+QPoint MenuTitleAt(MainApplication const& application, QString const& title)
+{
+    QMenuBar* const bar = application.GetMenuBar();
+    if (!bar || !bar->isVisible())
+        return QPoint();
+    for (QAction* const action : bar->actions())
+        if (action->text().remove(QLatin1Char('&')) == title)
+            return bar->mapToGlobal(bar->actionGeometry(action).center());
+    return QPoint();
 }
 
 // The frames of the peg's motion-path keys, counted from frame 1 as 0, as "0 23".

@@ -36,9 +36,13 @@ bool Seen(MainApplication const& application, int id);
 AS_PegLevelObj* ThePeg(MainApplication const& application);
 // The middle of a level's row in the timeline's layers view, on the screen.
 QPoint RowOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level);
+// The middle of a frame's cell (frame 1 is 0) in a level's row of the timeline's tracks view, on the screen.
+QPoint CellOnScreen(MainApplication const& application, AS_DopeSheetLevelObj const* level, int frame);
 // The open popup menu's item of that text, once the menu is up.
 QAction* PopupItem(QString const& text);
 QPoint PopupItemAt(QAction* item);
+// The middle of the menu bar's title of that text (without its '&'), on the screen; a null point without it.
+QPoint MenuTitleAt(MainApplication const& application, QString const& title);
 // The frames of the peg's motion-path keys, counted from frame 1 as 0, as "0 23".
 std::string PathKeys(AS_PegLevelObj* peg);
 // The frames whose symbol in the peg's timeline row shows a key, as "0 23".

@@ -1,6 +1,6 @@
 // A figure under a skeleton in the camera view of the running program, end to end, on the test's own X
 // server with a window manager: a rectangle drawn in the camera view is put into the skin group of a
-// skeleton made from the timeline's command, with one bone in the bone group. Stepped through twelve frames
+// skeleton made from the Element menu, with one bone in the bone group. Stepped through twelve frames
 // with the keyboard, and once more after the bone's resting angle changes, the camera view keeps showing the
 // drawing. With the bone manipulator, a drag on the bone turns it and bends the drawing; Ctrl+Z takes the
 // pose back, Ctrl+Shift+Z brings it again, and Save As, Close and Open keep it.
@@ -16,6 +16,7 @@
 #include "AS_SkeletonLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
+#include "CBoneTabDlg.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "CInteractivePlaybackControl.h"
@@ -23,6 +24,8 @@
 #include "CM_Palette.h"
 #include "CPenStyle.h"
 #include "CPersistentStore.h"
+#include "CPropertyBar.h"
+#include "CPropertyTabsWindow.h"
 #include "CSceneView.h"
 #include "CScrollDrawView.h"
 #include "CUI_ColorDlg.h"
@@ -34,6 +37,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
 #include "MainApplication.h"
+#include "PegJourneySupport.h"
 #include "SP_BoneManipulatorTool.h"
 #include "SP_LevelUtils.h"
 #include "SP_ScenePlanningToolManager.h"
@@ -52,7 +56,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -112,12 +118,6 @@ long BlackPixels(QImage const& image)
                 ++count;
         }
     return count;
-}
-
-void Trigger(MainApplication& application, char const* id)
-{
-    if (GUT_Action* const action = application.GetAccelerators().GetAction(QString::fromLatin1(id)))
-        action->GetQAction()->trigger();
 }
 
 struct Step
@@ -401,8 +401,17 @@ public:
                                  if (drawingPerFrame)
                                      CopyIntoEveryFrame(*cells);
                              }
-                             Trigger(*program, "addSkeletonFxElement");
+                             // Element > New Skeleton, as a user finds it.
+                             input.Click(
+                                 peg_journey_support::MenuTitleAt(*program, QStringLiteral("Element")));
                          }});
+        steps.push_back(
+            {[] { return peg_journey_support::PopupItem(QStringLiteral("New Skeleton")) != nullptr; },
+             [this]
+             {
+                 input.Click(peg_journey_support::PopupItemAt(
+                     peg_journey_support::PopupItem(QStringLiteral("New Skeleton"))));
+             }});
         steps.push_back({[this] { return FirstLevel<AS_SkeletonLevelObj>(Scene()) != nullptr; },
                          [this]
                          {
@@ -584,7 +593,25 @@ struct Bend
     bool savedAs = false;
     bool reopened = false;
     double reopenedAngle = 1000;
+    // The bone page's Rotation field, and the bone's own rotation at the frame, after the drag.
+    double shownRotation = std::nan("");
+    double rotationAtFrame = std::nan("");
 };
+
+// The number the shown bone page's Rotation field shows; NaN without it.
+double ShownBoneRotation()
+{
+    for (QWidget* const widget : QApplication::allWidgets())
+        if (auto* const page = qobject_cast<CBoneTabDlg*>(widget); page && page->isVisible())
+            if (auto* const field = page->findChild<QLineEdit*>(QStringLiteral("m_elemRotation")))
+            {
+                QRegularExpressionMatch const number =
+                    QRegularExpression(QStringLiteral("^\\s*([-+]?[0-9]*\\.?[0-9]+)")).match(field->text());
+                if (number.hasMatch())
+                    return number.captured(1).toDouble();
+            }
+    return std::nan("");
+}
 
 // Pixels that differ between two pictures of one size, by more than a small tolerance; -1 when they cannot
 // be compared.
@@ -632,13 +659,24 @@ TEST(SkeletonOnTheDisplay, ADragOnABoneTurnsItAndBendsTheSkin)
                                  session.input.MoveTo(session.At(0.05, 0.95));
                                  session.input.Tap(Qt::Key_B, Qt::AltModifier);
                              }});
-    session.steps.push_back({[&]
-                             {
-                                 SP_ScenePlanningToolManager* const tools = session.SceneTools();
-                                 return tools && tools->GetCurrentToolID() ==
-                                                     SP_ScenePlanningToolManager::eBoneManipulatorTool;
-                             },
-                             [&] { seen.manipulator = true; }});
+    session.steps.push_back(
+        {[&]
+         {
+             SP_ScenePlanningToolManager* const tools = session.SceneTools();
+             return tools && tools->GetCurrentToolID() == SP_ScenePlanningToolManager::eBoneManipulatorTool;
+         },
+         [&]
+         {
+             seen.manipulator = true;
+             // The Properties panel shown, as from the Window menu.
+             QWidget* const properties = session.program->GetPropertiesWnd()
+                                             ? static_cast<QWidget*>(session.program->GetPropertiesWnd())
+                                             : session.program->GetPropertyTabsWindow();
+             if (!properties || !properties->isVisible())
+                 if (GUT_Action* const item = session.program->GetAccelerators().GetAction(
+                         QStringLiteral("ElementPropertiesWindowShowHide")))
+                     item->GetQAction()->trigger();
+         }});
     session.steps.push_back({session.Settled(), [&]
                              {
                                  seen.before = session.Shot();
@@ -680,16 +718,20 @@ TEST(SkeletonOnTheDisplay, ADragOnABoneTurnsItAndBendsTheSkin)
                                         long(session.Undo().GetUndoCount()) != seen.steps;
                              },
                              [&] {}});
-    session.steps.push_back({session.Settled(), [&]
-                             {
-                                 seen.bentAngle = PosedAngle(session.bone, session.Frame());
-                                 seen.stepsAfterDrag = long(session.Undo().GetUndoCount());
-                                 seen.label = session.Undo().GetUndoLabel().ToQString();
-                                 seen.stillCurrent =
-                                     AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.bone;
-                                 seen.bent = session.Shot();
-                                 session.input.Tap(Qt::Key_Z, Qt::ControlModifier);
-                             }});
+    session.steps.push_back(
+        {session.Settled(), [&]
+         {
+             seen.bentAngle = PosedAngle(session.bone, session.Frame());
+             seen.shownRotation = ShownBoneRotation();
+             AS_BoneLevelObj::AttributeData now;
+             session.bone->GetComputedFunctionValues(session.Frame() - session.bone->GetFirstKeyframe(), now);
+             seen.rotationAtFrame = now.m_rotation;
+             seen.stepsAfterDrag = long(session.Undo().GetUndoCount());
+             seen.label = session.Undo().GetUndoLabel().ToQString();
+             seen.stillCurrent = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.bone;
+             seen.bent = session.Shot();
+             session.input.Tap(Qt::Key_Z, Qt::ControlModifier);
+         }});
     session.steps.push_back({[&] { return long(session.Undo().GetUndoCount()) == seen.steps; }, [] {}});
     session.steps.push_back({session.Settled(), [&]
                              {
@@ -733,6 +775,8 @@ TEST(SkeletonOnTheDisplay, ADragOnABoneTurnsItAndBendsTheSkin)
     // Turned by about the pointer's swing, in one step named after the bone's turn, the bone still current.
     EXPECT_NEAR(seen.bentAngle - seen.restAngle, 30.0, 8.0);
     EXPECT_EQ(seen.stepsAfterDrag, seen.steps + 1);
+    // The Properties panel's bone page follows the drag: it shows the rotation the bone has at the frame.
+    EXPECT_NEAR(seen.shownRotation, seen.rotationAtFrame, 0.01);
     EXPECT_FALSE(seen.label.isEmpty());
     EXPECT_TRUE(seen.stillCurrent);
     // The skin bends: the drawing's pixels move, and come back with the undo.

@@ -1,8 +1,9 @@
 // One sound element edit, end to end, in the whole program on the test's own X server with real pointer
 // input: a sound element holding a 440 Hz clip, the editor opened by the exposure sheet's Edit Sound command,
-// the clip's stop edge dragged in the level strip, an envelope point added and moved in the wave strip, OK:
-// one "Edit Sound Element" step. Save As, Close and Open: the stop frame and the envelope are as left, and
-// the clip decodes and plays through a sink that stands for the sound card.
+// the clip's stop edge dragged in the level strip, an envelope point added and moved in the wave strip, the
+// zoom slider clicked (no progress window comes up while the editor is open), OK: one "Edit Sound Element"
+// step. Save As, Close and Open: the stop frame and the envelope are as left, and the clip decodes and plays
+// through a sink that stands for the sound card.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_SoundLevel.h"
@@ -28,12 +29,15 @@
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QDataStream>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -248,6 +252,11 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
     long stopReopened = -1;
     SE_EnvelopeDesc envelopeReopened(8);
     int peakPlayed = 0;
+    QElapsedTimer editorOpen;
+    int zoomBefore = -1;
+    int zoomAfter = -1;
+    QTimer progressWatch;
+    bool progressSeen = false;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -287,6 +296,10 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                     order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
                     ASSERT_GT(level->Import(PL_FileSpec(UT_String(tone)), 0), 0);
                     ASSERT_EQ(level->GetSoundCells().size(), 1u);
+                    // Its waveform known already, as the timeline's waveforms leave it: the editor opens
+                    // with nothing to summarise.
+                    ASSERT_TRUE(level->GetSoundCells()[0].GetSoundBuffer()->ComputeWaveForm(nullptr));
+                    ASSERT_TRUE(level->GetSoundCells()[0].GetSoundBuffer()->IsDisplayable());
                     stopBefore = static_cast<long>(level->GetSoundCells()[0].GetStopFrame());
                     ASSERT_TRUE(SelectColumnOf(level));
                     stepsBefore = project.GetUndoRedoManager()->GetUndoCount();
@@ -299,6 +312,7 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                         [&]
                         {
                             stage = "dragging the stop edge";
+                            editorOpen.start();
                             SE_SoundLevelEditorDlg* const editor = OpenEditor();
                             SE_SoundLevelView& strip = *editor->GetLevelView();
                             auto* const levelHost = editor->GetDialog()->findChild<SE_ScrollerQt*>(
@@ -363,8 +377,48 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                                         },
                                         [&, editor]
                                         {
-                                            stage = "pressing OK";
+                                            stage = "zooming";
                                             editor->GetData().GetEnvelope(0, envelopeInEditor);
+                                            // A click on the zoom slider's groove, right of its handle: a
+                                            // page of zoom in.
+                                            auto* const zoom =
+                                                editor->GetDialog()->findChild<QAbstractSlider*>(
+                                                    QStringLiteral("zoomSlider"));
+                                            ASSERT_NE(zoom, nullptr);
+                                            zoomBefore = zoom->value();
+                                            input.Click(zoom->mapToGlobal(
+                                                QPoint(zoom->width() - 4, zoom->height() / 2)));
+                                            // No progress window comes up while the editor is open: none for
+                                            // the zoom, none of itself a few seconds after it opened.
+                                            progressWatch.setInterval(20);
+                                            QObject::connect(
+                                                &progressWatch, &QTimer::timeout,
+                                                [&]
+                                                {
+                                                    for (QWidget* const top : QApplication::topLevelWidgets())
+                                                        if (qobject_cast<QProgressDialog*>(top) &&
+                                                            top->isVisible())
+                                                            progressSeen = true;
+                                                });
+                                            progressWatch.start();
+                                        });
+                                    When(
+                                        [&, editor]
+                                        {
+                                            auto* const zoom =
+                                                editor->GetDialog()->findChild<QAbstractSlider*>(
+                                                    QStringLiteral("zoomSlider"));
+                                            return stage == "zooming" && zoom->value() != zoomBefore &&
+                                                   QApplication::mouseButtons() == Qt::NoButton &&
+                                                   editorOpen.elapsed() > 6000;
+                                        },
+                                        [&, editor]
+                                        {
+                                            stage = "pressing OK";
+                                            auto* const zoom =
+                                                editor->GetDialog()->findChild<QAbstractSlider*>(
+                                                    QStringLiteral("zoomSlider"));
+                                            zoomAfter = zoom->value();
                                             auto* const buttons =
                                                 editor->GetDialog()->findChild<UI_OKCancelButtons*>(
                                                     QStringLiteral("m_OKCancelButtons"));
@@ -451,6 +505,8 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
     EXPECT_EQ(stage, "quitting");
     ASSERT_GT(stopBefore, kFramesTrimmed);
     EXPECT_EQ(stopInEditor, stopBefore - kFramesTrimmed);
+    EXPECT_NE(zoomAfter, zoomBefore) << "the click on the zoom slider zoomed";
+    EXPECT_FALSE(progressSeen) << "a progress window came up while the editor was open";
     EXPECT_EQ(stepsAfter, stepsBefore + 1) << "the whole edit is one step";
     EXPECT_EQ(label, QStringLiteral("Edit Sound Element"));
     EXPECT_EQ(stopAfterOK, stopInEditor);

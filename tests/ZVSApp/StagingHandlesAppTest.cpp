@@ -2,7 +2,7 @@
 // with a window manager, as a user does it: a rectangle drawn in the camera view under a peg; the peg chosen;
 // the Rotate tool (Shift+O) shows its cue, and the button pressed on the cue's handle and swung a twelfth of
 // a turn about the pivot turns the peg in one "Rotate Peg" step, the angle keyed at the frame (the Properties
-// panel's Rotation field is the static rotation, which stays). The transform tool (Shift+T) acts on the
+// panel's Rotation field shows it). The transform tool (Shift+T) acts on the
 // drawing element itself the same way: its corner handle scales the element and its top side skews it, each
 // drag one "Transform" step.
 //
@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -289,6 +290,104 @@ public:
                          }});
     }
 
+    // The menu bar's item under a title, clicked as a user does: the title, then the item once the menu is
+    // up.
+    void FromMenu(QString const& title, QString const& item)
+    {
+        steps.push_back({[this, title]
+                         { return !MenuTitleOnScreen(title).isNull() && !QApplication::activePopupWidget(); },
+                         [this, title] { input.Click(MenuTitleOnScreen(title)); }});
+        steps.push_back({[item] { return OpenMenuItem(item) != nullptr; },
+                         [this, item]
+                         {
+                             auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                             input.Click(
+                                 menu->mapToGlobal(menu->actionGeometry(OpenMenuItem(item)).center()));
+                         }});
+    }
+    QPoint MenuTitleOnScreen(QString const& title)
+    {
+        QMenuBar* const bar = program->GetMenuBar();
+        if (!bar || !bar->isVisible())
+            return QPoint();
+        for (QAction* const action : bar->actions())
+            if (action->text().remove(QLatin1Char('&')) == title)
+                return bar->mapToGlobal(bar->actionGeometry(action).center());
+        return QPoint();
+    }
+    static QAction* OpenMenuItem(QString const& text)
+    {
+        auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return nullptr;
+        for (QAction* const action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == text && action->isEnabled())
+                return action;
+        return nullptr;
+    }
+
+    // A rectangle 200 pixels wide drawn left of the camera view's middle, away from the element's pivot, then
+    // a parent peg made over it from the Element menu, and the Properties panel shown.
+    void StageOffCentreUnderAParentPeg()
+    {
+        steps.push_back({[this]
+                         {
+                             return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                                    program->GetDrawingToolManager() && SceneTools() && Editor() && View() &&
+                                    Canvas() && Canvas()->isVisible() && Canvas()->isValid() &&
+                                    Editor()->GetVisualCanvas() &&
+                                    AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() && PalettePanel() &&
+                                    PalettePanel()->isVisible() &&
+                                    PalettePanel()->GetColorList()->GetPalette();
+                         },
+                         [this]
+                         {
+                             drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+                             program->GetMainWindow()->activateWindow();
+                             Editor()->giveFocus2ChildWidget();
+                         }});
+        steps.push_back({[this] { return Canvas()->window()->isActiveWindow() && Canvas()->hasFocus(); },
+                         [this]
+                         {
+                             input.MoveTo(At(0.05, 0.05));
+                             input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                         }});
+        steps.push_back({[this]
+                         {
+                             DT_DrawingToolManager& tools = *program->GetDrawingToolManager();
+                             CDrawTool* const rectangle =
+                                 tools.GetTool(tools.GetToolType(), DT_DrawingToolManager::eRectangleTool);
+                             return rectangle && tools.GetDrawingTool() == rectangle &&
+                                    tools.IsCurrentToolManager();
+                         },
+                         [] {}});
+        steps.push_back({Settled(), [this]
+                         {
+                             stepsBefore = UndoSteps();
+                             QPoint const middle = Canvas()->mapToGlobal(Canvas()->rect().center());
+                             input.Drag(middle + QPoint(-260, -70), middle + QPoint(-60, 50), 20);
+                         }});
+        steps.push_back(
+            {[this] { return QApplication::mouseButtons() == Qt::NoButton && UndoSteps() != stepsBefore; },
+             [this]
+             {
+                 stepsBefore = UndoSteps();
+                 QWidget* const properties = program->GetPropertiesWnd()
+                                                 ? static_cast<QWidget*>(program->GetPropertiesWnd())
+                                                 : program->GetPropertyTabsWindow();
+                 if (!properties || !properties->isVisible())
+                     ShowFromWindowMenu(*program, QStringLiteral("Properties"));
+             }});
+        FromMenu(QStringLiteral("Element"), QStringLiteral("New Parent Peg"));
+        steps.push_back(
+            {[this]
+             {
+                 peg = dynamic_cast<AS_PegLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
+                 return peg && UndoSteps() == stepsBefore + 1 && !QApplication::activePopupWidget();
+             },
+             [this] { ready = true; }});
+    }
+
     // Presses at `from`, moves along `path` (global positions), lets go at its end; then waits for the undo
     // step and reads the result.
     void DragThrough(std::function<QPoint()> from, std::function<std::vector<QPoint>(QPoint)> path,
@@ -391,6 +490,7 @@ void RunOnDisplay(char const* filter)
     if (!server.StartWindowManager())
         GTEST_SKIP() << "no window manager: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, filter);
+    std::printf("%s\n", run.output.c_str());
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
@@ -458,9 +558,9 @@ TEST(StagingHandlesOnTheDisplay, TheRotateToolsHandleTurnsThePeg)
     EXPECT_EQ(turned.label, QStringLiteral("Rotate Peg"));
     EXPECT_NEAR(turned.model, -30.0, 3.0);
     EXPECT_EQ(turned.second, 1.0) << "the drag left the peg selected";
-    // The drag keys the rotation at the frame; the Rotation field of Properties is the peg's static rotation,
-    // which the drag leaves as it was.
-    EXPECT_NEAR(turned.field, session.peg ? 0.0 : 0.0, 0.01);
+    // The drag keys the rotation at the frame; the Rotation field of Properties shows the peg's rotation at
+    // the frame, the keyed one with the static one.
+    EXPECT_NEAR(turned.field, turned.model, 0.01);
 }
 
 TEST(StagingHandles, TheRotateToolsHandleTurnsThePegOnTheDisplay)
@@ -571,6 +671,169 @@ TEST(StagingHandles, TheTransformToolsCornerScalesAndItsSideSkewsTheElementOnThe
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("StagingHandlesOnTheDisplay.TheTransformToolsCornerScalesAndItsSideSkewsTheElement");
+}
+
+// The transform tool's handles on a figure drawn away from the middle and hung under a parent peg from the
+// Element menu, the peg current as New Parent Peg leaves it, as they show: a corner dragged 50 pixels away
+// from the pivot scales by the ratio of its distances from the pivot, the circle at the end of the rotation
+// stalk swung through 30 degrees about the pivot turns the figure by 30 degrees, the top side dragged along
+// leans it; each is one "Transform" step and the Properties panel shows each new value at once. A press and
+// release on a handle that moves nothing records nothing.
+TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLook)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageOffCentreUnderAParentPeg();
+    auto const tool = [&session]
+    {
+        return dynamic_cast<SP_CanvasTransformTool*>(
+            session.SceneTools()->GetTool(SP_ScenePlanningToolManager::eTransformTool));
+    };
+    // The new parent peg is the current level, as New Parent Peg leaves it: the handles act on it.
+    auto const element = [&session] { return dynamic_cast<AS_PegLevelBase*>(session.peg); };
+    auto const pivotOnScreen = [&]
+    {
+        VS_Vector const pivot = tool()->GetWorldPivot();
+        return session.OnScreen(pivot);
+    };
+    double width = 0;
+    session.steps.push_back({[] { return true; },
+                             [&]
+                             {
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_T, Qt::ShiftModifier);
+                             }});
+    session.steps.push_back({[&]
+                             {
+                                 return session.SceneToolIs(SP_ScenePlanningToolManager::eTransformTool) &&
+                                        tool() && !tool()->GetBoundingBox().IsEmpty() &&
+                                        ShownPage<CPegTabDlg>();
+                             },
+                             [&]
+                             {
+                                 RaiseDock(ShownPage<CPegTabDlg>());
+                                 GR_Box2d const box = tool()->GetBoundingBox();
+                                 width = session.OnScreen(VS_Vector(float(box.GetMax().x), 0.0f, 0.0f)).x() -
+                                         session.OnScreen(VS_Vector(float(box.GetMin().x), 0.0f, 0.0f)).x();
+                             }});
+    // Pressed on the top right corner, moved out and back, let go where it was pressed: nothing to record.
+    Dragged still;
+    session.DragThrough(
+        [&]
+        {
+            GR_Box2d const box = tool()->GetBoundingBox();
+            return session.OnScreen(VS_Vector(float(box.GetMax().x), float(box.GetMax().y), 0.0f));
+        },
+        [](QPoint from) {
+            return std::vector<QPoint>{from + QPoint(6, -6), from + QPoint(12, -12), from + QPoint(6, -6),
+                                       from};
+        },
+        [](Dragged&) {}, still);
+    double distance = 0;
+    Dragged scaled;
+    session.DragThrough(
+        [&]
+        {
+            GR_Box2d const box = tool()->GetBoundingBox();
+            return session.OnScreen(VS_Vector(float(box.GetMax().x), float(box.GetMax().y), 0.0f));
+        },
+        [&](QPoint from)
+        {
+            // 50 pixels further from the pivot, along the line from it, in ten moves.
+            QPoint const centre = pivotOnScreen();
+            QPointF const away = QPointF(from - centre);
+            distance = std::hypot(away.x(), away.y());
+            std::vector<QPoint> points;
+            for (int step = 1; step <= 10; ++step)
+                points.push_back(from + (away * (50.0 * step / 10.0 / distance)).toPoint());
+            return points;
+        },
+        [&](Dragged& into)
+        {
+            into.model = element()->GetPegScaleEWValueAt(0) * element()->GetPegStaticScaleEW();
+            into.second = element()->GetPegScaleNSValueAt(0) * element()->GetPegStaticScaleNS();
+            into.field = FieldValue<CPegTabDlg>("scaleEW");
+        },
+        scaled);
+    double rotationBefore = std::nan("");
+    Dragged turned;
+    session.DragThrough(
+        [&]
+        {
+            rotationBefore = element()->GetPegRotationAngleValueAt(0) + element()->GetPegStaticRotation();
+            // The circle at the end of the stalk, 40 pixels right of the middle of the box's right side.
+            GR_Box2d const box = tool()->GetBoundingBox();
+            return session.OnScreen(VS_Vector(float(box.GetMax().x), float(box.GetCenter().y), 0.0f)) +
+                   QPoint(40, 0);
+        },
+        [&](QPoint from) { return Swing(pivotOnScreen(), from, kPi / 6.0); },
+        [&](Dragged& into)
+        {
+            into.model = element()->GetPegRotationAngleValueAt(0) + element()->GetPegStaticRotation();
+            into.field = FieldValue<CPegTabDlg>("rotation");
+        },
+        turned);
+    Dragged skewed;
+    session.DragThrough(
+        [&]
+        {
+            GR_Box2d const box = tool()->GetBoundingBox();
+            double const x = box.GetMin().x + 0.25 * box.GetWidth();
+            return session.OnScreen(VS_Vector(float(x), float(box.GetMax().y), 0.0f));
+        },
+        [&](QPoint from)
+        {
+            std::vector<QPoint> points;
+            for (int step = 1; step <= 10; ++step)
+                points.push_back(from + QPoint(6 * step, 0));
+            return points;
+        },
+        [&](Dragged& into)
+        {
+            into.model = element()->GetPegSkewingAngleValueAt(0) + element()->GetPegStaticSkewing();
+            into.field = FieldValue<CPegTabDlg>("skewing");
+        },
+        skewed);
+    session.Quit();
+    session.Run(120);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.ready) << session.run.err;
+    ASSERT_TRUE(still.done && scaled.done && turned.done && skewed.done) << session.run.err;
+    std::printf(
+        "width %.1f distance %.1f scale %.4f %.4f (field %.3f) turn %.2f (field %.2f) skew %.2f (field %.2f) "
+        "steps %zu %zu %zu %zu\n",
+        width, distance, scaled.model, scaled.second, scaled.field, turned.model - rotationBefore,
+        turned.field, skewed.model, skewed.field, still.steps, scaled.steps, turned.steps, skewed.steps);
+    EXPECT_NEAR(width, 200.0, 4.0) << "the figure's width on the screen";
+    EXPECT_EQ(still.steps, 0u) << "a press that moved nothing recorded " << still.label.toStdString();
+    // The corner's distances from the pivot, before and after: their ratio is the scale, on both axes.
+    double const expected = (distance + 50.0) / distance;
+    EXPECT_EQ(scaled.steps, 1u);
+    EXPECT_EQ(scaled.label, QStringLiteral("Transform"));
+    EXPECT_NEAR(scaled.model, expected, expected * 0.02) << "east-west scale";
+    EXPECT_NEAR(scaled.second, expected, expected * 0.02) << "north-south scale";
+    EXPECT_NEAR(scaled.field, scaled.model, 0.01) << "the Properties panel's scale";
+    EXPECT_EQ(turned.steps, 1u);
+    EXPECT_EQ(turned.label, QStringLiteral("Transform"));
+    // Counter-clockwise on the screen: a negative angle, as rotations turn clockwise for positive values.
+    EXPECT_NEAR(turned.model - rotationBefore, -30.0, 1.0);
+    EXPECT_NEAR(turned.field, turned.model, 0.01) << "the Properties panel's rotation";
+    EXPECT_EQ(skewed.steps, 1u);
+    EXPECT_EQ(skewed.label, QStringLiteral("Transform"));
+    EXPECT_GT(std::fabs(skewed.model), 5.0) << "the figure leans";
+    EXPECT_NEAR(skewed.field, skewed.model, 0.01) << "the Properties panel's skew";
+}
+
+TEST(StagingHandles, TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLookOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("StagingHandlesOnTheDisplay.TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLook");
 }
 
 } // namespace staging_handles_app_test

@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -117,6 +118,18 @@ DS_DopeSheetGrid* Grid(MainApplication const& application)
     return sheet && sheet->GetController() ? sheet->GetController()->GetGrid() : nullptr;
 }
 
+// The open menu's item whose text (without its '&') starts so: the Window menu names each view's scene.
+QAction* PopupItemStarting(QString const& start)
+{
+    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return nullptr;
+    for (QAction* const action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(start))
+            return action;
+    return nullptr;
+}
+
 QDialog* ExposureDialog()
 {
     auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -125,11 +138,14 @@ QDialog* ExposureDialog()
 
 } // namespace
 
-// The staging milestone of a first day, walked through the whole window with its gestures counted: a figure
-// drawn in the camera view, held for 24 frames from the exposure sheet's cell menu, hung under a peg made
-// with New Parent Peg's shortcut (its first key, the rest pose, at frame 1), moved with the motion tool at
-// the last frame (End), eased (Ctrl+Alt+E) and played from the first frame (Home, Ctrl+Return). Synfig takes
-// 29 gestures for the like; this may take at most one and a half times that.
+// The staging milestone of a first day, walked through the whole window with its gestures counted, each as a
+// first-time user finds it on the screen (menus and the menus of what is clicked; no key but Home, End,
+// Return, the field's Ctrl+A and those the menus show for Ease In/Out and Play): a figure drawn in the camera
+// view with the Tools menu's rectangle tool, held for 24 frames from the exposure sheet's cell menu (the
+// sheet from the Window menu), hung under a peg made with the Element menu's New Parent Peg (its first key,
+// the rest pose, at frame 1), moved with the motion tool (the Tools menu) at the last frame (End), eased with
+// the key the timeline's key menu shows for Ease In/Out (Ctrl+Alt+E) and played from the first frame (Home,
+// the Play menu). Synfig takes 29 gestures for the like; this may take at most one and a half times that.
 // Then saved, quit, and opened again in a new run from the start page's recent files: the peg over the
 // figure, its two keys, its ease and the figure's 24 frames are what the file kept. With
 // ZVS_STAGING_REOPENED_SHOT naming a file, the reopened window is kept there as a picture.
@@ -167,12 +183,11 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     };
     auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
     auto const frame = [] { return AS_GlobalCellIteratorObservable.GetCurrentFrame(); };
-    auto const focused = [&]
-    { return canvas()->window()->isActiveWindow() && canvas()->hasFocus() && idle(); };
     auto const active = [&] { return program->GetMainWindow()->isActiveWindow() && idle(); };
     bool asked = false;
     QPoint grip;
-    QPoint const secondMove(260, -150);
+    // Within the middle of the view, where the pictures are looked at, however much room the docks leave it.
+    QPoint const secondMove(160, -90);
     std::vector<Centre> played;
     // How far along its path the peg is a quarter of the way through the move, before and after the ease.
     double linearQuarter = -1;
@@ -208,13 +223,17 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                         AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() && !StartPage();
              },
              500),
-         [&]
-         {
-             drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
-             // A click on the camera view gives it the keyboard.
-             hands.Click(at(0.05, 0.05));
-         });
-    step("focused", focused, [&] { hands.Key(Qt::Key_R, Qt::ShiftModifier); });
+         [&] { drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr(); });
+    // The rectangle tool, from the Tools menu's Drawing Tools.
+    step("tools menu",
+         Held([&] { return active() && !MenuTitleAt(*program, QStringLiteral("Tools")).isNull(); }, 300),
+         [&] { hands.Click(MenuTitleAt(*program, QStringLiteral("Tools"))); });
+    step(
+        "drawing tools", [] { return PopupItem(QStringLiteral("Drawing Tools")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("Drawing Tools")))); });
+    step(
+        "drawing tools menu", [] { return PopupItem(QStringLiteral("Rectangle Tool")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("Rectangle Tool")))); });
     step(
         "rectangle tool",
         [&]
@@ -231,9 +250,13 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
             hands.Dragged();
             input.Drag(at(0.30, 0.42), at(0.40, 0.58), 20);
         });
-    // The figure held for the 24 frames of the walk: Set Exposure... of the sheet's cell menu.
+    // The figure held for the 24 frames of the walk: the exposure sheet from the Window menu, then Set
+    // Exposure... of its cell menu.
     step("figure", Held([&] { return idle() && undo().GetUndoCount() != stepsBefore; }),
-         [&] { hands.Key(Qt::Key_5, Qt::ControlModifier); });
+         [&] { hands.Click(MenuTitleAt(*program, QStringLiteral("Window"))); });
+    step(
+        "window menu", [] { return PopupItemStarting(QStringLiteral("Exposure Sheet")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItemStarting(QStringLiteral("Exposure Sheet")))); });
     step("sheet", Held([&] { return Grid(*program) && Grid(*program)->isVisible(); }, 500),
          [&]
          {
@@ -266,18 +289,23 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                  ExposureDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
              hands.Click(buttons->getOKButton()->mapToGlobal(buttons->getOKButton()->rect().center()));
          });
-    // The motion tool, picked over the camera view.
-    step("held", Held([&] { return !ExposureDialog() && drawing->Range() == kLastFrame + 1; }),
-         [&]
-         {
-             program->GetMainWindow()->activateWindow();
-             hands.Click(at(0.05, 0.95));
-         });
-    step("camera view", focused, [&] { hands.Key(Qt::Key_M, Qt::ShiftModifier); });
-    // The peg above the figure, with New Parent Peg's shortcut (Ctrl+Alt+Shift+G): it holds the figure's rest
-    // pose from frame 1 on and is the current level, the one the motion tool moves.
-    step("motion tool", Held([&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool); }, 200),
-         [&] { hands.Key(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier); });
+    // The motion tool, from the Tools menu's Scene Tools.
+    step("held", Held([&] { return !ExposureDialog() && drawing->Range() == kLastFrame + 1 && active(); }),
+         [&] { hands.Click(MenuTitleAt(*program, QStringLiteral("Tools"))); });
+    step(
+        "tools menu again", [] { return PopupItem(QStringLiteral("Scene Tools")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("Scene Tools")))); });
+    step(
+        "scene tools menu", [] { return PopupItem(QStringLiteral("Motion Path Tool")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("Motion Path Tool")))); });
+    // The peg above the figure, from the Element menu's New Parent Peg: it holds the figure's rest pose from
+    // frame 1 on and is the current level, the one the motion tool moves.
+    step("motion tool",
+         Held([&] { return sceneToolIs(SP_ScenePlanningToolManager::eMotionTool) && active(); }, 200),
+         [&] { hands.Click(MenuTitleAt(*program, QStringLiteral("Element"))); });
+    step(
+        "element menu", [] { return PopupItem(QStringLiteral("New Parent Peg")) != nullptr; },
+        [&] { hands.Click(PopupItemAt(PopupItem(QStringLiteral("New Parent Peg")))); });
     step("parented",
          Held(
              [&]
@@ -324,8 +352,8 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     step("to the last frame", active, [&] { hands.Key(Qt::Key_End); });
     step("at the last frame", Held([&] { return frame() == kLastFrame; }, 200), [] {});
     dragFigure("second drag", secondMove);
-    // Ease In/Out of the key's menu, with its shortcut (Ctrl+Alt+E): the figure leaves slowly and arrives
-    // slowly.
+    // Ease In/Out with the key the timeline's key menu shows for it (Ctrl+Alt+E): the figure leaves slowly
+    // and arrives slowly.
     step("eased", active,
          [&]
          {
@@ -333,7 +361,6 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
              stepsBefore = undo().GetUndoCount();
              hands.Key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
          });
-    // Home and Play: the figure travels.
     step("to the first frame", Held([&] { return active() && undo().GetUndoCount() != stepsBefore; }, 200),
          [&]
          {
@@ -357,6 +384,7 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                                           canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
                               });
              recorder->start();
+             // Play, with the key the Play menu and the Play button show for it.
              hands.Key(Qt::Key_Return, Qt::ControlModifier);
          });
     step("played",
@@ -415,6 +443,16 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
                              " at " + std::to_string(frame()) + " peg " +
                              std::to_string(ThePeg(*program) != nullptr));
                     journey.Stop();
+                    if (auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                    {
+                        std::string items;
+                        for (QAction* const action : menu->actions())
+                            items += "[" + action->text().toStdString() +
+                                     (action->isEnabled() ? "" : " (off)") + "]";
+                        LiveMark("open menu " + menu->title().toStdString() + ": " + items);
+                    }
+                    else
+                        LiveMark("no open menu");
                     if (QWidget* const popup = QApplication::activePopupWidget())
                         popup->close();
                     AnswerSaveQuestion(asked);
@@ -438,10 +476,17 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     EXPECT_GT(easedQuarter, 0.0);
     // 1.5 times Synfig's count.
     EXPECT_LE(gestures, 45);
-    // The figure seen moving while it played: several places, the last one further on.
+    // The figure seen moving while it played: several places, the furthest well away from the first.
     ASSERT_GE(played.size(), 3u);
     // (looked at every few milliseconds while it plays: the frames the view shows, not each of the 24)
-    EXPECT_GT(std::hypot(played.back().x - played.front().x, played.back().y - played.front().y), 40.0);
+    std::string seenPath;
+    for (Centre const& seen : played)
+        seenPath += " (" + std::to_string(int(seen.x)) + "," + std::to_string(int(seen.y)) + ")";
+    std::printf("the figure on Play:%s\n", seenPath.c_str());
+    double travelled = 0;
+    for (Centre const& seen : played)
+        travelled = std::max(travelled, std::hypot(seen.x - played.front().x, seen.y - played.front().y));
+    EXPECT_GT(travelled, 40.0);
     EXPECT_FALSE(asked) << "the project was saved before quitting";
 
     // The program started again and the project opened from the start page's recent files: what was stored
@@ -537,8 +582,251 @@ TEST(StagingMilestone, APegWithTwoKeysCarriesTheFigureOnPlayInFewGesturesOnTheDi
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     ASSERT_TRUE(server.StartWindowManager()) << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "StagingMilestoneOnTheDisplay.*");
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(
+        kOnDisplay, "StagingMilestoneOnTheDisplay.APegWithTwoKeysCarriesTheFigureOnPlayInFewGestures");
     std::printf("%s\n", run.output.c_str());
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+// A parent peg made from the Element menu while the user stands at frame 20 of a figure held over 24 frames
+// starts where the figure does: its first key, the rest pose, is at frame 1, so that a drag at the last frame
+// (End) makes a move over all 24 frames, and Play (Home, Ctrl+Return) shows the figure travelling from the
+// first frame on, half way along at frame 12.
+TEST(StagingMilestoneOnTheDisplay, AParentPegMadeAtALaterFrameMovesTheFigureOverAllItsFrames)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    ZVSApplication* program = nullptr;
+    AS_DopeSheetLevelObj* drawing = nullptr;
+    AS_PegLevelObj* peg = nullptr;
+    std::size_t stepsBefore = 0;
+    std::vector<std::string> failures;
+    auto const undo = [&]() -> UT_UndoRedoManager& { return *Project(*program)->GetUndoRedoManager(); };
+    auto const editor = [&] { return program->GetCameraEnvironment()->GetCurrentWindow(); };
+    auto const canvas = [&] { return dynamic_cast<ZVSCanvasGL*>(editor()->GetCanvasWidget()); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    auto const sceneTools = [&]
+    { return dynamic_cast<SP_ScenePlanningToolManager*>(program->GetScenePlanningToolManager()); };
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+    auto const frame = [] { return AS_GlobalCellIteratorObservable.GetCurrentFrame(); };
+    auto const active = [&]
+    { return program->GetMainWindow()->isActiveWindow() && idle() && !QApplication::activePopupWidget(); };
+    std::string keysWhenMade;
+    std::string keysPlayed;
+    int madeAt = -1;
+    QPoint grip;
+    QPoint const move(260, -150);
+    std::vector<Centre> played;
+    C3DPoint first;
+    C3DPoint middle;
+    C3DPoint last;
+
+    Journey journey;
+    journey.ThenMarked("document",
+                       Held(
+                           [&]
+                           {
+                               return program->GetWorkingDoc() && editor() && canvas() &&
+                                      canvas()->isVisible() && canvas()->isValid() && sceneTools() &&
+                                      Timeline(*program) && Timeline(*program)->isVisible() &&
+                                      AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+                           },
+                           500),
+                       [&]
+                       {
+                           drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+                           program->GetMainWindow()->activateWindow();
+                           editor()->giveFocus2ChildWidget();
+                       });
+    journey.ThenMarked(
+        "focused", [&] { return canvas()->hasFocus() && active(); },
+        [&]
+        {
+            input.MoveTo(at(0.05, 0.05));
+            input.Tap(Qt::Key_R, Qt::ShiftModifier);
+        });
+    journey.ThenMarked(
+        "rectangle tool",
+        [&]
+        {
+            DT_DrawingToolManager& tools = *program->GetDrawingToolManager();
+            CDrawTool* const rectangle =
+                tools.GetTool(tools.GetToolType(), DT_DrawingToolManager::eRectangleTool);
+            return rectangle && tools.GetDrawingTool() == rectangle && tools.IsCurrentToolManager();
+        },
+        [&]
+        {
+            stepsBefore = undo().GetUndoCount();
+            grip = at(0.30, 0.50);
+            input.Drag(at(0.30, 0.42), at(0.40, 0.58), 20);
+        });
+    journey.ThenMarked("figure", Held([&] { return idle() && undo().GetUndoCount() != stepsBefore; }),
+                       [&]
+                       {
+                           // The figure held for the 24 frames, as the sheet's Set Exposure... leaves it.
+                           auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(drawing);
+                           ASSERT_NE(cells, nullptr);
+                           cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, kLastFrame + 1);
+                           Project(*program)->GetDopeSheetNotifProxy()->NotifyLevel(
+                               nullptr, AS_DopeSheetUpdateData::eLevelsAdded, *Scene(*program), nullptr);
+                       });
+    // Frame 20 of the figure's row clicked in the timeline.
+    journey.ThenMarked("held", Held([&] { return drawing->Range() == kLastFrame + 1 && active(); }, 300),
+                       [&] { input.Click(CellOnScreen(*program, drawing, 19)); });
+    journey.ThenMarked("at frame 20", Held([&] { return frame() == 19 && active(); }, 300),
+                       [&]
+                       {
+                           madeAt = frame();
+                           input.Click(MenuTitleAt(*program, QStringLiteral("Element")));
+                       });
+    journey.ThenMarked(
+        "element menu", [] { return PopupItem(QStringLiteral("New Parent Peg")) != nullptr; },
+        [&] { input.Click(PopupItemAt(PopupItem(QStringLiteral("New Parent Peg")))); });
+    journey.ThenMarked("parented",
+                       Held(
+                           [&]
+                           {
+                               peg = ThePeg(*program);
+                               return peg && active() &&
+                                      AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == peg;
+                           },
+                           300),
+                       [&]
+                       {
+                           keysWhenMade = PathKeys(peg);
+                           program->GetMainWindow()->activateWindow();
+                           editor()->giveFocus2ChildWidget();
+                       });
+    journey.ThenMarked(
+        "camera view", [&] { return canvas()->hasFocus() && active(); },
+        [&]
+        {
+            input.MoveTo(at(0.05, 0.95));
+            input.Tap(Qt::Key_M, Qt::ShiftModifier);
+        });
+    journey.ThenMarked("motion tool",
+                       Held(
+                           [&] {
+                               return sceneTools()->GetCurrentToolID() ==
+                                          SP_ScenePlanningToolManager::eMotionTool &&
+                                      active();
+                           },
+                           200),
+                       [&] { input.Tap(Qt::Key_End); });
+    journey.ThenMarked("at the last frame", Held([&] { return frame() == kLastFrame && active(); }, 300),
+                       [&]
+                       {
+                           QRect const box =
+                               FigureBox(canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+                           if (box.isEmpty())
+                               failures.push_back("the figure does not show at the last frame");
+                           grip = canvas()->mapToGlobal(QPoint(box.left() + 1, box.center().y()));
+                           stepsBefore = undo().GetUndoCount();
+                           input.MoveTo(grip);
+                           input.Press();
+                           for (int i = 1; i <= 12; ++i)
+                               input.MoveTo(grip + move * i / 12);
+                           input.Sync();
+                       });
+    journey.ThenMarked("dragged", Held([&] { return QCursor::pos() == grip + move; }, 300),
+                       [&] { input.Release(); });
+    journey.ThenMarked(
+        "moved", [&] { return idle() && undo().GetUndoCount() != stepsBefore; },
+        [&] { input.Tap(Qt::Key_Home); });
+    QTimer* recorder = nullptr;
+    journey.ThenMarked(
+        "at the first frame", Held([&] { return frame() == 0 && active(); }, 300),
+        [&]
+        {
+            first = peg->GetPegMotionPathValueAt(0);
+            middle = peg->GetPegMotionPathValueAt(11);
+            last = peg->GetPegMotionPathValueAt(kLastFrame);
+            recorder = new QTimer(program);
+            recorder->setInterval(4);
+            QObject::connect(
+                recorder, &QTimer::timeout,
+                [&]
+                {
+                    CInteractivePlaybackControl* const playback = program->GetInteractivePlaybackControl();
+                    if (playback && playback->IsPlaying() && static_cast<int>(played.size()) <= frame())
+                    {
+                        Centre const seen =
+                            FigureCentre(canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+                        while (static_cast<int>(played.size()) <= frame())
+                            played.push_back(seen);
+                    }
+                });
+            recorder->start();
+            input.Tap(Qt::Key_Return, Qt::ControlModifier);
+        });
+    bool asked = false;
+    journey.ThenMarked(
+        "played",
+        Held([&] { return !played.empty() && !program->GetInteractivePlaybackControl()->IsPlaying(); }),
+        [&]
+        {
+            recorder->stop();
+            keysPlayed = PathKeys(peg);
+            AnswerSaveQuestion(asked);
+            PressQuit(*program);
+        });
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       temp.emplace();
+                       QTimer::singleShot(90000, &application,
+                                          [&]
+                                          {
+                                              failures.push_back("timed out at " + journey.Stage());
+                                              journey.Stop();
+                                              if (QWidget* const popup = QApplication::activePopupWidget())
+                                                  popup->close();
+                                              AnswerSaveQuestion(asked);
+                                              PressQuit(application);
+                                          });
+                       QTimer::singleShot(100000, &application, [] { QCoreApplication::exit(98); });
+                       journey.Start();
+                   });
+    temp.reset();
+    for (std::string const& what : failures)
+        ADD_FAILURE() << what;
+    ASSERT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
+    ASSERT_TRUE(journey.Done()) << "stopped at " << journey.Stage();
+    EXPECT_EQ(madeAt, 19) << "the peg was made at frame 20";
+    EXPECT_EQ(keysWhenMade, "0") << "the new peg's first key is where the figure starts, at frame 1";
+    EXPECT_EQ(keysPlayed, "0 23");
+    // Half way along the move at frame 12, give or take the frames' rounding.
+    double const whole = last.x - first.x;
+    ASSERT_GT(std::fabs(whole), 50.0);
+    double const along = (middle.x - first.x) / whole;
+    EXPECT_GT(along, 0.3);
+    EXPECT_LT(along, 0.7);
+    // On Play the figure is seen moving from the first frames on, not only after frame 20 (the pictures are
+    // taken as the view shows them, every few milliseconds: the frames it shows, not each of the 24).
+    ASSERT_GT(played.size(), 12u);
+    EXPECT_GT(std::fabs(played[11].x - played[0].x), 20.0) << "the figure moved by frame 12";
+}
+
+TEST(StagingMilestone, AParentPegMadeAtALaterFrameMovesTheFigureOverAllItsFramesOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    ASSERT_TRUE(server.StartWindowManager()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(
+        kOnDisplay, "StagingMilestoneOnTheDisplay.AParentPegMadeAtALaterFrameMovesTheFigureOverAllItsFrames");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

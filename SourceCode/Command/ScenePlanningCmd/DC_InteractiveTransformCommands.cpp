@@ -102,6 +102,28 @@ int CurrentFrame()
     return AS_GlobalCellIteratorObservable.GetCurrentFrame();
 }
 
+// A drag that ends where it began (the identity, nothing mirrored) changes nothing: it is not a step.
+bool ChangesNothing(VS_Matrix const& matrix, bool mirrorX, bool mirrorY)
+{
+    if (mirrorX || mirrorY)
+        return false;
+    VS_Matrix const identity = VS_Matrix::CreateIdentity();
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(matrix.m[i] - identity.m[i]) > 1e-6f)
+            return false;
+    return true;
+}
+
+// Puts the function the record kept back on the peg, and drops the one the drag changed live.
+template <typename Get, typename Set> void PutBack(CFunctionBase*& kept, Get get, Set set)
+{
+    CFunctionBase* const live = get();
+    set(kept);
+    kept = nullptr;
+    if (live != get())
+        delete live;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------- dynamic
@@ -283,7 +305,36 @@ void DC_InteractiveDynamicTransformCommand::Finalize(SP_ToolContext& context, VS
 {
     UT_ComplexCommand* group = m_group;
     m_group = nullptr;
-    if (m_moved && group)
+    if (m_moved && group && ChangesNothing(matrix, mirrorX, mirrorY))
+    {
+        // The functions go back as they were before the drag, and so do the pegs' timings.
+        for (pegProperties& r : m_records)
+            if (AS_PegLevelBase* peg = FindPeg(context.m_animationSet, r.levelId))
+            {
+                peg->SetProportionalScaling(r.proportional);
+                PutBack(
+                    r.skew, [peg] { return peg->GetPegSkewingAngle(); },
+                    [peg](CFunctionBase* f) { peg->SetPegSkewingAngle(f); });
+                PutBack(
+                    r.scaleEW, [peg] { return peg->GetPegScaleEW(); },
+                    [peg](CFunctionBase* f) { peg->SetPegScaleEW(f); });
+                PutBack(
+                    r.scaleNS, [peg] { return peg->GetPegScaleNS(); },
+                    [peg](CFunctionBase* f) { peg->SetPegScaleNS(f); });
+                PutBack(
+                    r.rotation, [peg] { return peg->GetPegRotationAngle(); },
+                    [peg](CFunctionBase* f) { peg->SetPegRotationAngle(f); });
+                C3DFunction* const livePath = peg->GetPegMotionPath();
+                peg->SetPegMotionPath(r.motionPath);
+                r.motionPath = nullptr;
+                if (livePath != peg->GetPegMotionPath())
+                    delete livePath;
+            }
+        if (!group->IsEmpty())
+            delete group->Execute();
+        delete group;
+    }
+    else if (m_moved && group)
     {
         for (pegProperties const& r : m_records)
             if (AS_PegLevelBase* peg = FindPeg(context.m_animationSet, r.levelId))
@@ -470,7 +521,7 @@ void DC_InteractiveStaticTransformCommand::Finalize(SP_ToolContext& context, VS_
             peg->SetProportionalScaling(r.proportional);
     UT_ComplexCommand group;
     ApplyTransform(context, matrix, mirrorX, mirrorY, allowDepth, &group, false);
-    if (context.m_undoRedoManager)
+    if (context.m_undoRedoManager && !ChangesNothing(matrix, mirrorX, mirrorY))
         context.m_undoRedoManager->ExecuteCommand(&group, DC_ScenePlanning::Label("Transform"));
     m_records.clear();
     m_interactive = false;

@@ -39,6 +39,8 @@ double const kPi = 3.141592653589793;
 double const kSnap = 10.0;
 double const kArrowAngle = 0.39269908169872414;
 double const kLongestArrow = 100.0;
+// A bone made from a menu rather than drawn.
+double const kNewBoneLength = 100.0;
 
 AS_SPCompositionOrder* Order()
 {
@@ -139,9 +141,92 @@ VS_Vector SP_BoneDrawingTool::ConvertDevicePointToWorld(UT_Point const& point, C
     return world;
 }
 
+AS_BoneLevelObj* SP_BoneDrawingTool::CreateBoneLevel(CAnimationSetObj* project, AS_SkeletonLevelObj* skeleton,
+                                                     AS_DopeSheetLevelObj* current, UT_ComplexCommand& undo)
+{
+    AS_SPCompositionOrder* const order = Order();
+    if (!order || !skeleton)
+        return nullptr;
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable);
+    if (current == skeleton)
+    {
+        // Bones go into the skeleton's bone group.
+        int const skeletonNode = order->GetIdxFromLevelId(skeleton->GetLevelId());
+        for (int n = 0;; ++n)
+        {
+            int const child = order->GetChildIndex(skeletonNode, n, true);
+            if (child < 0)
+                break;
+            auto* const group = dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(unsigned(child)));
+            if (group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup)
+            {
+                AS_COVisIdx const index =
+                    order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, group->GetLevelId());
+                cells.SetSelection(index);
+                cells.SetCurrentPos(Frame(), index);
+                break;
+            }
+        }
+    }
+    else
+    {
+        cells.SetSelectionToCurrentPos();
+    }
+    UT_String const name(skeleton->GetLevelName().ToQString() + QStringLiteral(" Bone"));
+    DC_CreateLevelReparentCommand create(project, true, name, T(T::eBone), cells.GetLeftIdx(), 0, cells,
+                                         SceneId(), true);
+    undo.AddCommand(create.Execute());
+    return dynamic_cast<AS_BoneLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
+}
+
+bool SP_BoneDrawingTool::CanAddBone()
+{
+    return SkeletonOf(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()) != nullptr;
+}
+
+UT_String SP_BoneDrawingTool::NoSkeletonMessage()
+{
+    return UT_String(QCoreApplication::translate(
+        "QObject", "A bone is made inside a skeleton: make a skeleton, or one of its bones, the current "
+                   "element first."));
+}
+
+AS_BoneLevelObj* SP_BoneDrawingTool::AddBone(CAnimationSetObj* project, UT_UndoRedoManager* undoManager)
+{
+    AS_DopeSheetLevelObj* const current = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+    AS_SkeletonLevelObj* const skeleton = SkeletonOf(current);
+    if (!project || !undoManager || !skeleton || !Order())
+        return nullptr;
+    auto* const currentBone = dynamic_cast<AS_BoneLevelObj*>(current);
+    GR_Deform::Bone const parent = currentBone ? Rest(currentBone) : GR_Deform::Bone();
+    auto undo = std::make_unique<UT_ComplexCommand>();
+    AS_BoneLevelObj* const bone = CreateBoneLevel(project, skeleton, current, *undo);
+    if (!bone || bone == currentBone)
+    {
+        // Whatever the creation did is taken back: nothing to record.
+        if (!undo->IsEmpty())
+            delete undo->Execute();
+        return nullptr;
+    }
+    // Chained on from the current bone's end, or from the skeleton's origin, pointing up: a bone the user
+    // sees and can turn or drag elsewhere at once.
+    GR_Point2d const from = currentBone ? parent.GetEnd() : GR_Point2d(0.0, 0.0);
+    MoveBone(VS_Vector(float(from.x), float(from.y), 0.0f), VS_Vector(0.0f, float(kNewBoneLength), 0.0f),
+             parent, bone, project, undo.get());
+    undoManager->AddUndo(undo.release(), UT_String(QCoreApplication::translate("QObject", "Create bone")));
+    AS_SPCompositionOrder* const order = Order();
+    AS_GlobalCellIteratorObservable.SetCurrentPos(
+        Frame(), order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, bone->GetLevelId()));
+    AS_GlobalCellIteratorObservable.SetSelectionToCurrentPos();
+    AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eSceneChanged);
+    data.m_value = -1;
+    AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, data);
+    return bone;
+}
+
 void SP_BoneDrawingTool::MoveBone(VS_Vector const& origin, VS_Vector const& vector,
                                   GR_Deform::Bone const& parent, AS_BoneLevelObj* bone,
-                                  SP_ToolContext const& context, UT_ComplexCommand* undo)
+                                  CAnimationSetObj* project, UT_ComplexCommand* undo)
 {
     if (!bone)
         return;
@@ -154,18 +239,18 @@ void SP_BoneDrawingTool::MoveBone(VS_Vector const& origin, VS_Vector const& vect
     DC_UpdateBoneCommand::stBoneData_t position;
     position.restingPosX = d.x;
     position.restingPosY = d.y;
-    DC_UpdateBoneCommand move(context.m_animationSet, bone->GetLevelId(), DC_UpdateBoneCommand::BONE_POSITION,
-                              position, SceneId());
+    DC_UpdateBoneCommand move(project, bone->GetLevelId(), DC_UpdateBoneCommand::BONE_POSITION, position,
+                              SceneId());
     RunInto(undo, move);
     DC_UpdateBoneCommand::stBoneData_t rotation;
     rotation.restingValue = -(std::atan2(vector.y, vector.x) - parentAngle) * 180.0 / kPi;
-    DC_UpdateBoneCommand turn(context.m_animationSet, bone->GetLevelId(), DC_UpdateBoneCommand::BONE_ROTATION,
-                              rotation, SceneId());
+    DC_UpdateBoneCommand turn(project, bone->GetLevelId(), DC_UpdateBoneCommand::BONE_ROTATION, rotation,
+                              SceneId());
     RunInto(undo, turn);
     DC_UpdateBoneCommand::stBoneData_t length;
     length.restingValue = std::sqrt(double(vector.x) * vector.x + double(vector.y) * vector.y);
-    DC_UpdateBoneCommand stretch(context.m_animationSet, bone->GetLevelId(),
-                                 DC_UpdateBoneCommand::BONE_LENGTH, length, SceneId());
+    DC_UpdateBoneCommand stretch(project, bone->GetLevelId(), DC_UpdateBoneCommand::BONE_LENGTH, length,
+                                 SceneId());
     RunInto(undo, stretch);
 }
 
@@ -274,40 +359,11 @@ void SP_BoneDrawingTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::Flags
         VS_Matrix const inverse = Inverse(GetFullSkeletonMatrix());
         VS_Vector const p0 = inverse.TransformVector(m_start);
         VS_Vector const p1 = inverse.TransformVector(m_pointer);
-        AS_CellIterator cells(AS_GlobalCellIteratorObservable);
-        if (current == skeleton)
-        {
-            // Bones go into the skeleton's bone group.
-            int const skeletonNode = order->GetIdxFromLevelId(skeleton->GetLevelId());
-            for (int n = 0;; ++n)
-            {
-                int const child = order->GetChildIndex(skeletonNode, n, true);
-                if (child < 0)
-                    break;
-                auto* const group = dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(unsigned(child)));
-                if (group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup)
-                {
-                    AS_COVisIdx const index =
-                        order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, group->GetLevelId());
-                    cells.SetSelection(index);
-                    cells.SetCurrentPos(Frame(), index);
-                    break;
-                }
-            }
-        }
-        else
-        {
-            cells.SetSelectionToCurrentPos();
-        }
-        UT_String const name(skeleton->GetLevelName().ToQString() + QStringLiteral(" Bone"));
-        DC_CreateLevelReparentCommand create(context.m_animationSet, true, name, T(T::eBone),
-                                             cells.GetLeftIdx(), 0, cells, SceneId(), true);
         auto undo = std::make_unique<UT_ComplexCommand>();
-        undo->AddCommand(create.Execute());
-        m_source = dynamic_cast<AS_BoneLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
+        m_source = CreateBoneLevel(context.m_animationSet, skeleton, current, *undo);
         if (m_source && m_source != currentBone)
-            MoveBone(p0, VS_Vector(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), parent, m_source, context,
-                     undo.get());
+            MoveBone(p0, VS_Vector(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), parent, m_source,
+                     context.m_animationSet, undo.get());
         else
             m_source = nullptr;
         undoManager->AddUndo(undo.release(),
@@ -324,7 +380,7 @@ void SP_BoneDrawingTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::Flags
                             order->GetIdxFromLevelId(m_target->GetLevelId()));
         MoveBone(VS_Vector(float(source.m_origin.x), float(source.m_origin.y), 0.0f),
                  VS_Vector(float(source.m_vector.x), float(source.m_vector.y), 0.0f), target, m_source,
-                 context, undo.get());
+                 context.m_animationSet, undo.get());
         undoManager->AddUndo(undo.release(),
                              UT_String(QCoreApplication::translate("QObject", "Reparent Bone")));
     }

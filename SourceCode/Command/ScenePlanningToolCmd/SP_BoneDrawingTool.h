@@ -10,6 +10,11 @@
 #include "VS_Vector.h"
 
 class AS_BoneLevelObj;
+class AS_DopeSheetLevelObj;
+class AS_SkeletonLevelObj;
+class CAnimationSetObj;
+class UT_String;
+class UT_UndoRedoManager;
 class UT_ComplexCommand;
 class VS_RGBA;
 
@@ -41,12 +46,24 @@ public:
     // Sets the bone's resting values so that it lies from origin along vector (skeleton space) under the
     // parent; a start within 10 units of the parent's end snaps to it. The inverses go to undo.
     static void MoveBone(VS_Vector const& origin, VS_Vector const& vector, GR_Deform::Bone const& parent,
-                         AS_BoneLevelObj* bone, SP_ToolContext const& context, UT_ComplexCommand* undo);
+                         AS_BoneLevelObj* bone, CAnimationSetObj* project, UT_ComplexCommand* undo);
+    // A new bone in the current level's skeleton, as one "Create bone" step, made the current level: chained
+    // on from the current bone's end, or from the skeleton's origin, pointing up. Null, with nothing
+    // recorded, when the current level is neither a skeleton nor in one.
+    static AS_BoneLevelObj* AddBone(CAnimationSetObj* project, UT_UndoRedoManager* undoManager);
+    // Whether the current level is a skeleton or in one, so that AddBone has where to put a bone, and the
+    // warning that says so when it has not.
+    static bool CanAddBone();
+    static UT_String NoSkeletonMessage();
 
     AS_BoneLevelObj* GetTargetBone() const { return m_target; }
     VS_Vector const& GetStartPoint() const { return m_start; }
 
 private:
+    // The bone level made in the skeleton's bone group (or under the current bone), its creation's inverse
+    // added to undo; the new bone is the current level.
+    static AS_BoneLevelObj* CreateBoneLevel(CAnimationSetObj* project, AS_SkeletonLevelObj* skeleton,
+                                            AS_DopeSheetLevelObj* current, UT_ComplexCommand& undo);
     void Pick(SP_ToolContext& context, UT_Point const& point);
 
     VS_Vector m_start;

@@ -1,6 +1,7 @@
 // The window's command slots and their update handlers: each slot hands its work to one operation of the
 // controller; each handler applies its rule of the command rules' table.
 #include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetLevelType.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CDopeSheetView.h"
@@ -199,8 +200,12 @@ void CDopeSheetView::AddElement()
         }
         m_controller->DopeSheetAddLevel(number, name, 5, 20);
     }
-    else if (type == 6 || type == 7)
+    else if (type >= 6 && type <= 8)
         m_controller->DopeSheetAddFxLevel(number, name, type, 20);
+    else if (type == AS_DopeSheetLevelType::eSkeleton)
+        m_controller->DopeSheetAddSkeleton(number, name);
+    else if (type == AS_DopeSheetLevelType::eBone)
+        m_controller->DopeSheetAddBones(number);
 }
 
 void CDopeSheetView::AddNamedElement(char const* word, int levelType, int factoryOption)

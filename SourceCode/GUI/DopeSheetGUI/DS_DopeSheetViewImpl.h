@@ -212,6 +212,10 @@ public:
     // Elements.
     void DopeSheetAddLevel(unsigned count, UT_String const& name, int levelType, int factoryOption);
     void DopeSheetAddFxLevel(unsigned count, UT_String const& name, int effectKind, int factoryOption);
+    // Skeletons at the current column, as one "Add a Skeleton" step.
+    void DopeSheetAddSkeleton(unsigned count, UT_String const& name);
+    // Bones in the current skeleton, as one step; a warning, and nothing made, outside a skeleton.
+    void DopeSheetAddBones(unsigned count);
     void DopeSheetDeleteElement();
     void DopeSheetRenameLevel();
     void DopeSheetListReorder(int from, int to);

@@ -21,11 +21,15 @@ void DS_DopeSheetViewImpl::EditSound()
         return;
     QWidget* const parent = m_window ? m_window->MainWindow() : nullptr;
     SE_EditSoundLevelCmd command(project, AS_GlobalCellIteratorObservable);
-    // Sounds whose waveform is not known yet are summarised before the editor can draw them.
-    GUT_ProgressWnd progress(parent, "EditSoundProgress", true);
-    command.setProgressWnd(&progress);
-    bool const prepared = command.PrepareEdit();
-    command.setProgressWnd(nullptr);
+    // Sounds whose waveform is not known yet are summarised before the editor can draw them; the progress
+    // window of that goes with it, not staying on behind the editor.
+    bool prepared = false;
+    {
+        GUT_ProgressWnd progress(parent, "EditSoundProgress", true);
+        command.setProgressWnd(&progress);
+        prepared = command.PrepareEdit();
+        command.setProgressWnd(nullptr);
+    }
     if (!prepared)
         return;
     unsigned long colour = 0;

@@ -11,6 +11,7 @@
 #include "DC_PageCommands.h"
 #include "DS_DopeSheetViewImpl.h"
 #include "PR_UserColorSettings.h"
+#include "SP_BoneDrawingTool.h"
 #include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
 
@@ -80,6 +81,38 @@ void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, UT_String const& 
     UT_WarningMessage(
         Label("The new element(s) you added cannot be seen or modified in Drawing Mode. To see and "
               "modify these elements, you must switch to Sceneplanning Mode.\n[E1066]"));
+}
+
+void DS_DopeSheetViewImpl::DopeSheetAddSkeleton(unsigned count, UT_String const& name)
+{
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    if (!scene || !AS_GlobalCellIteratorObservable.GetDopeSheet())
+        return;
+    AS_CellIterator const copy(AS_GlobalCellIteratorObservable);
+    DC_CreateSkeletonCommand command(Project(), true, name, static_cast<int>(count),
+                                     AS_DopeSheetLevelType::eSkeleton, copy.GetCurrentPos().m_idx, 0,
+                                     scene->GetDopeSheetId());
+    Run(command, Label("Add a Skeleton"));
+}
+
+void DS_DopeSheetViewImpl::DopeSheetAddBones(unsigned count)
+{
+    UT_UndoRedoManager* const undo = Project() ? Project()->GetUndoRedoManager() : nullptr;
+    if (!undo || !GetCurrentDopeSheet() || count == 0)
+        return;
+    // A bone has no place outside a skeleton: the user is told rather than left with nothing.
+    if (!SP_BoneDrawingTool::CanAddBone())
+    {
+        UT_WarningMessage(SP_BoneDrawingTool::NoSkeletonMessage());
+        return;
+    }
+    bool const several = count > 1;
+    if (several)
+        undo->OpenUndoMark();
+    for (unsigned i = 0; i < count; ++i)
+        SP_BoneDrawingTool::AddBone(Project(), undo);
+    if (several)
+        undo->CloseUndoMark(UT_String(QCoreApplication::translate("QObject", "Create bone")));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetDeleteElement()

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -98,6 +100,15 @@ void CBoneTabDlg::UpdateFieldUnits()
         ScenePanels::ApplyCoordinateUnit(*c, units.coordinateUnit, UT_Coordinate::eFieldsEastWest);
 }
 
+namespace
+{
+// The frame of the bone's own functions that the current frame shows.
+int RelativeFrame(AS_BoneLevelObj const& bone)
+{
+    return std::max(0, AS_GlobalCellIteratorObservable.GetCurrentFrame() - bone.GetFirstKeyframe());
+}
+} // namespace
+
 void CBoneTabDlg::Refresh()
 {
     auto* bone = dynamic_cast<AS_BoneLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
@@ -112,12 +123,13 @@ void CBoneTabDlg::Refresh()
     SetLabel(this, "m_elemName", name);
     SetLabel(this, "m_elemStartFrame", QString::number(bone->FirstFrame() + 1));
     SetLabel(this, "m_elemDuration", QString::number(bone->Range()));
-    AS_BoneLevelObj::AttributeData resting;
-    bone->GetRestingData(resting);
-    m_rotation.SetValue(resting.m_rotation, UT_Angle::eDegrees);
-    m_positionX.SetValue(resting.m_positionX, UT_Coordinate::eWorldUnits);
-    m_positionY.SetValue(resting.m_positionY, UT_Coordinate::eWorldUnits);
-    m_length.SetValue(resting.m_length, UT_Coordinate::eWorldUnits);
+    // The bone as it stands at the current frame: its resting values with what its functions give there.
+    AS_BoneLevelObj::AttributeData now;
+    bone->GetComputedFunctionValues(RelativeFrame(*bone), now);
+    m_rotation.SetValue(now.m_rotation, UT_Angle::eDegrees);
+    m_positionX.SetValue(now.m_positionX, UT_Coordinate::eWorldUnits);
+    m_positionY.SetValue(now.m_positionY, UT_Coordinate::eWorldUnits);
+    m_length.SetValue(now.m_length, UT_Coordinate::eWorldUnits);
     m_influenceWidth.SetValue(bone->GetRestingInfluenceRadiusWidth(), UT_Coordinate::eWorldUnits);
     m_influenceHeight.SetValue(bone->GetRestingInfluenceRadiusHeight(), UT_Coordinate::eWorldUnits);
     if (m_influence)
@@ -168,28 +180,35 @@ void CBoneTabDlg::OnEditLostFocus()
     }
     AS_BoneLevelObj::AttributeData resting;
     m_bone->GetRestingData(resting);
+    // The fields show the bone at the current frame: the resting value is what makes the typed one so there.
+    AS_BoneLevelObj::AttributeData now;
+    m_bone->GetComputedFunctionValues(RelativeFrame(*m_bone), now);
+    auto const restingFor = [](double typed, double shown, double rest) { return typed - (shown - rest); };
     Bone::stBoneData_t record;
     Bone::enBoneDataType type = Bone::BONE_POSITION;
     auto const world = [](GUT_Coordinate const& c) { return c.GetValue(UT_Coordinate::eWorldUnits); };
     if (name == QLatin1String("m_elemPositionX"))
     {
-        record.restingPosX = world(m_positionX);
+        record.restingPosX = restingFor(world(m_positionX), now.m_positionX, resting.m_positionX);
         record.restingPosY = resting.m_positionY;
     }
     else if (name == QLatin1String("m_elemPositionY"))
     {
         record.restingPosX = resting.m_positionX;
-        record.restingPosY = world(m_positionY);
+        record.restingPosY = restingFor(world(m_positionY), now.m_positionY, resting.m_positionY);
     }
     else if (name == QLatin1String("m_elemRotation"))
     {
         type = Bone::BONE_ROTATION;
-        record.restingValue = m_rotation.GetValue(UT_Angle::eDegrees);
+        record.restingValue =
+            restingFor(m_rotation.GetValue(UT_Angle::eDegrees), now.m_rotation, resting.m_rotation);
     }
     else if (name == QLatin1String("m_elemLength"))
     {
         type = Bone::BONE_LENGTH;
-        record.restingValue = world(m_length);
+        // The length channel is a factor on the resting length.
+        double const factor = std::fabs(resting.m_length) > 1e-9 ? now.m_length / resting.m_length : 1.0;
+        record.restingValue = std::fabs(factor) > 1e-9 ? world(m_length) / factor : world(m_length);
     }
     else if (name == QLatin1String("m_elemInfluenceWidth"))
     {

@@ -141,8 +141,11 @@ void CElementTabDlg::Refresh()
         QSignalBlocker const blocker(m_propScale);
         m_propScale->setChecked(proportional);
     }
-    m_rotation.SetValue(element->GetPegStaticRotation(), UT_Angle::eDegrees);
-    m_skew.SetValue(element->GetPegStaticSkewing(), UT_Angle::eDegrees);
+    // The values the element has at the current frame, keyed changes included.
+    ScenePanels::FrameTransform const now =
+        ScenePanels::TransformAt(*element, AS_GlobalCellIteratorObservable.GetCurrentFrame());
+    m_rotation.SetValue(now.rotation, UT_Angle::eDegrees);
+    m_skew.SetValue(now.skew, UT_Angle::eDegrees);
     m_offsetNS.SetValue(element->GetOffsetNS(), UT_Coordinate::eWorldUnits);
     m_offsetEW.SetValue(element->GetOffsetEW(), UT_Coordinate::eWorldUnits);
     m_offsetFB.SetValue(element->GetOffsetFB(), UT_Coordinate::eWorldUnits);
@@ -150,8 +153,8 @@ void CElementTabDlg::Refresh()
     m_rotPivotNS.SetValue(element->GetRotationPivot().y, UT_Coordinate::eWorldUnits);
     m_scalePivotEW.SetValue(element->GetScalingPivot().x, UT_Coordinate::eWorldUnits);
     m_scalePivotNS.SetValue(element->GetScalingPivot().y, UT_Coordinate::eWorldUnits);
-    m_scaleNS.SetValue(element->GetPegStaticScaleNS());
-    m_scaleEW.SetValue(element->GetPegStaticScaleEW());
+    m_scaleNS.SetValue(now.scaleNS);
+    m_scaleEW.SetValue(now.scaleEW);
     UpdateData(false);
 
     bool isPivotChild = false;
@@ -200,6 +203,8 @@ void CElementTabDlg::OnEditLostFocus()
     Element::stElementData_t record;
     Element::enElementDataType type = Element::ELEMENT_OFFSET;
     auto const world = [](GUT_Coordinate const& c) { return c.GetValue(UT_Coordinate::eWorldUnits); };
+    // The fields show the values at the current frame: the static value is what makes the typed one so there.
+    double const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
     if (name.startsWith(QLatin1String("offset")))
     {
         record.offsetEW = name == QLatin1String("offsetEW") ? world(m_offsetEW) : m_element->GetOffsetEW();
@@ -209,12 +214,14 @@ void CElementTabDlg::OnEditLostFocus()
     else if (name == QLatin1String("rotation"))
     {
         type = Element::ELEMENT_ROTATION;
-        record.value = m_rotation.GetValue(UT_Angle::eDegrees);
+        record.value = ScenePanels::StaticAngleFor(m_rotation.GetValue(UT_Angle::eDegrees),
+                                                   m_element->GetPegRotationAngleValueAt(frame));
     }
     else if (name == QLatin1String("skew"))
     {
         type = Element::ELEMENT_SKEW;
-        record.value = m_skew.GetValue(UT_Angle::eDegrees);
+        record.value = ScenePanels::StaticAngleFor(m_skew.GetValue(UT_Angle::eDegrees),
+                                                   m_element->GetPegSkewingAngleValueAt(frame));
     }
     else if (name == QLatin1String("rotPivotNS"))
     {
@@ -239,12 +246,14 @@ void CElementTabDlg::OnEditLostFocus()
     else if (name == QLatin1String("scaleNS"))
     {
         type = Element::ELEMENT_SCALE_NS;
-        record.value = m_scaleNS.GetValue();
+        record.value =
+            ScenePanels::StaticScaleFor(m_scaleNS.GetValue(), m_element->GetPegScaleNSValueAt(frame));
     }
     else
     {
         type = Element::ELEMENT_SCALE_EW;
-        record.value = m_scaleEW.GetValue();
+        record.value =
+            ScenePanels::StaticScaleFor(m_scaleEW.GetValue(), m_element->GetPegScaleEWValueAt(frame));
     }
     RunElement(type, record);
 }

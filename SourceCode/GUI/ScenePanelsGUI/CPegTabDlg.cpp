@@ -118,16 +118,19 @@ void CPegTabDlg::Refresh()
     m_duration = peg->GetKeyframeDuration();
     SetLabel(this, "start", QString::number(m_firstFrame));
     SetLabel(this, "duration", QString::number(m_duration));
-    m_rotation.SetValue(peg->GetPegStaticRotation(), UT_Angle::eDegrees);
-    m_skew.SetValue(peg->GetPegStaticSkewing(), UT_Angle::eDegrees);
+    // The values the peg has at the current frame, keyed changes included.
+    ScenePanels::FrameTransform const now =
+        ScenePanels::TransformAt(*peg, AS_GlobalCellIteratorObservable.GetCurrentFrame());
+    m_rotation.SetValue(now.rotation, UT_Angle::eDegrees);
+    m_skew.SetValue(now.skew, UT_Angle::eDegrees);
     SetLabel(this, "looped",
              peg->GetLoopFlag()
                  ? ScenePanelsTr::CPegTabDlg::tr("Looped over %1 frames").arg(peg->GetKeyframeRange())
                  : ScenePanelsTr::CPegTabDlg::tr("Not Looped"));
     if (m_pivotGroup)
         SetChecked(m_pivotGroup->button(peg->GetPivotAppliesToScaling() ? 1 : 0), true);
-    m_scaleNS.SetValue(peg->GetPegStaticScaleNS());
-    m_scaleEW.SetValue(peg->GetPegStaticScaleEW());
+    m_scaleNS.SetValue(now.scaleNS);
+    m_scaleEW.SetValue(now.scaleEW);
     bool const proportional = peg->GetProportionalScaling();
     SetChecked(m_propScale, proportional);
     if (QLineEdit* ew = m_fields.Edit("scaleEW"))
@@ -161,25 +164,31 @@ void CPegTabDlg::OnEditLostFocus()
     }
     DC_UpdatePegCommand::stPegData_t record;
     DC_UpdatePegCommand::enPegDataType type = DC_UpdatePegCommand::PEG_NOTHING;
+    // The fields show the values at the current frame: the static value is what makes the typed one so there.
+    double const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
     if (name == QLatin1String("rotation"))
     {
         type = DC_UpdatePegCommand::PEG_STATIC_ROTATION;
-        record.value = m_rotation.GetValue(UT_Angle::eDegrees);
+        record.value = ScenePanels::StaticAngleFor(m_rotation.GetValue(UT_Angle::eDegrees),
+                                                   m_peg ? m_peg->GetPegRotationAngleValueAt(frame) : 0.0);
     }
     else if (name == QLatin1String("skewing"))
     {
         type = DC_UpdatePegCommand::PEG_STATIC_SKEW;
-        record.value = m_skew.GetValue(UT_Angle::eDegrees);
+        record.value = ScenePanels::StaticAngleFor(m_skew.GetValue(UT_Angle::eDegrees),
+                                                   m_peg ? m_peg->GetPegSkewingAngleValueAt(frame) : 0.0);
     }
     else if (name == QLatin1String("scaleNS"))
     {
         type = DC_UpdatePegCommand::PEG_STATIC_SCALE_NS;
-        record.value = m_scaleNS.GetValue();
+        record.value = ScenePanels::StaticScaleFor(m_scaleNS.GetValue(),
+                                                   m_peg ? m_peg->GetPegScaleNSValueAt(frame) : 1.0);
     }
     else
     {
         type = DC_UpdatePegCommand::PEG_STATIC_SCALE_EW;
-        record.value = m_scaleEW.GetValue();
+        record.value = ScenePanels::StaticScaleFor(m_scaleEW.GetValue(),
+                                                   m_peg ? m_peg->GetPegScaleEWValueAt(frame) : 1.0);
     }
     RunPeg(type, record);
 }

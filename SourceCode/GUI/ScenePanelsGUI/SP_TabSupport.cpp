@@ -1,5 +1,6 @@
 #include "SP_TabSupport.h"
 
+#include "AS_PegLevelBase.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "GUT_Action.h"
@@ -25,6 +26,27 @@
 
 namespace ScenePanels
 {
+
+FrameTransform TransformAt(AS_PegLevelBase& peg, int frame)
+{
+    FrameTransform t;
+    t.rotation = peg.GetPegRotationAngleValueAt(frame) + peg.GetPegStaticRotation();
+    t.skew = peg.GetPegSkewingAngleValueAt(frame) + peg.GetPegStaticSkewing();
+    t.scaleEW = peg.GetPegScaleEWValueAt(frame) * peg.GetPegStaticScaleEW();
+    t.scaleNS = peg.GetPegScaleNSValueAt(frame) * peg.GetPegStaticScaleNS();
+    return t;
+}
+
+double StaticAngleFor(double typed, double animated)
+{
+    return typed - animated;
+}
+
+double StaticScaleFor(double typed, double animated)
+{
+    return std::fabs(animated) > 1e-9 ? typed / animated : typed;
+}
+
 namespace
 {
 // The text an edit last showed, kept on the edit itself.

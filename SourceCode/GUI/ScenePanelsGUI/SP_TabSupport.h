@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+class AS_PegLevelBase;
 class CAnimationSetObj;
 class GUT_Angle;
 class GUT_BasePanelDlg;
@@ -27,6 +28,22 @@ CAnimationSetObj* ProjectOf(WUI_DocumentInterface* document);
 // Runs the command through the project's undo manager under the label, for the project's current scene.
 // False when there is no project or no current scene.
 bool Run(CAnimationSetObj* project, UT_Command& command, UT_String const& label);
+
+// A peg's or element's transformation as the scene shows it at a frame: its static values combined with what
+// its functions give there (angles add, scales multiply). The pages show these, so that they follow every
+// keyed change and every frame move.
+struct FrameTransform
+{
+    double rotation = 0.0;
+    double skew = 0.0;
+    double scaleEW = 1.0;
+    double scaleNS = 1.0;
+};
+FrameTransform TransformAt(AS_PegLevelBase& peg, int frame);
+// The static value that makes the value at the frame the one typed: for an angle, the typed one less what
+// the function gives there; for a scale, divided by it (the typed one where the function gives nothing).
+double StaticAngleFor(double typed, double animated);
+double StaticScaleFor(double typed, double animated);
 
 // The "UIUnits" preferences, with their defaults when there are no preferences.
 struct UnitPreferences

@@ -14,6 +14,7 @@
 #include "DS_ImageImportOperations.h"
 #include "DS_ImportServices.h"
 #include "GUT_CmdUI.h"
+#include "SP_BoneDrawingTool.h"
 #include "TL_LayerKinds.h"
 #include "TL_TimelineRuler.h"
 #include "TL_TimelineViews.h"
@@ -420,6 +421,8 @@ TL_FORWARD(OnAddSoundElement, AddSoundElement())
 TL_FORWARD(OnAddPegElement, AddPegElement())
 TL_FORWARD(OnAddPegReparent, AddPegReparent())
 TL_FORWARD(OnAddSkeletonElement, AddSkeletonElement())
+TL_FORWARD(OnAddBoneElement, AddBones(1))
+TL_ENABLE(OnUpdateAddBoneElement, SP_BoneDrawingTool::CanAddBone())
 TL_FORWARD(OnAddCameraElement, AddCameraElement())
 TL_FORWARD(OnAddMediaElement, AddMediaElement())
 TL_FORWARD(OnAddColorFxElement, AddColorFxElement())

@@ -107,6 +107,8 @@ public slots:
     void OnAddPegElement();
     void OnAddPegReparent();
     void OnAddSkeletonElement();
+    void OnAddBoneElement();
+    void OnUpdateAddBoneElement(GUT_CmdUI* ui);
     void OnAddCameraElement();
     void OnAddMediaElement();
     void OnUpdateAddMediaElement(GUT_CmdUI* ui);

@@ -209,6 +209,9 @@ public:
     void AddCameraElement();
     void AddMediaElement();
     void AddSkeletonElement();
+    // Bones in the current skeleton, chained on from the current bone, as one undo step; a warning, and
+    // nothing made, when the current level is in no skeleton.
+    void AddBones(int count);
     void AddColorFxElement();
     void AddClipFxElement();
     void AddDropShadowFxElement();

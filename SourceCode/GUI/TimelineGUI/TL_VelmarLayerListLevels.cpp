@@ -16,6 +16,7 @@
 #include "DC_SceneCommands.h"
 #include "DC_UpdatePegCommand.h"
 #include "DS_OperationDialogs.h"
+#include "SP_BoneDrawingTool.h"
 #include "TL_LayerKinds.h"
 #include "TL_VelmarLayerList.h"
 #include "UT_ComplexCommand.h"
@@ -23,6 +24,7 @@
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <memory>
@@ -522,7 +524,12 @@ void TL_VelmarLayerList::AddElement()
         return;
     if (type == 5 && RefusedInTemplateMode(m_set, QT_TR_NOOP("Not allowed in template edit mode.\n[E1165]")))
         return;
-    bool const noLength = type == AS_DopeSheetLevelType::ePeg || type == AS_DopeSheetLevelType::eBone;
+    if (type == AS_DopeSheetLevelType::eBone)
+    {
+        AddBones(count);
+        return;
+    }
+    bool const noLength = type == AS_DopeSheetLevelType::ePeg;
     AddElement(count, name, type, false, noLength ? 0 : 20);
 }
 
@@ -576,24 +583,26 @@ void TL_VelmarLayerList::AddPegReparent()
             index >= 0 ? order->GetLevelPtr(static_cast<unsigned int>(index)) : nullptr;
         if (level == nullptr)
             continue;
+        // Its first key, the rest pose, goes where the element it carries is first exposed (frame 1 of a new
+        // scene), whatever frame the user stands on: keys set later anywhere in the element's frames then
+        // make a move over all of them, not only from the frame the peg was made at.
+        int const first = std::max(0, level->FirstFrame());
         UT_String const name = scene->UniqLevelName(UT_String(level->GetLevelName().ToQString() + "-P"));
         // Among all the levels: the peg is made current, and pegs are in no drawing's group.
         AS_COVisIdx const position = order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, id);
         AS_CellIterator cell(*m_cellIterator);
         cell.SetSelection(frame, position, frame, position);
         cell.SetCurrentPos(frame, position);
-        // The new peg starts with one key, the rest pose, at the frame it was made at: one more key at a
-        // later frame makes a move.
         DC_CreateLevelReparentCommand create(m_set, true, name,
                                              AS_DopeSheetLevelType(AS_DopeSheetLevelType::ePeg), position, 1,
                                              cell, scene->GetDopeSheetId(), false);
         if (UT_Command* inverse = create.Execute())
             group->AddCommand(inverse);
         auto* peg = dynamic_cast<AS_PegLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
-        if (peg != nullptr && frame != peg->GetFirstKeyframe())
+        if (peg != nullptr && first != peg->GetFirstKeyframe())
         {
             DC_UpdatePegCommand::stPegData_t timing;
-            timing.start = frame;
+            timing.start = first;
             timing.duration = peg->GetKeyframeDuration();
             DC_UpdatePegCommand start(m_set, peg->GetLevelId(), DC_UpdatePegCommand::PEG_START_DURATION,
                                       timing, scene->GetDopeSheetId());
@@ -641,4 +650,28 @@ void TL_VelmarLayerList::AddDropShadowFxElement()
 void TL_VelmarLayerList::AddSkeletonElement()
 {
     AddNamedElement(QT_TR_NOOP("Skeleton Effect"), 10, false, 0);
+}
+
+void TL_VelmarLayerList::AddBones(int count)
+{
+    UT_UndoRedoManager* const undo = m_set != nullptr ? m_set->GetUndoRedoManager() : nullptr;
+    if (undo == nullptr || EditedScene() == nullptr || count <= 0)
+        return;
+    // A bone has no place outside a skeleton: the user is told rather than left with nothing.
+    if (!SP_BoneDrawingTool::CanAddBone())
+    {
+        UT_WarningMessage(SP_BoneDrawingTool::NoSkeletonMessage());
+        return;
+    }
+    bool const several = count > 1;
+    if (several)
+        undo->OpenUndoMark();
+    // Each new bone is chained on from the one before.
+    for (int i = 0; i < count; ++i)
+        SP_BoneDrawingTool::AddBone(m_set, undo);
+    if (several)
+        undo->CloseUndoMark(UT_String(QCoreApplication::translate("QObject", "Create bone")));
+    MarkForUpdate(true);
+    Update(false);
+    NotifySelectionListeners();
 }

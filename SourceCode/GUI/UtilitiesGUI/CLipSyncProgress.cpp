@@ -16,7 +16,8 @@ CLipSyncProgress::~CLipSyncProgress() = default;
 
 void CLipSyncProgress::Show()
 {
-    m_window.Show();
+    // The run is followed, and cancelled, in its window from its start.
+    m_window.ShowNow();
 }
 
 void CLipSyncProgress::Hide()

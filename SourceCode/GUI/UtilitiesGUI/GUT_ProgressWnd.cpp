@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QWindowStateChangeEvent>
 
+#include <limits>
+
 namespace
 {
 // The application's main window: the first top-level window that is not a dialog.
@@ -27,7 +29,41 @@ GUT_ProgressWnd::GUT_ProgressWnd(QWidget* parent, char const* name, bool modal, 
         setAutoClose(false);
     }
     setCancelButtonText(tr("C&ancel").remove(QLatin1Char('&')));
-    setMinimumDuration(0);
+    // The window shows when its work asks for it and has run a while (ShowIfDue), never of itself: Qt's own
+    // timer would show a window made and never used a few seconds later, empty and at 0 %, and its estimate
+    // would show one for work that ends at once.
+    setMinimumDuration(std::numeric_limits<int>::max());
+    QProgressDialog::reset();
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, &GUT_ProgressWnd::ShowIfDue);
+}
+
+void GUT_ProgressWnd::Advanced()
+{
+    ShowIfDue();
+    // A modal window that is up keeps painting, and its Cancel answering, while the work runs.
+    if (isVisible() && isModal())
+        QCoreApplication::processEvents();
+}
+
+void GUT_ProgressWnd::ShowIfDue()
+{
+    if (!m_showAsked.isValid() || isVisible())
+        return;
+    // Work under a second, or a window that would not say what it is for, does not show.
+    if (m_showAsked.elapsed() < kShowAfterMs)
+    {
+        if (!m_showTimer.isActive())
+            m_showTimer.start(static_cast<int>(kShowAfterMs - m_showAsked.elapsed()));
+        return;
+    }
+    if (windowTitle().isEmpty())
+        return;
+    if (labelText().isEmpty())
+        setLabelText(windowTitle());
+    setVisible(true);
+    if (value() == -1)
+        setValue(0);
 }
 
 void GUT_ProgressWnd::SetRange(unsigned lower, unsigned upper, unsigned step)
@@ -45,6 +81,7 @@ unsigned GUT_ProgressWnd::GetUpper() const
 void GUT_ProgressWnd::NextStep()
 {
     setValue(value() + static_cast<int>(m_step));
+    Advanced();
 }
 
 bool GUT_ProgressWnd::Cancelled() const
@@ -55,6 +92,7 @@ bool GUT_ProgressWnd::Cancelled() const
 void GUT_ProgressWnd::SetPos(unsigned pos)
 {
     setValue(pos > m_lower ? static_cast<int>(pos - m_lower) : 0);
+    Advanced();
 }
 
 unsigned GUT_ProgressWnd::GetPos() const
@@ -64,6 +102,7 @@ unsigned GUT_ProgressWnd::GetPos() const
 
 void GUT_ProgressWnd::PeekAndPump()
 {
+    ShowIfDue();
     QCoreApplication::processEvents();
 }
 
@@ -79,6 +118,19 @@ void GUT_ProgressWnd::setCaption(UT_String const& caption)
 
 void GUT_ProgressWnd::Show()
 {
+    if (!m_showAsked.isValid())
+        m_showAsked.start();
+    ShowIfDue();
+}
+
+void GUT_ProgressWnd::ShowNow()
+{
+    if (!m_showAsked.isValid())
+        m_showAsked.start();
+    if (isVisible() || windowTitle().isEmpty())
+        return;
+    if (labelText().isEmpty())
+        setLabelText(windowTitle());
     setVisible(true);
     if (value() == -1)
         setValue(0);
@@ -88,6 +140,8 @@ void GUT_ProgressWnd::Hide()
 {
     // A reset bar (value -1) restarts at 0 at the next Show.
     QProgressDialog::reset();
+    m_showAsked.invalidate();
+    m_showTimer.stop();
     hide();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// A progress dialog with a bar, a message and an optional Cancel button, driven through UT_Progress.
+// A progress dialog with a bar, a message and an optional Cancel button, driven through UT_Progress. Show
+// asks for the window; it comes up once the work has gone on for a second, and only with a caption (the
+// caption stands for the message when the work gives none).
 #include "UT_Progress.h"
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QTimer>
 
 class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
 {
@@ -23,6 +27,11 @@ public:
     void setCaption(UT_String const& caption) override;
     void Show() override;
     void Hide() override;
+    // How long the work runs before the window it asked for comes up.
+    static constexpr qint64 kShowAfterMs = 1000;
+    // For work the user follows and cancels in its window from its start (lip-sync): the window, which must
+    // have a caption, comes up at once.
+    void ShowNow();
 
     // Removes the Cancel button; Escape and closing the window then do nothing.
     void DisallowCancel();
@@ -36,7 +45,12 @@ protected:
     void reject() override;
 
 private:
+    void ShowIfDue();
+    void Advanced();
+
     unsigned m_lower = 0;
+    QElapsedTimer m_showAsked;
+    QTimer m_showTimer;
     unsigned m_step = 1;
     bool m_cancelAllowed = true;
     Qt::WindowStates m_savedMainState;

@@ -508,8 +508,8 @@ void WUI_LayoutManagerInterface::GiveDockRoom(int id)
         return;
     UI_WindowState::WindowInfo_t defaults;
     defaults.windowID = id;
-    if (!WUI_Layout::DefaultLayout(m_currentLayout.GetLayoutMode()).GetWindowInfo(id, defaults) ||
-        !defaults.relative)
+    WUI_Layout layout = WUI_Layout::DefaultLayout(m_currentLayout.GetLayoutMode());
+    if (!layout.GetWindowInfo(id, defaults) || !defaults.relative)
         return;
     // The default rectangles are percentages of the main window.
     QSize const main = m_mainWindow->size();
@@ -517,8 +517,26 @@ void WUI_LayoutManagerInterface::GiveDockRoom(int id)
     int const height = main.height() * defaults.rect.height() / 100;
     Qt::DockWidgetArea const area = m_mainWindow->dockWidgetArea(dock);
     bool const side = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    // Across its area a dock gets the room the default layout gives that area: the widest rectangle of the
+    // windows it shows there. A window the layout keeps hidden has a rectangle for where it would float (the
+    // library's spans most of the window's width), not for the area it is docked in.
+    int acrossPercent = -1;
+    for (auto const& [otherId, other] : m_windows)
+    {
+        auto* const otherDock = other ? qobject_cast<QDockWidget*>(other->window()) : nullptr;
+        UI_WindowState::WindowInfo_t info;
+        info.windowID = otherId;
+        if (!otherDock || otherDock->isFloating() || m_mainWindow->dockWidgetArea(otherDock) != area ||
+            !layout.GetWindowInfo(otherId, info) || !info.relative ||
+            info.visibility == UI_WindowState::kHidden)
+            continue;
+        acrossPercent = std::max(acrossPercent, side ? info.rect.width() : info.rect.height());
+    }
+    int const ownAcross = side ? width : height;
+    int const areaAcross =
+        acrossPercent < 0 ? ownAcross : (side ? main.width() : main.height()) * acrossPercent / 100;
     // Across its area the dock may take at most half the main window, so that the central window keeps room.
-    int const across = std::min(side ? width : height, (side ? main.width() : main.height()) / 2);
+    int const across = std::min(areaAcross, (side ? main.width() : main.height()) / 2);
     int const along = side ? height : width;
     if ((side ? dock->width() : dock->height()) < across)
         m_mainWindow->resizeDocks({dock}, {across}, side ? Qt::Horizontal : Qt::Vertical);
