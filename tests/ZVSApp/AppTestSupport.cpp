@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -340,13 +341,55 @@ void When(std::function<bool()> ready, std::function<void()> step)
     poll->start();
 }
 
+bool ActiveAsked(QWidget* window, QElapsedTimer& asked)
+{
+    if (window->isActiveWindow())
+        return true;
+    if (!asked.isValid() || asked.elapsed() > 1000)
+    {
+        window->activateWindow();
+        asked.start();
+    }
+    return false;
+}
+
 void PressQuit(ZVSApplication& application)
 {
     QWidget* const window = application.GetMainWindow();
     ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    auto const asked = std::make_shared<QElapsedTimer>();
+    auto const since = std::make_shared<QElapsedTimer>();
+    since->start();
+    auto const told = std::make_shared<qint64>(0);
+    When(
+        [window = QPointer<QWidget>(window), asked, since, told]
+        {
+            if (!window || ActiveAsked(window, *asked))
+                return true;
+            // A run that hangs here says what holds the keys instead, every ten seconds.
+            if (qint64 const seconds = since->elapsed() / 1000; seconds >= *told + 10)
+            {
+                *told = seconds;
+                auto const name = [](QObject const* object) -> std::string
+                {
+                    return object ? std::string(object->metaObject()->className()) + " \"" +
+                                        object->objectName().toStdString() + "\""
+                                  : std::string("none");
+                };
+                LiveMark("quitting: the main window not active after " + std::to_string(seconds) +
+                         " s; active " + name(QApplication::activeWindow()) + ", focus window " +
+                         name(QGuiApplication::focusWindow()) + ", modal " +
+                         name(QApplication::activeModalWidget()) + ", popup " +
+                         name(QApplication::activePopupWidget()) +
+                         (window->isEnabled() ? "" : ", the main window disabled"));
+            }
+            return false;
+        },
+        [window = QPointer<QWidget>(window)]
+        {
+            if (window)
+                QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        });
 }
 
 void AnswerFileDialog(QString const& name)

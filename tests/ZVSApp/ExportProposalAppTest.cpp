@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,6 +35,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace export_proposal_app_test
@@ -123,9 +125,10 @@ TEST(ExportProposalOnTheDisplay, AnotherShowsFileIsNeverOfferedAndTheRangeStaysI
             "activating the window for " + what,
             [] { return QApplication::activeModalWidget() == nullptr && !ExportDialog(); },
             [&application] { application.GetMainWindow()->activateWindow(); });
+        auto const asked = std::make_shared<QElapsedTimer>();
         journey.ThenMarked(
             "opening the export dialog for " + what,
-            [&application] { return application.GetMainWindow()->isActiveWindow(); },
+            [&application, asked] { return ActiveAsked(application.GetMainWindow(), *asked); },
             [&input] { input.Tap(Qt::Key_E, Qt::ControlModifier); });
         journey.ThenMarked(
             "the export dialog of " + what, [] { return ExportDialog() && Child<QLineEdit>("filename"); },
