@@ -24,12 +24,15 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace color_picker_app_test
@@ -170,8 +173,23 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                                     stepsAfterDrag = undo.GetUndoCount();
                                     dragLabel = undo.GetUndoLabel().ToQString();
                                     CUI_GradientView& band = *PickerWindow()->GradientView();
-                                    input.Click(
-                                        band.mapToGlobal(QPoint(band.width() / 2, band.height() - 5)));
+                                    QPoint const onBand =
+                                        band.mapToGlobal(QPoint(band.width() / 2, band.height() - 5));
+                                    // A busy window manager may restack the picker under the main window
+                                    // while it settles: the click goes once the band is on top there.
+                                    auto looked = std::make_shared<QElapsedTimer>();
+                                    When(
+                                        [&input, &band, onBand, looked]
+                                        {
+                                            if (QApplication::widgetAt(onBand) == &band)
+                                                return true;
+                                            if (std::string const done =
+                                                    BringPanelBack(band.window(), input, *looked);
+                                                !done.empty())
+                                                LiveMark("the band not under the pointer: " + done);
+                                            return false;
+                                        },
+                                        [&, onBand] { input.Click(onBand); });
                                     When(
                                         [&]
                                         {
