@@ -345,11 +345,19 @@ bool ActiveAsked(QWidget* window, QElapsedTimer& asked)
 {
     if (window->isActiveWindow())
         return true;
-    if (!asked.isValid() || asked.elapsed() > 1000)
-    {
+    if (!asked.isValid())
         window->activateWindow();
-        asked.start();
+    else if (asked.elapsed() > 1000)
+    {
+        // The program's own request was not taken: the user would pick the window from the task bar,
+        // which the window manager always honours.
+        static test_support::ZvsXInput taskBar;
+        window->activateWindow();
+        taskBar.BringToFront(window->winId());
     }
+    else
+        return false;
+    asked.start();
     return false;
 }
 

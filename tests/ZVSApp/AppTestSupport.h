@@ -165,9 +165,9 @@ std::string BringPanelBack(QWidget* panel, test_support::ZvsXInput& input, QElap
 // child that hangs or dies still shows where it got to.
 void LiveMark(std::string const& what);
 
-// For a wait on `window` being the active window: asks for it again once a second (`asked` starts invalid)
-// while it is not. A loaded window manager refuses an activation whose time stamp is older than the input it
-// has already seen, as after a project was opened through its file dialog, and takes a later one.
+// For a wait on `window` being the active window: asks for it (`asked` starts invalid), and again once a
+// second while it is not, then also as the task bar does. A loaded window manager may leave the program's
+// own request untaken, as after a project was opened through its file dialog.
 bool ActiveAsked(QWidget* window, QElapsedTimer& asked);
 
 // The shortcut the user presses for quitting, pressed once the main window is active.
