@@ -1,4 +1,5 @@
 #include "EX_YouTubeExporter.h"
+#include "GUT_ProgressWnd.h"
 
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
@@ -480,8 +481,14 @@ TEST_F(YouTubeUpload, UntrustedCertificateFailsBeforeAnythingIsSent)
 // Pressing Cancel in the upload progress window aborts the POST; the abort is told and the form comes back.
 TEST_F(YouTubeUpload, CancelledUploadIsAbortedAndTheFormComesBack)
 {
-    // Large enough that the upload is still running when Cancel is pressed.
+    // Large enough that the upload is still running when Cancel is pressed; the window comes up at once,
+    // since over the loopback the upload may end within the second the window waits before it shows.
     movie = world->WriteMovie(QStringLiteral("walk.mov"), QByteArray(24 * 1024 * 1024, 'c'));
+    GUT_ProgressWnd::SetShowAfterForTesting(0);
+    struct Restore
+    {
+        ~Restore() { GUT_ProgressWnd::SetShowAfterForTesting(-1); }
+    } const restore;
     login.Then(Fill(Form()));
     bool cancelled = false;
     QTimer canceller;

@@ -20,6 +20,7 @@
 #include "DS_DopeSheetGrid.h"
 #include "DS_DopeSheetViewImpl.h"
 #include "GR_BitmapDrawingObj.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "UI_OKCancelButtons.h"
 #include "WUI_DocumentInterface.h"
@@ -374,7 +375,7 @@ TEST(ImportTargetOnTheDisplay, AClickOnACellOrAHeaderGivesTheImportsTheirTarget)
                 "importing the picture",
                 [&application, &paintDrawingsBefore]
                 {
-                    return QApplication::activeModalWidget() == nullptr &&
+                    return QApplication::activeModalWidget() == nullptr && !GUT_ProgressWnd::AnyAtWork() &&
                            DistinctDrawings(*Paint(application)) > paintDrawingsBefore;
                 },
                 [&]
@@ -406,7 +407,8 @@ TEST(ImportTargetOnTheDisplay, AClickOnACellOrAHeaderGivesTheImportsTheirTarget)
                 [&application]
                 {
                     AS_SoundLevel* const sound = First<AS_SoundLevel>(CurrentScene(application));
-                    return QApplication::activeModalWidget() == nullptr && sound && sound->Range() > 0;
+                    return QApplication::activeModalWidget() == nullptr && !GUT_ProgressWnd::AnyAtWork() &&
+                           sound && sound->Range() > 0;
                 },
                 [&]
                 {
@@ -445,7 +447,7 @@ TEST(ImportTargetOnTheDisplay, AClickOnACellOrAHeaderGivesTheImportsTheirTarget)
                 "importing the movie",
                 [&application, &paintCellsAfterImage]
                 {
-                    return QApplication::activeModalWidget() == nullptr &&
+                    return QApplication::activeModalWidget() == nullptr && !GUT_ProgressWnd::AnyAtWork() &&
                            Paint(application)->GetCellCount() > paintCellsAfterImage;
                 },
                 [&]

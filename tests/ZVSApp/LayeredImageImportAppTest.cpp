@@ -13,6 +13,7 @@
 #include "CDopeSheetView.h"
 #include "DC_LevelCreation.h"
 #include "GUT_CmdUI.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "UI_OKCancelButtons.h"
 #include "UT_UndoRedoManager.h"
@@ -202,6 +203,7 @@ TEST(LayeredImageImportOnTheDisplay, ThreeLayersComeInAsThreeLevelsNamedAfterThe
                         {
                             stage = "waiting for the layers";
                             return QApplication::activeModalWidget() == nullptr &&
+                                   !GUT_ProgressWnd::AnyAtWork() &&
                                    BitmapLevels(project()).size() == before.size() + 3;
                         },
                         [&]

@@ -14,6 +14,7 @@
 #include "CDopeSheetView.h"
 #include "DC_LevelCreation.h"
 #include "GR_BitmapDrawingObj.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "UI_OKCancelButtons.h"
 #include "UT_UndoRedoManager.h"
@@ -188,7 +189,8 @@ TEST(MovieImportOnTheDisplay, IntoABitmapColumnEndToEnd)
                                              (modal ? modal->objectName().toStdString()
                                                     : std::string("no dialog")) +
                                              ")";
-                                     return modal == nullptr && paint && paint->GetCellCount() == 20 + clip;
+                                     return modal == nullptr && !GUT_ProgressWnd::AnyAtWork() && paint &&
+                                            paint->GetCellCount() == 20 + clip;
                                  },
                                  [&]
                                  {

@@ -8,6 +8,8 @@
 
 namespace
 {
+qint64 g_showAfterMs = GUT_ProgressWnd::kShowAfterMs;
+int g_atWork = 0;
 // The application's main window: the first top-level window that is not a dialog.
 QWidget* MainWidget()
 {
@@ -51,10 +53,10 @@ void GUT_ProgressWnd::ShowIfDue()
     if (!m_showAsked.isValid() || isVisible())
         return;
     // Work under a second, or a window that would not say what it is for, does not show.
-    if (m_showAsked.elapsed() < kShowAfterMs)
+    if (m_showAsked.elapsed() < g_showAfterMs)
     {
         if (!m_showTimer.isActive())
-            m_showTimer.start(static_cast<int>(kShowAfterMs - m_showAsked.elapsed()));
+            m_showTimer.start(static_cast<int>(g_showAfterMs - m_showAsked.elapsed()));
         return;
     }
     if (windowTitle().isEmpty())
@@ -103,7 +105,43 @@ unsigned GUT_ProgressWnd::GetPos() const
 void GUT_ProgressWnd::PeekAndPump()
 {
     ShowIfDue();
-    QCoreApplication::processEvents();
+    // Until a modal window is up, nothing stops the user's clicks and keys from reaching the rest of the
+    // program in the middle of the work (closing the project it works on, say): they wait for its end.
+    if (isModal() && !isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    else
+        QCoreApplication::processEvents();
+}
+
+GUT_ProgressWnd::~GUT_ProgressWnd()
+{
+    Ended();
+}
+
+void GUT_ProgressWnd::SetShowAfterForTesting(qint64 ms)
+{
+    g_showAfterMs = ms < 0 ? kShowAfterMs : ms;
+}
+
+bool GUT_ProgressWnd::AnyAtWork()
+{
+    return g_atWork > 0;
+}
+
+void GUT_ProgressWnd::Asked()
+{
+    if (m_showAsked.isValid())
+        return;
+    m_showAsked.start();
+    ++g_atWork;
+}
+
+void GUT_ProgressWnd::Ended()
+{
+    if (!m_showAsked.isValid())
+        return;
+    m_showAsked.invalidate();
+    --g_atWork;
 }
 
 void GUT_ProgressWnd::SetMsg(UT_String const& message)
@@ -118,15 +156,13 @@ void GUT_ProgressWnd::setCaption(UT_String const& caption)
 
 void GUT_ProgressWnd::Show()
 {
-    if (!m_showAsked.isValid())
-        m_showAsked.start();
+    Asked();
     ShowIfDue();
 }
 
 void GUT_ProgressWnd::ShowNow()
 {
-    if (!m_showAsked.isValid())
-        m_showAsked.start();
+    Asked();
     if (isVisible() || windowTitle().isEmpty())
         return;
     if (labelText().isEmpty())
@@ -140,7 +176,7 @@ void GUT_ProgressWnd::Hide()
 {
     // A reset bar (value -1) restarts at 0 at the next Show.
     QProgressDialog::reset();
-    m_showAsked.invalidate();
+    Ended();
     m_showTimer.stop();
     hide();
 }

@@ -13,6 +13,9 @@ class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
     Q_OBJECT
 public:
     GUT_ProgressWnd(QWidget* parent, char const* name, bool modal, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~GUT_ProgressWnd() override;
+    GUT_ProgressWnd(GUT_ProgressWnd const&) = delete;
+    GUT_ProgressWnd& operator=(GUT_ProgressWnd const&) = delete;
 
     void SetRange(unsigned lower, unsigned upper, unsigned step) override;
     unsigned GetLower() const override { return m_lower; }
@@ -29,6 +32,11 @@ public:
     void Hide() override;
     // How long the work runs before the window it asked for comes up.
     static constexpr qint64 kShowAfterMs = 1000;
+    // A test of a window's Cancel over work that ends within that second here has it come up at once; a
+    // negative value restores the second.
+    static void SetShowAfterForTesting(qint64 ms);
+    // True while some work has asked for its window and not ended, shown or not yet: the program is busy.
+    static bool AnyAtWork();
     // For work the user follows and cancels in its window from its start (lip-sync): the window, which must
     // have a caption, comes up at once.
     void ShowNow();
@@ -47,6 +55,8 @@ protected:
 private:
     void ShowIfDue();
     void Advanced();
+    void Asked();
+    void Ended();
 
     unsigned m_lower = 0;
     QElapsedTimer m_showAsked;
