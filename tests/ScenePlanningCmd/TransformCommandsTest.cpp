@@ -103,19 +103,19 @@ TEST(DC_InteractiveStaticTransformCommand, WithoutDepthTheFrontBackOffsetStays)
     EXPECT_NEAR(s.peg->GetOffsetNS(), 6, 1e-3);
 }
 
-TEST(DC_InteractiveStaticTransformCommand, EveryReleaseRecordsAStepEvenWithoutAMove)
+// A press and release on a handle without a move changes nothing, so it leaves no empty step to undo.
+TEST(DC_InteractiveStaticTransformCommand, AReleaseWithoutAMoveRecordsNoStep)
 {
     Staging s;
     SelectLevel(s, s.peg, 12);
     Tool tool(s);
     std::vector<unsigned char> const before = s.Bytes();
+    std::size_t const steps = s.Undo().GetUndoCount();
     DC_InteractiveStaticTransformCommand command;
     command.Initialize();
     VS_Matrix none = VS_Matrix::CreateIdentity();
     command.Finalize(tool.context, none, false, false, true);
-    EXPECT_EQ(s.Undo().GetUndoCount(), 1u);
-    EXPECT_TRUE(s.Bytes() == before);
-    ASSERT_TRUE(s.Undo().Undo());
+    EXPECT_EQ(s.Undo().GetUndoCount(), steps);
     EXPECT_TRUE(s.Bytes() == before) << FirstDifference(s.Bytes(), before);
 }
 

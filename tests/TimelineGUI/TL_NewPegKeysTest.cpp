@@ -130,8 +130,9 @@ TEST(TL_NewPegKeys, APegKeyedAtTheFirstAndTheTwentyFourthFrameMovesInAStraightLi
 }
 
 // New Parent Peg over the current element: the peg takes the element under it, holds the rest pose from the
-// frame it was asked at, and goes again with one undo.
-TEST(TL_NewPegKeys, AParentPegHoldsItsElementFromTheCurrentFrameInOneStep)
+// first frame the element is exposed at, whatever frame it was asked at (so that keys set later at the
+// scene's ends move the element over all of it), and goes again with one undo.
+TEST(TL_NewPegKeys, AParentPegHoldsItsElementFromItsFirstExposedFrameInOneStep)
 {
     for (int frame : {0, 5})
     {
@@ -161,9 +162,9 @@ TEST(TL_NewPegKeys, AParentPegHoldsItsElementFromTheCurrentFrameInOneStep)
         ASSERT_NE(peg, nullptr);
         EXPECT_EQ(peg->GetLevelName().utf8(), "Level 1-P");
         EXPECT_EQ(scene.Order()->GetParentIdx(scene.IndexOf(drawing)), scene.IndexOf(peg));
-        EXPECT_EQ(peg->GetFirstKeyframe(), frame);
+        EXPECT_EQ(peg->GetFirstKeyframe(), 0);
         EXPECT_EQ(PathKeys(peg), "0");
-        EXPECT_EQ(ShownKeys(scene, peg), std::to_string(frame));
+        EXPECT_EQ(ShownKeys(scene, peg), "0");
         // The peg stays the current level when the rows are rebuilt: it is what the tools move next.
         EXPECT_EQ(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr(), peg);
 
