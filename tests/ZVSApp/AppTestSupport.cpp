@@ -365,7 +365,16 @@ void PressQuit(ZVSApplication& application)
 {
     QWidget* const window = application.GetMainWindow();
     ASSERT_NE(window, nullptr);
+    // Pressed at once where the window becomes active soon, as the steps after the quit's rely on; else
+    // once it is.
+    window->activateWindow();
+    if (QTest::qWaitForWindowActive(window))
+    {
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        return;
+    }
     auto const asked = std::make_shared<QElapsedTimer>();
+    asked->start();
     auto const since = std::make_shared<QElapsedTimer>();
     since->start();
     auto const told = std::make_shared<qint64>(0);
