@@ -12,6 +12,7 @@
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "UI_OKCancelButtons.h"
 #include "WUI_DocumentInterface.h"
@@ -232,7 +233,9 @@ TEST(ExportNamesOnTheDisplay, EachExportIsWhatItsNameSaysAtTheCamerasSize)
             [written]
             {
                 QWidget* const modal = QApplication::activeModalWidget();
-                return QFileInfo::exists(written) && !ExportDialog() &&
+                // The export's progress window comes up only after a second: the export has ended once no
+                // work is left with one asked for.
+                return QFileInfo::exists(written) && !ExportDialog() && !GUT_ProgressWnd::AnyAtWork() &&
                        (modal == nullptr || qobject_cast<QMessageBox*>(modal) != nullptr);
             },
             [&input]
