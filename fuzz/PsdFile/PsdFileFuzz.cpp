@@ -1,6 +1,6 @@
-// A Photoshop document through the Photoshop reader: the size and mode check, then the read with and without
-// its layers. The first byte's lowest bit asks for the layers; the rest is the file. Every image the reader
-// makes stays below the size limit of one bitmap.
+// A Photoshop document through the Photoshop reader: the look at its kind, the size and mode check, then the
+// read with and without its layers. The first byte's lowest bit asks for the layers; the rest is the file.
+// Every image the reader makes stays below the size limit of one bitmap.
 
 #include "FuzzSupport.h"
 #include "IM_FrameworkImpl.h"
@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     SDK_FileSpec spec;
     if (!IM_MakeFileSpec(UT_String(path.c_str()), spec))
         return 0;
+    // The importer's first look, which tells a Photoshop document from a file of another kind.
+    PSD_DrawingImporter::ReadFileKind(spec);
     unsigned long const limit = PR_Preferences::GetMaximumSingleBitmapSize();
     PSD_DrawingImporter checker(limit);
     bool modeOk = true;
