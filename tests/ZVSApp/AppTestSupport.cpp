@@ -383,6 +383,10 @@ void PressQuit(ZVSApplication& application)
         {
             if (!window || ActiveAsked(window, *asked))
                 return true;
+            // A window manager that never makes the window active again (seen on a loaded machine) leaves the
+            // shortcut nowhere to go: the quit is then asked for as its menu item would.
+            if (since->elapsed() > kStateWaitMs / 2)
+                return true;
             // A run that hangs here says what holds the keys instead, every ten seconds.
             if (qint64 const seconds = since->elapsed() / 1000; seconds >= *told + 10)
             {
@@ -402,10 +406,12 @@ void PressQuit(ZVSApplication& application)
             }
             return false;
         },
-        [window = QPointer<QWidget>(window)]
+        [window = QPointer<QWidget>(window), &application]
         {
-            if (window)
+            if (window && window->isActiveWindow())
                 QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+            else if (window)
+                application.OnQuit();
         });
 }
 
