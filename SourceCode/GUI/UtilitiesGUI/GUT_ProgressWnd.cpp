@@ -59,6 +59,12 @@ void GUT_ProgressWnd::ShowIfDue()
             m_showTimer.start(static_cast<int>(g_showAfterMs - m_showAsked.elapsed()));
         return;
     }
+    Appear();
+}
+
+void GUT_ProgressWnd::Appear()
+{
+    // A window that would not say what it is for does not show.
     if (windowTitle().isEmpty())
         return;
     if (labelText().isEmpty())
@@ -163,13 +169,8 @@ void GUT_ProgressWnd::Show()
 void GUT_ProgressWnd::ShowNow()
 {
     Asked();
-    if (isVisible() || windowTitle().isEmpty())
-        return;
-    if (labelText().isEmpty())
-        setLabelText(windowTitle());
-    setVisible(true);
-    if (value() == -1)
-        setValue(0);
+    if (!isVisible())
+        Appear();
 }
 
 void GUT_ProgressWnd::Hide()

@@ -54,6 +54,7 @@ protected:
 
 private:
     void ShowIfDue();
+    void Appear();
     void Advanced();
     void Asked();
     void Ended();
