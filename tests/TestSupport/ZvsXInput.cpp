@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -355,6 +356,85 @@ std::vector<ZvsXInput::ShownWindow> ZvsXInput::ShownWindowsOf(long pid)
     XSync(m_display, False);
     XSetErrorHandler(previous);
     return shown;
+}
+
+std::string ZvsXInput::DescribeFocus(unsigned long window)
+{
+    if (!m_display || !window)
+        return "no display";
+    XSync(m_display, False);
+    int (*const previous)(Display*, XErrorEvent*) =
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    auto const atomName = [this](Atom atom) -> std::string
+    {
+        if (!atom)
+            return "none";
+        char* const name = XGetAtomName(m_display, atom);
+        std::string text = name ? name : "?";
+        if (name)
+            XFree(name);
+        return text;
+    };
+    auto const longs = [this](Window of, char const* name, Atom type)
+    {
+        std::vector<long> values;
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, of, XInternAtom(m_display, name, False), 0, 256, False, type,
+                               &actualType, &format, &count, &after, &data) == Success &&
+            data)
+        {
+            if (format == 32)
+                values.assign(reinterpret_cast<long const*>(data),
+                              reinterpret_cast<long const*>(data) + count);
+            XFree(data);
+        }
+        return values;
+    };
+    std::string text = "window " + std::to_string(window);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(m_display, window, &attributes))
+        text += attributes.map_state == IsViewable     ? " viewable"
+                : attributes.map_state == IsUnviewable ? " unviewable"
+                                                       : " unmapped";
+    Atom const wmState = XInternAtom(m_display, "WM_STATE", False);
+    if (std::vector<long> const state = longs(window, "WM_STATE", wmState); !state.empty())
+        text += ", WM_STATE " + std::to_string(state[0]);
+    text += ", _NET_WM_STATE";
+    for (long const atom : longs(window, "_NET_WM_STATE", XA_ATOM))
+        text += " " + atomName(static_cast<Atom>(atom));
+    if (XWMHints* const hints = XGetWMHints(m_display, window))
+    {
+        if (hints->flags & InputHint)
+            text += std::string(", input hint ") + (hints->input ? "yes" : "no");
+        XFree(hints);
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    text += "; focus " + std::to_string(focus);
+    std::vector<long> const active = longs(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    text += ", _NET_ACTIVE_WINDOW " + (active.empty() ? std::string("none") : std::to_string(active[0]));
+    // The managed windows that name `window` as the one they are transient for.
+    for (long const client : longs(DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    {
+        Window owner = 0;
+        auto const id = static_cast<Window>(client);
+        bool const transient = XGetTransientForHint(m_display, id, &owner) && owner == window;
+        XWindowAttributes shown{};
+        std::string const mapped =
+            XGetWindowAttributes(m_display, id, &shown) && shown.map_state == IsViewable ? "viewable"
+                                                                                         : "not viewable";
+        text += "; client " + std::to_string(id) + (transient ? " (transient)" : "") + " " + mapped;
+        for (long const atom : longs(id, "_NET_WM_STATE", XA_ATOM))
+            text += " " + atomName(static_cast<Atom>(atom));
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return text;
 }
 
 } // namespace test_support

@@ -61,6 +61,10 @@ public:
 
     // The window that has the keyboard's focus now (0 when none).
     unsigned long FocusWindow();
+    // What the server and the window manager hold of `window` now (mapped, its window manager state and
+    // _NET_WM_STATE atoms, the input focus, the active window, its transients): what a wait that never sees
+    // the window become active reports.
+    std::string DescribeFocus(unsigned long window);
 
     struct ShownWindow
     {

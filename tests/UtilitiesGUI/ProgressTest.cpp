@@ -102,6 +102,32 @@ TEST(GUT_ProgressWnd, ShowsOnlyForLongerWorkAndWithACaption)
     }
 }
 
+// Modal work whose window is not up yet holds the user's clicks and keys, which the window takes over once
+// up; work of a window that is not modal holds nothing.
+TEST(GUT_ProgressWnd, ModalWorkHoldsTheUsersInputUntilItsWindowIsUp)
+{
+    GUT_ProgressWnd beside(nullptr, "beside", false);
+    beside.setCaption(UT_String("Beside"));
+    beside.Show();
+    EXPECT_TRUE(GUT_ProgressWnd::AnyAtWork());
+    EXPECT_FALSE(GUT_ProgressWnd::HoldsUserInput());
+    {
+        GUT_ProgressWnd modal(nullptr, "modal", true);
+        modal.setCaption(UT_String("Exporting"));
+        modal.SetRange(0, 10, 1);
+        modal.Show();
+        EXPECT_TRUE(GUT_ProgressWnd::HoldsUserInput());
+        ASSERT_TRUE(ShownWithin(modal, 5000));
+        EXPECT_FALSE(GUT_ProgressWnd::HoldsUserInput());
+        modal.Hide();
+        modal.Show();
+        EXPECT_TRUE(GUT_ProgressWnd::HoldsUserInput()) << "shown again, the second's wait is held again";
+    }
+    EXPECT_FALSE(GUT_ProgressWnd::HoldsUserInput()) << "a window gone with its work at work holds nothing";
+    beside.Hide();
+    EXPECT_FALSE(GUT_ProgressWnd::AnyAtWork());
+}
+
 TEST(GUT_ProgressWnd, CancelOnlyWhileAllowed)
 {
     struct Case

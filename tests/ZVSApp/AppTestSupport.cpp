@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "GUT_ProgressWnd.h"
+
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
 #include "PR_PrefsRend.h"
@@ -332,7 +334,10 @@ void When(std::function<bool()> ready, std::function<void()> step)
                              poll->deleteLater();
                              return;
                          }
-                         if (!ready())
+                         // Modal work whose window is not up yet keeps the user's clicks and keys for its
+                         // end; the test's steps, which run from this timer inside the work's own event
+                         // processing, wait as the user's gestures would.
+                         if (GUT_ProgressWnd::HoldsUserInput() || !ready())
                              return;
                          poll->stop();
                          poll->deleteLater();
@@ -354,6 +359,15 @@ bool ActiveAsked(QWidget* window, QElapsedTimer& asked)
         static test_support::ZvsXInput taskBar;
         window->activateWindow();
         taskBar.BringToFront(window->winId());
+        // A window that stays inactive says what the server holds, once a wait.
+        static int told = 0;
+        if (++told % 10 == 0)
+            LiveMark(std::string("still not active: ") + taskBar.DescribeFocus(window->winId()) +
+                     "; Qt: active " +
+                     (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                                   : "none") +
+                     ", visible " + (window->isVisible() ? "yes" : "no") + ", enabled " +
+                     (window->isEnabled() ? "yes" : "no") + ", winId " + std::to_string(window->winId()));
     }
     else
         return false;

@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <limits>
 
 namespace
 {
 qint64 g_showAfterMs = GUT_ProgressWnd::kShowAfterMs;
-int g_atWork = 0;
+// The windows whose work has asked for them and not ended.
+QList<GUT_ProgressWnd const*> g_atWork;
 // The application's main window: the first top-level window that is not a dialog.
 QWidget* MainWidget()
 {
@@ -131,7 +133,14 @@ void GUT_ProgressWnd::SetShowAfterForTesting(qint64 ms)
 
 bool GUT_ProgressWnd::AnyAtWork()
 {
-    return g_atWork > 0;
+    return !g_atWork.isEmpty();
+}
+
+bool GUT_ProgressWnd::HoldsUserInput()
+{
+    return std::any_of(g_atWork.cbegin(), g_atWork.cend(),
+                       [](GUT_ProgressWnd const* window)
+                       { return window->isModal() && !window->isVisible(); });
 }
 
 void GUT_ProgressWnd::Asked()
@@ -139,7 +148,7 @@ void GUT_ProgressWnd::Asked()
     if (m_showAsked.isValid())
         return;
     m_showAsked.start();
-    ++g_atWork;
+    g_atWork.append(this);
 }
 
 void GUT_ProgressWnd::Ended()
@@ -147,7 +156,7 @@ void GUT_ProgressWnd::Ended()
     if (!m_showAsked.isValid())
         return;
     m_showAsked.invalidate();
-    --g_atWork;
+    g_atWork.removeOne(this);
 }
 
 void GUT_ProgressWnd::SetMsg(UT_String const& message)
