@@ -82,6 +82,9 @@ using namespace menu_walk;
 namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_MENU_STATES";
+// A walk tries a few hundred items, each given its moment to act: twice the cores busy or the sanitizers make
+// a minute's walk take several.
+constexpr int kWalkGiveUpMs = 420000;
 
 // Items not tried in any state: they end or replace the session the walk works in (the tool bar's two by
 // their names there). Close Window closes the window of the focus, which in every state here is the main
@@ -908,7 +911,7 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
         [&](ZVSApplication& application)
         {
             temp.emplace();
-            QTimer::singleShot(170000, &application, [] { QCoreApplication::exit(99); });
+            QTimer::singleShot(kWalkGiveUpMs, &application, [] { QCoreApplication::exit(99); });
             When(
                 [&application]
                 {
@@ -967,7 +970,7 @@ void RunOnDisplay(char const* filter)
         GTEST_SKIP() << "no X server: " << server.Error();
     if (!server.StartWindowManager())
         GTEST_SKIP() << "no window manager: " << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, filter);
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, filter, kWalkGiveUpMs + 30000);
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
@@ -1025,7 +1028,7 @@ TEST(MenuStatesOnTheDisplay, TheDrawingViewAndADrawingWithASelection)
     Expect(seen, 150);
 }
 
-TEST(MenuStates, TheDrawingViewAndADrawingWithASelectionOnTheDisplay)
+TEST(MenuStatesOfTheDrawing, TheDrawingViewAndADrawingWithASelectionOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
@@ -1094,7 +1097,7 @@ TEST(MenuStatesOnTheDisplay, APegASkeletonAndASoundElementCurrent)
     Expect(seen, 300);
 }
 
-TEST(MenuStates, APegASkeletonAndASoundElementCurrentOnTheDisplay)
+TEST(MenuStatesOfTheStaging, APegASkeletonAndASoundElementCurrentOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
