@@ -1,9 +1,10 @@
 // The five mirror and rotate commands of the Drawing menu against every kind of thing a selection holds, one
 // case each: pencil lines, brush strokes, shapes, painted regions with their outlines, text, bitmap fills,
-// page panels, grouped strokes and a selection over several layers, each drawn with the real tools. After the
-// command the software renderer's picture of the drawing is the picture from before, mirrored or turned about
-// the selection's centre, to within a pixel; undo gives the drawing's stored bytes back exactly; and the
-// project saved and opened again shows the transformed picture.
+// page panels, grouped strokes and a selection over several layers, each drawn with the real tools, and a
+// closed stroke whose only fill is the colour on one of its sides, as a tool written from the guide's recipe
+// adds it. After the command the software renderer's picture of the drawing is the picture from before,
+// mirrored or turned about the selection's centre, to within a pixel; undo gives the drawing's stored bytes
+// back exactly; and the project saved and opened again shows the transformed picture.
 
 #include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -13,6 +14,7 @@
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "CDrawTool.h"
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
 #include "CM_Palette.h"
@@ -30,11 +32,13 @@
 #include "DrawToolFixture.h"
 #include "FUI_FontPropObservable.h"
 #include "FontManager.h"
+#include "GR_Color.h"
 #include "GR_DrawingObj.h"
 #include "GR_Matrix2x3.h"
 #include "GR_PageElementObj.h"
 #include "GR_PageElementStyle.h"
 #include "GR_PageObj.h"
+#include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GUT_CmdUI.h"
 #include "PL_FileSpec.h"
@@ -54,6 +58,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -83,7 +88,9 @@ enum class Kind
     eBitmapFill,
     ePagePanels,
     eGroup,
-    eLayers
+    eLayers,
+    eRingFilledInside,
+    eRingFilledOutside
 };
 
 char const* KindName(Kind kind)
@@ -108,6 +115,10 @@ char const* KindName(Kind kind)
         return "Group";
     case Kind::eLayers:
         return "Layers";
+    case Kind::eRingFilledInside:
+        return "RingFilledInside";
+    case Kind::eRingFilledOutside:
+        return "RingFilledOutside";
     }
     return "?";
 }
@@ -394,6 +405,27 @@ protected:
                std::vector<float>(5, 1.0f));
     }
 
+    // A closed stroke of the pen's line whose only fill is the red on one of its sides, the side its outline
+    // encloses or the other, added as a tool written from the guide's recipe adds what it draws.
+    void Ring(bool insideSide)
+    {
+        tools->OnBrushTool();
+        UsePen(black, 4);
+        auto* const stroke = new GR_StrokeData();
+        GR_BezierPath2d& path = stroke->GetPath();
+        // Counter-clockwise in the model, whose y is up: the enclosed region lies on the left, side 1.
+        for (int i = 0; i <= 24; ++i)
+        {
+            double const a = i * 2.0 * std::numbers::pi / 24;
+            path.Append(GR_Point2d(360 + 110 * std::cos(a), 300 + 80 * std::sin(a)), true);
+        }
+        stroke->SetLineStyle(tools->GetVectorToolContext()->GetPenStyle().GetLineStyle());
+        stroke->SetColor(insideSide ? GR_StrokeData::SecondSide : GR_StrokeData::FirstSide,
+                         GR_Color::CreateWith(red));
+        std::vector<GR_StrokeData*> records{stroke};
+        tools->GetDrawingTool()->AddStrokesAsLayer(records, GR_Layer::eBrushLayer, UT_String("Ring"));
+    }
+
     void Click(int x, int y)
     {
         Down(x, y);
@@ -495,6 +527,10 @@ protected:
                 tools->OnPaintTool();
                 UsePen(red, 1);
                 Click(470, 200);
+                break;
+            case Kind::eRingFilledInside:
+            case Kind::eRingFilledOutside:
+                Ring(kind == Kind::eRingFilledInside);
                 break;
             case Kind::ePagePanels:
                 break;
@@ -627,7 +663,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKindByEveryTransform, SelectionTransformTableTest,
     ::testing::Combine(::testing::Values(Kind::ePencil, Kind::eBrush, Kind::eShapes, Kind::ePaintedRegion,
                                          Kind::eText, Kind::eBitmapFill, Kind::ePagePanels, Kind::eGroup,
-                                         Kind::eLayers),
+                                         Kind::eLayers, Kind::eRingFilledInside, Kind::eRingFilledOutside),
                        ::testing::Values(DT_SelectionUtil::eFlipHorizontal, DT_SelectionUtil::eFlipVertical,
                                          DT_SelectionUtil::eRotate90CCW, DT_SelectionUtil::eRotate180,
                                          DT_SelectionUtil::eRotate90CW)),

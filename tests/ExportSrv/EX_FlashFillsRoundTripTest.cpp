@@ -5,7 +5,10 @@
 // outline only. The movie is imported into a new project. The imported drawings are drawn twice, as the views
 // draw them again after each change, the project is saved and opened again, and the camera's picture of it
 // is then compared with the picture of the drawn scene. The same shapes drawn all in one drawing, the
-// translucent fill over the blue one there, come back the same way.
+// translucent fill over the blue one there, come back the same way. The scene is made once with the model's
+// operations, the fill in the outline's own layer, and once with the tools' gestures on a drawing view, the
+// fill in a layer of its own under the outline, which the movie then holds as a shape layer apart from the
+// outline's on the same path.
 
 #include "EX_FlashExporter.h"
 
@@ -13,6 +16,7 @@
 #include "ExportTestSupport.h"
 
 #include "AS_CameraLevelObj.h"
+#include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_SceneExportIterator.h"
@@ -20,8 +24,13 @@
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "CDrawTool.h"
 #include "CGraphicOps.h"
 #include "CM_PaletteList.h"
+#include "CPenStyle.h"
+#include "DT_DrawingToolManager.h"
+#include "DT_ToolContext.h"
+#include "DrawToolFixture.h"
 #include "FL_FlashImportCommand.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
@@ -39,6 +48,8 @@
 #include "UT_Command.h"
 #include "UT_MessageHandler.h"
 #include "UT_Progress.h"
+#include "VS_Matrix.h"
+#include "VS_PickingCanvas.h"
 
 #include <QDir>
 #include <QImage>
@@ -53,6 +64,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,8 +253,8 @@ bool MakeScene(CAnimationSetObj& project, bool oneDrawing)
                         GR_Layer::eRectangleLayer, GR_Point2d(1900, 0), glass);
 }
 
-// For each shape of the movie, by the colours of its fills (as "r,g,b"): whether some of its edges carry a
-// fill on one side only, and whether some carry fills on both.
+// For each shape of the movie, by the colours of its first fill styles (as "r,g,b;", in the order of their
+// names): whether some of its edges carry a fill on one side only, and whether some carry fills on both.
 struct Sides
 {
     bool oneSided = false;
@@ -257,14 +269,17 @@ std::map<std::string, Sides> ShapeSides(QJsonObject const& movie)
         QJsonObject const shape = value.toObject()["shape"].toObject();
         if (shape.isEmpty())
             continue;
-        std::string colours;
+        std::set<std::string> names;
         for (QJsonValue const& fill : shape["initialStyles"].toObject()["fill"].toArray())
         {
             QJsonObject const c = fill.toObject()["color"].toObject();
             char name[32];
             std::snprintf(name, sizeof name, "%d,%d,%d;", c["r"].toInt(), c["g"].toInt(), c["b"].toInt());
-            colours += name;
+            names.insert(name);
         }
+        std::string colours;
+        for (std::string const& name : names)
+            colours += name;
         Sides& found = sides[colours];
         int left = 0;
         int right = 0;
@@ -365,53 +380,36 @@ void Redraw(CDopeSheetObj& scene, CM_PaletteList const* palettes)
         }
     }
 }
-} // namespace
 
-class FlashFillsRoundTripTest : public testing::Test
+// The project's current scene (its camera added) written by the Flash exporter, its shapes' sides checked by
+// the independent reader when checkSides is set (the red ellipse's shape and the circles' carry their fills
+// on one side of their outlines only), imported into a new project, drawn twice, saved, opened again and
+// compared with the picture of the scene as drawn.
+void RoundTrip(CAnimationSetObj& project, export_test::ExportFixture& fixture, bool checkSides,
+               QRgb glassShown = qRgb(75, 40, 190))
 {
-protected:
-    FlashFillsRoundTripTest()
-    {
-        m_previous = CAnimationSetObj::s_pAS;
-        CAnimationSetObj::s_pAS = m_project.get();
-        m_project->SettingsChanged(24, 1920, 1080);
-    }
-    ~FlashFillsRoundTripTest() override { CAnimationSetObj::s_pAS = m_previous; }
-
-    export_test::ExportFixture m_fixture;
-    std::unique_ptr<CAnimationSetObj> m_project = scene_test::NewProject();
-    CAnimationSetObj* m_previous = nullptr;
-
-    void RoundTrip(bool oneDrawing);
-};
-
-void FlashFillsRoundTripTest::RoundTrip(bool oneDrawing)
-{
-    ASSERT_TRUE(MakeScene(*m_project, oneDrawing));
-    AddCamera(*m_project->GetCurrentDopeSheet());
-    std::vector<QImage> const drawn = CameraFrames(*m_project);
+    AddCamera(*project.GetCurrentDopeSheet());
+    std::vector<QImage> const drawn = CameraFrames(project);
     ASSERT_EQ(drawn.size(), std::size_t{kFrames});
 
-    QString const path = m_fixture.Path("fills.swf");
+    QString const path = fixture.Path("fills.swf");
     {
         EX_FlashExporter exporter;
         SettingsWindow window;
         AS_SceneExportIterator scenes;
-        scenes.InitIterator(m_project.get(), true, -1, -1);
+        scenes.InitIterator(&project, true, -1, -1);
         ASSERT_TRUE(exporter.PrepareExport(0, PL_FileSpec(UT_String(path)), scenes, nullptr,
                                            EX_ExporterBase::CustomSettings, &window, 0,
                                            EX_ExporterBase::OrdinaryVideo));
         UT_String report;
         ASSERT_TRUE(exporter.DoExport(nullptr, &report, 0, EX_ExporterBase::OrdinaryVideo));
     }
-    // In drawings of their own, the red ellipse's shape and the circles' carry their fills on one side of
-    // their outlines only.
     QString why;
     std::vector<QJsonObject> const answers =
-        oneDrawing ? std::vector<QJsonObject>() : test_support::SwfCheck({path}, why);
-    if (!oneDrawing && answers.empty())
+        checkSides ? test_support::SwfCheck({path}, why) : std::vector<QJsonObject>();
+    if (checkSides && answers.empty())
         std::printf("SWF reader not run: %s\n", why.toStdString().c_str());
-    else if (!oneDrawing)
+    else if (checkSides)
     {
         ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
         std::map<std::string, Sides> const sides = ShapeSides(answers[0]["movie"].toObject());
@@ -472,7 +470,7 @@ void FlashFillsRoundTripTest::RoundTrip(bool oneDrawing)
         for (Fill const& c :
              {Fill{"the red ellipse", qRgb(230, 20, 20)}, Fill{"the blue rectangle", qRgb(30, 60, 220)},
               Fill{"the green circle", qRgb(20, 170, 60)}, Fill{"the yellow circle", qRgb(240, 210, 20)},
-              Fill{"the glass over the rectangle", qRgb(75, 40, 190)}})
+              Fill{"the glass", glassShown}})
         {
             double const was = Share(drawn[f], c.rgb);
             EXPECT_GT(was, 0.002) << c.what << " is in the drawn frame " << f;
@@ -480,24 +478,174 @@ void FlashFillsRoundTripTest::RoundTrip(bool oneDrawing)
         }
         QImage marks;
         EXPECT_LT(Differing(drawn[f], imported[f], &marks), 0.01) << "frame " << f;
-        if (HasFailure())
+        if (testing::Test::HasFailure())
         {
-            drawn[f].save(m_fixture.Path(QString("drawn%1.png").arg(f)));
-            marks.save(m_fixture.Path(QString("differences%1.png").arg(f)));
+            drawn[f].save(fixture.Path(QString("drawn%1.png").arg(f)));
+            marks.save(fixture.Path(QString("differences%1.png").arg(f)));
         }
     }
-    CAnimationSetObj::s_pAS = m_project.get();
+    CAnimationSetObj::s_pAS = &project;
 }
+} // namespace
+
+class FlashFillsRoundTripTest : public testing::Test
+{
+protected:
+    FlashFillsRoundTripTest()
+    {
+        m_previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = m_project.get();
+        m_project->SettingsChanged(24, 1920, 1080);
+    }
+    ~FlashFillsRoundTripTest() override { CAnimationSetObj::s_pAS = m_previous; }
+
+    export_test::ExportFixture m_fixture;
+    std::unique_ptr<CAnimationSetObj> m_project = scene_test::NewProject();
+    CAnimationSetObj* m_previous = nullptr;
+};
 
 TEST_F(FlashFillsRoundTripTest, FillsComeBackAndStayThroughRedrawsASaveAndAReopen)
 {
-    RoundTrip(false);
+    ASSERT_TRUE(MakeScene(*m_project, false));
+    RoundTrip(*m_project, m_fixture, true);
 }
 
 // A translucent fill over another in the same drawing, and shapes beside them.
 TEST_F(FlashFillsRoundTripTest, FillsOfOneDrawingComeBackAndStay)
 {
-    RoundTrip(true);
+    ASSERT_TRUE(MakeScene(*m_project, true));
+    RoundTrip(*m_project, m_fixture, false);
+}
+
+// The same scene drawn as a user draws it, through the tools' own gestures on a drawing view showing the
+// camera's field: the ellipse and rectangle tools with the pen's outline (none for a pen of no thickness),
+// and the paint tool clicked inside each shape, which puts the fill in a layer of its own under the
+// outlines.
+class FlashFillsDrawnWithToolsTest : public draw_tool_fixture::DrawToolTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawToolTest::SetUp();
+        m_previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = project.get();
+        project->SettingsChanged(24, 1920, 1080);
+        view.picking = &picking;
+        tools->SetDrawingView(&view);
+        CM_PaletteList* const palettes = project->GetMainPaletteList();
+        palettes->CreateDefaultPalette();
+        view.ops.AttachPalettes(palettes, scene->GetDopeSheetId());
+        // The view's 800 by 600 pixels show 5000 by 3750 units about the field's centre, y up.
+        VS_Matrix projection;
+        projection.OrthoMatrix(-2500.0f, 2500.0f, 1875.0f, -1875.0f, -1.0f, 1.0f);
+        view.ops.SetProjectionMatrix(projection);
+    }
+
+    void TearDown() override
+    {
+        view.picking = nullptr;
+        CAnimationSetObj::s_pAS = m_previous;
+        DrawToolTest::TearDown();
+    }
+
+    // The view's pixel showing a point of the field.
+    static UT_Point Pixel(double x, double y)
+    {
+        return UT_Point(static_cast<int>(std::lround((x + 2500.0) / 6.25)),
+                        static_cast<int>(std::lround((1875.0 - y) / 6.25)));
+    }
+
+    // A new level of the scene with a drawing exposed on every frame, its cell the tools' current one.
+    void NewLevel(char const* name)
+    {
+        AS_VectorGraphicLevelObj* const level = scene_test::AddVectorLevel(*scene, name);
+        AS_SPCompositionOrder* const order = scene->GetSPCompositionOrder();
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+        level->SetCellDrawingId(id, 0, kFrames);
+        level->GetDrawing(id)->CreateDrawing();
+        Select(level, 0);
+        AS_GlobalCellIteratorObservable.UpdateAllObserver(
+            nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+
+    void UsePen(CM_ColorId_t const& colour, unsigned thickness)
+    {
+        CPenStyle pen = tools->GetVectorToolContext()->GetPenStyle();
+        pen.SetColorID(colour);
+        pen.SetMaxThickness(thickness);
+        pen.SetMinThickness(0);
+        tools->GetVectorToolContext()->SetPenStyle(pen);
+        if (CDrawTool* const tool = tools->GetDrawingTool())
+            tool->SetToolContext();
+    }
+
+    // A shape dragged over the box (x0, y0)-(x1, y1) of the field with the ink (no outline for a thickness of
+    // 0), then painted with the fill by a click at its middle.
+    void Shape(bool ellipse, double x0, double y0, double x1, double y1, unsigned thickness,
+               CM_ColorId_t fill)
+    {
+        if (ellipse)
+            tools->OnEllipseTool();
+        else
+            tools->OnRectangleTool();
+        UsePen(m_ink, thickness);
+        Drag(Pixel(x0, y1), Pixel(x1, y0));
+        tools->OnPaintTool();
+        UsePen(fill, 1);
+        UT_Point const middle = Pixel((x0 + x1) / 2, (y0 + y1) / 2);
+        Down(middle.x, middle.y);
+        Up(middle.x, middle.y);
+    }
+
+    CM_ColorId_t Colour(CM_Rgba const& rgba)
+    {
+        return project->GetMainPaletteList()->GetOrAddColor(scene->GetDopeSheetId(), rgba).front();
+    }
+
+    // The scene of the model-built cases drawn with the tools, each shape in a drawing of its own (the two
+    // circles in one) or all of them in one drawing.
+    void DrawScene(bool oneDrawing)
+    {
+        CM_ColorId_t const red = Colour(CM_Rgba(230, 20, 20, 255));
+        CM_ColorId_t const blue = Colour(CM_Rgba(30, 60, 220, 255));
+        CM_ColorId_t const green = Colour(CM_Rgba(20, 170, 60, 255));
+        CM_ColorId_t const yellow = Colour(CM_Rgba(240, 210, 20, 255));
+        CM_ColorId_t const glass = Colour(CM_Rgba(120, 20, 160, 128));
+        m_ink = Colour(CM_Rgba(10, 10, 10, 255));
+        NewLevel(oneDrawing ? "Shapes" : "Rectangle");
+        Shape(false, 300, -1500, 2100, 200, 0, blue);
+        if (!oneDrawing)
+            NewLevel("Ellipse");
+        Shape(true, -2100, -600, -300, 1300, 10, red);
+        if (!oneDrawing)
+            NewLevel("Circles");
+        Shape(true, 400, 500, 1200, 1300, 0, green);
+        Shape(true, -1800, -1500, -1100, -800, 10, yellow);
+        if (!oneDrawing)
+            NewLevel("Glass");
+        Shape(false, 1500, -900, 2300, 800, 0, glass);
+    }
+
+    export_test::ExportFixture m_fixture;
+    VS_PickingCanvas picking{800, 600, false};
+    CM_ColorId_t m_ink;
+    CAnimationSetObj* m_previous = nullptr;
+};
+
+TEST_F(FlashFillsDrawnWithToolsTest, FillsComeBackAndStayThroughRedrawsASaveAndAReopen)
+{
+    DrawScene(false);
+    RoundTrip(*project, m_fixture, true);
+}
+
+TEST_F(FlashFillsDrawnWithToolsTest, FillsOfOneDrawingComeBackAndStay)
+{
+    // The paint tool clicked where the blue fill of the same drawing is gives the translucent colour to that
+    // part of the blue region, which then shows the paper through it.
+    DrawScene(true);
+    RoundTrip(*project, m_fixture, false, qRgb(187, 137, 207));
 }
 
 } // namespace flash_fills_round_trip_test

@@ -142,4 +142,43 @@ TEST(OneSidedFillTest, TheRegionAClosedOutlineEnclosesKeepsItsOnlyFillByEveryRou
             }
 }
 
+// A region painted in a layer of its own under the layer of its outline (as the paint tool paints inside a
+// shape, and as a movie brings the two back as two shape layers): the fill's boundary and the outline lie on
+// one path, so once the import's merge joins the layers one of the two goes, and the region keeps its fill
+// whichever of them stays, through a read back and a later merge.
+TEST(OneSidedFillTest, AFillUnderItsOutlineOnTheSamePathStaysWhenTheMergeJoinsTheirLayers)
+{
+    ScopedEngine const engine;
+    Points const ccw = Circle(GR_Point2d(0, 0), 100);
+    for (bool const clockwise : {false, true})
+        for (GR_StrokeData::StrokeSide const side : {GR_StrokeData::FirstSide, GR_StrokeData::SecondSide})
+        {
+            SCOPED_TRACE(std::string(clockwise ? "clockwise" : "counter-clockwise") + ", side " +
+                         std::to_string(static_cast<int>(side)));
+            GR_BezierPath2d const path = PathOf(clockwise ? Reversed(ccw) : ccw);
+            auto drawing = std::make_unique<GR_VectorDrawingObj>();
+            GR_Layer* const paint = GR_LayerFriend::CreateLayer(drawing.get(), GR_Layer::eSwfImportLayer);
+            drawing->AppendLayer(paint);
+            GR_StrokeData fill =
+                Stroke(path, GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+            fill.SetColor(side, GR_Color::CreateWith(kFill));
+            GR_LayerFriend::InsertInLayer(paint, fill);
+            GR_Layer* const outline = GR_LayerFriend::CreateLayer(drawing.get(), GR_Layer::eSwfImportLayer);
+            drawing->AppendLayer(outline);
+            GR_StrokeData line =
+                Stroke(path, GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(5), 10.0f, true));
+            GR_LayerFriend::InsertInLayer(outline, line);
+
+            GR_VectorDrawingObjFriend::SetImportedfileMergeFlag(drawing.get());
+            {
+                GR_DrawingAccess access(nullptr);
+                access.SetCurrentDrawing(drawing.get());
+            }
+            ASSERT_EQ(drawing->GetLayerCount(), 1);
+            EXPECT_EQ(InsideFills(*drawing), std::vector<long long>{kFill.AsInt64()});
+            drawing = ReadBack(*drawing);
+            EXPECT_EQ(InsideFills(*drawing), std::vector<long long>{kFill.AsInt64()});
+        }
+}
+
 } // namespace gr_one_sided_fill_test

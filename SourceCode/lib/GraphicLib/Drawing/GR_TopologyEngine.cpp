@@ -1603,11 +1603,37 @@ void Topology::Resolve(std::vector<int> const& direct)
         resolve(c);
 }
 
+// The paint that strokes of the batch dropped as repeats showed on a side of the stroke that stays, each with
+// the rank of the stroke that showed it.
+using DroppedPaint =
+    std::map<std::pair<GR_VectorStroke*, int>, std::vector<std::pair<int, UT_SharedPtr<GR_Color>>>>;
+
+// What a side of a stroke shows: its own colour, else the latest paint that a repeat the batch dropped
+// showed there.
+UT_SharedPtr<GR_Color> ShownOn(Access const& side, DroppedPaint const* droppedPaint)
+{
+    UT_SharedPtr<GR_Color> shown = side.GetInsideColor();
+    if (shown || !droppedPaint)
+        return shown;
+    auto const carried = droppedPaint->find({side.stroke, static_cast<int>(side.extremity)});
+    if (carried == droppedPaint->end())
+        return shown;
+    int latest = -1;
+    for (auto const& [rank, paint] : carried->second)
+        if (rank > latest)
+        {
+            latest = rank;
+            shown = paint;
+        }
+    return shown;
+}
+
 // A closed outline at the top of the layer whose only paint is on its outer side, the same colour all
 // round (another program's file, or a tool that put the fill on the side its outline does not enclose),
 // means the region it encloses: the unbounded region is never painted, so that paint would show nowhere.
 // The colour, when the region's boundary meets such an outline; null otherwise.
-UT_SharedPtr<GR_Color> OneSidedOutlineFill(Topology const& topology, std::vector<Access> const& bounds)
+UT_SharedPtr<GR_Color> OneSidedOutlineFill(Topology const& topology, std::vector<Access> const& bounds,
+                                           DroppedPaint const* droppedPaint)
 {
     for (Access const& a : bounds)
     {
@@ -1619,13 +1645,14 @@ UT_SharedPtr<GR_Color> OneSidedOutlineFill(Topology const& topology, std::vector
             static_cast<std::size_t>(outline.component) >= topology.parentFace.size() ||
             topology.parentFace[static_cast<std::size_t>(outline.component)] >= 0 || outline.walk.empty())
             continue;
-        UT_SharedPtr<GR_Color> const colour = outline.walk.front().GetInsideColor();
+        UT_SharedPtr<GR_Color> const colour = ShownOn(outline.walk.front(), droppedPaint);
         if (!colour || colour->GetColorID() == CM_ColorId_t(kEraserColorId))
             continue;
         bool const allRound = std::all_of(outline.walk.begin(), outline.walk.end(),
-                                          [&colour](Access const& side)
+                                          [&colour, droppedPaint](Access const& side)
                                           {
-                                              UT_SharedPtr<GR_Color> const shown = side.GetInsideColor();
+                                              UT_SharedPtr<GR_Color> const shown =
+                                                  ShownOn(side, droppedPaint);
                                               return shown && *shown == *colour;
                                           });
         if (allRound)
@@ -2024,9 +2051,12 @@ bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
 
 // A piece lying exactly on another (two strokes drawn along the same line) would bound a region of no area:
 // the earlier of the two goes, and the colours it showed on each side are remembered as what that side held
-// before the batch.
+// before the batch. When the earlier one is itself of the batch (a merge bringing a layer's paint and another
+// layer's line along the same path into one layer), its paint still counts at its own rank, or a region only
+// it painted would lose its fill.
 void DropDuplicates(GR_Layer& layer, Origins const& origin,
-                    std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>& formerColours)
+                    std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>& formerColours,
+                    DroppedPaint& droppedPaint)
 {
     std::map<std::pair<GridKey, GridKey>, std::vector<GR_VectorStroke*>> byEnds;
     std::vector<GR_VectorStroke*> dropped;
@@ -2065,9 +2095,18 @@ void DropDuplicates(GR_Layer& layer, Origins const& origin,
                     UT_SharedPtr<GR_Color> const& colour =
                         older->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
                     if (rankOf(older) < 0)
+                    {
                         formerColours[{newer, newerSide}] = colour;
-                    else if (formerColours.count({older, side}))
+                        continue;
+                    }
+                    if (formerColours.count({older, side}))
                         formerColours[{newer, newerSide}] = formerColours[{older, side}];
+                    std::vector<std::pair<int, UT_SharedPtr<GR_Color>>>& carried =
+                        droppedPaint[{newer, newerSide}];
+                    if (colour)
+                        carried.emplace_back(rankOf(older), colour);
+                    if (auto const earlier = droppedPaint.find({older, side}); earlier != droppedPaint.end())
+                        carried.insert(carried.end(), earlier->second.begin(), earlier->second.end());
                 }
                 dropped.push_back(older);
                 list[i] = nullptr;
@@ -2080,9 +2119,10 @@ void DropDuplicates(GR_Layer& layer, Origins const& origin,
 using FormerColours = std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>;
 
 // The colour of the region that the stroke sides `bounds` enclose: the latest batch stroke's colour on its
-// side, else what the region held before the batch.
+// side (a repeat the batch dropped counting as it would have), else what the region held before the batch.
 UT_SharedPtr<GR_Color> ChooseColour(Topology const& topology, std::vector<Access> const& bounds,
-                                    Origins const& origin, FormerColours const& formerColours, int fillType)
+                                    Origins const& origin, FormerColours const& formerColours, int fillType,
+                                    DroppedPaint const* droppedPaint = nullptr)
 {
     int bestRank = -1;
     UT_SharedPtr<GR_Color> chosen;
@@ -2109,6 +2149,16 @@ UT_SharedPtr<GR_Color> ChooseColour(Topology const& topology, std::vector<Access
             bestRank = rank;
             chosen = colour;
         }
+        if (!droppedPaint)
+            continue;
+        if (auto const carried = droppedPaint->find({a.stroke, static_cast<int>(a.extremity)});
+            carried != droppedPaint->end())
+            for (auto const& [droppedRank, paint] : carried->second)
+                if (droppedRank > bestRank)
+                {
+                    bestRank = droppedRank;
+                    chosen = paint;
+                }
     }
     if (bestRank < 0)
     {
@@ -2141,7 +2191,7 @@ UT_SharedPtr<GR_Color> ChooseColour(Topology const& topology, std::vector<Access
         }
     }
     if (!chosen && bestRank < 0)
-        chosen = OneSidedOutlineFill(topology, bounds);
+        chosen = OneSidedOutlineFill(topology, bounds, droppedPaint);
     if (IsEraser(chosen))
         chosen = UT_SharedPtr<GR_Color>();
     return chosen;
@@ -2777,7 +2827,8 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
 void FinishBatch(GR_Layer& layer, Origins const& origin, int fillType)
 {
     std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>> formerColours;
-    DropDuplicates(layer, origin, formerColours);
+    DroppedPaint droppedPaint;
+    DropDuplicates(layer, origin, formerColours, droppedPaint);
 
     // 3. Topology of the cut strokes.
     auto kept = std::make_unique<Kept>();
@@ -2800,7 +2851,7 @@ void FinishBatch(GR_Layer& layer, Origins const& origin, int fillType)
     {
         if (!topology.IsInside(f))
             continue;
-        colours[f] = ChooseColour(topology, bounds[f], origin, formerColours, fillType);
+        colours[f] = ChooseColour(topology, bounds[f], origin, formerColours, fillType, &droppedPaint);
     }
     // Every side bounding a region shows the region's colour, so that later batches read it from any of them.
     for (std::size_t f = 0; f < faceCount; ++f)
