@@ -275,6 +275,18 @@ void ZvsXInput::BringToFront(unsigned long window)
         event.xclient.data.l[2] = third;
         XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     };
+    // The server may hold the focus on the window already while neither the window manager nor the program
+    // counts it active (a dialog of the program closed and the server gave the focus back by itself): setting
+    // the focus there again changes nothing and tells no one. The user's click on the desktop first takes it
+    // away, so that the window manager's focus is news to both.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == window)
+    {
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(m_display, False);
+    }
     // Source 2: the request comes from a pager or task bar, which the user works.
     send("_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
     send("_NET_RESTACK_WINDOW", 2, 0, Above);
@@ -418,6 +430,13 @@ std::string ZvsXInput::DescribeFocus(unsigned long window)
     text += "; focus " + std::to_string(focus);
     std::vector<long> const active = longs(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     text += ", _NET_ACTIVE_WINDOW " + (active.empty() ? std::string("none") : std::to_string(active[0]));
+    std::vector<long> const check =
+        longs(DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    XWindowAttributes checkWindow{};
+    text += check.empty() ? ", no window manager check"
+            : XGetWindowAttributes(m_display, static_cast<Window>(check[0]), &checkWindow)
+                ? ", the window manager's check window there"
+                : ", the window manager's check window gone";
     // The managed windows that name `window` as the one they are transient for.
     for (long const client : longs(DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
     {

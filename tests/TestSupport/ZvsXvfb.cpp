@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <fstream>
 
 #include <cerrno>
 #include <csignal>
@@ -357,5 +358,15 @@ test_support::ZvsXvfb::ChildRun test_support::ZvsXvfb::RunChild(char const* chil
     // Qt keeps a crashed child's signal where the exit code would be.
     if (run.finished && child.exitStatus() == QProcess::CrashExit)
         run.output += "\n(the child ended on signal " + std::to_string(child.exitCode()) + ")\n";
+    // A window manager gone in the middle of the run leaves the windows nothing to activate them.
+    if (m_wmPid > 0)
+    {
+        std::ifstream stat("/proc/" + std::to_string(m_wmPid) + "/stat");
+        std::string pid;
+        std::string name;
+        std::string state;
+        if (!(stat >> pid >> name >> state) || state == "Z")
+            run.output += "\n(the window manager had ended)\n";
+    }
     return run;
 }
