@@ -308,7 +308,9 @@ TEST_F(StripTest, TheShippedLibraryOpensReadOnlyOnce)
     EXPECT_TRUE(roots.back()->IsLocked());
     EXPECT_EQ(BookNames().count(QStringLiteral("Zorvane Templates")), 1);
 
-    // Its catalogs hold templates whose payloads read back.
+    // Its catalogs hold templates whose payloads read back, with their elements.
+    std::map<QString, int> const elements = {{QStringLiteral("Ball and Shadow.zvt"), 2},
+                                             {QStringLiteral("Waving Figure.zvt"), 3}};
     std::map<QString, QStringList> content;
     for (auto it = roots.back()->Begin(); it != roots.back()->End(); ++it)
         if (TB_CatalogNode* const catalog = (*it)->AsCatalog())
@@ -322,10 +324,18 @@ TEST_F(StripTest, TheShippedLibraryOpensReadOnlyOnce)
                 std::unique_ptr<DD_DragBmpList> bitmaps;
                 int version = 0;
                 made->GetDragLevelList(levels, descriptors, bitmaps, version);
-                EXPECT_TRUE(levels && levels->CountLevel() == 1) << made->GetName().utf8();
+                auto const several = elements.find(made->GetName().ToQString());
+                ASSERT_TRUE(levels) << made->GetName().utf8();
+                EXPECT_EQ(levels->CountLevel(), several == elements.end() ? 1 : several->second)
+                    << made->GetName().utf8();
             }
-    EXPECT_EQ(content[QStringLiteral("Shapes")].size(), 4);
-    EXPECT_EQ(content[QStringLiteral("Motion")].size(), 3);
+    EXPECT_EQ(content[QStringLiteral("Shapes")],
+              (QStringList{QStringLiteral("Square.zvt"), QStringLiteral("Triangle.zvt"),
+                           QStringLiteral("Hexagon.zvt"), QStringLiteral("Star.zvt")}));
+    EXPECT_EQ(
+        content[QStringLiteral("Motion")],
+        (QStringList{QStringLiteral("Bounce.zvt"), QStringLiteral("Spin.zvt"), QStringLiteral("Pulse.zvt"),
+                     QStringLiteral("Ball and Shadow.zvt"), QStringLiteral("Waving Figure.zvt")}));
 }
 
 // Every template of the shipped library shows its shape in a colour of its own, not a bare background nor
@@ -364,7 +374,7 @@ TEST_F(StripTest, TheShippedTemplatesThumbnailInTheirOwnColours)
             EXPECT_GT(coloured, painted / 2) << made->GetName().utf8();
         }
     }
-    EXPECT_EQ(templates, 7);
+    EXPECT_EQ(templates, 9);
 }
 
 // The book pictures. Templates get a thumbnail saved beside them, newer than they are, which the list shows

@@ -998,18 +998,29 @@ TEST_F(ListTest, ThePropertiesWindowListsEveryElementOfATemplateWithItsFrames)
     EXPECT_EQ(rowsOf(QStringLiteral("Walk.zvt")), (Rows{{QStringLiteral("Drawing"), 5}}));
     EXPECT_EQ(rowsOf(QStringLiteral("Pair.zvt")),
               (Rows{{QStringLiteral("Drawing"), 1}, {QStringLiteral("Drawing"), 1}}));
-    // The shipped templates, each an element of its frames.
-    std::map<QString, int> const shippedFrames = {
-        {QStringLiteral("Bounce.zvt"), 12}, {QStringLiteral("Hexagon.zvt"), 1},
-        {QStringLiteral("Pulse.zvt"), 8},   {QStringLiteral("Spin.zvt"), 8},
-        {QStringLiteral("Square.zvt"), 1},  {QStringLiteral("Star.zvt"), 1},
-        {QStringLiteral("Triangle.zvt"), 1}};
+    // The shipped templates, each element with its frames: most of one element, two of several.
+    auto drawings = [](std::vector<int> const& frames)
+    {
+        Rows rows;
+        for (int const count : frames)
+            rows.emplace_back(QStringLiteral("Drawing"), count);
+        return rows;
+    };
+    std::map<QString, Rows> const shippedRows = {{QStringLiteral("Ball and Shadow.zvt"), drawings({12, 12})},
+                                                 {QStringLiteral("Bounce.zvt"), drawings({12})},
+                                                 {QStringLiteral("Hexagon.zvt"), drawings({1})},
+                                                 {QStringLiteral("Pulse.zvt"), drawings({8})},
+                                                 {QStringLiteral("Spin.zvt"), drawings({8})},
+                                                 {QStringLiteral("Square.zvt"), drawings({1})},
+                                                 {QStringLiteral("Star.zvt"), drawings({1})},
+                                                 {QStringLiteral("Triangle.zvt"), drawings({1})},
+                                                 {QStringLiteral("Waving Figure.zvt"), drawings({8, 8, 8})}};
+    for (auto const& [file, rows] : shippedRows)
+        EXPECT_TRUE(files.contains(file)) << "not shipped: " << file.toStdString();
     for (QString const& file : files)
     {
-        auto const known = shippedFrames.find(file);
-        EXPECT_EQ(rowsOf(file),
-                  (Rows{{QStringLiteral("Drawing"), known == shippedFrames.end() ? -1 : known->second}}))
-            << file.toStdString();
+        auto const known = shippedRows.find(file);
+        EXPECT_EQ(rowsOf(file), known == shippedRows.end() ? Rows{} : known->second) << file.toStdString();
     }
     // Another item's window shows that item's rows only.
     EXPECT_EQ(rowsOf(QStringLiteral("Walk.zvt")), (Rows{{QStringLiteral("Drawing"), 5}}));

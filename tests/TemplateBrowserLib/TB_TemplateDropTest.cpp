@@ -170,6 +170,47 @@ TEST_F(TemplateDropTest, ATemplateDropsItsLevelsOnlyThroughATemplateDescriptor)
     EXPECT_EQ(m_target->GetNumberOfLevel(), before);
 }
 
+// The shipped templates of several elements, read from their files, drop each element as a level of its own
+// with a drawing a frame, all from the same frame, so that the parts move together.
+TEST_F(TemplateDropTest, TheShippedTemplatesOfSeveralElementsDropEveryElementWithItsFrames)
+{
+    struct Case
+    {
+        char const* file;
+        std::vector<std::pair<char const*, int>> elements;
+    };
+    Case const cases[] = {{"Ball and Shadow.zvt", {{"Shadow", 12}, {"Ball", 12}}},
+                          {"Waving Figure.zvt", {{"Body", 8}, {"Head", 8}, {"Arm", 8}}}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        PL_FileSpec const file(
+            UT_String(QStringLiteral(ZVS_SOURCE_DIR "/Resources/Templates/") + QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.IsFile());
+        TB_ZorvaneTemplate shipped(nullptr, UT_String(c.file), file);
+        ASSERT_TRUE(shipped.HasContents());
+        CDopeSheetObj* const scene = scene_test::AddScene(*m_project, c.file);
+        int const before = scene->GetNumberOfLevel();
+        ASSERT_TRUE(DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(
+            shipped, *scene, *scene->GetSPCompositionOrder(), m_project.get(),
+            DD_DragTemplateFileDescriptor(), DD_DropMode(DD_DropMode::eInsert),
+            AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false));
+        EXPECT_EQ(scene->GetNumberOfLevel(), before + static_cast<int>(c.elements.size()));
+        for (auto const& [name, frames] : c.elements)
+        {
+            SCOPED_TRACE(name);
+            AS_DrawingLevelObj* const level = LevelNamed(*scene, name);
+            ASSERT_TRUE(level);
+            std::vector<UT_String> drawings;
+            for (int n = 1; n <= frames; ++n)
+                drawings.emplace_back(QString::number(n));
+            EXPECT_EQ(CellNames(*level), drawings);
+            for (int frame = 0; frame < frames; ++frame)
+                ASSERT_TRUE(level->GetDrawing(frame) && level->GetDrawing(frame)->GetDrawingObj()) << frame;
+        }
+    }
+}
+
 TEST_F(TemplateDropTest, ATemplatesMediaObjectLoadsItsLevelsIntoAPrivateScene)
 {
     EXPECT_EQ(m_template->GetMediaObj(false, false), nullptr);
