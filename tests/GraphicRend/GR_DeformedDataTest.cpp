@@ -360,6 +360,25 @@ TEST_F(BentDrawingTest, ADrawingIsQueuedFirstThenBuiltOnceAndDrawnBent)
     EXPECT_NEAR(Drawn().maxY, bent.maxY, 1e-4);
 }
 
+// A drawing that goes while it waits in the queue (its project closed before the queue came to it) leaves
+// the queue, which builds the next one instead of the one gone.
+TEST(GR_QueuedCanvasOperationManager, ADrawingThatGoesWhileQueuedLeavesTheQueue)
+{
+    GR_QueuedCanvasOperationManager& queue = *GR_QueuedCanvasOperationManager::GetInstance();
+    std::size_t const before = queue.GetQueueLength();
+    auto gone = std::make_unique<TestDrawing>();
+    TestDrawing stays;
+    queue.AddDrawingObjToBeBuild(&gone->Drawing());
+    queue.AddDrawingObjToBeBuild(&stays.Drawing());
+    ASSERT_EQ(queue.GetQueueLength(), before + 2);
+    gone.reset();
+    EXPECT_EQ(queue.GetQueueLength(), before + 1);
+    while (queue.GetQueueLength() > 0)
+        queue.OnProcessQueuedCanvasOperations();
+    EXPECT_FALSE(stays.Drawing().IsQueued());
+    EXPECT_TRUE(stays.Drawing().IsBuildNow());
+}
+
 TEST_F(BentDrawingTest, ANewPoseMovesTheSameGeometry)
 {
     DrawUntilBuilt();

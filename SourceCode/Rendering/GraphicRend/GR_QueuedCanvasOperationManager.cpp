@@ -16,7 +16,17 @@ GR_QueuedCanvasOperationManager* GR_QueuedCanvasOperationManager::GetInstance()
     return pInstance.get();
 }
 
-GR_QueuedCanvasOperationManager::~GR_QueuedCanvasOperationManager() = default;
+GR_QueuedCanvasOperationManager::GR_QueuedCanvasOperationManager()
+{
+    GR_DrawingObj::SetBuildQueue(this);
+}
+
+GR_QueuedCanvasOperationManager::~GR_QueuedCanvasOperationManager()
+{
+    GR_DrawingObj::SetBuildQueue(nullptr);
+    for (GR_DrawingObj* const drawing : m_queue)
+        drawing->SetQueued(false);
+}
 
 void GR_QueuedCanvasOperationManager::AddDrawingObjToBeBuild(GR_DrawingObj* drawing)
 {

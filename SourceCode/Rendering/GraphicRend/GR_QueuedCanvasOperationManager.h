@@ -5,14 +5,14 @@
 // releases the first queued drawing for building (its build-now flag) and asks for all views to be refreshed.
 // One drawing is released per processing, never during a redraw. GUI thread only.
 
+#include "GR_DrawingObj.h"
+
 #include <QObject>
 
 #include <deque>
 #include <memory>
 
-class GR_DrawingObj;
-
-class GR_QueuedCanvasOperationManager : public QObject
+class GR_QueuedCanvasOperationManager : public QObject, public GR_DrawingBuildQueue
 {
     Q_OBJECT
 
@@ -25,6 +25,8 @@ public:
     void AddDrawingObjToBeBuild(GR_DrawingObj* drawing);
     // Forgets a drawing that goes away while queued.
     void RemoveDrawingObj(GR_DrawingObj* drawing);
+    // A queued drawing's destructor: the same.
+    void QueuedDrawingGone(GR_DrawingObj* drawing) override { RemoveDrawingObj(drawing); }
     std::size_t GetQueueLength() const { return m_queue.size(); }
     bool IsEmpty() const { return m_queue.empty(); }
     // Posts one processing with a zero-delay single-shot timer when the queue is not empty; what a view calls
@@ -40,7 +42,7 @@ public slots:
     void OnProcessQueuedCanvasOperations();
 
 private:
-    GR_QueuedCanvasOperationManager() = default;
+    GR_QueuedCanvasOperationManager();
 
     std::deque<GR_DrawingObj*> m_queue;
     static std::unique_ptr<GR_QueuedCanvasOperationManager> pInstance;

@@ -4,6 +4,16 @@
 
 std::uint64_t GR_DrawingObjModif::m_globalVal = 0;
 
+namespace
+{
+GR_DrawingBuildQueue* g_buildQueue = nullptr;
+} // namespace
+
+void GR_DrawingObj::SetBuildQueue(GR_DrawingBuildQueue* queue)
+{
+    g_buildQueue = queue;
+}
+
 std::uint64_t GR_DrawingObjModif::GetNewStamp()
 {
     // Two 32-bit words; the low one wraps into the high one, which is plain 64-bit addition.
@@ -28,7 +38,11 @@ GR_DrawingObj& GR_DrawingObj::operator=(GR_DrawingObj const& other)
     return *this;
 }
 
-GR_DrawingObj::~GR_DrawingObj() = default;
+GR_DrawingObj::~GR_DrawingObj()
+{
+    if (m_queued && g_buildQueue)
+        g_buildQueue->QueuedDrawingGone(this);
+}
 
 void GR_DrawingObj::UpdateModificationFlags()
 {

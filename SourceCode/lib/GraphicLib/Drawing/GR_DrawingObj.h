@@ -22,6 +22,18 @@ public:
     static std::uint64_t GetNewStamp();
 };
 
+class GR_DrawingObj;
+
+// The renderer's build queue, which holds the drawings waiting in it by their address: a drawing that goes
+// while it waits there (its project closed, its level deleted) tells the queue, which would otherwise build
+// it after it is gone.
+class GR_DrawingBuildQueue
+{
+public:
+    virtual ~GR_DrawingBuildQueue() = default;
+    virtual void QueuedDrawingGone(GR_DrawingObj* drawing) = 0;
+};
+
 class GR_DrawingObj : public CPersistentObjBase, public UT_ShareBase
 {
 public:
@@ -41,6 +53,8 @@ public:
     // Set while the drawing waits in the renderer's build queue, and while the queue builds it.
     bool IsQueued() const { return m_queued != 0; }
     void SetQueued(bool queued) { m_queued = queued ? 1 : 0; }
+    // The queue a queued drawing tells when it goes (registered by the renderer; null for none).
+    static void SetBuildQueue(GR_DrawingBuildQueue* queue);
     bool IsBuildNow() const { return m_buildNow != 0; }
     void SetBuildNow(bool buildNow) { m_buildNow = buildNow ? 1 : 0; }
 
