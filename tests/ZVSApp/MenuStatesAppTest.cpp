@@ -66,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -911,7 +912,16 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
         [&](ZVSApplication& application)
         {
             temp.emplace();
-            QTimer::singleShot(kWalkGiveUpMs, &application, [] { QCoreApplication::exit(99); });
+            // A walk past its bound ends here: leaving the event loop would have the program ask, after the
+            // loop, whether to save the walk's changes, which nothing could answer.
+            QTimer::singleShot(kWalkGiveUpMs, &application,
+                               []
+                               {
+                                   LiveMark("the walk gave up after " + std::to_string(kWalkGiveUpMs / 1000) +
+                                            " s");
+                                   std::fflush(nullptr);
+                                   std::_Exit(99);
+                               });
             When(
                 [&application]
                 {
