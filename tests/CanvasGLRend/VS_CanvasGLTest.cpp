@@ -72,6 +72,23 @@ TEST_F(VS_CanvasGLTest, BeginDrawClearsOpaqueAndASecondBeginChangesNothing)
     EXPECT_FALSE(m_canvas->IsDrawing());
 }
 
+// A picture begun with a clear starts with every stencil bit clear, whatever write mask was left in force (a
+// stencil level leaves the mask of its own bits).
+TEST_F(VS_CanvasGLTest, BeginDrawClearsEveryStencilBitWhateverWriteMaskWasLeft)
+{
+    BeginPicture();
+    Gl()->glStencilMask(0xFF);
+    Gl()->glClearStencil(0xFF);
+    Gl()->glClear(GL_STENCIL_BUFFER_BIT);
+    Gl()->glClearStencil(0);
+    Gl()->glStencilMask(0x01);
+    m_canvas->EndDraw(false);
+    BeginPicture();
+    EXPECT_EQ(0, StencilAt(5, 5));
+    EXPECT_EQ(0, StencilAt(60, 60));
+    m_canvas->EndDraw(false);
+}
+
 TEST_F(VS_CanvasGLTest, FrontBufferPictureKeepsWhatWasDrawn)
 {
     BeginPicture();

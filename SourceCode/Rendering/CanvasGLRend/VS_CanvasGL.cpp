@@ -1011,6 +1011,10 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
         gl->glDepthMask(GL_TRUE);
         gl->glClearColor(m_background.r / 255.0f, m_background.g / 255.0f, m_background.b / 255.0f, 1.0f);
         gl->glClearStencil(0);
+        // The stencil write mask is whatever the last stencil level left: under a mask of some bits the
+        // clear would keep the others, and Mesa would read and write every pixel of the buffer instead of
+        // filling it.
+        gl->glStencilMask(0xFF);
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     else if (backBuffer && copyFrontToBack)
