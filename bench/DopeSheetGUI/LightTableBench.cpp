@@ -487,8 +487,9 @@ void BM_QPainterSameStrokesAndFills(benchmark::State& state)
 }
 BENCHMARK(BM_QPainterSameStrokesAndFills)->Unit(benchmark::kMillisecond);
 
-// A frame after something every drawing of the light table depends on changed (a colour): every drawing's
-// kept picture is drawn again (over black and over white, read back) and put together before it is shown.
+// A frame after something every drawing of the light table depends on changed (a colour): every drawing is
+// drawn again, straight into the view, which is kept with what lay under it (direct, the share of frames
+// drawn so); the picture itself would be made only when shown over other pixels.
 void BM_LightTableDrawnAgainAfterAChange(benchmark::State& state)
 {
     View* const view = TheView();
@@ -502,6 +503,7 @@ void BM_LightTableDrawnAgainAfterAChange(benchmark::State& state)
         return;
     unsigned const before = table.control.GetUnderlayDrawingDraws();
     unsigned const buildsBefore = table.control.GetUnderlayPictureBuilds();
+    unsigned const directBefore = table.control.GetUnderlayPictureDirectBuilds();
     long frames = 0;
     for (auto _ : state)
     {
@@ -515,6 +517,9 @@ void BM_LightTableDrawnAgainAfterAChange(benchmark::State& state)
     state.counters["drawnAgain"] = drawn;
     state.counters["builds"] = static_cast<double>(table.control.GetUnderlayPictureBuilds() - buildsBefore) /
                                static_cast<double>(frames);
+    state.counters["direct"] =
+        static_cast<double>(table.control.GetUnderlayPictureDirectBuilds() - directBefore) /
+        static_cast<double>(frames);
     state.counters["drawings"] = static_cast<double>(table.control.GetElements().size());
     if (HoldsItsDrawings(state, table) && drawn < kDrawings)
         dopesheet_bench::Fail(state, "a frame after a change drew " + std::to_string(drawn) +

@@ -72,6 +72,23 @@ TEST_F(VS_CanvasGLTest, BeginDrawClearsOpaqueAndASecondBeginChangesNothing)
     EXPECT_FALSE(m_canvas->IsDrawing());
 }
 
+// A picture begun with a clear starts with every stencil bit clear, whatever write mask was left in force (a
+// stencil level leaves the mask of its own bits).
+TEST_F(VS_CanvasGLTest, BeginDrawClearsEveryStencilBitWhateverWriteMaskWasLeft)
+{
+    BeginPicture();
+    Gl()->glStencilMask(0xFF);
+    Gl()->glClearStencil(0xFF);
+    Gl()->glClear(GL_STENCIL_BUFFER_BIT);
+    Gl()->glClearStencil(0);
+    Gl()->glStencilMask(0x01);
+    m_canvas->EndDraw(false);
+    BeginPicture();
+    EXPECT_EQ(0, StencilAt(5, 5));
+    EXPECT_EQ(0, StencilAt(60, 60));
+    m_canvas->EndDraw(false);
+}
+
 TEST_F(VS_CanvasGLTest, FrontBufferPictureKeepsWhatWasDrawn)
 {
     BeginPicture();
@@ -102,6 +119,70 @@ TEST_F(VS_CanvasGLTest, AnAlphaOnlyBlendModeDoesNotHideLaterPictures)
     FillRect(0, 0, 64, 64, kGreen);
     EXPECT_TRUE(SameColour(Pixel(20, 20), kGreen));
     m_canvas->EndDraw(true);
+}
+
+// Shapes drawn under the normal blend write the bytes blending them gives, whether their colours are all
+// opaque (drawn without the blend) or not, one colour or an array of them, with or without the coverage
+// gathered in alpha, and the blend is on again after each.
+TEST_F(VS_CanvasGLTest, OpaqueAndTranslucentShapesWriteTheBytesOfTheBlend)
+{
+    VS_RGBA const translucentBlue(0, 0, 255, 128);
+    VS_RGBA const opaqueOrange(250, 140, 20, 255);
+    VS_Vector const triangles[6] = {VS_Vector(2, 30, 0), VS_Vector(62, 34, 0), VS_Vector(30, 62, 0),
+                                    VS_Vector(40, 2, 0), VS_Vector(60, 50, 0), VS_Vector(10, 20, 0)};
+    // The first triangle's colours all opaque, the second's one translucent corner.
+    VS_RGBA colours[6] = {kRed, opaqueOrange, kGreen, kWhite, translucentBlue, kRed};
+    unsigned long const indices[6] = {0, 1, 2, 3, 4, 5};
+    auto const rect = [](float x0, float y0, float x1, float y1, VS_RGBA const& colour)
+    {
+        Gl()->glColor4ub(colour.r, colour.g, colour.b, colour.a);
+        Gl()->glBegin(GL_TRIANGLE_FAN);
+        Gl()->glVertex2f(x0, y0);
+        Gl()->glVertex2f(x1, y0);
+        Gl()->glVertex2f(x1, y1);
+        Gl()->glVertex2f(x0, y1);
+        Gl()->glEnd();
+    };
+    for (bool const coverage : {false, true})
+    {
+        auto const picture = [&](bool throughCanvas)
+        {
+            BeginPicture(VS_RGBA(90, 100, 110, 255));
+            m_canvas->SetTransparency(true);
+            m_canvas->SetBlendMode(VS_CanvasObjBuilder::eNormalBlend);
+            m_canvas->SetCoverageInAlpha(coverage);
+            if (throughCanvas)
+            {
+                FillRect(4, 4, 40, 40, kRed);
+                EXPECT_TRUE(Gl()->glIsEnabled(GL_BLEND));
+                FillRect(20, 20, 60, 60, translucentBlue);
+                FillRect(30, 0, 50, 24, opaqueOrange);
+                m_canvas->SetArrays(const_cast<VS_Vector*>(triangles), colours);
+                m_canvas->RenderIndexVertices(23, 6, indices);
+                m_canvas->ClearArrays();
+                EXPECT_TRUE(Gl()->glIsEnabled(GL_BLEND));
+            }
+            else
+            {
+                rect(4, 4, 40, 40, kRed);
+                rect(20, 20, 60, 60, translucentBlue);
+                rect(30, 0, 50, 24, opaqueOrange);
+                Gl()->glBegin(GL_TRIANGLES);
+                for (int i = 0; i < 6; ++i)
+                {
+                    Gl()->glColor4ub(colours[i].r, colours[i].g, colours[i].b, colours[i].a);
+                    Gl()->glVertex2f(triangles[i].x, triangles[i].y);
+                }
+                Gl()->glEnd();
+            }
+            std::vector<unsigned char> const pixels = ReadPixels();
+            m_canvas->SetCoverageInAlpha(false);
+            m_canvas->EndDraw(false);
+            return pixels;
+        };
+        std::vector<unsigned char> const blended = picture(false);
+        EXPECT_EQ(picture(true), blended) << "coverage in alpha " << coverage;
+    }
 }
 
 TEST_F(VS_CanvasGLTest, BlendModesWriteTheirChannels)

@@ -536,7 +536,9 @@ TEST_F(LightTablePictureOnTheDisplay, AFurtherEditRedrawsOnlyTheBoxItChanged)
 
 // A still picture over the same pixels (a cleared view) copies back the view it made the first time instead
 // of blending it again, the same bytes; over other pixels it is blended again, as the drawings drawn directly
-// would be: all of it for another background, only the tiles of a box drawn under it.
+// would be: all of it for another background, only the tiles of a box drawn under it. The first frame draws
+// the drawings straight into the view; the picture itself is made the first time it is shown over other
+// pixels, and only then.
 TEST_F(LightTablePictureOnTheDisplay, AStillPictureOverTheSamePixelsIsCopiedBack)
 {
     QOpenGLFunctions* const gl = widget->context()->functions();
@@ -562,14 +564,16 @@ TEST_F(LightTablePictureOnTheDisplay, AStillPictureOverTheSamePixelsIsCopiedBack
         bool blended;
         bool copied;
         bool asFirst;
+        // Whether the drawings are drawn in this frame (into the view, or into the picture).
+        bool drawn = false;
     };
     VS_RGBA const grey(128, 128, 128, 255);
     VS_RGBA const cream(250, 240, 200, 255);
     Case const cases[] = {
-        {"the first draw", grey, {}, true, false, true},
+        {"the first draw", grey, {}, true, false, true, true},
         {"nothing changed", grey, {}, false, true, true},
         {"and again", grey, {}, false, true, true},
-        {"another background: all of it is blended", cream, {}, true, false, false},
+        {"another background: all of it is blended", cream, {}, true, false, false, true},
         {"that background again", cream, {}, false, true, false},
         {"the first background", grey, {}, true, false, true},
         {"a box drawn under the light table: its tiles alone are blended", grey, box(0.2f), true, true,
@@ -580,6 +584,7 @@ TEST_F(LightTablePictureOnTheDisplay, AStillPictureOverTheSamePixelsIsCopiedBack
         {"and again, unchanged", grey, {}, false, true, true},
     };
     std::vector<unsigned char> first;
+    unsigned const directBuilds = control.GetUnderlayPictureDirectBuilds();
     for (Case const& c : cases)
     {
         canvas->SetBackground(c.background);
@@ -590,13 +595,15 @@ TEST_F(LightTablePictureOnTheDisplay, AStillPictureOverTheSamePixelsIsCopiedBack
         ASSERT_FALSE(kept.empty()) << c.what;
         EXPECT_EQ(control.GetUnderlayPictureBlends() - blends, c.blended ? 1u : 0u) << c.what;
         EXPECT_EQ(control.GetUnderlayPictureCopies() - copies, c.copied ? 1u : 0u) << c.what;
-        EXPECT_EQ(control.GetUnderlayPictureBuilds() - builds, first.empty() ? 1u : 0u) << c.what;
+        EXPECT_EQ(control.GetUnderlayPictureBuilds() - builds, c.drawn ? 1u : 0u) << c.what;
         if (first.empty())
             first = kept;
         // Every byte, the untouched alpha included.
         EXPECT_EQ(kept == first, c.asFirst) << c.what;
         EXPECT_LE(LargestDifference(kept, Frame(true, c.under)), 1) << c.what;
     }
+    EXPECT_EQ(control.GetUnderlayPictureDirectBuilds() - directBuilds, 1u)
+        << "the first frame alone draws the drawings straight into the view";
 }
 
 // A picture drawn through the canvas is drawn once, straight into its texture, the canvas gathering in alpha
@@ -674,6 +681,79 @@ TEST_F(LightTablePictureOnTheDisplay, APictureDrawnThroughTheCanvasIsDrawnOnceUn
     EXPECT_EQ(twice.GetBuilds(), 1u);
     EXPECT_EQ(twice.GetOnePassBuilds(), 0u);
     EXPECT_LE(LargestDifference(read(), overGrey), 1);
+    canvas->EndDraw(false);
+}
+
+// Shown for a new key with direct drawing asked for, the things are drawn straight into the view, the same
+// pixels as drawing them there; over the same pixels the view they made comes back without drawing them, and
+// the picture is made only when it is first shown over other pixels, then blended over any others without
+// drawing them again.
+TEST_F(LightTablePictureOnTheDisplay, AShowingAfterAChangeDrawsStraightIntoTheView)
+{
+    widget->makeCurrent();
+    auto* const gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(widget->context());
+    ASSERT_NE(gl, nullptr);
+    ASSERT_TRUE(canvas->BeginDraw(true, true, false));
+    canvas->SetTransparency(true);
+    int draws = 0;
+    auto const squares = [&]
+    {
+        ++draws;
+        gl->glColor4f(0.8f, 0.1f, 0.1f, 1.0f);
+        gl->glRectf(-0.6f, -0.6f, 0.2f, 0.2f);
+        gl->glColor4f(0.1f, 0.2f, 0.9f, 0.5f);
+        gl->glRectf(-0.2f, -0.3f, 0.6f, 0.5f);
+    };
+    auto const clear = [gl](float grey)
+    {
+        gl->glClearColor(grey, grey, grey, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    };
+    auto const read = [&]
+    {
+        std::vector<unsigned char> pixels(4u * kWidth * kHeight);
+        gl->glFinish();
+        canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
+        return pixels;
+    };
+    auto const direct = [&](float grey)
+    {
+        clear(grey);
+        squares();
+        return read();
+    };
+    struct Case
+    {
+        char const* what;
+        std::vector<std::uint64_t> key;
+        float grey;
+        // Whether the things are drawn, and how many builds there were, and of them straight into the view.
+        int draws;
+        unsigned builds;
+        unsigned directBuilds;
+        unsigned copies;
+    };
+    Case const cases[] = {
+        {"a new key: drawn into the view", {21}, 0.5f, 1, 1, 1, 0},
+        {"the same pixels under it: the view comes back", {21}, 0.5f, 0, 1, 1, 1},
+        {"other pixels: the picture is made now", {21}, 0.2f, 1, 2, 1, 1},
+        {"yet other pixels: the picture is blended", {21}, 0.35f, 0, 2, 1, 1},
+        {"the same again: the view comes back", {21}, 0.35f, 0, 2, 1, 2},
+        {"another key: drawn into the view again", {22}, 0.35f, 1, 3, 2, 2},
+    };
+    DS_LightTablePicture picture;
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> const expected = direct(c.grey);
+        draws = 0;
+        clear(c.grey);
+        ASSERT_TRUE(picture.Show(c.key, squares, canvas.get(), true)) << c.what;
+        EXPECT_EQ(draws, c.draws) << c.what;
+        EXPECT_EQ(picture.GetBuilds(), c.builds) << c.what;
+        EXPECT_EQ(picture.GetDirectBuilds(), c.directBuilds) << c.what;
+        EXPECT_EQ(picture.GetCopies(), c.copies) << c.what;
+        EXPECT_LE(LargestDifference(read(), expected), 1) << c.what;
+    }
     canvas->EndDraw(false);
 }
 
@@ -811,7 +891,7 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
         server.RunChild(kChildVariable, "LightTablePictureOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 6 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 7 tests"), std::string::npos) << run.output;
 }
 
 } // namespace light_table_picture_test

@@ -448,7 +448,7 @@ void DS_LightTablePicture::Compose(std::vector<Span> const& spans) const
 }
 
 bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw,
-                                VS_CanvasGL* canvas)
+                                VS_CanvasGL* canvas, bool direct)
 {
     QOpenGLFunctions_2_1* const gl = CurrentGL();
     if (!gl)
@@ -457,16 +457,89 @@ bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::func
     gl->glGetIntegerv(GL_VIEWPORT, viewport);
     bool const same = m_valid && m_context == QOpenGLContext::currentContext() && m_key == key &&
                       std::equal(viewport, viewport + 4, m_viewport);
-    if (!same)
+    if (same && !m_pictureMade)
+    {
+        // Only the view the things made is kept: over the same pixels it comes back whole; over others the
+        // picture is made now, to be blended where they changed.
+        if (UnderUnchanged())
+        {
+            QOpenGLExtraFunctions* const extra = QOpenGLContext::currentContext()->extraFunctions();
+            ReadStateKept const state(gl, extra);
+            CopyAndBlend({Span{0, 0, m_viewport[2], m_viewport[3]}}, {}, state.drawBound, state.drawBuffer);
+            m_copiedArea = long(m_viewport[2]) * long(m_viewport[3]);
+            m_blendedArea = 0;
+            return true;
+        }
+        m_valid = false;
+        if (!(canvas && BuildOnce(*canvas, draw)) && !Build(draw))
+            return false;
+        m_valid = true;
+        m_pictureMade = true;
+    }
+    else if (!same)
     {
         m_valid = false;
+        m_pictureMade = false;
+        if (direct && canvas && DrawAndKeep(draw))
+        {
+            m_key = key;
+            m_valid = true;
+            return true;
+        }
         if (!(canvas && BuildOnce(*canvas, draw)) && !Build(draw))
             return false;
         m_key = key;
         m_valid = true;
+        m_pictureMade = true;
     }
     ComposeOrCopy();
     return true;
+}
+
+bool DS_LightTablePicture::DrawAndKeep(std::function<void()> const& draw)
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    QOpenGLExtraFunctions* const extra = context ? context->extraFunctions() : nullptr;
+    if (!gl || !extra)
+        return false;
+    GLint drawBound = 0;
+    GLint samples = 1;
+    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    gl->glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    // The view is read and copied only where that is exact: a framebuffer object of one sample.
+    GLint viewport[4] = {};
+    if (drawBound == 0 || samples != 0 || !PrepareBuild(viewport) || !PrepareKept(m_width, m_height) ||
+        !ReadView(m_viewport))
+        return false;
+    draw();
+    {
+        ReadStateKept const state(gl, extra);
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(state.drawBound));
+        gl->glReadBuffer(static_cast<GLenum>(state.drawBuffer));
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
+        int const x0 = m_viewport[0];
+        int const y0 = m_viewport[1];
+        int const x1 = x0 + m_viewport[2];
+        int const y1 = y0 + m_viewport[3];
+        extra->glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(state.drawBound));
+    }
+    m_under.swap(m_reading);
+    m_keptValid = true;
+    ++m_builds;
+    ++m_directBuilds;
+    ++m_blends;
+    m_copiedArea = 0;
+    m_blendedArea = long(m_viewport[2]) * long(m_viewport[3]);
+    return true;
+}
+
+bool DS_LightTablePicture::UnderUnchanged()
+{
+    return m_keptValid && m_keptFramebuffer != 0 && ReadView(m_viewport) &&
+           m_reading.size() == m_under.size() &&
+           std::memcmp(m_reading.data(), m_under.data(), m_under.size()) == 0;
 }
 
 bool DS_LightTablePicture::PrepareKept(int width, int height)
@@ -596,7 +669,7 @@ void DS_LightTablePicture::ComposeOrCopy()
 bool DS_LightTablePicture::Holds(std::vector<std::uint64_t> const& key) const
 {
     QOpenGLFunctions_2_1* const gl = CurrentGL();
-    if (!gl || !m_valid || m_context != QOpenGLContext::currentContext() || m_key != key)
+    if (!gl || !m_valid || !m_pictureMade || m_context != QOpenGLContext::currentContext() || m_key != key)
         return false;
     GLint viewport[4] = {};
     gl->glGetIntegerv(GL_VIEWPORT, viewport);

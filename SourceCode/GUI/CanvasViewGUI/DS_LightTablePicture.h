@@ -42,13 +42,19 @@ public:
     // the things are drawn through, they are drawn once, the canvas gathering in alpha how much of each
     // pixel they cover; without it, or when they blend otherwise than normally, twice, over black and over
     // white, and read back.
+    // With direct set, a key not kept draws the things straight into the view instead, which the kept view
+    // then takes with what lay under them: a frame after a change costs no more than drawing them, where a
+    // picture made and blended over every pixel costs about half as much again. The picture itself is made
+    // only when it is shown over other pixels.
     bool Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw,
-              VS_CanvasGL* canvas = nullptr);
-    // How many of the builds drew the things once.
+              VS_CanvasGL* canvas = nullptr, bool direct = false);
+    // How many of the builds drew the things once, and how many drew them straight into the view.
     unsigned GetOnePassBuilds() const { return m_onePassBuilds; }
+    unsigned GetDirectBuilds() const { return m_directBuilds; }
     void Invalidate() { m_valid = false; }
     unsigned GetBuilds() const { return m_builds; }
-    // How many showings blended the picture over the view, and how many copied the kept view back.
+    // How many showings laid the things over the view (the picture blended, or they drawn straight into it),
+    // and how many copied the kept view back.
     unsigned GetBlends() const { return m_blends; }
     unsigned GetCopies() const { return m_copies; }
     // The pixels the last showing copied back and blended.
@@ -83,6 +89,11 @@ private:
     // Draws the picture once, straight into its texture, alpha the coverage; false, the picture not made,
     // when the canvas blended otherwise than normally meanwhile.
     bool BuildOnce(VS_CanvasGL& canvas, std::function<void()> const& draw);
+    // Draws the things straight into the view and keeps the view they made with what lay under them; false,
+    // nothing drawn, when the view cannot be read and copied exactly.
+    bool DrawAndKeep(std::function<void()> const& draw);
+    // Whether the view's pixels are those the kept view was composed over; the view is read into m_reading.
+    bool UnderUnchanged();
     void Compose(std::vector<Span> const& spans) const;
     // The runs of tiles along each row of tiles whose pixels are, and are not, those the kept view was
     // composed over.
@@ -126,6 +137,9 @@ private:
     // The texture's alpha is how much of each pixel the picture covers (drawn once), else how much of the
     // background shows through (drawn over black and over white).
     bool m_alphaIsCoverage = false;
+    // The texture holds the picture of m_key; without it, only the kept view stands for it.
+    bool m_pictureMade = false;
+    unsigned m_directBuilds = 0;
     unsigned m_builds = 0;
     unsigned m_onePassBuilds = 0;
     unsigned m_blends = 0;

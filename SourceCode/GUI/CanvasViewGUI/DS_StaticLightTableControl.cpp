@@ -121,6 +121,11 @@ unsigned DS_StaticLightTableControl::GetUnderlayPictureBuilds() const
            m_abovePicture->GetBuilds();
 }
 
+unsigned DS_StaticLightTableControl::GetUnderlayPictureDirectBuilds() const
+{
+    return m_underlayPicture->GetDirectBuilds();
+}
+
 unsigned DS_StaticLightTableControl::GetUnderlayDrawingDraws() const
 {
     return m_drawingDraws;
@@ -521,7 +526,7 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
         }
     }
     else
-        done = m_underlayPicture->Show(keyOf(0, 0, shown.size()), drawOf(0, shown.size()), canvas);
+        done = m_underlayPicture->Show(keyOf(0, 0, shown.size()), drawOf(0, shown.size()), canvas, true);
     if (washed)
         ops.SetColorTransform(previous);
     m_pictureValid = done;

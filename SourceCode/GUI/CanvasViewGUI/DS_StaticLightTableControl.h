@@ -116,6 +116,9 @@ public:
     // How many times a kept picture of the underlays was drawn again, and how many times a drawing of the
     // light table was drawn (into a picture or into the view) (tests and benchmarks).
     unsigned GetUnderlayPictureBuilds() const;
+    // How many of those builds drew the drawings straight into the view (the first frame after a change),
+    // the picture itself made only when it is shown over other pixels (tests and benchmarks).
+    unsigned GetUnderlayPictureDirectBuilds() const;
     unsigned GetUnderlayDrawingDraws() const;
     // How many times a kept picture was blended over the view, and how many times the view it made was
     // copied back instead, over the same pixels as then (tests and benchmarks).

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -60,6 +61,39 @@ GLenum PrimitiveOf(unsigned kindFromZero)
     constexpr GLenum kModes[] = {GL_TRIANGLES, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_LINES, GL_LINE_STRIP};
     return kModes[kindFromZero];
 }
+
+// Whether the driver draws polygons under GL_POLYGON_SMOOTH as it draws them without: Mesa's llvmpipe does
+// not smooth them. Asked once, of the first context that asks.
+bool SmoothedPolygonsDrawnAlike(QOpenGLFunctions_2_1* gl)
+{
+    static int const alike = [gl]
+    {
+        auto const* const renderer = reinterpret_cast<char const*>(gl->glGetString(GL_RENDERER));
+        return renderer && std::strstr(renderer, "llvmpipe") ? 1 : 0;
+    }();
+    return alike == 1;
+}
+
+// Switches the blend off for one draw, and on again after it.
+class BlendOffWhile
+{
+public:
+    BlendOffWhile(QOpenGLFunctions_2_1* gl, bool off) : m_gl(off ? gl : nullptr)
+    {
+        if (m_gl)
+            m_gl->glDisable(GL_BLEND);
+    }
+    BlendOffWhile(BlendOffWhile const&) = delete;
+    BlendOffWhile& operator=(BlendOffWhile const&) = delete;
+    ~BlendOffWhile()
+    {
+        if (m_gl)
+            m_gl->glEnable(GL_BLEND);
+    }
+
+private:
+    QOpenGLFunctions_2_1* m_gl;
+};
 
 void SetSampling(QOpenGLFunctions_2_1* gl, GLenum target, GLint wrap, GLint minFilter, GLint magFilter)
 {
@@ -473,6 +507,55 @@ void VS_CanvasGL::ClearArrays()
     m_colorArray = nullptr;
 }
 
+bool VS_CanvasGL::BlendsNormallyUntextured(QOpenGLFunctions_2_1* gl, unsigned mode) const
+{
+    if ((mode != GL_TRIANGLES && mode != GL_TRIANGLE_FAN && mode != GL_TRIANGLE_STRIP) ||
+        !gl->glIsEnabled(GL_BLEND) || gl->glIsEnabled(GL_TEXTURE_2D) || gl->glIsEnabled(GL_TEXTURE_1D) ||
+        gl->glIsEnabled(GL_LIGHTING) || gl->glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE) ||
+        (gl->glIsEnabled(GL_POLYGON_SMOOTH) && !SmoothedPolygonsDrawnAlike(gl)))
+        return false;
+    GLint program = 0;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0)
+        return false;
+    // Colour over what lies under it by its alpha, alpha either so or gathered as coverage: with an alpha
+    // of one both give the fragment's own bytes.
+    GLint blend[6] = {};
+    gl->glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+    gl->glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+    gl->glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[2]);
+    gl->glGetIntegerv(GL_BLEND_DST_ALPHA, &blend[3]);
+    gl->glGetIntegerv(GL_BLEND_EQUATION_RGB, &blend[4]);
+    gl->glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blend[5]);
+    return blend[0] == GL_SRC_ALPHA && blend[1] == GL_ONE_MINUS_SRC_ALPHA &&
+           (blend[2] == GL_SRC_ALPHA || blend[2] == GL_ONE) && blend[3] == GL_ONE_MINUS_SRC_ALPHA &&
+           blend[4] == GL_FUNC_ADD && blend[5] == GL_FUNC_ADD;
+}
+
+template <class Index>
+bool VS_CanvasGL::ColoursOpaque(QOpenGLFunctions_2_1* gl, Index const* indices, unsigned first,
+                                unsigned count) const
+{
+    if (m_colorArray)
+    {
+        VS_RGBA const* const colours = m_colorArray;
+        if (indices)
+            return std::all_of(indices, indices + count, [colours](Index i) { return colours[i].a == 255; });
+        return std::all_of(colours + first, colours + first + count,
+                           [](VS_RGBA const& colour) { return colour.a == 255; });
+    }
+    GLfloat colour[4] = {};
+    gl->glGetFloatv(GL_CURRENT_COLOR, colour);
+    return colour[3] == 1.0f;
+}
+
+template <class Index>
+bool VS_CanvasGL::DrawsOpaque(QOpenGLFunctions_2_1* gl, unsigned mode, Index const* indices, unsigned first,
+                              unsigned count) const
+{
+    return BlendsNormallyUntextured(gl, mode) && ColoursOpaque(gl, indices, first, count);
+}
+
 void VS_CanvasGL::RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const* coords,
                                  VS_CanvasTextureObj const* texture)
 {
@@ -488,7 +571,12 @@ void VS_CanvasGL::RenderVertices(unsigned kind, unsigned count, unsigned first, 
         gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         gl->glTexCoordPointer(2, GL_FLOAT, 0, coords);
     }
-    gl->glDrawArrays(PrimitiveOf(kind - 28), static_cast<GLint>(first), static_cast<GLsizei>(count));
+    {
+        GLenum const mode = PrimitiveOf(kind - 28);
+        BlendOffWhile const opaque(
+            gl, !textured && DrawsOpaque(gl, mode, static_cast<unsigned const*>(nullptr), first, count));
+        gl->glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    }
     if (textured)
     {
         gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -509,6 +597,7 @@ void VS_CanvasGL::RenderIndexVertices(unsigned kind, unsigned count, unsigned lo
     if (!gl || !indices || kind < 23 || kind > 27)
         return;
     NoteDrawn(m_vertexArray, indices, count);
+    BlendOffWhile const opaque(gl, DrawsOpaque(gl, PrimitiveOf(kind - 23), indices, 0, count));
     // The recorded indices are unsigned long; OpenGL takes 32-bit ones.
     if constexpr (sizeof(unsigned long) == sizeof(GLuint))
     {
@@ -551,6 +640,10 @@ void VS_CanvasGL::RenderVertexRuns(unsigned kind, unsigned const* firsts, unsign
     NoteRuns(firsts, counts, runs);
     m_runFirsts.assign(firsts, firsts + runs);
     m_runCounts.assign(counts, counts + runs);
+    bool drawsOpaque = BlendsNormallyUntextured(gl, mode);
+    for (unsigned i = 0; i < runs && drawsOpaque; ++i)
+        drawsOpaque = ColoursOpaque(gl, static_cast<unsigned const*>(nullptr), firsts[i], counts[i]);
+    BlendOffWhile const opaque(gl, drawsOpaque);
     gl->glMultiDrawArrays(mode, m_runFirsts.data(), m_runCounts.data(), static_cast<GLsizei>(runs));
 }
 
@@ -575,6 +668,8 @@ void VS_CanvasGL::RenderIndexRuns(unsigned kind, unsigned long const* const* ind
     // One note for all runs: the extent's map is read back from OpenGL at each note.
     NoteDrawn(m_vertexArray, m_runIndices.data(), static_cast<unsigned>(m_runIndices.size()));
     GLenum const mode = PrimitiveOf(kind - 23);
+    BlendOffWhile const opaque(
+        gl, DrawsOpaque(gl, mode, m_runIndices.data(), 0, static_cast<unsigned>(m_runIndices.size())));
     bool whole = mode == GL_TRIANGLES || mode == GL_LINES;
     for (GLsizei const count : m_runCounts)
         whole = whole && count % (mode == GL_TRIANGLES ? 3 : 2) == 0;
@@ -1011,6 +1106,10 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
         gl->glDepthMask(GL_TRUE);
         gl->glClearColor(m_background.r / 255.0f, m_background.g / 255.0f, m_background.b / 255.0f, 1.0f);
         gl->glClearStencil(0);
+        // The stencil write mask is whatever the last stencil level left: under a mask of some bits the
+        // clear would keep the others, and Mesa would read and write every pixel of the buffer instead of
+        // filling it.
+        gl->glStencilMask(0xFF);
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     else if (backBuffer && copyFrontToBack)

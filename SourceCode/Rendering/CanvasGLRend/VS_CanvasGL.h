@@ -280,6 +280,17 @@ private:
     bool StencilClearedHere(QOpenGLFunctions_2_1* gl) const;
     void NoteStencilCleared(QOpenGLFunctions_2_1* gl);
     void ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode);
+    // Whether a draw of polygons in this mode would blend only fragments of alpha one under the normal blend
+    // (no texture, program or lighting in force, no smoothing the driver applies, and the colours it reads
+    // all opaque: indices into the colour array, or first and count): drawn without the blend it writes the
+    // same bytes, and Mesa's rasteriser then need not read the pixels under it.
+    template <class Index>
+    bool DrawsOpaque(QOpenGLFunctions_2_1* gl, unsigned mode, Index const* indices, unsigned first,
+                     unsigned count) const;
+    // The state part of DrawsOpaque, and the colour part.
+    bool BlendsNormallyUntextured(QOpenGLFunctions_2_1* gl, unsigned mode) const;
+    template <class Index>
+    bool ColoursOpaque(QOpenGLFunctions_2_1* gl, Index const* indices, unsigned first, unsigned count) const;
     void ApplyDepthFunction(QOpenGLFunctions_2_1* gl, bool clip);
 
     std::vector<unsigned char> m_overlay;
