@@ -456,4 +456,36 @@ std::string ZvsXInput::DescribeFocus(unsigned long window)
     return text;
 }
 
+std::string ZvsXInput::ReleaseEverything()
+{
+    std::string held;
+    if (!m_display)
+        return held;
+    char keys[32] = {};
+    XQueryKeymap(m_display, keys);
+    for (int code = 8; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8)))
+        {
+            held += (held.empty() ? "" : " ") + std::string("key ") + std::to_string(code);
+            XTestFakeKeyEvent(m_display, static_cast<unsigned>(code), False, CurrentTime);
+        }
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    unsigned const buttons[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (unsigned button = 1; button <= 5; ++button)
+        if (mask & buttons[button - 1])
+        {
+            held += (held.empty() ? "" : " ") + std::string("button ") + std::to_string(button);
+            XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+        }
+    XSync(m_display, False);
+    return held;
+}
+
 } // namespace test_support

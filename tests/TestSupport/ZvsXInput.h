@@ -61,6 +61,10 @@ public:
 
     // The window that has the keyboard's focus now (0 when none).
     unsigned long FocusWindow();
+    // Lets go of every key and pointer button the server holds down (a run that ended in the middle of a
+    // gesture leaves them held for the next run on the same server, whose clicks then carry them); answers
+    // the key codes and buttons that were held, empty when none.
+    std::string ReleaseEverything();
     // What the server and the window manager hold of `window` now (mapped, its window manager state and
     // _NET_WM_STATE atoms, the input focus, the active window, its transients): what a wait that never sees
     // the window become active reports.

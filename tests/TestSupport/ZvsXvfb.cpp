@@ -1,5 +1,7 @@
 #include "ZvsXvfb.h"
 
+#include "ZvsXInput.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -340,6 +342,12 @@ void test_support::ZvsXvfb::PrepareChild(QProcessEnvironment& environment) const
 test_support::ZvsXvfb::ChildRun test_support::ZvsXvfb::RunChild(char const* childVariable, char const* filter,
                                                                 int timeoutMs) const
 {
+    // Each run starts at a desk where nothing is held down, whatever the run before left.
+    std::string held;
+    {
+        ZvsXInput desk(m_display);
+        held = desk.ReleaseEverything();
+    }
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
@@ -358,6 +366,8 @@ test_support::ZvsXvfb::ChildRun test_support::ZvsXvfb::RunChild(char const* chil
     // Qt keeps a crashed child's signal where the exit code would be.
     if (run.finished && child.exitStatus() == QProcess::CrashExit)
         run.output += "\n(the child ended on signal " + std::to_string(child.exitCode()) + ")\n";
+    if (!held.empty())
+        run.output = "(held down when the run began, let go: " + held + ")\n" + run.output;
     // A window manager gone in the middle of the run leaves the windows nothing to activate them.
     if (m_wmPid > 0)
     {

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace progress_test
@@ -102,30 +103,36 @@ TEST(GUT_ProgressWnd, ShowsOnlyForLongerWorkAndWithACaption)
     }
 }
 
-// Modal work whose window is not up yet holds the user's clicks and keys, which the window takes over once
-// up; work of a window that is not modal holds nothing.
-TEST(GUT_ProgressWnd, ModalWorkHoldsTheUsersInputUntilItsWindowIsUp)
+// Modal work whose window is not up yet holds the user's clicks and keys while it processes events, which a
+// timer firing in the middle of the work sees; once the window is up, or for a window that is not modal, the
+// events come as they are.
+TEST(GUT_ProgressWnd, ModalWorkHoldsTheUsersInputWhileItProcessesEventsBeforeItsWindowIsUp)
 {
+    auto const heldDuringAPump = [](GUT_ProgressWnd& progress)
+    {
+        bool held = false;
+        QTimer::singleShot(0, [&held] { held = GUT_ProgressWnd::HoldsUserInput(); });
+        QElapsedTimer since;
+        since.start();
+        // The timer fires inside the pump, as a test's step or a redraw would.
+        while (since.elapsed() < 200)
+            progress.PeekAndPump();
+        return held;
+    };
     GUT_ProgressWnd beside(nullptr, "beside", false);
     beside.setCaption(UT_String("Beside"));
     beside.Show();
-    EXPECT_TRUE(GUT_ProgressWnd::AnyAtWork());
-    EXPECT_FALSE(GUT_ProgressWnd::HoldsUserInput());
-    {
-        GUT_ProgressWnd modal(nullptr, "modal", true);
-        modal.setCaption(UT_String("Exporting"));
-        modal.SetRange(0, 10, 1);
-        modal.Show();
-        EXPECT_TRUE(GUT_ProgressWnd::HoldsUserInput());
-        ASSERT_TRUE(ShownWithin(modal, 5000));
-        EXPECT_FALSE(GUT_ProgressWnd::HoldsUserInput());
-        modal.Hide();
-        modal.Show();
-        EXPECT_TRUE(GUT_ProgressWnd::HoldsUserInput()) << "shown again, the second's wait is held again";
-    }
-    EXPECT_FALSE(GUT_ProgressWnd::HoldsUserInput()) << "a window gone with its work at work holds nothing";
+    EXPECT_FALSE(heldDuringAPump(beside));
     beside.Hide();
-    EXPECT_FALSE(GUT_ProgressWnd::AnyAtWork());
+    GUT_ProgressWnd modal(nullptr, "modal", true);
+    modal.setCaption(UT_String("Exporting"));
+    modal.SetRange(0, 10, 1);
+    modal.Show();
+    EXPECT_FALSE(GUT_ProgressWnd::HoldsUserInput()) << "outside the work's pump nothing is held";
+    EXPECT_TRUE(heldDuringAPump(modal));
+    ASSERT_TRUE(ShownWithin(modal, 5000));
+    EXPECT_FALSE(heldDuringAPump(modal)) << "the window up takes the clicks and keys itself";
+    modal.Hide();
 }
 
 TEST(GUT_ProgressWnd, CancelOnlyWhileAllowed)

@@ -145,6 +145,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                         [&]
                         {
                             shown = true;
+                            LiveMark("the function editor shown");
                             application.OnOpenFunctionEditor();
                             // The docked editor is a strip below the canvas; the user floats it and gives it
                             // room.
@@ -159,10 +160,22 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                             if (window.isWindow())
                                 window.setGeometry(40, 40, 900, 560);
                             CFunctionEditor2& editor = *window.editor();
+                            auto const resized = std::make_shared<QElapsedTimer>();
                             When(
-                                [&editor]
+                                [&editor, resized]
                                 {
-                                    return editor.Kind() == SPFunctionRotation &&
+                                    // A floated window that the window manager placed after the size was
+                                    // given (a busy machine) keeps the size it came up with; the user gives
+                                    // it the room again.
+                                    QWidget* const top = editor.ViewArea()->window();
+                                    bool const roomy = top->size() == QSize(900, 560);
+                                    if (!roomy && top->isVisible() &&
+                                        (!resized->isValid() || resized->elapsed() > 500))
+                                    {
+                                        top->setGeometry(40, 40, 900, 560);
+                                        resized->start();
+                                    }
+                                    return roomy && editor.Kind() == SPFunctionRotation &&
                                            editor.ViewArea()->isVisible() &&
                                            editor.ViewArea()->width() > 400 &&
                                            editor.ViewArea()->height() > 250;
@@ -173,6 +186,19 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                         *application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
                                     stepsBefore = undo.GetUndoCount();
                                     QPoint const key = KeyOnScreen(editor, 1);
+                                    {
+                                        QWidget* const top = editor.ViewArea()->window();
+                                        QRect const placed = top->geometry();
+                                        QPoint const origin = editor.ViewArea()->mapToGlobal(QPoint(0, 0));
+                                        LiveMark(
+                                            "clicking the key at " + std::to_string(key.x()) + "," +
+                                            std::to_string(key.y()) + "; the editor's window " +
+                                            top->metaObject()->className() + " at " +
+                                            std::to_string(placed.x()) + "," + std::to_string(placed.y()) +
+                                            " " + std::to_string(placed.width()) + "x" +
+                                            std::to_string(placed.height()) + ", its view at " +
+                                            std::to_string(origin.x()) + "," + std::to_string(origin.y()));
+                                    }
                                     // A plain click on the key selects it and changes nothing: no step.
                                     input.Click(key);
                                     auto const since = std::make_shared<QElapsedTimer>();
@@ -188,6 +214,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                         [&, key]
                                         {
                                             stepsAfterClick = undo.GetUndoCount();
+                                            LiveMark("dragging the key");
                                             input.Drag(key, key + QPoint(0, -40), 8);
                                         });
                                     // Should the drag never make its step, the fallback quit closes the
@@ -205,6 +232,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                         [&]
                                         {
                                             stepsAfterDrag = undo.GetUndoCount();
+                                            LiveMark("the drag's step made");
                                             label = undo.GetUndoLabel().ToQString();
                                             dragged = KeyValue(*PegNamed(*Scene(application), "Turner"), 1);
                                             // The Edit menu's entries as they show with the editor in use.
@@ -221,6 +249,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                                 }
                                             auto* const tools = window.findChild<CToolsDlg*>();
                                             QToolButton* const zoom = tools->Button(SUI_FECommon::eZoom);
+                                            LiveMark("clicking the zoom tool");
                                             input.Click(zoom->mapToGlobal(zoom->rect().center()));
                                             When(
                                                 [&editor]
@@ -230,6 +259,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                                     CViewArea& view = *editor.ViewArea();
                                                     QPoint const corner = view.mapToGlobal(
                                                         QPoint(view.width() / 3, view.height() / 3));
+                                                    LiveMark("dragging a zoom box");
                                                     input.Drag(corner, corner + QPoint(40, 8), 8);
                                                     When(
                                                         [&view]
@@ -248,11 +278,31 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                                             QPoint const middle =
                                                                 view.mapToGlobal(view.rect().center());
                                                             input.MoveTo(middle);
+                                                            LiveMark("holding the space bar");
                                                             input.KeyDown(Qt::Key_Space);
+                                                            auto const asked =
+                                                                std::make_shared<QElapsedTimer>();
+                                                            auto const pressAgain =
+                                                                std::make_shared<bool>(false);
                                                             When(
-                                                                [&view] {
-                                                                    return view.GetTool() ==
-                                                                           SUI_FECommon::eGrabber;
+                                                                [&view, &input, asked, pressAgain]
+                                                                {
+                                                                    if (view.GetTool() ==
+                                                                        SUI_FECommon::eGrabber)
+                                                                        return true;
+                                                                    // The key went to a window the window
+                                                                    // manager still had active: the editor's
+                                                                    // window made active, it is pressed
+                                                                    // again.
+                                                                    if (!ActiveAsked(view.window(), *asked))
+                                                                        *pressAgain = true;
+                                                                    else if (*pressAgain)
+                                                                    {
+                                                                        *pressAgain = false;
+                                                                        input.KeyUp(Qt::Key_Space);
+                                                                        input.KeyDown(Qt::Key_Space);
+                                                                    }
+                                                                    return false;
                                                                 },
                                                                 [&input, middle]
                                                                 {
@@ -278,6 +328,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                                                     toolAfterSpace = view.GetTool();
                                                                     stepsAtEnd = undo.GetUndoCount();
                                                                     AnswerFileDialog(base);
+                                                                    LiveMark("saving");
                                                                     savedAs =
                                                                         application.GetWorkingDoc()->saveAs();
                                                                     application.OnFileClose();
@@ -290,6 +341,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                                                         [&]
                                                                         {
                                                                             AnswerFileDialog(projectFile);
+                                                                            LiveMark("opening it again");
                                                                             application.OnFileOpen();
                                                                             When(
                                                                                 [&application] {
@@ -306,6 +358,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                                                                                 "Turner"))
                                                                                         reopenedValue =
                                                                                             KeyValue(*peg, 1);
+                                                                                    LiveMark("quitting");
                                                                                     PressQuit(application);
                                                                                 });
                                                                         });

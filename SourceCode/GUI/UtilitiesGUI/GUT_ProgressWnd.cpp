@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QWindowStateChangeEvent>
 
-#include <algorithm>
 #include <limits>
 
 namespace
@@ -12,6 +11,8 @@ namespace
 qint64 g_showAfterMs = GUT_ProgressWnd::kShowAfterMs;
 // The windows whose work has asked for them and not ended.
 QList<GUT_ProgressWnd const*> g_atWork;
+// How deep the work's own event processing that leaves the user's clicks and keys waiting is nested now.
+int g_holdingInput = 0;
 // The application's main window: the first top-level window that is not a dialog.
 QWidget* MainWidget()
 {
@@ -116,7 +117,11 @@ void GUT_ProgressWnd::PeekAndPump()
     // Until a modal window is up, nothing stops the user's clicks and keys from reaching the rest of the
     // program in the middle of the work (closing the project it works on, say): they wait for its end.
     if (isModal() && !isVisible())
+    {
+        ++g_holdingInput;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        --g_holdingInput;
+    }
     else
         QCoreApplication::processEvents();
 }
@@ -138,9 +143,7 @@ bool GUT_ProgressWnd::AnyAtWork()
 
 bool GUT_ProgressWnd::HoldsUserInput()
 {
-    return std::any_of(g_atWork.cbegin(), g_atWork.cend(),
-                       [](GUT_ProgressWnd const* window)
-                       { return window->isModal() && !window->isVisible(); });
+    return g_holdingInput > 0;
 }
 
 void GUT_ProgressWnd::Asked()

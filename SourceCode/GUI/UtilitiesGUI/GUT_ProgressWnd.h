@@ -37,7 +37,8 @@ public:
     static void SetShowAfterForTesting(qint64 ms);
     // True while some work has asked for its window and not ended, shown or not yet: the program is busy.
     static bool AnyAtWork();
-    // True while modal work runs whose window is not up yet: the user's clicks and keys wait for its end.
+    // True while modal work whose window is not up yet processes events and leaves the user's clicks and keys
+    // waiting for its end: what runs from a timer then runs in the middle of the work.
     static bool HoldsUserInput();
     // For work the user follows and cancels in its window from its start (lip-sync): the window, which must
     // have a caption, comes up at once.
