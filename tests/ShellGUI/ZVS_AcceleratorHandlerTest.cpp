@@ -4,6 +4,7 @@
 #include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
+#include "GUT_IdleTimeValidator.h"
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "UI_Accelerators.h"
@@ -169,6 +170,26 @@ TEST_F(ShortcutFixture, AKeyOfADisabledActionIsSwallowedAndDoesNothing)
     target.enable = false;
     EXPECT_TRUE(Press(Qt::Key_Period));
     EXPECT_EQ(target.runs, 0);
+}
+
+TEST_F(ShortcutFixture, AKeyFindsItsActionEnabledByAChangeNobodyValidated)
+{
+    // The window's own shortcut, as a menu command's; its key is typed with Shift, so the registry holds
+    // it as the toolkit writes it and the press alone would not find it.
+    Bind(QStringLiteral("previousColumn"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Comma));
+    auto* const action = actions.findChild<GUT_Action*>(QStringLiteral("previousColumn"));
+    ASSERT_NE(action, nullptr);
+    window.addAction(action->GetQAction());
+    ZVS_AcceleratorHandler handler(&window, qApp, &registry);
+    plain->setFocus();
+    target.enable = false;
+    GUT_KeyPressValidator::GetInstance()->OnValidate();
+    ASSERT_FALSE(action->GetQAction()->isEnabled());
+
+    // Another command made it possible; nothing asked the action again before the key.
+    target.enable = true;
+    QTest::keyClick(plain, Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(target.runs, 1);
 }
 
 TEST_F(ShortcutFixture, WhileTextIsTypedBoundKeysReachTheField)

@@ -17,9 +17,12 @@
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,45 @@ long GridPixels(QImage const& image)
     return count;
 }
 
+// What the program made of the keys since the last tap: a move that changes nothing says whether its keys
+// came, as what, and to whom.
+class KeyEventsSeen : public QObject
+{
+public:
+    KeyEventsSeen() { qApp->installEventFilter(this); }
+    ~KeyEventsSeen() override { qApp->removeEventFilter(this); }
+    void Clear() { m_seen.clear(); }
+    std::string const& Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QEvent::Type const type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+            type != QEvent::Shortcut)
+            return false;
+        std::string entry = type == QEvent::KeyPress           ? "press "
+                            : type == QEvent::KeyRelease       ? "release "
+                            : type == QEvent::ShortcutOverride ? "override "
+                                                               : "shortcut ";
+        if (type == QEvent::Shortcut)
+            entry += static_cast<QShortcutEvent*>(event)->key().toString().toStdString();
+        else
+        {
+            auto* const key = static_cast<QKeyEvent*>(event);
+            entry += QKeySequence(key->keyCombination()).toString().toStdString();
+        }
+        entry += std::string(" to ") + watched->metaObject()->className();
+        if (!watched->objectName().isEmpty())
+            entry += " " + watched->objectName().toStdString();
+        m_seen += (m_seen.empty() ? "" : "; ") + entry;
+        return false;
+    }
+
+private:
+    std::string m_seen;
+};
+
 QToolButton* ToolBarButton(QWidget* window, QString const& text)
 {
     for (QToolButton* const button : window->findChildren<QToolButton*>())
@@ -124,6 +167,20 @@ TEST(CameraGridOnTheDisplay, TheGridStaysOverMovesBetweenColumnsAndLevelsUntilHi
         };
     };
     AS_DopeSheetLevelObj* before = nullptr;
+    std::unique_ptr<KeyEventsSeen> keys;
+    auto const describe = [&](char const* action)
+    {
+        QString const name = QString::fromLatin1(action);
+        QAction* command = qApp->findChild<QAction*>(name);
+        if (!command)
+            command = program->GetMainWindow()->findChild<QAction*>(name);
+        QWidget* const focus = QApplication::focusWidget();
+        return std::string("current ") + (current() ? current()->GetLevelName().utf8() : "none") +
+               ", the command " + (command ? (command->isEnabled() ? "enabled" : "disabled") : "not found") +
+               ", focus " + (focus ? focus->metaObject()->className() : "none") + ", active window " +
+               (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                             : "none");
+    };
 
     Journey journey;
     auto const step =
@@ -156,13 +213,17 @@ TEST(CameraGridOnTheDisplay, TheGridStaysOverMovesBetweenColumnsAndLevelsUntilHi
         char const* name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
+        char const* action;
     };
     std::vector<Move> const moves = {
-        {"next column", Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier},
-        {"next column, round to the first", Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier},
-        {"next level", Qt::Key_Period, Qt::ControlModifier | Qt::AltModifier},
-        {"previous column", Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier},
-        {"next column again", Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier},
+        {"next column", Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier, "globalNextDopeSheetLevel"},
+        {"next column, round to the first", Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier,
+         "globalNextDopeSheetLevel"},
+        {"next level", Qt::Key_Period, Qt::ControlModifier | Qt::AltModifier, "globalNextLevel"},
+        {"previous column", Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier,
+         "globalPrevDopeSheetLevel"},
+        {"next column again", Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier,
+         "globalNextDopeSheetLevel"},
     };
     for (Move const& move : moves)
     {
@@ -170,6 +231,10 @@ TEST(CameraGridOnTheDisplay, TheGridStaysOverMovesBetweenColumnsAndLevelsUntilHi
              [&, move]
              {
                  before = current();
+                 if (!keys)
+                     keys = std::make_unique<KeyEventsSeen>();
+                 keys->Clear();
+                 LiveMark(std::string("tapping: ") + describe(move.action));
                  input.Tap(move.key, move.modifiers);
              });
         step(move.name, within([&] { return current() != before; }),
@@ -177,7 +242,8 @@ TEST(CameraGridOnTheDisplay, TheGridStaysOverMovesBetweenColumnsAndLevelsUntilHi
              {
                  LiveMark(std::string("now current: ") +
                           (current() ? current()->GetLevelName().utf8() : "none"));
-                 check(current() != before, std::string(move.name) + " moves the current level");
+                 check(current() != before, std::string(move.name) + " moves the current level (" +
+                                                describe(move.action) + "; the keys: " + keys->Seen() + ")");
              });
         step(std::string("grid after ") + move.name, within(gridThere),
              [&, move]
@@ -212,6 +278,7 @@ TEST(CameraGridOnTheDisplay, TheGridStaysOverMovesBetweenColumnsAndLevelsUntilHi
                                                std::to_string(shownPixels) + " grid pixels left)");
              check(ToolBarButton(program->GetMainWindow(), QStringLiteral("Show Grid")) != nullptr,
                    "the tool bar then offers Show Grid");
+             keys.reset();
              AnswerSaveQuestion(asked);
              PressQuit(*program);
          });

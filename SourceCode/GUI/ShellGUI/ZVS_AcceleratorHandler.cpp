@@ -37,10 +37,40 @@ QKeySequence ZVS_AcceleratorHandler::SequenceFor(int key, Qt::KeyboardModifiers 
     return QKeySequence(combined);
 }
 
+namespace
+{
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt ||
+           key == 0 || key == Qt::Key_unknown;
+}
+} // namespace
+
 bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+        event->type() == QEvent::Shortcut)
+        m_keyValidated = false;
     if (event->type() == QEvent::ShortcutOverride)
     {
+        // The toolkit's shortcuts pass over a disabled action, and an action's state is brought up to date
+        // only after a key or a change of the view: a command run by the key before (the timeline's next
+        // level, say) may have made another one possible without anyone asking it again. So the states are
+        // made current now, before the toolkit looks the key up; otherwise the key would be lost whenever
+        // the press below cannot find the action either (Ctrl+Shift+, arrives as Ctrl+Shift+<).
+        auto const* const key = static_cast<QKeyEvent*>(event);
+        if (!m_keyValidated && !IsModifierKey(key->key()) && !MainApplication::GetPreventShortcuts())
+        {
+            m_keyValidated = true;
+            try
+            {
+                GUT_KeyPressValidator::GetInstance()->OnValidate();
+            }
+            catch (std::exception const& error)
+            {
+                qCWarning(lcShellGUI) << "commands not validated:" << error.what();
+            }
+        }
         // A key the user bound to a command is that command's, not a menu title's mnemonic (Alt+L, say, is
         // the light table's, whatever menu has an underlined L): it comes as a key press, which finds the
         // command below.
@@ -60,8 +90,7 @@ bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     auto* const keyEvent = static_cast<QKeyEvent*>(event);
     int const key = keyEvent->key();
-    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt ||
-        key == 0 || key == Qt::Key_unknown)
+    if (IsModifierKey(key))
         return false;
     QKeySequence const sequence = SequenceFor(key, keyEvent->modifiers());
     if (MainApplication::GetPreventShortcuts())

@@ -25,4 +25,7 @@ public:
 private:
     QWidget* m_widget;
     UI_Accelerators const* m_registry;
+    // The key now asked about (its override travels from the focus widget up through its parents) has had
+    // the actions' states brought up to date.
+    bool m_keyValidated = false;
 };
