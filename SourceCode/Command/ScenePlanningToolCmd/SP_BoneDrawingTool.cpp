@@ -17,6 +17,7 @@
 #include "SP_ScenePlanningToolManager.h"
 #include "SP_ToolContext.h"
 #include "UT_ComplexCommand.h"
+#include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
@@ -189,6 +190,25 @@ UT_String SP_BoneDrawingTool::NoSkeletonMessage()
     return UT_String(QCoreApplication::translate(
         "QObject", "A bone is made inside a skeleton: make a skeleton, or one of its bones, the current "
                    "element first."));
+}
+
+void SP_BoneDrawingTool::AddBones(CAnimationSetObj* project, UT_UndoRedoManager* undoManager, unsigned count)
+{
+    if (!project || !undoManager || count == 0)
+        return;
+    // A bone has no place outside a skeleton: the user is told rather than left with nothing.
+    if (!CanAddBone())
+    {
+        UT_WarningMessage(NoSkeletonMessage());
+        return;
+    }
+    bool const several = count > 1;
+    if (several)
+        undoManager->OpenUndoMark();
+    for (unsigned i = 0; i < count; ++i)
+        AddBone(project, undoManager);
+    if (several)
+        undoManager->CloseUndoMark(UT_String(QCoreApplication::translate("QObject", "Create bone")));
 }
 
 AS_BoneLevelObj* SP_BoneDrawingTool::AddBone(CAnimationSetObj* project, UT_UndoRedoManager* undoManager)

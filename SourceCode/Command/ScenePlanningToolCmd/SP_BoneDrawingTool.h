@@ -55,6 +55,9 @@ public:
     // warning that says so when it has not.
     static bool CanAddBone();
     static UT_String NoSkeletonMessage();
+    // `count` bones chained one on from the other, as one "Create bone" step when there are several; with no
+    // skeleton to put them in, the user is told so and nothing is recorded.
+    static void AddBones(CAnimationSetObj* project, UT_UndoRedoManager* undoManager, unsigned count);
 
     AS_BoneLevelObj* GetTargetBone() const { return m_target; }
     VS_Vector const& GetStartPoint() const { return m_start; }

@@ -98,21 +98,9 @@ void DS_DopeSheetViewImpl::DopeSheetAddSkeleton(unsigned count, UT_String const&
 void DS_DopeSheetViewImpl::DopeSheetAddBones(unsigned count)
 {
     UT_UndoRedoManager* const undo = Project() ? Project()->GetUndoRedoManager() : nullptr;
-    if (!undo || !GetCurrentDopeSheet() || count == 0)
+    if (!undo || !GetCurrentDopeSheet())
         return;
-    // A bone has no place outside a skeleton: the user is told rather than left with nothing.
-    if (!SP_BoneDrawingTool::CanAddBone())
-    {
-        UT_WarningMessage(SP_BoneDrawingTool::NoSkeletonMessage());
-        return;
-    }
-    bool const several = count > 1;
-    if (several)
-        undo->OpenUndoMark();
-    for (unsigned i = 0; i < count; ++i)
-        SP_BoneDrawingTool::AddBone(Project(), undo);
-    if (several)
-        undo->CloseUndoMark(UT_String(QCoreApplication::translate("QObject", "Create bone")));
+    SP_BoneDrawingTool::AddBones(Project(), undo, count);
 }
 
 void DS_DopeSheetViewImpl::DopeSheetDeleteElement()

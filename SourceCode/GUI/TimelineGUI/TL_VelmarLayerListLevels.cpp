@@ -657,20 +657,7 @@ void TL_VelmarLayerList::AddBones(int count)
     UT_UndoRedoManager* const undo = m_set != nullptr ? m_set->GetUndoRedoManager() : nullptr;
     if (undo == nullptr || EditedScene() == nullptr || count <= 0)
         return;
-    // A bone has no place outside a skeleton: the user is told rather than left with nothing.
-    if (!SP_BoneDrawingTool::CanAddBone())
-    {
-        UT_WarningMessage(SP_BoneDrawingTool::NoSkeletonMessage());
-        return;
-    }
-    bool const several = count > 1;
-    if (several)
-        undo->OpenUndoMark();
-    // Each new bone is chained on from the one before.
-    for (int i = 0; i < count; ++i)
-        SP_BoneDrawingTool::AddBone(m_set, undo);
-    if (several)
-        undo->CloseUndoMark(UT_String(QCoreApplication::translate("QObject", "Create bone")));
+    SP_BoneDrawingTool::AddBones(m_set, undo, static_cast<unsigned>(count));
     MarkForUpdate(true);
     Update(false);
     NotifySelectionListeners();
