@@ -1045,73 +1045,112 @@ TEST(MenuStatesOfTheDrawing, TheDrawingViewAndADrawingWithASelectionOnTheDisplay
     RunOnDisplay("MenuStatesOnTheDisplay.TheDrawingViewAndADrawingWithASelection");
 }
 
-// The camera view holding the focus with a sound element current, then a new peg current (New Peg's
-// shortcut), then a new skeleton current (New Skeleton's shortcut).
-TEST(MenuStatesOnTheDisplay, APegASkeletonAndASoundElementCurrent)
+// The camera view holding the focus with a sound element current, with a new peg current (New Peg's
+// shortcut), and with a new skeleton current (New Skeleton's shortcut). Each is a walk of its own and a test
+// of its own, so that a slow machine walks them side by side within the walk's bound.
+namespace
+{
+std::vector<std::pair<std::string, std::function<QPoint()>>> StagingMenus(Places& places, bool withSheet)
+{
+    std::vector<std::pair<std::string, std::function<QPoint()>>> menus = {
+        {"camera view", [&places] { return places.CanvasMiddle(false); }},
+        {"timeline row", [&places] { return places.TimelineRow(); }},
+    };
+    if (withSheet)
+        menus.insert(menus.begin() + 1, {"exposure sheet cell", [&places] { return places.CurrentCell(); }});
+    return menus;
+}
+
+// A new staging element made with its shortcut over the camera view, the drawing current before.
+template <class Level> Walk MadeWithItsShortcut(Places& places, std::string const& state, Qt::Key key)
+{
+    auto made = std::make_shared<DopeSheetLevelId>();
+    return Walk{state,
+                [&places, made, key]
+                {
+                    places.Again(places.ball, places.Canvas(false));
+                    places.input.MoveTo(places.CanvasMiddle(false));
+                    places.input.Tap(key, Qt::ControlModifier | Qt::AltModifier);
+                    WaitFor([&] { return FirstLevel<Level>(places.Scene()) != nullptr; }, 3000);
+                    AS_DopeSheetLevelObj* const level = FirstLevel<Level>(places.Scene());
+                    if (level)
+                        *made = level->GetLevelId();
+                    return level != nullptr;
+                },
+                [&places, made] { places.Again(*made, places.Canvas(false)); },
+                // A peg and a skeleton have no column in the exposure sheet.
+                StagingMenus(places, false)};
+}
+
+// Each walk tries about two hundred items.
+constexpr std::size_t kStagingItemsAtLeast = 150;
+} // namespace
+
+TEST(MenuStatesOnTheDisplay, ASoundElementCurrent)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "runs in the child on the test's X server";
     Seen const seen = WalkStates(
         [](Places& places)
         {
-            auto peg = std::make_shared<DopeSheetLevelId>();
-            auto skeleton = std::make_shared<DopeSheetLevelId>();
             auto sound = std::make_shared<DopeSheetLevelId>();
-            std::vector<std::pair<std::string, std::function<QPoint()>>> const menus = {
-                {"camera view", [&places] { return places.CanvasMiddle(false); }},
-                {"exposure sheet cell", [&places] { return places.CurrentCell(); }},
-                {"timeline row", [&places] { return places.TimelineRow(); }},
-            };
-            // A peg and a skeleton have no column in the exposure sheet.
-            std::vector<std::pair<std::string, std::function<QPoint()>>> const staging = {menus[0], menus[2]};
-            return std::vector<Walk>{
-                {"sound current",
-                 [&places, sound]
-                 {
-                     AS_DopeSheetLevelObj* const made =
-                         AddToneLevel(*Project(places.application), *places.Scene(), 1, 1000);
-                     if (made)
-                         *sound = made->GetLevelId();
-                     return made != nullptr;
-                 },
-                 [&places, sound] { places.Again(*sound, places.Canvas(false)); }, menus},
-                {"peg current",
-                 [&places, peg]
-                 {
-                     places.Again(places.ball, places.Canvas(false));
-                     places.input.MoveTo(places.CanvasMiddle(false));
-                     places.input.Tap(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
-                     WaitFor([&] { return FirstLevel<AS_PegLevelObj>(places.Scene()) != nullptr; }, 3000);
-                     AS_DopeSheetLevelObj* const made = FirstLevel<AS_PegLevelObj>(places.Scene());
-                     if (made)
-                         *peg = made->GetLevelId();
-                     return made != nullptr;
-                 },
-                 [&places, peg] { places.Again(*peg, places.Canvas(false)); }, staging},
-                {"skeleton current",
-                 [&places, skeleton]
-                 {
-                     places.Again(places.ball, places.Canvas(false));
-                     places.input.MoveTo(places.CanvasMiddle(false));
-                     places.input.Tap(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-                     WaitFor([&] { return FirstLevel<AS_SkeletonLevelObj>(places.Scene()) != nullptr; },
-                             3000);
-                     AS_DopeSheetLevelObj* const made = FirstLevel<AS_SkeletonLevelObj>(places.Scene());
-                     if (made)
-                         *skeleton = made->GetLevelId();
-                     return made != nullptr;
-                 },
-                 [&places, skeleton] { places.Again(*skeleton, places.Canvas(false)); }, staging},
-            };
+            return std::vector<Walk>{{"sound current",
+                                      [&places, sound]
+                                      {
+                                          AS_DopeSheetLevelObj* const made = AddToneLevel(
+                                              *Project(places.application), *places.Scene(), 1, 1000);
+                                          if (made)
+                                              *sound = made->GetLevelId();
+                                          return made != nullptr;
+                                      },
+                                      [&places, sound] { places.Again(*sound, places.Canvas(false)); },
+                                      StagingMenus(places, true)}};
         });
-    Expect(seen, 300);
+    Expect(seen, kStagingItemsAtLeast);
 }
 
-TEST(MenuStatesOfTheStaging, APegASkeletonAndASoundElementCurrentOnTheDisplay)
+TEST(MenuStatesOnTheDisplay, APegCurrent)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    Seen const seen = WalkStates(
+        [](Places& places)
+        { return std::vector<Walk>{MadeWithItsShortcut<AS_PegLevelObj>(places, "peg current", Qt::Key_G)}; });
+    Expect(seen, kStagingItemsAtLeast);
+}
+
+TEST(MenuStatesOnTheDisplay, ASkeletonCurrent)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    Seen const seen = WalkStates(
+        [](Places& places)
+        {
+            return std::vector<Walk>{
+                MadeWithItsShortcut<AS_SkeletonLevelObj>(places, "skeleton current", Qt::Key_K)};
+        });
+    Expect(seen, kStagingItemsAtLeast);
+}
+
+TEST(MenuStatesOfTheSound, ASoundElementCurrentOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
-    RunOnDisplay("MenuStatesOnTheDisplay.APegASkeletonAndASoundElementCurrent");
+    RunOnDisplay("MenuStatesOnTheDisplay.ASoundElementCurrent");
+}
+
+TEST(MenuStatesOfThePeg, APegCurrentOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("MenuStatesOnTheDisplay.APegCurrent");
+}
+
+TEST(MenuStatesOfTheSkeleton, ASkeletonCurrentOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("MenuStatesOnTheDisplay.ASkeletonCurrent");
 }
 
 // The library shown with its key (Ctrl+6) and clicked into: the menus and the list's own context menu.
