@@ -1419,7 +1419,6 @@ TEST(SelectAndTextOnTheDisplay, RubberBandMoveRotateTypeUndoRedoAndReopen)
                         input.Tap(Qt::Key_T);
                     }});
     // A click opens a text object; the keys go into it, and Escape ends the typing.
-    qint64 typedAt = 0;
     list.push_back({[&] { return toolIs(DT_DrawingToolManager::eTextTool); },
                     [&]
                     {
@@ -1431,11 +1430,10 @@ TEST(SelectAndTextOnTheDisplay, RubberBandMoveRotateTypeUndoRedoAndReopen)
                     {
                         mark("text object");
                         input.Type(QStringLiteral("abc"));
-                        typedAt = clock.elapsed();
                     }});
-    // The select tool's command ends the typing.
+    // The select tool's command ends the typing, once the keys have reached the text object.
     list.push_back(
-        {[&] { return clock.elapsed() > typedAt + 1000; },
+        {[&] { return TextOf(CurrentDrawing()) == "abc"; },
          [&] { program->GetAccelerators().GetAction(QStringLiteral("selectTool"))->activateAction(); }});
     list.push_back(
         {[&] { return toolIs(DT_DrawingToolManager::eSelectTool) && TextOf(CurrentDrawing()) == "abc"; },

@@ -12,6 +12,7 @@
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "PegJourneySupport.h"
 #include "SU_FileListWidget.h"
@@ -28,11 +29,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -195,15 +196,19 @@ TEST(ElementMenuOnTheDisplay, TheElementMenuMakesEveryElementEachInOneStep)
     };
     auto before = std::make_shared<std::map<int, int>>();
     auto stepsBefore = std::make_shared<int>(0);
-    auto settle = std::make_shared<QElapsedTimer>();
+    // How deep the event loops are nested while the dialog is up: its OK has been handled to the end, the
+    // element made or refused, once the steps run from a shallower loop again with no work under way (work
+    // that reports its progress processes events as it goes).
+    auto dialogLoop = std::make_shared<int>(0);
     for (std::size_t n = 0; n < kinds.size(); ++n)
     {
         Kind const kind = kinds[n];
         std::string const name = std::to_string(n) + " " + kind.label;
         fromElementMenu(name, QStringLiteral("Add Element..."));
         journey.ThenMarked(name + ": dialog", Held([] { return KindList() != nullptr; }, 300),
-                           [&, before, stepsBefore]
+                           [&, before, stepsBefore, dialogLoop]
                            {
+                               *dialogLoop = QThread::currentThread()->loopLevel();
                                *before = LevelsByType(*program);
                                *stepsBefore = undoCount();
                                QComboBox* const list = KindList();
@@ -242,14 +247,15 @@ TEST(ElementMenuOnTheDisplay, TheElementMenuMakesEveryElementEachInOneStep)
                 auto* const buttons =
                     AddElementDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
                 input.Click(buttons->getOKButton()->mapToGlobal(buttons->getOKButton()->rect().center()));
-                settle->start();
             });
         journey.ThenMarked(
             name + ": done",
-            [&, stepsBefore]
+            [&, dialogLoop]
             {
+                // A message the add shows is up in a loop of its own, within the OK's handling.
                 return !AddElementDialog() && idle() &&
-                       (Message() || undoCount() != *stepsBefore || settle->elapsed() > 3000);
+                       (Message() || (QThread::currentThread()->loopLevel() < *dialogLoop &&
+                                      !GUT_ProgressWnd::AnyAtWork()));
             },
             [&, kind, before, stepsBefore]
             {

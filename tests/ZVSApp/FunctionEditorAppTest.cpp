@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -86,6 +87,34 @@ QPoint KeyOnScreen(CFunctionEditor2& editor, int index)
     CFunctionPoint* const key = editor.Adapter()->GetKeyPoint(static_cast<short>(index));
     VS_Vector const d = view.WtoD(editor.StartFrame() + key->Frame(), view.FtoD(key->Value()));
     return view.mapToGlobal(QPoint(static_cast<int>(d.x), static_cast<int>(d.y)));
+}
+
+// Becomes true once the widget has had a mouse release: a click sent to it has landed, and the widget handles
+// it there and then.
+std::shared_ptr<bool> ReleaseLandsOn(QWidget& widget)
+{
+    class Watch : public QObject
+    {
+    public:
+        Watch(QWidget& watched, std::shared_ptr<bool> landed) : QObject(&watched), m_landed(std::move(landed))
+        {
+            watched.installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease)
+                *m_landed = true;
+            return false;
+        }
+
+    private:
+        std::shared_ptr<bool> m_landed;
+    };
+    auto landed = std::make_shared<bool>(false);
+    new Watch(widget, landed);
+    return landed;
 }
 
 double KeyValue(AS_PegLevelObj const& peg, int index)
@@ -200,23 +229,16 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                             std::to_string(origin.x()) + "," + std::to_string(origin.y()));
                                     }
                                     // A plain click on the key selects it and changes nothing: no step.
+                                    auto const landed = ReleaseLandsOn(*editor.ViewArea());
                                     input.Click(key);
-                                    auto const since = std::make_shared<QElapsedTimer>();
-                                    When(
-                                        [since]
-                                        {
-                                            if (QApplication::mouseButtons() != Qt::NoButton)
-                                                return false;
-                                            if (!since->isValid())
-                                                since->start();
-                                            return since->elapsed() > 400;
-                                        },
-                                        [&, key]
-                                        {
-                                            stepsAfterClick = undo.GetUndoCount();
-                                            LiveMark("dragging the key");
-                                            input.Drag(key, key + QPoint(0, -40), 8);
-                                        });
+                                    When([landed]
+                                         { return *landed && QApplication::mouseButtons() == Qt::NoButton; },
+                                         [&, key]
+                                         {
+                                             stepsAfterClick = undo.GetUndoCount();
+                                             LiveMark("dragging the key");
+                                             input.Drag(key, key + QPoint(0, -40), 8);
+                                         });
                                     // Should the drag never make its step, the fallback quit closes the
                                     // project while this still waits: it asks for the project each time.
                                     When(

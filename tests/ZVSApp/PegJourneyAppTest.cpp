@@ -17,6 +17,7 @@
 #include "CDopeSheetObj.h"
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
+#include "GR_QueuedCanvasOperationManager.h"
 #include "MainApplication.h"
 #include "PegJourneySupport.h"
 #include "SP_ScenePlanningToolManager.h"
@@ -373,11 +374,13 @@ TEST(PegJourneyOnTheDisplay, ANewPegKeyedAtOneAndTwentyFourCarriesTheFigureInASt
                      });
         journey.Then(
             "playing", [&] { return sceneToolIs(SP_ScenePlanningToolManager::eSelectTool); }, [] {});
+        // The picture of a frame is drawn as it is taken, once no drawing waits in the renderer's queue to be
+        // built.
         for (int f = 0; f <= kLastFrame; ++f)
         {
-            auto const drawn = settled();
             journey.Then(
-                "frame " + std::to_string(f + 1), [&, f, drawn] { return frame() == f && drawn(); },
+                "frame " + std::to_string(f + 1),
+                [&, f] { return frame() == f && GR_QueuedCanvasOperationManager::GetInstance()->IsEmpty(); },
                 [&, f]
                 {
                     into.push_back(FigureCentre(shot()));

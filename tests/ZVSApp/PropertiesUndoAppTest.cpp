@@ -15,6 +15,7 @@
 #include "CPropertyBar.h"
 #include "CPropertyTabsWindow.h"
 #include "GUT_Action.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "UI_Accelerators.h"
 #include "UT_UndoRedoManager.h"
@@ -160,17 +161,15 @@ TEST(PropertiesUndoOnTheDisplay, AFieldEditIsOneNamedStepAndTheSameValueIsNone)
                 input.Type(value);
                 input.Tap(Qt::Key_Tab);
             });
-        auto const start = std::make_shared<QElapsedTimer>();
         journey.Then(
             name + ": committed",
-            [&, changes, start]
+            [&, changes]
             {
-                if (!start->isValid())
-                    start->start();
-                if (ScaleField() && ScaleField()->hasFocus())
+                // The field commits as the focus leaves it, within the Tab's handling: a commit that changes
+                // nothing is done once the field has lost the focus.
+                if ((ScaleField() && ScaleField()->hasFocus()) || GUT_ProgressWnd::AnyAtWork())
                     return false;
-                // A commit that changes nothing leaves no trace to wait for: a moment passes instead.
-                return changes ? undo().GetUndoCount() != before.steps : start->elapsed() > 700;
+                return !changes || undo().GetUndoCount() != before.steps;
             },
             [&read, &into] { read(into); });
     };

@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -95,7 +94,12 @@ TEST(QuietRunOnTheDisplay, TheFirstDayPrintsNothing)
     auto const project = [&program]
     { return program->GetWorkingDoc() ? program->GetWorkingDoc()->GetAnimationSet() : nullptr; };
     auto const playback = [&program] { return program->GetInteractivePlaybackControl(); };
-    QElapsedTimer playing;
+    int firstFrame = -1;
+    auto const statusHint = [&program]
+    {
+        auto* const main = qobject_cast<QMainWindow*>(program->GetMainWindow());
+        return main ? main->statusBar()->currentMessage() : QString();
+    };
     QString hint;
 
     then(
@@ -177,14 +181,21 @@ TEST(QuietRunOnTheDisplay, TheFirstDayPrintsNothing)
         [&]
         {
             played = true;
-            playing.start();
+            firstFrame = playback()->GetPlaybackFrame();
         });
+    // It has played a while once it has moved on from its first frame and, on a machine without a sound
+    // card, the sound's player has said so in the status bar (it tells the window from its own thread).
     then(
-        "played a while", [&] { return playing.elapsed() > 700 || !playback()->IsPlaying(); },
+        "played a while",
         [&]
         {
-            if (auto* const main = qobject_cast<QMainWindow*>(program->GetMainWindow()))
-                hint = main->statusBar()->currentMessage();
+            return !playback()->IsPlaying() ||
+                   (playback()->GetPlaybackFrame() != firstFrame &&
+                    (QFileInfo::exists(QStringLiteral("/dev/snd")) || !statusHint().isEmpty()));
+        },
+        [&]
+        {
+            hint = statusHint();
             input.Tap(Qt::Key_Period, Qt::ControlModifier);
         });
     then(

@@ -263,7 +263,6 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
                tools->GetCurrentTool() == tools->GetTool(id);
     };
     auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton; };
-    auto const settledSince = std::make_shared<QElapsedTimer>();
     CM_ColorId_t black;
     std::shared_ptr<bool> clicked;
     // The drag's grip: the rectangle's left side, which the pick's probe finds.
@@ -450,14 +449,9 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
                         input.MoveTo(at(0.05, 0.95));
                         input.Tap(Qt::Key_O, Qt::ShiftModifier);
                     }});
-    list.push_back({[&]
-                    {
-                        if (!sceneToolIs(SP_ScenePlanningToolManager::eRotateTool))
-                            return false;
-                        if (!settledSince->isValid())
-                            settledSince->start();
-                        return settledSince->elapsed() > 800;
-                    },
+    // The key reached the program after the pointer's move, and the cue is drawn from the tool's command,
+    // which the drawing brings in step with the selection: the picture can be taken once the tool is current.
+    list.push_back({[&] { return sceneToolIs(SP_ScenePlanningToolManager::eRotateTool) && idle(); },
                     [&]
                     {
                         mark("rotate tool");

@@ -11,6 +11,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CDopeSheetView.h"
+#include "GUT_ProgressWnd.h"
 #include "MMX_SoundOutput.h"
 #include "MainApplication.h"
 #include "PL_FileSpec.h"
@@ -33,7 +34,6 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -214,6 +214,29 @@ void DragByHand(test_support::ZvsXInput& input, QPoint from, QPoint to, int step
     QTimer::singleShot(40 * (steps + 2), [&input] { input.Release(); });
 }
 
+bool ProgressWindowUp()
+{
+    for (QWidget* const top : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(top) && top->isVisible())
+            return true;
+    return false;
+}
+
+// True while a progress window could still come up with nothing more asked of the program: work that asked
+// for its window has not ended, or a window that is not up has Qt's own timer running, which shows it a few
+// seconds after it was made or reset.
+bool ProgressWindowPending()
+{
+    if (GUT_ProgressWnd::AnyAtWork())
+        return true;
+    for (QWidget* const top : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(top) && !top->isVisible())
+            for (QTimer const* const timer : top->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+                if (timer->isActive())
+                    return true;
+    return false;
+}
+
 SE_View* FirstClipView(SE_SoundLevelView const& level)
 {
     for (SE_View* const sub : level.GetSubViews())
@@ -252,7 +275,6 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
     long stopReopened = -1;
     SE_EnvelopeDesc envelopeReopened(8);
     int peakPlayed = 0;
-    QElapsedTimer editorOpen;
     int zoomBefore = -1;
     int zoomAfter = -1;
     QTimer progressWatch;
@@ -312,7 +334,6 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                         [&]
                         {
                             stage = "dragging the stop edge";
-                            editorOpen.start();
                             SE_SoundLevelEditorDlg* const editor = OpenEditor();
                             SE_SoundLevelView& strip = *editor->GetLevelView();
                             auto* const levelHost = editor->GetDialog()->findChild<SE_ScrollerQt*>(
@@ -389,17 +410,12 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                                             input.Click(zoom->mapToGlobal(
                                                 QPoint(zoom->width() - 4, zoom->height() / 2)));
                                             // No progress window comes up while the editor is open: none for
-                                            // the zoom, none of itself a few seconds after it opened.
+                                            // the zoom, none of itself a few seconds after it opened. The
+                                            // step waits until none could come up any more.
                                             progressWatch.setInterval(20);
                                             QObject::connect(
                                                 &progressWatch, &QTimer::timeout,
-                                                [&]
-                                                {
-                                                    for (QWidget* const top : QApplication::topLevelWidgets())
-                                                        if (qobject_cast<QProgressDialog*>(top) &&
-                                                            top->isVisible())
-                                                            progressSeen = true;
-                                                });
+                                                [&] { progressSeen = progressSeen || ProgressWindowUp(); });
                                             progressWatch.start();
                                         });
                                     When(
@@ -410,11 +426,15 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                                                     QStringLiteral("zoomSlider"));
                                             return stage == "zooming" && zoom->value() != zoomBefore &&
                                                    QApplication::mouseButtons() == Qt::NoButton &&
-                                                   editorOpen.elapsed() > 6000;
+                                                   !ProgressWindowPending();
                                         },
                                         [&, editor]
                                         {
-                                            stage = "pressing OK";
+                                            // A modal progress window that came up keeps the OK from the
+                                            // editor: the run that stops then says so.
+                                            progressSeen = progressSeen || ProgressWindowUp();
+                                            stage = progressSeen ? "pressing OK with a progress window up"
+                                                                 : "pressing OK";
                                             auto* const zoom =
                                                 editor->GetDialog()->findChild<QAbstractSlider*>(
                                                     QStringLiteral("zoomSlider"));

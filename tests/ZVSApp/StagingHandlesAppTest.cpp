@@ -28,6 +28,7 @@
 #include "DC_InteractiveRotateCommands.h"
 #include "DT_DrawingToolManager.h"
 #include "GR_Box2d.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "SP_CanvasRotateTool.h"
 #include "SP_CanvasTransformTool.h"
@@ -412,15 +413,12 @@ public:
                              input.Sync();
                              input.Release();
                          }});
-        auto const since = std::make_shared<QElapsedTimer>();
-        steps.push_back({[this, since]
-                         {
-                             if (!since->isValid())
-                                 since->start();
-                             return QApplication::mouseButtons() == Qt::NoButton &&
-                                    (UndoSteps() != stepsBefore || since->elapsed() > 3000);
-                         },
-                         [] {}});
+        // The release has been handled, and with it the tool's end of the drag, once the program no longer
+        // holds the button down and no work is under way (work that reports its progress processes events
+        // as it goes): a drag that changes nothing has nothing else to wait for.
+        steps.push_back(
+            {[] { return QApplication::mouseButtons() == Qt::NoButton && !GUT_ProgressWnd::AnyAtWork(); },
+             [] {}});
         steps.push_back({Settled(), [this, read, &into]
                          {
                              into.done = true;
