@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace gr_renderer_test
@@ -45,15 +46,16 @@ class StrokeTest : public ::testing::Test
 protected:
     StrokeTest() : context(&canvas) {}
 
-    // Draws the points as one stroke of the pixel width; answers the draws.
+    // Draws the points as one stroke of the pixel width; answers the draws. capsApart as a layer's
+    // recording draws it.
     std::vector<TracingCanvas::Draw> Stroke(std::vector<GR_Point2d> const& points, double pixelWidth,
-                                            bool round)
+                                            bool round, bool capsApart = false)
     {
         canvas.Clear();
         double const scale = renderer.getDiscretizationScale(context.Ops());
         float const halfWidth = static_cast<float>(pixelWidth / (2.0 * scale));
         renderer.drawStroke(context.Ops(), renderer.Points(points), VS_RGBA(10, 20, 30, 255), false,
-                            halfWidth, round, 1, 0x03, nullptr);
+                            halfWidth, round, 1, 0x03, nullptr, capsApart);
         return canvas.m_draws;
     }
 
@@ -189,6 +191,58 @@ TEST_F(StrokeTest, ThreeRoundPointsGiveACapsuleAndASegmentWithoutStartCap)
     EXPECT_TRUE(Stroke({a}, 20.0, true).empty());
     // Nor does an empty stroke.
     EXPECT_TRUE(Stroke({}, 20.0, true).empty());
+}
+
+TEST_F(StrokeTest, ACapsuleWithItsCapsApartHasTheFansOutlineAndTwoTrianglesAlongItsBody)
+{
+    // Rasterisers pay for the blocks of pixels a long thin triangle crosses: of a capsule's triangles only
+    // the body's two may reach from one end to the other, where each of the fan's triangles from a corner
+    // at a to the points round b does. The outline stays the fan's: the same corners, the same area.
+    GR_Point2d const a(20.25, 40.5);
+    for (double const pixelWidth : {1.3, 4.8, 12.0, 40.0, 100.0})
+        for (double const angle : {0.0, 0.3, M_PI / 4.0, 1.9, M_PI, 4.4})
+        {
+            SCOPED_TRACE(testing::Message() << pixelWidth << " px at " << angle);
+            GR_Point2d const b(a.x + 60.0 * std::cos(angle), a.y + 60.0 * std::sin(angle));
+            auto const fan = Stroke({a, b}, pixelWidth, true);
+            auto const apart = Stroke({a, b}, pixelWidth, true, true);
+            ASSERT_EQ(fan.size(), 1u);
+            ASSERT_EQ(apart.size(), 1u);
+            std::vector<VS_Vector> const& corners = apart[0].vertices;
+            ASSERT_EQ(corners.size(), fan[0].vertices.size());
+            EXPECT_NEAR(TriangleArea(corners), TriangleArea(fan[0].vertices), 1e-3);
+            auto const key = [](VS_Vector const& v) { return std::make_pair(v.x, v.y); };
+            std::vector<std::pair<float, float>> mine;
+            std::vector<std::pair<float, float>> theirs;
+            std::transform(corners.begin(), corners.end(), std::back_inserter(mine), key);
+            std::transform(fan[0].vertices.begin(), fan[0].vertices.end(), std::back_inserter(theirs), key);
+            for (auto* list : {&mine, &theirs})
+            {
+                std::sort(list->begin(), list->end());
+                list->erase(std::unique(list->begin(), list->end()), list->end());
+            }
+            EXPECT_EQ(mine, theirs);
+            // A triangle reaches along the body when it has corners round both ends.
+            double const w = HalfWidth(pixelWidth);
+            auto const along = [&](std::vector<VS_Vector> const& v)
+            {
+                int count = 0;
+                for (std::size_t i = 0; i + 2 < v.size(); i += 3)
+                {
+                    bool nearA = false;
+                    bool nearB = false;
+                    for (std::size_t k = i; k < i + 3; ++k)
+                    {
+                        nearA = nearA || std::hypot(v[k].x - a.x, v[k].y - a.y) < w + 1e-3;
+                        nearB = nearB || std::hypot(v[k].x - b.x, v[k].y - b.y) < w + 1e-3;
+                    }
+                    count += nearA && nearB ? 1 : 0;
+                }
+                return count;
+            };
+            EXPECT_EQ(along(corners), 2);
+            EXPECT_GT(along(fan[0].vertices), 2);
+        }
 }
 
 TEST_F(StrokeTest, TheCircleEntryFollowsThePixelWidth)

@@ -201,8 +201,14 @@ private:
 template <class Out> struct StrokeGeometry
 {
     // A capsule round a to b of half-width w; without the half circle round a when skipStart is set.
+    // capsApart: the body's two triangles, then a fan of each half circle from a corner at its own end,
+    // instead of one fan of the whole outline from the corner a + n * w, which crosses the body once for
+    // every point round b. The outline and its corners are the same: a rasteriser that takes a pixel by its
+    // centre with shared edges drawn once (OpenGL's) fills the same pixels either way, and Mesa's pays for
+    // the blocks of pixels each long thin triangle crosses. The vector tools' mask, which rounds corners to
+    // whole pixels first, is drawn with the one fan.
     static void Segment(Out& out, std::vector<GR_Vector2d> const& circle, GR_Point2d const& a,
-                        GR_Point2d const& b, double w, float z, bool skipStart)
+                        GR_Point2d const& b, double w, float z, bool skipStart, bool capsApart)
     {
         GR_Vector2d const n = LeftNormal(a, b);
         if (n.x == 0.0 && n.y == 0.0)
@@ -252,6 +258,31 @@ template <class Out> struct StrokeGeometry
         std::sort(endArc, endArc + ends, descending);
         std::sort(startArc, startArc + starts, descending);
         out.BeginTriangles();
+        if (capsApart)
+        {
+            // The same corners in the same turning order, so that every triangle keeps the fan's winding.
+            {
+                FanTriangles<Out> body(out);
+                body.Add(ToVector(a + n * w, z));
+                body.Add(ToVector(b + n * w, z));
+                body.Add(ToVector(b - n * w, z));
+                body.Add(ToVector(a - n * w, z));
+            }
+            {
+                FanTriangles<Out> end(out);
+                end.Add(ToVector(b + n * w, z));
+                for (std::size_t i = 0; i < ends; ++i)
+                    end.Add(ToVector(b + endArc[i].v * w, z));
+                end.Add(ToVector(b - n * w, z));
+            }
+            FanTriangles<Out> start(out);
+            start.Add(ToVector(a - n * w, z));
+            for (std::size_t i = 0; i < starts; ++i)
+                start.Add(ToVector(a + startArc[i].v * w, z));
+            start.Add(ToVector(a + n * w, z));
+            out.End();
+            return;
+        }
         FanTriangles<Out> fan(out);
         fan.Add(ToVector(a + n * w, z));
         fan.Add(ToVector(b + n * w, z));
@@ -266,18 +297,18 @@ template <class Out> struct StrokeGeometry
 
     // Segment a to b and the round join at b towards c.
     static void InnerSegment(Out& out, std::vector<GR_Vector2d> const& circle, GR_Point2d const& a,
-                             GR_Point2d const& b, GR_Point2d const& c, double w, float z)
+                             GR_Point2d const& b, GR_Point2d const& c, double w, float z, bool capsApart)
     {
         GR_Vector2d const n1 = LeftNormal(a, b);
         if (n1.x == 0.0 && n1.y == 0.0)
         {
-            Segment(out, circle, a, b, w, z, false);
+            Segment(out, circle, a, b, w, z, false, capsApart);
             return;
         }
         double const x = Cross(a - b, c - b);
         if (x == 0.0 && (a - b).Dot(c - b) < 0.0)
         {
-            Segment(out, circle, a, b, w, z, true);
+            Segment(out, circle, a, b, w, z, true, capsApart);
             return;
         }
         out.BeginTriangles();
@@ -346,8 +377,9 @@ template <class Out> struct StrokeGeometry
     }
 
     // The shapes of a stroke through count points: capsules and round joins, mitred quadrilaterals, or a
-    // polyline when it is at most kPolylineWidth device pixels wide.
-    static void Shapes(Out& out, GR_Point2d const* points, int count, double pixelWidth, double w, bool round)
+    // polyline when it is at most kPolylineWidth device pixels wide; capsApart as for Segment.
+    static void Shapes(Out& out, GR_Point2d const* points, int count, double pixelWidth, double w, bool round,
+                       bool capsApart)
     {
         if (pixelWidth > kPolylineWidth)
         {
@@ -356,11 +388,11 @@ template <class Out> struct StrokeGeometry
             if (round)
             {
                 if (count >= 2)
-                    Segment(out, circle, points[0], points[1], w, 0.0f, false);
+                    Segment(out, circle, points[0], points[1], w, 0.0f, false, capsApart);
                 for (int i = 2; i <= count - 2; ++i)
-                    InnerSegment(out, circle, points[i - 1], points[i], points[i + 1], w, 0.0f);
+                    InnerSegment(out, circle, points[i - 1], points[i], points[i + 1], w, 0.0f, capsApart);
                 if (count >= 3)
-                    Segment(out, circle, points[count - 2], points[count - 1], w, 0.0f, true);
+                    Segment(out, circle, points[count - 2], points[count - 1], w, 0.0f, true, capsApart);
             }
             else if (count == 2)
                 PlainSegment(out, points[0], points[0], points[1], points[1], w, true, true, 0.0f);
@@ -594,7 +626,7 @@ bool GR_Renderer::getStrokeRenderingParams(CGraphicOps& ops, GR_LineStyle const&
 
 void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const& info, VS_RGBA colour,
                              bool hairline, float width, bool round, unsigned id, unsigned flags,
-                             GR_VectorStroke const* stroke)
+                             GR_VectorStroke const* stroke, bool capsApart)
 {
     VS_CanvasObjBuilder* const builder = Builder(ops);
     if (!builder || info.count <= 0)
@@ -622,7 +654,9 @@ void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const
     builder->AddColor(colour);
 
     RecordingOut out{builder};
-    StrokeGeometry<RecordingOut>::Shapes(out, points, count, pixelWidth, w, round);
+    // Bones move each corner on its own, which may bend the outline: its triangles are then what it is.
+    StrokeGeometry<RecordingOut>::Shapes(out, points, count, pixelWidth, w, round,
+                                         capsApart && !ops.m_deformation);
     builder->EndFlatObject();
 }
 
@@ -673,8 +707,8 @@ GR_Renderer::StrokeRoom GR_Renderer::countStrokes(CGraphicOps& ops, LayerInfo co
                 continue;
             double const pixelWidth = hairline ? 1.0 : std::fabs(2.0 * scale * width);
             CountingOut out;
-            StrokeGeometry<CountingOut>::Shapes(out, points, count, pixelWidth, hairline ? 1.0 : width,
-                                                round);
+            StrokeGeometry<CountingOut>::Shapes(out, points, count, pixelWidth, hairline ? 1.0 : width, round,
+                                                true);
             room.vertices += out.vertices;
             room.shapes += out.shapes;
             room.bytes += sizeof(VS_CanvasObj::BeginFlatObjectPrim) + sizeof(VS_CanvasObj::ArgumentLessPrim) +
@@ -688,7 +722,7 @@ void GR_Renderer::drawStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR
                                     bool skipStart)
 {
     RecordingOut out{builder};
-    StrokeGeometry<RecordingOut>::Segment(out, circle, a, b, w, z, skipStart);
+    StrokeGeometry<RecordingOut>::Segment(out, circle, a, b, w, z, skipStart, false);
 }
 
 void GR_Renderer::drawInnerStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR_Vector2d> const& circle,
@@ -696,7 +730,7 @@ void GR_Renderer::drawInnerStrokeSegment(VS_CanvasObjBuilder* builder, std::vect
                                          double w, float z)
 {
     RecordingOut out{builder};
-    StrokeGeometry<RecordingOut>::InnerSegment(out, circle, a, b, c, w, z);
+    StrokeGeometry<RecordingOut>::InnerSegment(out, circle, a, b, c, w, z, false);
 }
 
 void GR_Renderer::drawPlainStrokeSegment(VS_CanvasObjBuilder* builder, GR_Point2d const& prev,
@@ -1019,11 +1053,11 @@ VS_CanvasObj* GR_Renderer::buildCanvasObj(CGraphicOps& ops, LayerInfos const& re
                             clipping = true;
                         }
                         drawStroke(ops, getDiscretizedStrokeInfo(stroke), colour, hairline, width, round,
-                                   group.id, 0x03, stroke);
+                                   group.id, 0x03, stroke, true);
                     }
                     else if (style.GetLineType() == GR_LineStyle::Unpainted)
                         drawStroke(ops, getDiscretizedStrokeInfo(stroke), colour, hairline, width, round,
-                                   group.id, 0x02, stroke);
+                                   group.id, 0x02, stroke, true);
                 }
             if (clipping)
             {

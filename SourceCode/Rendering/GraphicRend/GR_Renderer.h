@@ -188,8 +188,11 @@ public:
     // Whether a stroke of that style is drawn, with its colour, hairline flag, half-width and join.
     bool getStrokeRenderingParams(CGraphicOps& ops, GR_LineStyle const& style, VS_RGBA& colour,
                                   bool& hairline, float& width, bool& round) const;
+    // capsApart: a round stroke's capsules as their bodies' two triangles and a fan round each end (the
+    // same outlines, for the layers' recordings that OpenGL draws) rather than one fan each.
     void drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const& info, VS_RGBA colour, bool hairline,
-                    float width, bool round, unsigned id, unsigned flags, GR_VectorStroke const* stroke);
+                    float width, bool round, unsigned id, unsigned flags, GR_VectorStroke const* stroke,
+                    bool capsApart = false);
     void drawContour(CGraphicOps& ops, GR_Contour const* contour, unsigned id, bool unused, double minArea);
     bool contourIsInteresting(CGraphicOps const& ops, GR_Contour const* contour, double minArea) const;
     void drawTrianglesOfTheContour(CGraphicOps& ops, GR_Color const* insideColour, GR_Box2d const& box,
