@@ -57,6 +57,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,8 @@ char const* const kOnDisplay = "ZVS_APP_TEST_MENU_STATES";
 // A walk tries a few hundred items, each given its moment to act: twice the cores busy or the sanitizers make
 // a minute's walk take several.
 constexpr int kWalkGiveUpMs = 420000;
+// How long a click on a tool bar's button may take to reach it on a loaded machine.
+constexpr int kClickHandledMs = 10000;
 
 // Items not tried in any state: they end or replace the session the walk works in (the tool bar's two by
 // their names there). Close Window closes the window of the focus, which in every state here is the main
@@ -557,9 +560,23 @@ private:
             bool const checked = isChecked();
             std::string const was =
                 State(m_application, action) + (action ? "" : "button " + std::to_string(checked));
+            // The click is judged once the button has had its release, or what the press opened is up (a
+            // menu takes the release itself), then a moment on for what the click set going.
+            QPointer<QAbstractButton> const clicked(button);
+            bool released = false;
+            QMetaObject::Connection const release =
+                QObject::connect(button, &QAbstractButton::released, [&released] { released = true; });
             m_closer->Arm();
             m_input.Click(at);
             m_input.Sync();
+            WaitFor(
+                [&]
+                {
+                    return released || !clicked || m_closer->Opened() || QApplication::activePopupWidget() ||
+                           QApplication::activeModalWidget();
+                },
+                kClickHandledMs);
+            QObject::disconnect(release);
             QTest::qWait(150);
             Validate(name);
             bool const opened = m_closer->TakeOpened() || QWhatsThis::inWhatsThisMode();

@@ -48,6 +48,8 @@ public:
     // Before an item runs: the windows already up are not the item's.
     void Arm();
     bool TakeOpened();
+    // Whether something opened since Arm, left to TakeOpened to take.
+    bool Opened() const { return m_opened; }
     // While a walk has a context menu of its own open, popups are left alone.
     void KeepPopups(bool keep) { m_keepPopups = keep; }
 
