@@ -13,6 +13,7 @@
 #include <QKeySequence>
 
 #include <exception>
+#include <utility>
 
 ZVS_AcceleratorHandler::ZVS_AcceleratorHandler(QWidget* widget, QApplication* application,
                                                UI_Accelerators const* registry)
@@ -48,8 +49,7 @@ bool IsModifierKey(int key)
 
 bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-        event->type() == QEvent::Shortcut)
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::Shortcut)
         m_keyValidated = false;
     if (event->type() == QEvent::ShortcutOverride)
     {
@@ -97,7 +97,9 @@ bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
         return false;
     try
     {
-        GUT_KeyPressValidator::GetInstance()->OnValidate();
+        // Once a key: its override has usually brought the states up to date already.
+        if (!std::exchange(m_keyValidated, false))
+            GUT_KeyPressValidator::GetInstance()->OnValidate();
         if (!m_registry)
             return false;
         UI_Accelerators::ActionInfo const* const info = m_registry->GetActionInfo(sequence);
