@@ -189,20 +189,21 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                             if (window.isWindow())
                                 window.setGeometry(40, 40, 900, 560);
                             CFunctionEditor2& editor = *window.editor();
-                            auto const resized = std::make_shared<QElapsedTimer>();
+                            // The size the window had when the room was last given: none yet.
+                            auto const givenAt = std::make_shared<QSize>();
                             When(
-                                [&editor, resized]
+                                [&editor, givenAt]
                                 {
                                     // A floated window that the window manager placed after the size was
                                     // given (a busy machine) keeps the size it came up with; the user gives
-                                    // it the room again.
+                                    // it the room again once the window manager has answered with a size
+                                    // other than the one given.
                                     QWidget* const top = editor.ViewArea()->window();
                                     bool const roomy = top->size() == QSize(900, 560);
-                                    if (!roomy && top->isVisible() &&
-                                        (!resized->isValid() || resized->elapsed() > 500))
+                                    if (!roomy && top->isVisible() && top->size() != *givenAt)
                                     {
                                         top->setGeometry(40, 40, 900, 560);
-                                        resized->start();
+                                        *givenAt = top->size();
                                     }
                                     return roomy && editor.Kind() == SPFunctionRotation &&
                                            editor.ViewArea()->isVisible() &&
