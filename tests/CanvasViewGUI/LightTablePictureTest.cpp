@@ -123,6 +123,21 @@ int LargestDifference(std::vector<unsigned char> const& a, std::vector<unsigned 
 class LightTablePictureOnTheDisplay : public ::testing::Test
 {
 protected:
+    static void ClearTo(QOpenGLFunctions_2_1* gl, float grey)
+    {
+        gl->glClearColor(grey, grey, grey, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // The view's pixels as the canvas reads them back.
+    std::vector<unsigned char> ReadView(QOpenGLFunctions_2_1* gl) const
+    {
+        std::vector<unsigned char> pixels(4u * kWidth * kHeight);
+        gl->glFinish();
+        canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
+        return pixels;
+    }
+
     void SetUp() override
     {
         if (!IsChild())
@@ -628,43 +643,31 @@ TEST_F(LightTablePictureOnTheDisplay, APictureDrawnThroughTheCanvasIsDrawnOnceUn
         gl->glColor4f(0.2f, 0.7f, 0.1f, 0.25f);
         gl->glRectf(-0.4f, 0.0f, 0.8f, 0.8f);
     };
-    auto const clear = [gl](float grey)
-    {
-        gl->glClearColor(grey, grey, grey, 1.0f);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-    };
-    auto const read = [&]
-    {
-        std::vector<unsigned char> pixels(4u * kWidth * kHeight);
-        gl->glFinish();
-        canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
-        return pixels;
-    };
     auto const direct = [&](float grey)
     {
-        clear(grey);
+        ClearTo(gl, grey);
         squares();
-        return read();
+        return ReadView(gl);
     };
     std::vector<std::uint64_t> const key{11};
 
     DS_LightTablePicture once;
     std::vector<unsigned char> const overGrey = direct(0.5f);
     draws = 0;
-    clear(0.5f);
+    ClearTo(gl, 0.5f);
     ASSERT_TRUE(once.Show(key, squares, canvas.get()));
     EXPECT_EQ(draws, 1) << "drawn once";
     EXPECT_EQ(once.GetBuilds(), 1u);
     EXPECT_EQ(once.GetOnePassBuilds(), 1u);
-    EXPECT_LE(LargestDifference(read(), overGrey), 1);
+    EXPECT_LE(LargestDifference(ReadView(gl), overGrey), 1);
     // Over other pixels the kept picture is blended again, not drawn.
     std::vector<unsigned char> const overDark = direct(0.2f);
     draws = 0;
-    clear(0.2f);
+    ClearTo(gl, 0.2f);
     ASSERT_TRUE(once.Show(key, squares, canvas.get()));
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(once.GetBuilds(), 1u);
-    EXPECT_LE(LargestDifference(read(), overDark), 1);
+    EXPECT_LE(LargestDifference(ReadView(gl), overDark), 1);
     EXPECT_GT(LargestDifference(overDark, overGrey), 10) << "the picture shows what lies under it";
 
     DS_LightTablePicture twice;
@@ -675,12 +678,12 @@ TEST_F(LightTablePictureOnTheDisplay, APictureDrawnThroughTheCanvasIsDrawnOnceUn
         squares();
     };
     draws = 0;
-    clear(0.5f);
+    ClearTo(gl, 0.5f);
     ASSERT_TRUE(twice.Show(key, otherwise, canvas.get()));
     EXPECT_EQ(draws, 3) << "once through the canvas, then over black and over white";
     EXPECT_EQ(twice.GetBuilds(), 1u);
     EXPECT_EQ(twice.GetOnePassBuilds(), 0u);
-    EXPECT_LE(LargestDifference(read(), overGrey), 1);
+    EXPECT_LE(LargestDifference(ReadView(gl), overGrey), 1);
     canvas->EndDraw(false);
 }
 
@@ -704,23 +707,11 @@ TEST_F(LightTablePictureOnTheDisplay, AShowingAfterAChangeDrawsStraightIntoTheVi
         gl->glColor4f(0.1f, 0.2f, 0.9f, 0.5f);
         gl->glRectf(-0.2f, -0.3f, 0.6f, 0.5f);
     };
-    auto const clear = [gl](float grey)
-    {
-        gl->glClearColor(grey, grey, grey, 1.0f);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-    };
-    auto const read = [&]
-    {
-        std::vector<unsigned char> pixels(4u * kWidth * kHeight);
-        gl->glFinish();
-        canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
-        return pixels;
-    };
     auto const direct = [&](float grey)
     {
-        clear(grey);
+        ClearTo(gl, grey);
         squares();
-        return read();
+        return ReadView(gl);
     };
     struct Case
     {
@@ -746,13 +737,13 @@ TEST_F(LightTablePictureOnTheDisplay, AShowingAfterAChangeDrawsStraightIntoTheVi
     {
         std::vector<unsigned char> const expected = direct(c.grey);
         draws = 0;
-        clear(c.grey);
+        ClearTo(gl, c.grey);
         ASSERT_TRUE(picture.Show(c.key, squares, canvas.get(), true)) << c.what;
         EXPECT_EQ(draws, c.draws) << c.what;
         EXPECT_EQ(picture.GetBuilds(), c.builds) << c.what;
         EXPECT_EQ(picture.GetDirectBuilds(), c.directBuilds) << c.what;
         EXPECT_EQ(picture.GetCopies(), c.copies) << c.what;
-        EXPECT_LE(LargestDifference(read(), expected), 1) << c.what;
+        EXPECT_LE(LargestDifference(ReadView(gl), expected), 1) << c.what;
     }
     canvas->EndDraw(false);
 }
@@ -817,11 +808,6 @@ TEST_F(LightTablePictureOnTheDisplay, AShowingPutsTheStateBackWithoutTheAttribut
     ASSERT_NE(gl, nullptr);
     widget->context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, widget->defaultFramebufferObject());
     gl->glViewport(0, 0, kWidth, kHeight);
-    auto const clear = [gl](float grey)
-    {
-        gl->glClearColor(grey, grey, grey, 1.0f);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-    };
     auto const draw = [gl]
     {
         gl->glColor4f(0.8f, 0.1f, 0.1f, 1.0f);
@@ -829,12 +815,12 @@ TEST_F(LightTablePictureOnTheDisplay, AShowingPutsTheStateBackWithoutTheAttribut
     };
     std::vector<std::uint64_t> const key{7};
     DS_LightTablePicture picture;
-    clear(0.5f);
+    ClearTo(gl, 0.5f);
     ASSERT_TRUE(picture.Show(key, draw));
     ASSERT_EQ(picture.GetBuilds(), 1u);
 
     // Other pixels under it, so that it is blended again, under state that is none of what a compose sets.
-    clear(0.3f);
+    ClearTo(gl, 0.3f);
     GLuint texture = 0;
     gl->glGenTextures(1, &texture);
     gl->glActiveTexture(GL_TEXTURE0);
