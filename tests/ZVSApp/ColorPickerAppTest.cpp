@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ namespace
 char const* const kOnDisplay = "ZVS_APP_TEST_COLOR_PICKER";
 CM_Rgba const kRed(255, 0, 0, 255);
 CM_Rgba const kBlue(0, 0, 255, 255);
+int const kDoubleClickTries = 5;
 
 CUI_ColorDlg* PalettePanel(MainApplication const& application)
 {
@@ -100,6 +102,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
     std::optional<test_support::ScopedTempRoot> temp;
 
     bool pickerOpened = false;
+    QString openedOn;
     std::size_t stepsBeforeDrag = 0;
     std::size_t stepsAfterDrag = 0;
     QString dragLabel;
@@ -109,6 +112,12 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
     bool dirtyAfterSave = true;
     bool reopened = false;
     std::vector<CM_Rgba> reopenedMarkers;
+    // The steps that follow the colour's double click, held here since they run after the set-up has
+    // returned.
+    CM_ColorId_t sky(-1);
+    int doubleClicks = 0;
+    std::function<void()> doubleClickSky;
+    std::function<void()> editSky;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -135,113 +144,141 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                     colour->AddColorMarker(style, CM_GradientData(1.0, kBlue));
                     palette.AddColor(colour);
                     list.SetPalette(list.GetPaletteList(), palette.GetId());
-                    int const row = list.GetIndex(colour->GetColorId());
-                    ASSERT_GE(row, 0);
-                    list.scrollToItem(list.item(row));
-                    QRect const rect = list.visualItemRect(list.item(row));
-                    input.DoubleClick(list.viewport()->mapToGlobal(QPoint(8, rect.center().y())));
-                    When(
-                        []
-                        {
-                            CUI_ColorPickerQt* const picker = PickerWindow();
-                            return picker && picker->Window() && picker->Window()->isVisible() &&
-                                   picker->Window()->isActiveWindow();
-                        },
-                        [&]
-                        {
-                            LiveMark("the picker open");
-                            pickerOpened = true;
-                            UT_UndoRedoManager& undo =
-                                *application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
-                            stepsBeforeDrag = undo.GetUndoCount();
-                            QColorDialog& dialog = *PickerWindow()->ColorDialog();
-                            QWidget* const square = ColourSquare(dialog);
-                            ASSERT_NE(square, nullptr);
-                            input.Drag(square->mapToGlobal(QPoint(20, 20)),
-                                       square->mapToGlobal(QPoint(square->width() / 2, square->height() / 3)),
-                                       12);
-                            // The drag has ended when the dialog shows the colour under its end.
-                            When(
-                                [&dialog] {
-                                    return QApplication::mouseButtons() == Qt::NoButton &&
-                                           dialog.currentColor() != QColor(Qt::red);
-                                },
-                                [&]
-                                {
-                                    LiveMark("dragged in the colour square");
-                                    picked = dialog.currentColor();
-                                    stepsAfterDrag = undo.GetUndoCount();
-                                    dragLabel = undo.GetUndoLabel().ToQString();
-                                    CUI_GradientView& band = *PickerWindow()->GradientView();
-                                    QPoint const onBand =
-                                        band.mapToGlobal(QPoint(band.width() / 2, band.height() - 5));
-                                    // A busy window manager may restack the picker under the main window
-                                    // while it settles: the click goes once the band is on top there.
-                                    auto looked = std::make_shared<QElapsedTimer>();
-                                    When(
-                                        [&input, &band, onBand, looked]
-                                        {
-                                            if (QApplication::widgetAt(onBand) == &band)
-                                                return true;
-                                            if (std::string const done =
-                                                    BringPanelBack(band.window(), input, *looked);
-                                                !done.empty())
-                                                LiveMark("the band not under the pointer: " + done);
+                    sky = colour->GetColorId();
+                    editSky = [&]
+                    {
+                        LiveMark("the picker open");
+                        pickerOpened = true;
+                        openedOn = CUI_ColorPickerCtrl::GetInstance()
+                                       ->GetCurrentColor()
+                                       .GetColor()
+                                       .GetName()
+                                       .ToQString();
+                        UT_UndoRedoManager& undo =
+                            *application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
+                        stepsBeforeDrag = undo.GetUndoCount();
+                        QColorDialog& dialog = *PickerWindow()->ColorDialog();
+                        QWidget* const square = ColourSquare(dialog);
+                        ASSERT_NE(square, nullptr);
+                        input.Drag(square->mapToGlobal(QPoint(20, 20)),
+                                   square->mapToGlobal(QPoint(square->width() / 2, square->height() / 3)),
+                                   12);
+                        // The drag has ended when the dialog shows the colour under its end.
+                        When(
+                            [&dialog] {
+                                return QApplication::mouseButtons() == Qt::NoButton &&
+                                       dialog.currentColor() != QColor(Qt::red);
+                            },
+                            [&]
+                            {
+                                LiveMark("dragged in the colour square");
+                                picked = dialog.currentColor();
+                                stepsAfterDrag = undo.GetUndoCount();
+                                dragLabel = undo.GetUndoLabel().ToQString();
+                                CUI_GradientView& band = *PickerWindow()->GradientView();
+                                QPoint const onBand =
+                                    band.mapToGlobal(QPoint(band.width() / 2, band.height() - 5));
+                                // A busy window manager may restack the picker under the main window
+                                // while it settles: the click goes once the band is on top there.
+                                auto looked = std::make_shared<QElapsedTimer>();
+                                When(
+                                    [&input, &band, onBand, looked]
+                                    {
+                                        if (QApplication::widgetAt(onBand) == &band)
+                                            return true;
+                                        if (std::string const done =
+                                                BringPanelBack(band.window(), input, *looked);
+                                            !done.empty())
+                                            LiveMark("the band not under the pointer: " + done);
+                                        return false;
+                                    },
+                                    [&, onBand] { input.Click(onBand); });
+                                When(
+                                    [&]
+                                    {
+                                        if (!application.GetWorkingDoc())
                                             return false;
-                                        },
-                                        [&, onBand] { input.Click(onBand); });
-                                    When(
-                                        [&]
-                                        {
-                                            if (!application.GetWorkingDoc())
-                                                return false;
-                                            CM_PaletteList const& palettes = *application.GetWorkingDoc()
-                                                                                  ->GetAnimationSet()
-                                                                                  ->GetCurrentPaletteList();
-                                            CM_Color const* const sky = ColourNamed(palettes, "Sky");
-                                            return sky && MarkerColours(palettes, *sky).size() == 3;
-                                        },
-                                        [&]
-                                        {
-                                            LiveMark("a marker added");
-                                            markersAfterClick = 3;
-                                            PickerWindow()->Window()->close();
-                                            AnswerFileDialog(base);
-                                            savedAs = application.GetWorkingDoc()->saveAs();
-                                            dirtyAfterSave = application.GetWorkingDoc()->IsDocumentDirty();
-                                            application.OnFileClose();
-                                            When([&application]
-                                                 { return application.GetWorkingDoc() == nullptr; },
-                                                 [&]
-                                                 {
-                                                     LiveMark("closed");
-                                                     AnswerFileDialog(projectFile);
-                                                     application.OnFileOpen();
-                                                     When([&application]
-                                                          { return application.GetWorkingDoc() != nullptr; },
-                                                          [&]
-                                                          {
-                                                              LiveMark("reopened");
-                                                              reopened = true;
-                                                              CM_PaletteList const& palettes =
-                                                                  *application.GetWorkingDoc()
-                                                                       ->GetAnimationSet()
-                                                                       ->GetCurrentPaletteList();
-                                                              if (CM_Color const* const sky =
-                                                                      ColourNamed(palettes, "Sky"))
-                                                                  reopenedMarkers =
-                                                                      MarkerColours(palettes, *sky);
-                                                              PressQuit(application);
-                                                          });
-                                                 });
-                                        });
-                                });
-                        });
+                                        CM_PaletteList const& palettes = *application.GetWorkingDoc()
+                                                                              ->GetAnimationSet()
+                                                                              ->GetCurrentPaletteList();
+                                        CM_Color const* const sky = ColourNamed(palettes, "Sky");
+                                        return sky && MarkerColours(palettes, *sky).size() == 3;
+                                    },
+                                    [&]
+                                    {
+                                        LiveMark("a marker added");
+                                        markersAfterClick = 3;
+                                        PickerWindow()->Window()->close();
+                                        AnswerFileDialog(base);
+                                        savedAs = application.GetWorkingDoc()->saveAs();
+                                        dirtyAfterSave = application.GetWorkingDoc()->IsDocumentDirty();
+                                        application.OnFileClose();
+                                        When([&application]
+                                             { return application.GetWorkingDoc() == nullptr; },
+                                             [&]
+                                             {
+                                                 LiveMark("closed");
+                                                 AnswerFileDialog(projectFile);
+                                                 application.OnFileOpen();
+                                                 When([&application]
+                                                      { return application.GetWorkingDoc() != nullptr; },
+                                                      [&]
+                                                      {
+                                                          LiveMark("reopened");
+                                                          reopened = true;
+                                                          CM_PaletteList const& palettes =
+                                                              *application.GetWorkingDoc()
+                                                                   ->GetAnimationSet()
+                                                                   ->GetCurrentPaletteList();
+                                                          if (CM_Color const* const sky =
+                                                                  ColourNamed(palettes, "Sky"))
+                                                              reopenedMarkers = MarkerColours(palettes, *sky);
+                                                          PressQuit(application);
+                                                      });
+                                             });
+                                    });
+                            });
+                    };
+                    // The double click goes where the list shows Sky now. A busy window manager may still
+                    // move the window or lay its panels out again before the click arrives, which then lands
+                    // on a neighbour: the picker opens on that colour, and the user closes it and clicks
+                    // again.
+                    doubleClickSky = [&]
+                    {
+                        ++doubleClicks;
+                        CUI_ColorListBox& shown = *PalettePanel(application)->GetColorList();
+                        int const row = shown.GetIndex(sky);
+                        ASSERT_GE(row, 0);
+                        shown.scrollToItem(shown.item(row));
+                        QRect const rect = shown.visualItemRect(shown.item(row));
+                        input.DoubleClick(shown.viewport()->mapToGlobal(QPoint(8, rect.center().y())));
+                        When(
+                            []
+                            {
+                                CUI_ColorPickerQt* const picker = PickerWindow();
+                                return picker && picker->Window() && picker->Window()->isVisible() &&
+                                       picker->Window()->isActiveWindow();
+                            },
+                            [&]
+                            {
+                                if (PalettePanel(application)->GetCurrentColorId() == sky ||
+                                    doubleClicks >= kDoubleClickTries)
+                                {
+                                    editSky();
+                                    return;
+                                }
+                                LiveMark("the double click opened the picker on another colour: again");
+                                PickerWindow()->Window()->close();
+                                When([] { return !PickerWindow()->Window()->isVisible(); }, doubleClickSky);
+                            });
+                    };
+                    doubleClickSky();
                 });
         });
     temp.reset();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(pickerOpened);
+    EXPECT_EQ(openedOn, QStringLiteral("Sky")) << "after " << doubleClicks << " double clicks";
     EXPECT_EQ(stepsAfterDrag, stepsBeforeDrag + 1) << "the whole drag is one step";
     EXPECT_EQ(dragLabel, QStringLiteral("Edit Colour"));
     EXPECT_EQ(markersAfterClick, 3u);
