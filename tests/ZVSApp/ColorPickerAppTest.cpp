@@ -114,7 +114,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
     std::vector<CM_Rgba> reopenedMarkers;
     // The steps that follow the colour's double click, held here since they run after the set-up has
     // returned.
-    CM_ColorId_t sky(-1);
+    CM_ColorId_t skyId(-1);
     int doubleClicks = 0;
     std::function<void()> doubleClickSky;
     std::function<void()> editSky;
@@ -144,7 +144,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                     colour->AddColorMarker(style, CM_GradientData(1.0, kBlue));
                     palette.AddColor(colour);
                     list.SetPalette(list.GetPaletteList(), palette.GetId());
-                    sky = colour->GetColorId();
+                    skyId = colour->GetColorId();
                     editSky = [&]
                     {
                         LiveMark("the picker open");
@@ -247,7 +247,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                     {
                         ++doubleClicks;
                         CUI_ColorListBox& shown = *PalettePanel(application)->GetColorList();
-                        int const row = shown.GetIndex(sky);
+                        int const row = shown.GetIndex(skyId);
                         ASSERT_GE(row, 0);
                         shown.scrollToItem(shown.item(row));
                         QRect const rect = shown.visualItemRect(shown.item(row));
@@ -261,7 +261,7 @@ TEST(ColorPickerOnTheDisplay, OneColourEditEndToEnd)
                             },
                             [&]
                             {
-                                if (PalettePanel(application)->GetCurrentColorId() == sky ||
+                                if (PalettePanel(application)->GetCurrentColorId() == skyId ||
                                     doubleClicks >= kDoubleClickTries)
                                 {
                                     editSky();
