@@ -432,18 +432,13 @@ TEST(FloatedLibraryOnTheDisplay, PopupItemsTakeThePointerAndTimelineRowsDragInAs
             "drag " + std::to_string(drag + 1),
             [&] { return idle() && !QGuiApplication::overrideCursor() && !NameEditorIn(list()); },
             [&] { PacedDrag(input, program, DrawingRow(*program, drawingLevel), listRoom(), 16); });
-        auto const since = std::make_shared<QElapsedTimer>();
         journey.Then(
             "dropped " + std::to_string(drag + 1),
-            [&, drag, since]
+            [&, drag]
             {
-                if (!idle() || QGuiApplication::overrideCursor() ||
-                    Children(catalog).size() < static_cast<std::size_t>(drag + 1))
-                    return false;
-                if (!since->isValid())
-                    since->start();
-                // Whatever the drop leaves for later runs before the look.
-                return since->elapsed() > 400;
+                // The drop's last deed is to offer the new template's name for editing, from the event loop.
+                return idle() && !QGuiApplication::overrideCursor() &&
+                       Children(catalog).size() >= static_cast<std::size_t>(drag + 1) && NameEditorIn(list());
             },
             [&]
             {
