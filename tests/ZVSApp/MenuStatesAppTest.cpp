@@ -931,14 +931,22 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
             temp.emplace();
             // A walk past its bound ends here: leaving the event loop would have the program ask, after the
             // loop, whether to save the walk's changes, which nothing could answer.
-            QTimer::singleShot(kWalkGiveUpMs, &application,
-                               []
-                               {
-                                   LiveMark("the walk gave up after " + std::to_string(kWalkGiveUpMs / 1000) +
-                                            " s");
-                                   std::fflush(nullptr);
-                                   std::_Exit(99);
-                               });
+            QTimer::singleShot(
+                kWalkGiveUpMs, &application,
+                [&seen]
+                {
+                    // Where it stood, for a walk that hangs only now and then.
+                    QWidget* const popup = QApplication::activePopupWidget();
+                    QWidget* const modal = QApplication::activeModalWidget();
+                    LiveMark("the walk gave up after " + std::to_string(kWalkGiveUpMs / 1000) + " s, " +
+                             std::to_string(seen.tried) + " items tried; the last one " +
+                             (seen.table.empty() ? std::string("none") : seen.table.back()) + "; popup " +
+                             (popup ? popup->metaObject()->className() : "none") + ", modal " +
+                             (modal ? modal->metaObject()->className() : "none") + ", buttons held " +
+                             std::to_string(static_cast<int>(QApplication::mouseButtons())));
+                    std::fflush(nullptr);
+                    std::_Exit(99);
+                });
             When(
                 [&application]
                 {
