@@ -244,8 +244,6 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
     bool askedToSave = false;
     QElapsedTimer clock;
     clock.start();
-    // Since the double click on the template.
-    QElapsedTimer clicked;
     auto const mark = [&](std::string const& what)
     {
         seen.marks.push_back(what + " " + std::to_string(clock.elapsed()) + " ms");
@@ -295,7 +293,12 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
         [&](ZVSApplication& application)
         {
             program = &application;
-            GiveUpAfter(application, kRunGiveUpMs, [&] { mark("gave up waiting for: " + journey.Stage()); });
+            GiveUpAfter(application, kRunGiveUpMs,
+                        [&]
+                        {
+                            mark("gave up waiting for: " + journey.Stage() + ", the preview box " +
+                                 std::to_string(seen.filledOnScreen) + " pixels filled");
+                        });
             journey.Then(
                 "document",
                 [&] { return program->GetWorkingDoc() && program->GetEditors().size() == 4 && browser(); },
@@ -340,10 +343,9 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
                     mark("template double-clicked");
                     seen.listed = true;
                     input.DoubleClick(entryCentre());
-                    clicked.start();
                 });
-            // The preview box on the screen shows a good part of the template's square, or the wait ends
-            // after a bound that holds on a loaded machine and the checks below tell.
+            // The preview box on the screen shows a good part of the template's square. A preview that never
+            // comes ends the run at its bound, which says this step and how much of the box was last filled.
             journey.Then(
                 "the picture in the preview",
                 [&]
@@ -356,7 +358,7 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
                     looked.start();
                     seen.filledOnScreen = Filled(PreviewOnScreen(box));
                     long const area = long(box->contentsRect().width()) * box->contentsRect().height();
-                    return seen.filledOnScreen > area / 20 || clicked.elapsed() > kStateWaitMs;
+                    return seen.filledOnScreen > area / 20;
                 },
                 [&]
                 {
