@@ -1,11 +1,14 @@
 #include "AppTestSupport.h"
 
+#include "GUT_Action.h"
+#include "GUT_MainWindowDockWidget.h"
 #include "GUT_ProgressWnd.h"
 
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
 #include "PR_PrefsRend.h"
 #include "RM_CoreResource.h"
+#include "UI_Accelerators.h"
 #include "UserSettings.h"
 #include "WM_WebMessageWidgets.h"
 #include "ZVSMain.h"
@@ -302,8 +305,7 @@ void GiveUpAfter(ZVSApplication& application, int ms, std::function<void()> repo
                            GiveUp();
                            if (QWidget* const popup = QApplication::activePopupWidget())
                                popup->close();
-                           static bool asked = false;
-                           AnswerSaveQuestion(asked);
+                           AnswerSaveQuestion();
                            if (auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                                dialog && !qobject_cast<QMessageBox*>(dialog))
                                dialog->reject();
@@ -375,6 +377,70 @@ bool ActiveAsked(QWidget* window, QElapsedTimer& asked)
     return false;
 }
 
+std::string WhatHoldsKeys(ZVSApplication& application)
+{
+    auto const name = [](QObject const* object) -> std::string
+    {
+        return object ? std::string(object->metaObject()->className()) + " \"" +
+                            object->objectName().toStdString() + "\""
+                      : std::string("none");
+    };
+    GUT_Action* const quit = application.GetAccelerators().GetAction(QStringLiteral("appQuit"));
+    QWidget* const window = application.GetMainWindow();
+    std::string windows;
+    for (QWidget* const top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            windows += (windows.empty() ? "" : ", ") + name(top);
+    return "active " + name(QApplication::activeWindow()) + ", focus " + name(QApplication::focusWidget()) +
+           ", focus window " + name(QGuiApplication::focusWindow()) + ", modal " +
+           name(QApplication::activeModalWidget()) + ", popup " + name(QApplication::activePopupWidget()) +
+           ", keyboard grabbed by " + name(QWidget::keyboardGrabber()) + ", shortcuts " +
+           (MainApplication::GetPreventShortcuts() ? "held back" : "open") + ", a panel dragged " +
+           (GUT_MainWindowDockWidget::isDragging() ? "yes" : "no") + ", quit " +
+           (!quit ? "missing" : quit->GetQAction()->isEnabled() ? "enabled" : "disabled") + ", main window " +
+           (!window ? "gone" : window->isVisible() ? "shown" : "hidden") + "; windows shown: " + windows;
+}
+
+namespace
+{
+// Whether the quit command ran since the watch began: its action reports each run.
+class QuitWatch : public QObject
+{
+public:
+    explicit QuitWatch(ZVSApplication& application) : QObject(&application)
+    {
+        if (GUT_Action* const quit = application.GetAccelerators().GetAction(QStringLiteral("appQuit")))
+            connect(quit, &GUT_Action::activated, this, [this] { m_ran = true; });
+    }
+    bool Ran() const { return m_ran; }
+
+private:
+    bool m_ran = false;
+};
+
+void PressCtrlQ(ZVSApplication& application, QPointer<QWidget> const& window)
+{
+    if (!window)
+        return;
+    QPointer<QuitWatch> const watch(new QuitWatch(application));
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    // A command the key set going later, or a question it brought up, is given its turn first. A run that
+    // then hangs says what kept the program from quitting: the key lost, or the quit given up with the
+    // project still open (a question to save answered Cancel).
+    QTimer::singleShot(
+        0, &application,
+        [&application, window, watch]
+        {
+            if (watch && window && !QApplication::activeModalWidget() && (!watch->Ran() || application.GetWorkingDoc()))
+                LiveMark(std::string("quitting: ") +
+                         (watch->Ran() ? "the quit command ran and the project stayed open; "
+                                       : "Ctrl+Q reached no command; ") +
+                         WhatHoldsKeys(application));
+            delete watch;
+        });
+}
+} // namespace
+
 void PressQuit(ZVSApplication& application)
 {
     QWidget* const window = application.GetMainWindow();
@@ -384,7 +450,7 @@ void PressQuit(ZVSApplication& application)
     window->activateWindow();
     if (QTest::qWaitForWindowActive(window))
     {
-        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        PressCtrlQ(application, window);
         return;
     }
     auto const asked = std::make_shared<QElapsedTimer>();
@@ -393,7 +459,7 @@ void PressQuit(ZVSApplication& application)
     since->start();
     auto const told = std::make_shared<qint64>(0);
     When(
-        [window = QPointer<QWidget>(window), asked, since, told]
+        [window = QPointer<QWidget>(window), asked, since, told, &application]
         {
             if (!window || ActiveAsked(window, *asked))
                 return true;
@@ -405,25 +471,15 @@ void PressQuit(ZVSApplication& application)
             if (qint64 const seconds = since->elapsed() / 1000; seconds >= *told + 10)
             {
                 *told = seconds;
-                auto const name = [](QObject const* object) -> std::string
-                {
-                    return object ? std::string(object->metaObject()->className()) + " \"" +
-                                        object->objectName().toStdString() + "\""
-                                  : std::string("none");
-                };
-                LiveMark("quitting: the main window not active after " + std::to_string(seconds) +
-                         " s; active " + name(QApplication::activeWindow()) + ", focus window " +
-                         name(QGuiApplication::focusWindow()) + ", modal " +
-                         name(QApplication::activeModalWidget()) + ", popup " +
-                         name(QApplication::activePopupWidget()) +
-                         (window->isEnabled() ? "" : ", the main window disabled"));
+                LiveMark("quitting: the main window not active after " + std::to_string(seconds) + " s; " +
+                         WhatHoldsKeys(application) + (window->isEnabled() ? "" : ", the main window disabled"));
             }
             return false;
         },
         [window = QPointer<QWidget>(window), &application]
         {
             if (window && window->isActiveWindow())
-                QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+                PressCtrlQ(application, window);
             else if (window)
                 application.OnQuit();
         });
@@ -448,7 +504,9 @@ void AnswerFileDialog(QString const& name)
         });
 }
 
-void AnswerSaveQuestion(bool& asked)
+namespace
+{
+void AnswerSaveQuestionThen(std::function<void()> asked)
 {
     When(
         []
@@ -456,14 +514,26 @@ void AnswerSaveQuestion(bool& asked)
             auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             return box && box->isVisible();
         },
-        [&asked]
+        [asked = std::move(asked)]
         {
             auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            asked = true;
+            if (asked)
+                asked();
             for (QAbstractButton* const button : box->buttons())
                 if (box->buttonRole(button) == QMessageBox::DestructiveRole)
                     button->click();
         });
+}
+} // namespace
+
+void AnswerSaveQuestion()
+{
+    AnswerSaveQuestionThen({});
+}
+
+void AnswerSaveQuestion(bool& asked)
+{
+    AnswerSaveQuestionThen([&asked] { asked = true; });
 }
 
 HeldPort::HeldPort()

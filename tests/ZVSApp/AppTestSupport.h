@@ -173,11 +173,17 @@ bool ActiveAsked(QWidget* window, QElapsedTimer& asked);
 // The shortcut the user presses for quitting, pressed once the main window is active.
 void PressQuit(ZVSApplication& application);
 
+// What decides where a key goes now: the active window, the focus, what holds the keys, the quit's state.
+std::string WhatHoldsKeys(ZVSApplication& application);
+
 // Once a file dialog is up, types `name` as the user would and accepts it.
 void AnswerFileDialog(QString const& name);
 
-// Answers a question to save changes, should one come, with "Don't Save", and records that it came.
+// Answers a question to save changes, should one come, with "Don't Save", and records that it came in
+// `asked`, which must outlive the question.
 void AnswerSaveQuestion(bool& asked);
+// The same, where nothing needs to know.
+void AnswerSaveQuestion();
 
 // Pixels whose colour moved by more than `channelFuzz` in a channel; -1 when the sizes differ.
 long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz);

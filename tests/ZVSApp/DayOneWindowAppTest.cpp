@@ -473,8 +473,7 @@ TEST(DayOneOnTheDisplay, StartPagePalettesFirstStrokeViewCommandsAndGrid)
                  [&]
                  {
                      seen.stage = "stroke";
-                     bool asked = false;
-                     AnswerSaveQuestion(asked);
+                     AnswerSaveQuestion();
                      PressQuit(*program);
                  }},
             });
@@ -586,8 +585,7 @@ TEST(DayOneQuitOnTheDisplay, CtrlQShowsTheGoodbyeMessageAndEndsTheProgramWithout
                 {Held(ready, 300),
                  [&]
                  {
-                     bool asked = false;
-                     AnswerSaveQuestion(asked);
+                     AnswerSaveQuestion();
                      quitAt = MonotonicMs();
                      input.Tap(Qt::Key_Q, Qt::ControlModifier);
                  }},

@@ -513,8 +513,7 @@ TEST(DialogFirstPicturesOnTheDisplay, EachExportDialogAndListShowsItsControlsInI
                 {[] { return !DialogTitled(QStringLiteral("Export")); },
                  [&]
                  {
-                     bool asked = false;
-                     AnswerSaveQuestion(asked);
+                     AnswerSaveQuestion();
                      PressQuit(application);
                  }},
             });

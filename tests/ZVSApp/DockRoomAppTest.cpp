@@ -283,8 +283,7 @@ TEST(DockRoomOnTheDisplay, TheLibrarysKeyLeavesTheCameraViewItsRoom)
                            libraryShown = !library->isHidden() && !library->visibleRegion().isEmpty();
                            cameraAfter = camera->width();
                            windowWidth = program->GetMainWindow()->width();
-                           bool asked = false;
-                           AnswerSaveQuestion(asked);
+                           AnswerSaveQuestion();
                            PressQuit(*program);
                        });
     RunResult const run =
@@ -296,8 +295,7 @@ TEST(DockRoomOnTheDisplay, TheLibrarysKeyLeavesTheCameraViewItsRoom)
                                           [&]
                                           {
                                               journey.Stop();
-                                              bool asked = false;
-                                              AnswerSaveQuestion(asked);
+                                              AnswerSaveQuestion();
                                               PressQuit(application);
                                           });
                        QTimer::singleShot(50000, &application, [] { QCoreApplication::exit(98); });

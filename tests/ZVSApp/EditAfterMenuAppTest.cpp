@@ -347,8 +347,7 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
             endRound(seen.palette);
             AnswerFileDialog(base);
             seen.savedAs = program->GetWorkingDoc()->saveAs();
-            bool asked = false;
-            AnswerSaveQuestion(asked);
+            AnswerSaveQuestion();
             program->OnFileClose();
         });
     journey.Then(
@@ -381,8 +380,7 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
                                               journey.Stop();
                                               while (QApplication::activePopupWidget())
                                                   QApplication::activePopupWidget()->close();
-                                              bool asked = false;
-                                              AnswerSaveQuestion(asked);
+                                              AnswerSaveQuestion();
                                               PressQuit(application);
                                           });
                        journey.Start();

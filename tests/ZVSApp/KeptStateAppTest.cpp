@@ -345,8 +345,7 @@ TEST(KeptStateOnTheDisplay, TheArrangementTheLightTableAndTheOnionSkinAreThereAf
                      left = Look(application);
                      AnswerFileDialog(base);
                      savedAs = application.GetWorkingDoc()->saveAs();
-                     bool asked = false;
-                     AnswerSaveQuestion(asked);
+                     AnswerSaveQuestion();
                      PressQuit(application);
                  }},
             });

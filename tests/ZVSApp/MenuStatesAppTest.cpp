@@ -227,6 +227,11 @@ public:
     {
         m_ids = ActionIds(application);
     }
+    // The closer goes with the walk: it cancels any dialog that comes up, and the question to save that the
+    // quit after the walk asks is the test's to answer.
+    ~Walker() { delete m_closer; }
+    Walker(Walker const&) = delete;
+    Walker& operator=(Walker const&) = delete;
 
     // The walk works in the project it started in: an item that replaced it ends the walk, and says so.
     bool SameProject(Walk const& walk)
@@ -924,6 +929,7 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
     Seen seen;
     std::optional<test_support::ScopedTempRoot> temp;
     std::optional<Places> places;
+    bool walked = false;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -933,17 +939,15 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
             // loop, whether to save the walk's changes, which nothing could answer.
             QTimer::singleShot(
                 kWalkGiveUpMs, &application,
-                [&seen]
+                [&seen, &application, &walked]
                 {
                     // Where it stood, for a walk that hangs only now and then.
-                    QWidget* const popup = QApplication::activePopupWidget();
-                    QWidget* const modal = QApplication::activeModalWidget();
                     LiveMark("the walk gave up after " + std::to_string(kWalkGiveUpMs / 1000) + " s, " +
                              std::to_string(seen.tried) + " items tried; the last one " +
-                             (seen.table.empty() ? std::string("none") : seen.table.back()) + "; popup " +
-                             (popup ? popup->metaObject()->className() : "none") + ", modal " +
-                             (modal ? modal->metaObject()->className() : "none") + ", buttons held " +
-                             std::to_string(static_cast<int>(QApplication::mouseButtons())));
+                             (seen.table.empty() ? std::string("none") : seen.table.back()) + "; " +
+                             (walked ? "the walk was over and the quit pressed" : "the walk was not over") +
+                             "; buttons held " + std::to_string(static_cast<int>(QApplication::mouseButtons())) +
+                             "; " + WhatHoldsKeys(application));
                     std::fflush(nullptr);
                     std::_Exit(99);
                 });
@@ -974,10 +978,10 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
                         walker.Run(walk);
                     FocusSniffer::s_focusWidget = nullptr;
                     When([] { return QApplication::activeModalWidget() == nullptr; },
-                         [&application]
+                         [&application, &walked]
                          {
-                             bool asked = false;
-                             AnswerSaveQuestion(asked);
+                             walked = true;
+                             AnswerSaveQuestion();
                              PressQuit(application);
                          });
                 });
@@ -1354,8 +1358,7 @@ TEST(MenuStatesOnTheDisplay, TheStepsOfTheFramesMenuAreOfferedWhereTheyMove)
                                  }
                              columns.emplace_back(Enabled(application, "globalPrevDopeSheetLevel"),
                                                   Enabled(application, "globalNextDopeSheetLevel"));
-                             bool asked = false;
-                             AnswerSaveQuestion(asked);
+                             AnswerSaveQuestion();
                              PressQuit(application);
                          });
             journey.Start();
@@ -1484,8 +1487,7 @@ TEST(MenuStatesOnTheDisplay, PasteSpecialInTheCameraViewAsksWithTheTimelinesDial
                 {
                     stepsAfter = Project(application)->GetUndoRedoManager()->GetUndoCount();
                     FocusSniffer::s_focusWidget = nullptr;
-                    bool asked = false;
-                    AnswerSaveQuestion(asked);
+                    AnswerSaveQuestion();
                     PressQuit(application);
                 });
             journey.Start();

@@ -359,12 +359,14 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          if (drawing)
                              application.switchToCamera(window);
                      }
+                     // The closer goes with the walk: it cancels any dialog that comes up, and the question
+                     // to save that the quit asks is the test's to answer.
+                     delete closer;
                      FocusSniffer::s_focusWidget = nullptr;
                      When([] { return QApplication::activeModalWidget() == nullptr; },
                           [&application]
                           {
-                              bool asked = false;
-                              AnswerSaveQuestion(asked);
+                              AnswerSaveQuestion();
                               PressQuit(application);
                           });
                  });

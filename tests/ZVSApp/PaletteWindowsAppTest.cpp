@@ -92,8 +92,7 @@ TEST(PaletteWindowsOnTheDisplay, AMenuOpenedOverAPaletteIsDrawnAboveIt)
                                {
                                    if (QWidget* const popup = QApplication::activePopupWidget())
                                        popup->close();
-                                   bool asked = false;
-                                   AnswerSaveQuestion(asked);
+                                   AnswerSaveQuestion();
                                    PressQuit(application);
                                });
             When([&application] { return Ready(application); },
@@ -157,8 +156,7 @@ TEST(PaletteWindowsOnTheDisplay, AMenuOpenedOverAPaletteIsDrawnAboveIt)
                     QTest::qWait(200);
                     if (QWidget* const popup = QApplication::activePopupWidget())
                         popup->close();
-                    bool asked = false;
-                    AnswerSaveQuestion(asked);
+                    AnswerSaveQuestion();
                     PressQuit(application);
                 });
         });

@@ -125,24 +125,6 @@ CScrollDrawView* DrawingEditor(ZVSApplication& application)
     return nullptr;
 }
 
-// Answers a question to save changes, should one come, with "Don't Save".
-void AnswerSaveQuestion()
-{
-    When(
-        []
-        {
-            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return box && box->isVisible();
-        },
-        []
-        {
-            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            for (QAbstractButton* const button : box->buttons())
-                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                    button->click();
-        });
-}
-
 // The size of a picture as ImageMagick reads it, "w h".
 std::string Geometry(QString const& picture)
 {

@@ -210,8 +210,7 @@ TEST(QuietRunOnTheDisplay, TheFirstDayPrintsNothing)
         [&]
         {
             saved = true;
-            bool asked = false;
-            AnswerSaveQuestion(asked);
+            AnswerSaveQuestion();
             PressQuit(*program);
         });
 

@@ -415,8 +415,7 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
             seen.firstAfterHeaderStroke = StrokesAtFirstFrame(first());
             AnswerFileDialog(base);
             seen.savedAs = program->GetWorkingDoc()->saveAs();
-            bool asked = false;
-            AnswerSaveQuestion(asked);
+            AnswerSaveQuestion();
             program->OnFileClose();
         });
     journey.Then(
@@ -445,8 +444,7 @@ TEST(SheetCellTargetOnTheDisplay, ACellOrAHeaderChoosesTheElementDrawnInto)
                                                             [&application, &journey]
                                                             {
                                                                 journey.Stop();
-                                                                bool asked = false;
-                                                                AnswerSaveQuestion(asked);
+                                                                AnswerSaveQuestion();
                                                                 PressQuit(application);
                                                             });
                                          journey.Start();

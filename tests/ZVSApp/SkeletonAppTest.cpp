@@ -543,8 +543,7 @@ TEST(SkeletonOnTheDisplay, TheCameraViewKeepsTheSkinDrawnOnEveryFrame)
     session.steps.push_back({session.Settled(), [&session, &seen]
                              {
                                  seen.push_back(BlackPixels(session.Shot()));
-                                 bool asked = false;
-                                 AnswerSaveQuestion(asked);
+                                 AnswerSaveQuestion();
                                  PressQuit(*session.program);
                              }});
     session.Run(90);
@@ -922,8 +921,7 @@ TEST(SkeletonOnTheDisplay, PlayingTheSceneShowsTheBentSkinInEveryPicture)
                              [&]
                              {
                                  grabber.stop();
-                                 bool asked = false;
-                                 AnswerSaveQuestion(asked);
+                                 AnswerSaveQuestion();
                                  PressQuit(*session.program);
                              }});
     session.Run(90);

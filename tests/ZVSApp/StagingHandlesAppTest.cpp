@@ -454,8 +454,7 @@ public:
     {
         steps.push_back({Settled(), [this]
                          {
-                             bool asked = false;
-                             AnswerSaveQuestion(asked);
+                             AnswerSaveQuestion();
                              PressQuit(*program);
                          }});
     }

@@ -71,23 +71,6 @@ void Step(char const* what)
     std::fprintf(stderr, "step: %s\n", what);
 }
 
-void AnswerSaveQuestion()
-{
-    When(
-        []
-        {
-            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return box && box->isVisible();
-        },
-        []
-        {
-            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            for (QAbstractButton* const button : box->buttons())
-                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                    button->click();
-        });
-}
-
 // "Walk": drawing 1 held two frames, then drawing 2, as a template of the catalog.
 TB_ZorvaneTemplate* AddWalk(TB_CatalogNode* catalog)
 {

@@ -482,8 +482,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
              if (TB_Frame* const browser = frame(); browser && browser->GetTree())
                  browser->GetTree()->CrtlSyncToRootNodes();
              seen.reloaded = Children(again);
-             bool asked = false;
-             AnswerSaveQuestion(asked);
+             AnswerSaveQuestion();
              PressQuit(*program);
          }});
     auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
@@ -498,8 +497,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                                                             {
                                                                 Mark("timed out");
                                                                 CloseOpenMenu();
-                                                                bool asked = false;
-                                                                AnswerSaveQuestion(asked);
+                                                                AnswerSaveQuestion();
                                                                 PressQuit(application);
                                                             });
                                          RunSteps(steps);
@@ -682,8 +680,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
                         Mark("limit 5");
                         disabledAt96 = true;
                         program->OnSaveGlobalTemplates();
-                        bool asked = false;
-                        AnswerSaveQuestion(asked);
+                        AnswerSaveQuestion();
                         PressQuit(*program);
                     }});
     auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
@@ -698,8 +695,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
                                                             {
                                                                 Mark("timed out");
                                                                 CloseOpenMenu();
-                                                                bool asked = false;
-                                                                AnswerSaveQuestion(asked);
+                                                                AnswerSaveQuestion();
                                                                 PressQuit(application);
                                                             });
                                          RunSteps(steps);

@@ -345,8 +345,7 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
             seen.styles = CharStyles(CurrentDrawing());
             AnswerFileDialog(base);
             seen.savedAs = program->GetWorkingDoc()->saveAs();
-            bool asked = false;
-            AnswerSaveQuestion(asked);
+            AnswerSaveQuestion();
             program->OnFileClose();
         });
     journey.Then(
@@ -376,8 +375,7 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
                                                             [&application, &journey]
                                                             {
                                                                 journey.Stop();
-                                                                bool asked = false;
-                                                                AnswerSaveQuestion(asked);
+                                                                AnswerSaveQuestion();
                                                                 PressQuit(application);
                                                             });
                                          journey.Start();
