@@ -397,8 +397,14 @@ std::string WhatHoldsKeys(ZVSApplication& application)
            ", keyboard grabbed by " + name(QWidget::keyboardGrabber()) + ", shortcuts " +
            (MainApplication::GetPreventShortcuts() ? "held back" : "open") + ", a panel dragged " +
            (GUT_MainWindowDockWidget::isDragging() ? "yes" : "no") + ", quit " +
-           (!quit ? "missing" : quit->GetQAction()->isEnabled() ? "enabled" : "disabled") + ", main window " +
-           (!window ? "gone" : window->isVisible() ? "shown" : "hidden") + "; windows shown: " + windows;
+           (!quit                             ? "missing"
+            : quit->GetQAction()->isEnabled() ? "enabled"
+                                              : "disabled") +
+           ", main window " +
+           (!window               ? "gone"
+            : window->isVisible() ? "shown"
+                                  : "hidden") +
+           "; windows shown: " + windows;
 }
 
 namespace
@@ -427,17 +433,17 @@ void PressCtrlQ(ZVSApplication& application, QPointer<QWidget> const& window)
     // A command the key set going later, or a question it brought up, is given its turn first. A run that
     // then hangs says what kept the program from quitting: the key lost, or the quit given up with the
     // project still open (a question to save answered Cancel).
-    QTimer::singleShot(
-        0, &application,
-        [&application, window, watch]
-        {
-            if (watch && window && !QApplication::activeModalWidget() && (!watch->Ran() || application.GetWorkingDoc()))
-                LiveMark(std::string("quitting: ") +
-                         (watch->Ran() ? "the quit command ran and the project stayed open; "
-                                       : "Ctrl+Q reached no command; ") +
-                         WhatHoldsKeys(application));
-            delete watch;
-        });
+    QTimer::singleShot(0, &application,
+                       [&application, window, watch]
+                       {
+                           if (watch && window && !QApplication::activeModalWidget() &&
+                               (!watch->Ran() || application.GetWorkingDoc()))
+                               LiveMark(std::string("quitting: ") +
+                                        (watch->Ran() ? "the quit command ran and the project stayed open; "
+                                                      : "Ctrl+Q reached no command; ") +
+                                        WhatHoldsKeys(application));
+                           delete watch;
+                       });
 }
 } // namespace
 
@@ -472,7 +478,8 @@ void PressQuit(ZVSApplication& application)
             {
                 *told = seconds;
                 LiveMark("quitting: the main window not active after " + std::to_string(seconds) + " s; " +
-                         WhatHoldsKeys(application) + (window->isEnabled() ? "" : ", the main window disabled"));
+                         WhatHoldsKeys(application) +
+                         (window->isEnabled() ? "" : ", the main window disabled"));
             }
             return false;
         },

@@ -946,8 +946,9 @@ Seen WalkStates(std::function<std::vector<Walk>(Places&)> const& make)
                              std::to_string(seen.tried) + " items tried; the last one " +
                              (seen.table.empty() ? std::string("none") : seen.table.back()) + "; " +
                              (walked ? "the walk was over and the quit pressed" : "the walk was not over") +
-                             "; buttons held " + std::to_string(static_cast<int>(QApplication::mouseButtons())) +
-                             "; " + WhatHoldsKeys(application));
+                             "; buttons held " +
+                             std::to_string(static_cast<int>(QApplication::mouseButtons())) + "; " +
+                             WhatHoldsKeys(application));
                     std::fflush(nullptr);
                     std::_Exit(99);
                 });
