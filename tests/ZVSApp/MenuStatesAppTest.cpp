@@ -272,7 +272,7 @@ public:
         {
             if (!SameProject(walk))
                 return;
-            walk.again();
+            Again(walk);
             TryAction(walk, item.menu, item.text, item.action, item.id);
         }
     }
@@ -283,6 +283,13 @@ private:
     SP_ScenePlanningToolManager* StagingTools()
     {
         return dynamic_cast<SP_ScenePlanningToolManager*>(m_application.GetScenePlanningToolManager());
+    }
+
+    // Before each item: the state set up again, and nothing left in the status bar by the item before.
+    void Again(Walk const& walk)
+    {
+        walk.again();
+        ClearStatusMessage(m_application);
     }
 
     // The tools the state was entered with, chosen again after each item.
@@ -519,7 +526,7 @@ private:
         {
             if (!SameProject(walk))
                 return;
-            walk.again();
+            Again(walk);
             if (!button->isVisible())
                 continue;
             QString const name = action                         ? ButtonName(action)
@@ -713,7 +720,7 @@ private:
         {
             if (!SameProject(walk))
                 return;
-            walk.again();
+            Again(walk);
             std::size_t const steps = Undo()->GetUndoCount();
             std::size_t const redos = Undo()->GetRedoCount();
             bool tried = false;

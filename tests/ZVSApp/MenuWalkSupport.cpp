@@ -214,6 +214,12 @@ std::string State(ZVSApplication& application, QAction* item)
     return out.str();
 }
 
+void ClearStatusMessage(ZVSApplication& application)
+{
+    if (auto* const main = qobject_cast<QMainWindow*>(application.GetMainWindow()))
+        main->statusBar()->clearMessage();
+}
+
 Closer::Closer(QObject* parent) : QObject(parent)
 {
     auto* const timer = new QTimer(this);

@@ -39,6 +39,10 @@ void Collect(QMenu* menu, QString const& path, std::vector<Item>& items, std::ve
 // bar and `item`'s own check mark and text (when there is an item).
 std::string State(ZVSApplication& application, QAction* item);
 
+// Clears the message an item left in the status bar. It would clear on its own a moment later, perhaps while
+// the next item is judged; cleared first, what the status bar says after an item is that item's.
+void ClearStatusMessage(ZVSApplication& application);
+
 // Closes whatever an item opened (a popup, a dialog of its own, modal or not), and tells that something
 // opened.
 class Closer : public QObject

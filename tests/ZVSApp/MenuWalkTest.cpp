@@ -188,6 +188,7 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                          if (!item.action->isEnabled())
                              return;
                          ++tried;
+                         ClearStatusMessage(application);
                          std::string const was = State(application, item.action);
                          closer->Arm();
                          item.action->trigger();
