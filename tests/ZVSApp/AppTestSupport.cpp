@@ -409,40 +409,29 @@ std::string WhatHoldsKeys(ZVSApplication& application)
 
 namespace
 {
-// Whether the quit command ran since the watch began: its action reports each run.
-class QuitWatch : public QObject
-{
-public:
-    explicit QuitWatch(ZVSApplication& application) : QObject(&application)
-    {
-        if (GUT_Action* const quit = application.GetAccelerators().GetAction(QStringLiteral("appQuit")))
-            connect(quit, &GUT_Action::activated, this, [this] { m_ran = true; });
-    }
-    bool Ran() const { return m_ran; }
-
-private:
-    bool m_ran = false;
-};
-
 void PressCtrlQ(ZVSApplication& application, QPointer<QWidget> const& window)
 {
     if (!window)
         return;
-    QPointer<QuitWatch> const watch(new QuitWatch(application));
+    // Whether the quit command ran: its action reports each run.
+    auto const ran = std::make_shared<bool>(false);
+    QMetaObject::Connection reported;
+    if (GUT_Action* const quit = application.GetAccelerators().GetAction(QStringLiteral("appQuit")))
+        reported = QObject::connect(quit, &GUT_Action::activated, [ran] { *ran = true; });
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
     // A command the key set going later, or a question it brought up, is given its turn first. A run that
     // then hangs says what kept the program from quitting: the key lost, or the quit given up with the
     // project still open (a question to save answered Cancel).
     QTimer::singleShot(0, &application,
-                       [&application, window, watch]
+                       [&application, window, ran, reported]
                        {
-                           if (watch && window && !QApplication::activeModalWidget() &&
-                               (!watch->Ran() || application.GetWorkingDoc()))
+                           QObject::disconnect(reported);
+                           if (window && !QApplication::activeModalWidget() &&
+                               (!*ran || application.GetWorkingDoc()))
                                LiveMark(std::string("quitting: ") +
-                                        (watch->Ran() ? "the quit command ran and the project stayed open; "
-                                                      : "Ctrl+Q reached no command; ") +
+                                        (*ran ? "the quit command ran and the project stayed open; "
+                                              : "Ctrl+Q reached no command; ") +
                                         WhatHoldsKeys(application));
-                           delete watch;
                        });
 }
 } // namespace

@@ -70,6 +70,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -223,15 +224,11 @@ class Walker
 {
 public:
     Walker(ZVSApplication& application, test_support::ZvsXInput& input, Seen& seen)
-        : m_application(application), m_input(input), m_seen(seen), m_closer(new Closer(&application))
+        : m_application(application), m_input(input), m_seen(seen),
+          m_closer(std::make_unique<Closer>(nullptr))
     {
         m_ids = ActionIds(application);
     }
-    // The closer goes with the walk: it cancels any dialog that comes up, and the question to save that the
-    // quit after the walk asks is the test's to answer.
-    ~Walker() { delete m_closer; }
-    Walker(Walker const&) = delete;
-    Walker& operator=(Walker const&) = delete;
 
     // The walk works in the project it started in: an item that replaced it ends the walk, and says so.
     bool SameProject(Walk const& walk)
@@ -774,7 +771,9 @@ private:
     ZVSApplication& m_application;
     test_support::ZvsXInput& m_input;
     Seen& m_seen;
-    Closer* m_closer;
+    // It goes with the walk: it cancels any dialog that comes up, and the question to save that the quit
+    // after the walk asks is the test's to answer.
+    std::unique_ptr<Closer> m_closer;
     std::map<QAction*, QString> m_ids;
     CAnimationSetObj* m_project = nullptr;
     std::string m_last;

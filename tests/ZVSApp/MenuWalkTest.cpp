@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -168,7 +169,7 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                      for (QAction* const top : application.GetMenuBar()->actions())
                          if (QMenu* const menu = top->menu())
                              Collect(menu, Plain(top->text()), items, repeated, ids);
-                     auto* const closer = new Closer(&application);
+                     auto closer = std::make_unique<Closer>(nullptr);
                      bool opened_whats_this = false;
                      // Each reset item finds something to reset: the step before it changes the view.
                      std::map<QString, QString> const preparations = {
@@ -362,7 +363,7 @@ TEST(MenuWalk, EveryEnabledItemDoesWhatItSaysOrIsListedAndNoMenuRepeatsAText)
                      }
                      // The closer goes with the walk: it cancels any dialog that comes up, and the question
                      // to save that the quit asks is the test's to answer.
-                     delete closer;
+                     closer.reset();
                      FocusSniffer::s_focusWidget = nullptr;
                      When([] { return QApplication::activeModalWidget() == nullptr; },
                           [&application]
