@@ -89,6 +89,7 @@ Reason const kNoVisibleChange[] = {
     {"resetCanvasCenter",        "the views are centred already: nothing in the walk pans them"},
     {"resetCanvasTransform",     "resets the view under use, whose transform the walk finds unchanged on this platform"},
     {"ipStop",                   "stops a playback the walk has not started"},
+    {"interactivePlaybackStop",  "stops a playback the walk has not started"},
     {"ipCurrentFPS",             "plays at the scene's rate, which is the rate already in use"},
     {"grabberTool",              "chooses the hand in both tool managers; the current manager keeps the tool it shows"},
     {"globalPrevFrame",          "the walk stands on the first frame"},

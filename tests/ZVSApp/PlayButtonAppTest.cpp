@@ -1,6 +1,9 @@
 // The tool bar's play button through the whole window: it shows Play's icon on a new project, after the loop
 // is switched on from the Playback menu, while the scene plays and after it stops; never the flip loop's,
-// which shares the button.
+// which shares the button. Then the Playback menu's Interactive Playback, enabled with the project open,
+// plays the scene: the camera view as the X server shows it goes from one frame's drawing to the other's, and
+// the status bar shows the measured frame rate; its Stop Interactive Playback, enabled too, stops it and
+// hides the rate again.
 #include "AS_CellIteratorObservable.h"
 #include "AppTestSupport.h"
 #include "CInteractivePlaybackControl.h"
@@ -15,21 +18,27 @@
 #include "WUI_DocumentInterface.h"
 #include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
+#include "ZVS_StatusBar.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +108,10 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
     { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
     std::size_t stepsBefore = 0;
     auto const undoCount = [&] { return Project(*program)->GetUndoRedoManager()->GetUndoCount(); };
+    std::pair<bool, bool> interactiveEnabled{false, false};
+    std::map<int, QImage> pictures;
+    std::map<int, int> samples;
+    bool rateShownWhilePlaying = false;
     auto const playing = [&]
     {
         CInteractivePlaybackControl* const playback = program->GetInteractivePlaybackControl();
@@ -192,6 +205,61 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
          [&]
          {
              look("after Stop");
+             input.Click(MenuTitleAt(*program, QStringLiteral("&Playback")));
+         });
+    // Playback > Interactive Playback, then Stop Interactive Playback, each from the menu as a user picks it.
+    auto const frameRateShown = [&]
+    {
+        ZVS_StatusBar* const items = program->GetStatusBarItems();
+        return items && !items->GetFrameRateLabel()->isHidden() &&
+               items->GetFrameRateLabel()->text().startsWith(QStringLiteral("Frame Rate:"));
+    };
+    auto const shot = [&]
+    {
+        QWidget* const view = canvas();
+        QPoint const origin = view->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, origin.x(), origin.y(), view->width(), view->height())
+            .toImage();
+    };
+    auto const grabber = std::make_shared<QTimer>();
+    step(
+        "playback menu with the project open",
+        [] { return PopupItem(QStringLiteral("Interactive Playback")) != nullptr; },
+        [&, grabber]
+        {
+            QAction* const start = PopupItem(QStringLiteral("Interactive Playback"));
+            QAction* const stop = PopupItem(QStringLiteral("Stop Interactive Playback"));
+            interactiveEnabled = {start->isEnabled(), stop && stop->isEnabled()};
+            input.Click(PopupItemAt(start));
+            // What the camera view shows, taken from the screen while it plays, with the frame it was at.
+            grabber->setInterval(20);
+            QObject::connect(grabber.get(), &QTimer::timeout,
+                             [&]
+                             {
+                                 if (!playing())
+                                     return;
+                                 int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
+                                 QImage const picture = shot();
+                                 // The latest of each frame: the view has drawn it by then.
+                                 pictures[frame] = picture;
+                                 ++samples[frame];
+                                 rateShownWhilePlaying = rateShownWhilePlaying || frameRateShown();
+                             });
+            grabber->start();
+        });
+    step(
+        "interactive playback plays both frames",
+        [&] { return playing() && frameRateShown() && samples[0] >= 5 && samples[1] >= 5; },
+        [&] { input.Click(MenuTitleAt(*program, QStringLiteral("&Playback"))); });
+    step(
+        "playback menu while it plays",
+        [] { return PopupItem(QStringLiteral("Stop Interactive Playback")) != nullptr; },
+        [&] { input.Click(PopupItemAt(PopupItem(QStringLiteral("Stop Interactive Playback")))); });
+    step("interactive playback stopped", Held([&] { return idle() && !playing() && !frameRateShown(); }, 300),
+         [&, grabber]
+         {
+             grabber->stop();
              AnswerSaveQuestion(asked);
              PressQuit(*program);
          });
@@ -223,6 +291,12 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
         EXPECT_EQ(DifferingPixels(shown, play, 8), 0) << "the button shows Play's icon " << when;
         EXPECT_NE(DifferingPixels(shown, flipLoop, 8), 0) << "the button shows the flip loop's icon " << when;
     }
+    EXPECT_TRUE(interactiveEnabled.first) << "Interactive Playback is enabled with a project";
+    EXPECT_TRUE(interactiveEnabled.second) << "Stop Interactive Playback is enabled with a project";
+    EXPECT_TRUE(rateShownWhilePlaying);
+    // The camera view showed each frame's own rectangle: the two pictures differ.
+    ASSERT_TRUE(pictures.count(0) && pictures.count(1));
+    EXPECT_GT(DifferingPixels(pictures[0], pictures[1], 8), 100);
 }
 
 TEST(PlayButton, ShowsPlayAfterLoopPlayAndStopOnTheDisplay)

@@ -516,9 +516,8 @@ public slots:
     void OnPlayForward();
     void OnPlayStop();
     void OnStopPlayback();
-    // What the playback tells the application when it starts and stops. Chosen from a menu they would hide
-    // the status bar's messages with nothing playing, so their items are shown disabled: the Playback menu's
-    // Play and Stop start and stop the playback, which then calls these.
+    // Interactive Playback and Stop Interactive Playback of the Playback menu: the scene plays in the views
+    // (or stops), and the timeline's title and sound, the drawing and camera tools and the status bar follow.
     void OnInteractivePlaybackStart();
     void OnInteractivePlaybackStop();
     void OnUpdateInteractivePlaybackStart(GUT_CmdUI* cmdUI);
@@ -570,6 +569,10 @@ private:
     void RestoreWhatsThisFocus();
     // Takes down what OnNewDocument built, when the document closes.
     void CloseEditors();
+    // What a start or a stop of the interactive playback changes around the views, however it came: the
+    // timeline's title and sound, the tools of the drawing and camera views, and the status bar, which shows
+    // the frame rate in place of its two short messages while the scene plays.
+    void InteractivePlaybackChanged(bool started);
     void GivePopupMenus(CDrawingView& drawing, CMainSceneView& camera);
     void HideStartPage();
     // The quit shortcut pressed over the start page: the page goes and the program quits.

@@ -77,37 +77,12 @@ struct MainApplication::Editors : public CInteractivePlaybackHost
     explicit Editors(MainApplication& application) : m_application(application) {}
 
     // The tools stop or resume their editing; the application's titles and status bar follow.
-    void OnInteractivePlaybackStart() override
-    {
-        for (DT_ToolManager* const tools : ToolManagers())
-            tools->OnInteractivePlaybackStart();
-        m_application.OnInteractivePlaybackStart();
-    }
-    void OnInteractivePlaybackStop() override
-    {
-        for (DT_ToolManager* const tools : ToolManagers())
-            tools->OnInteractivePlaybackStop();
-        m_application.OnInteractivePlaybackStop();
-    }
+    void OnInteractivePlaybackStart() override { m_application.InteractivePlaybackChanged(true); }
+    void OnInteractivePlaybackStop() override { m_application.InteractivePlaybackChanged(false); }
     CAnimationSetObj* GetPlaybackProject() const override
     {
         WUI_DocumentInterface* const document = m_application.GetWorkingDoc();
         return document ? document->GetAnimationSet() : nullptr;
-    }
-    std::vector<DT_ToolManager*> ToolManagers() const
-    {
-        std::vector<DT_ToolManager*> managers;
-        if (m_drawing)
-        {
-            if (DT_ToolManager* const tools = m_drawing->GetDrawingToolManager())
-                managers.push_back(tools);
-        }
-        if (m_camera)
-        {
-            if (DT_ToolManager* const tools = m_camera->GetScenePlanningToolManager())
-                managers.push_back(tools);
-        }
-        return managers;
     }
     ZVSEditorEnvironment* EnvironmentOf(int editorId) const
     {

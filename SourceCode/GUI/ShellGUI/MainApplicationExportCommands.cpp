@@ -1,5 +1,6 @@
 // The application's export, print and preview commands, over the product's export services.
 #include "CInteractivePlaybackControl.h"
+#include "DT_DrawingToolManager.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
@@ -195,40 +196,59 @@ void MainApplication::OnInteractivePlaybackStart()
 {
     if (!GetWorkingDoc())
         return;
-    ZVS_TimelinePlaybackChanged(*this, true);
-    UpdateTimelineTitle();
-    if (ZVS_StatusBar* items = GetStatusBarItems())
-    {
-        items->GetFirstShortLabel()->hide();
-        items->GetSecondShortLabel()->hide();
-        items->GetFrameRateLabel()->show();
-    }
+    // The playback tells of its start itself (InteractivePlaybackChanged); once it plays, nothing more.
+    CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl();
+    if (playback && !playback->IsPlaying())
+        playback->OnPlay();
 }
 
 void MainApplication::OnInteractivePlaybackStop()
 {
     if (!GetWorkingDoc())
         return;
-    ZVS_TimelinePlaybackChanged(*this, false);
+    // The playback tells of its stop itself; with nothing playing, the views and the status bar are put as
+    // they are then.
+    CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl();
+    if (playback && playback->IsPlaying())
+        playback->OnStop();
+    else
+        InteractivePlaybackChanged(false);
+}
+
+void MainApplication::InteractivePlaybackChanged(bool started)
+{
+    if (!GetWorkingDoc())
+        return;
     UpdateTimelineTitle();
+    ZVS_TimelinePlaybackChanged(*this, started);
+    for (DT_ToolManager* const tools :
+         {static_cast<DT_ToolManager*>(GetDrawingToolManager()), GetScenePlanningToolManager()})
+    {
+        if (!tools)
+            continue;
+        if (started)
+            tools->OnInteractivePlaybackStart();
+        else
+            tools->OnInteractivePlaybackStop();
+    }
     if (ZVS_StatusBar* items = GetStatusBarItems())
     {
-        items->GetFirstShortLabel()->show();
-        items->GetSecondShortLabel()->show();
-        items->GetFrameRateLabel()->hide();
+        items->GetFirstShortLabel()->setVisible(!started);
+        items->GetSecondShortLabel()->setVisible(!started);
+        items->GetFrameRateLabel()->setVisible(started);
     }
 }
 
 void MainApplication::OnUpdateInteractivePlaybackStart(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
-        cmdUI->SetEnabled(false);
+        cmdUI->SetEnabled(GetWorkingDoc() != nullptr);
 }
 
 void MainApplication::OnUpdateInteractivePlaybackStop(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
-        cmdUI->SetEnabled(false);
+        cmdUI->SetEnabled(GetWorkingDoc() != nullptr);
 }
 
 void MainApplication::OnUpdatePlayMovie(GUT_CmdUI* cmdUI)
