@@ -51,11 +51,12 @@ TEST(TL_VelmarTimeline, TheWindowShowsBothViewsOfTheScenesLevels)
     Scene::SetCells(*timeline.scene.levels[0], "A A B");
     timeline.Open();
     EXPECT_EQ(timeline.window->objectName(), QStringLiteral("timeline"));
-    // The third pane, the extra tracks view, waits hidden for the split button.
+    // The middle pane, the extra tracks view between the layers and the tracks, waits hidden for the split
+    // button.
     ASSERT_EQ(timeline.window->GetSplitter()->count(), 3);
     EXPECT_EQ(timeline.window->GetSplitter()->widget(0), timeline.window->GetLayersView().GetWidget());
-    EXPECT_EQ(timeline.window->GetSplitter()->widget(1), timeline.window->GetTracksView().GetWidget());
-    EXPECT_EQ(timeline.window->GetSplitter()->widget(2), timeline.window->GetExtraTracksView().GetWidget());
+    EXPECT_EQ(timeline.window->GetSplitter()->widget(1), timeline.window->GetExtraTracksView().GetWidget());
+    EXPECT_EQ(timeline.window->GetSplitter()->widget(2), timeline.window->GetTracksView().GetWidget());
     EXPECT_TRUE(timeline.window->GetExtraTracksView().GetWidget()->isHidden());
     EXPECT_EQ(timeline.window->GetLayerList().GetNumberOfLayers(), 2);
     EXPECT_EQ(timeline.window->GetLayerList().GetLayersView(), &timeline.window->GetLayersView());

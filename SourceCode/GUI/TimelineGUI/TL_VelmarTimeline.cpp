@@ -20,14 +20,18 @@ TL_VelmarTimeline::TL_VelmarTimeline(QWidget* parent) : QMainWindow(parent)
     m_layersView = std::make_unique<TL_LayersView>(m_splitter);
     m_tracksView = std::make_unique<TL_TracksView>(m_splitter, true);
     m_extraTracksView = std::make_unique<TL_TracksView>(m_splitter, false);
+    // From left to right: the layers, the extra tracks view that the split button shows, the tracks.
     m_splitter->addWidget(m_layersView->GetWidget());
-    m_splitter->addWidget(m_tracksView->GetWidget());
     m_splitter->addWidget(m_extraTracksView->GetWidget());
+    m_splitter->addWidget(m_tracksView->GetWidget());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 1);
+    // A size of nothing read back for a pane (the layouts kept before the extra view sat in the middle
+    // give the tracks the hidden view's 0) leaves the pane at its smallest rather than folded away.
+    m_splitter->setChildrenCollapsible(false);
     m_extraTracksView->GetWidget()->hide();
-    m_splitter->setSizes({220, 600});
+    m_splitter->setSizes({220, 0, 600});
     setCentralWidget(m_splitter);
     setMinimumSize(200, 80);
 
