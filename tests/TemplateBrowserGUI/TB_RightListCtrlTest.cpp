@@ -30,9 +30,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -966,6 +968,13 @@ TEST_F(ListTest, ThePropertiesWindowListsEveryElementOfATemplateWithItsFrames)
     TB_PropertyDialog* const dialog = m_list->GetPropertyDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->Details(), nullptr);
+    // Two columns, the element's type and its frames, under their headers; no row numbers.
+    QTableWidget const* const table = dialog->Details();
+    ASSERT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("Element Type"));
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("Frames"));
+    EXPECT_TRUE(table->verticalHeader()->isHidden());
+    EXPECT_EQ(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
 
     AddTemplate(m_root, QStringLiteral("Walk"), 5);
     AddTwoLevelTemplate(m_root, QStringLiteral("Pair"), QColor(200, 30, 30));
@@ -989,9 +998,13 @@ TEST_F(ListTest, ThePropertiesWindowListsEveryElementOfATemplateWithItsFrames)
         }
         m_list->setCurrentItem(item);
         m_list->OnTbContextProperties();
-        QTreeWidget const* const table = dialog->Details();
-        for (int row = 0; row < table->topLevelItemCount(); ++row)
-            rows.emplace_back(table->topLevelItem(row)->text(0), table->topLevelItem(row)->text(1).toInt());
+        QTableWidget const* const table = dialog->Details();
+        for (int row = 0; row < table->rowCount(); ++row)
+        {
+            rows.emplace_back(table->item(row, 0)->text(), table->item(row, 1)->text().toInt());
+            // Each row half as high as the table's rows are made.
+            EXPECT_EQ(table->rowHeight(row), table->verticalHeader()->defaultSectionSize() / 2) << row;
+        }
         return rows;
     };
     using Rows = std::vector<std::pair<QString, int>>;

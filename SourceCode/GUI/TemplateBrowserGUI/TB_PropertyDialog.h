@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 class QLabel;
-class QTreeWidget;
+class QTableWidget;
 
 class TB_PropertyDialog : public QDialog
 {
@@ -22,12 +22,15 @@ public:
 
     explicit TB_PropertyDialog(QWidget* parent);
     void Fill(Fields const& fields, QPixmap const& picture);
+    // The element table: a row an element, its type and its frames, each row half the table's usual height.
+    void ClearDetailsTable();
+    void AddDetailElement(QString const& elementType, int frames);
     QString Text(char const* objectName) const;
-    QTreeWidget* Details() const { return m_details; }
+    QTableWidget* Details() const { return m_details; }
     QPixmap Picture() const;
 
 private:
     QWidget* m_form = nullptr;
-    QTreeWidget* m_details = nullptr;
+    QTableWidget* m_details = nullptr;
     QLabel* m_picture = nullptr;
 };
