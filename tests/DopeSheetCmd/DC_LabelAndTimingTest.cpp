@@ -125,14 +125,16 @@ TEST(DC_ReLabelCellCommand, AMediaLinkColumnTakesAMediaNameAndMakesNoDrawing)
     struct Case
     {
         char const* name;
-        // The relabel names the clip's media (its first frame), the typed text, or nothing.
+        // The relabel names the clip's media (its first frame), by its record or its typed name, or nothing.
         bool withMedia;
         char const* text;
         char const* after;
     } const cases[] = {
         {"the clip's media", true, "Walk", "1 2 1 1 5 6"},
         {"an empty name", false, "", "1 2 . . 5 6"},
-        // Typed text names no media: the cells stay as they are.
+        // Typed text naming the column's media (letter case aside) shows its first frame; typed text that
+        // names no media of the column leaves the cells as they are.
+        {"the typed name of the clip's media", false, "wALK", "1 2 1 1 5 6"},
         {"a typed name", false, "X", "1 2 3 4 5 6"},
     };
     for (Case const& c : cases)

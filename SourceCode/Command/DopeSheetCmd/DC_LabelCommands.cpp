@@ -7,6 +7,8 @@
 #include "DC_DrawingBankStep.h"
 #include "DC_DrawingSelection.h"
 
+#include <list>
+
 DC_ReplaceCellsCommand::DC_ReplaceCellsCommand(CAnimationSetObj* project, bool notify,
                                                AS_CellIterator const& iterator, DD_DropMode dropMode,
                                                AS_DopeSheetId const& sceneId)
@@ -123,6 +125,21 @@ DopeSheetDrawingId FindOrMake(AS_NamedCellLevelInterface& level, UT_String const
     return id;
 }
 
+// A name that carries no media, given to a column of linked media: the media of the column of that name
+// (letter case aside), shown from its first frame; the name as it is when the column links no such media,
+// which then leaves the cells as they are.
+AS_MediaName NameOfColumnMedia(AS_NamedCellLevelInterface const& level, AS_MediaName const& name)
+{
+    if (name.m_media || name.m_parts.empty() || name.m_parts.front().empty())
+        return name;
+    std::list<AS_MediaName> column;
+    level.GetNameCol(column);
+    for (AS_MediaName const& media : column)
+        if (media.m_media && media.m_name.compare_nocase(name.m_parts.front()) == 0)
+            return media;
+    return name;
+}
+
 } // namespace
 
 // --- DC_ReLabelCellCommand ---
@@ -170,6 +187,7 @@ UT_Command* DC_ReLabelCellCommand::Execute()
     DC_ReplaceCellsCommand* inverse = ReplaceInverse(GetProject(), IsNotify(), cells, GetSceneId());
 
     UT_String const name = m_name.m_parts.empty() ? UT_String() : m_name.m_parts.front();
+    AS_MediaName const cellName = level->CanCreateDrawing() ? m_name : NameOfColumnMedia(*level, m_name);
     DD_DropMode blank;
     blank.m_reverseMode = 1;
     blank.m_velocity = false;
@@ -183,7 +201,7 @@ UT_Command* DC_ReLabelCellCommand::Execute()
         if (name.empty())
             level->DeleteCells(f, 1, blank);
         else if (!level->CanCreateDrawing())
-            level->SetCellName(m_name, 0, f, 1);
+            level->SetCellName(cellName, 0, f, 1);
         else
         {
             DopeSheetDrawingId const id = FindOrMake(*level, name, cells, made);

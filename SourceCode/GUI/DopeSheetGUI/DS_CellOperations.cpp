@@ -215,7 +215,14 @@ void DS_DopeSheetViewImpl::RenameCell(UT_String const& name, bool renameExposure
     }
     AS_DopeSheetCellIterator const copy(AS_GlobalCellIteratorObservable);
     AS_DopeSheetDrawingObj* const drawing = copy.GetDrawing();
-    UT_String const old = drawing ? drawing->GetNameSuffix() : UT_String();
+    UT_String old = drawing ? drawing->GetNameSuffix() : UT_String();
+    // A clip's cell is named by the media it shows: its editor, returned as it is, changes nothing.
+    if (auto* const clip = dynamic_cast<AS_MediaLinkLevelObj*>(level); clip && !drawing)
+    {
+        AS_MediaName shown;
+        clip->GetCellName(frame, shown);
+        old = shown.m_name;
+    }
     if (name.empty() && !old.empty())
         return;
     if (copy.GetCurrentLevelIdx(kGroup).m_index == -1)

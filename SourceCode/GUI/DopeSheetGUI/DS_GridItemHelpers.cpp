@@ -46,6 +46,17 @@ void DS_GridItemMediaHelperImpl::PaintLevel(QPainter* painter, QRect const& rect
         m_item->PaintMediaLevel(painter, rect, media, frame);
 }
 
+QWidget* DS_GridItemMediaHelperImpl::CreateEditor(QWidget* parent, AS_DopeSheetLevelObj const* level,
+                                                  int frame)
+{
+    auto const* const media = dynamic_cast<AS_MediaLinkLevelObj const*>(level);
+    if (!media)
+        return nullptr;
+    AS_MediaName name;
+    media->GetCellName(frame, name);
+    return m_item->CreateLineEditor(parent, name.m_name.ToQString());
+}
+
 QMenu* DS_GridItemMediaHelperImpl::ShowContextMenu(AS_DopeSheetLevelObj const*, int, QList<QAction*> const&)
 {
     return m_item->GetMediaMenu();

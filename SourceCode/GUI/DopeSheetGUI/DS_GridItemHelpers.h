@@ -70,6 +70,9 @@ public:
     using DS_GridItemElementHelperImpl::DS_GridItemElementHelperImpl;
     void PaintLevel(QPainter* painter, QRect const& rect, AS_DopeSheetLevelObj const* level,
                     int frame) override;
+    // The name of the media the cell shows (empty for a cell without media): typed over, the name of
+    // another media of the column shows that media there.
+    QWidget* CreateEditor(QWidget* parent, AS_DopeSheetLevelObj const* level, int frame) override;
     QMenu* ShowContextMenu(AS_DopeSheetLevelObj const* level, int frame,
                            QList<QAction*> const& extra) override;
 };
