@@ -1,7 +1,9 @@
 // Every command of the running program reaches a handler or is shown disabled: each action of the resource
 // folder, and each entry of its menu and tool-bar files, has a command registered by its id or its slot on
 // some object of the program's chain of command, unless it is listed below with the reason the program
-// shows it disabled wherever the focus is; and every registered command is an action of the resources.
+// shows it disabled wherever the focus is; and every registered command is an action of the resources. Read
+// from the resource files alone, before any program runs: every action a menu or tool bar names is defined,
+// and no two actions share a key.
 #include "AppTestSupport.h"
 #include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QKeySequence>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
@@ -47,8 +50,6 @@ Pending const kPending[] = {
     {"inkTool",                "OnInkTool()",            "the drawing tools have no ink tool: the paint tools colour lines and zones"},
     {"dopesheetCaptureDevice", "OnFileCaptureDevice()",  "the exposure sheet has no capture of its own: image capture opens from its menu command"},
     {"skeletonTool",           "OnSkeletonTool()",       "the camera view's tools have no skeleton tool: bones are drawn with the bone tools"},
-    {"interactivePlaybackStart", "OnInteractivePlaybackStart()", "the notice the playback gives when it starts: the Playback menu's Play starts it"},
-    {"interactivePlaybackStop",  "OnInteractivePlaybackStop()",  "the notice the playback gives when it stops: the Playback menu's Stop stops it"},
 };
 // clang-format on
 
@@ -102,6 +103,72 @@ std::vector<Entry> MenuAndToolBarEntries()
         CollectEntries(document.documentElement(), QString::fromLatin1(name), entries);
     }
     return entries;
+}
+
+// The actions of the action file, with the mode that defines each and its key as written ("" for none).
+struct Defined
+{
+    QString mode;
+    QString id;
+    QString accel;
+};
+
+std::vector<Defined> DefinedActions()
+{
+    std::vector<Defined> actions;
+    QFile file(RM_CoreResource::RM_GetResourcePath(UT_String("actions.xml")).ToQString());
+    QDomDocument document;
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && document.setContent(&file)) << "actions.xml";
+    for (QDomElement mode = document.documentElement().firstChildElement(QStringLiteral("mode"));
+         !mode.isNull(); mode = mode.nextSiblingElement(QStringLiteral("mode")))
+    {
+        QDomNodeList const nodes = mode.elementsByTagName(QStringLiteral("action"));
+        for (int i = 0; i < nodes.count(); ++i)
+        {
+            QDomElement const action = nodes.at(i).toElement();
+            if (!RM_GuiResource::RM_IsOnValidPlatform(action) || !RM_GuiResource::RM_IsValidProduct(action))
+                continue;
+            actions.push_back({mode.attribute(QStringLiteral("id")), action.attribute(QStringLiteral("id")),
+                               action.attribute(QStringLiteral("accel"))});
+        }
+    }
+    return actions;
+}
+
+// The menu and tool-bar entries naming an action the action file does not define, one line each.
+std::vector<std::string> UndefinedEntries()
+{
+    std::set<QString> defined;
+    for (Defined const& action : DefinedActions())
+        defined.insert(action.id);
+    std::vector<std::string> missing;
+    for (Entry const& entry : MenuAndToolBarEntries())
+        if (!entry.action.isEmpty() && !defined.count(entry.action))
+            missing.push_back((entry.file + QStringLiteral(" names ") + entry.action).toStdString());
+    return missing;
+}
+
+// The keys that more than one action has, one line each: the key and the actions that have it. The program
+// finds the action of a pressed key among all its actions, whichever view has the focus and whatever mode
+// defines the action, so that of two actions sharing a key one is never reached by it.
+std::vector<std::string> SharedKeys(std::vector<Defined> const& actions)
+{
+    std::map<QString, std::vector<QString>> byKey;
+    for (Defined const& action : actions)
+        if (!action.accel.isEmpty())
+            byKey[QKeySequence(action.accel, QKeySequence::PortableText).toString(QKeySequence::PortableText)]
+                .push_back(action.id + QStringLiteral(" (") + action.mode + QLatin1Char(')'));
+    std::vector<std::string> shared;
+    for (auto const& [key, ids] : byKey)
+    {
+        if (ids.size() < 2)
+            continue;
+        std::string line = key.toStdString() + ":";
+        for (QString const& id : ids)
+            line += " " + id.toStdString();
+        shared.push_back(line);
+    }
+    return shared;
 }
 
 // Where the chain of command may start: nowhere (no focus), or at any widget of the program.
@@ -239,9 +306,41 @@ std::string Lines(std::vector<std::string> const& items)
 }
 } // namespace
 
+TEST(Actions, EveryActionAMenuOrToolBarNamesIsDefined)
+{
+    AppSandbox const sandbox; // the program's resource folder
+    std::vector<std::string> const missing = UndefinedEntries();
+    EXPECT_TRUE(missing.empty()) << "actions named but not in actions.xml:" << Lines(missing);
+}
+
+TEST(Actions, NoTwoActionsShareAKey)
+{
+    AppSandbox const sandbox;
+    std::vector<Defined> const actions = DefinedActions();
+    EXPECT_GT(actions.size(), 150u);
+    std::vector<std::string> const shared = SharedKeys(actions);
+    EXPECT_TRUE(shared.empty()) << "keys of more than one action:" << Lines(shared);
+
+    // A new tool given the Ellipse Tool's key is told with both names, however the key is written and
+    // whichever mode defines it.
+    for (auto const& [mode, key] :
+         {std::pair{"drawing-mode", "C"}, {"sceneplanning-mode", "c"}, {"global", "C"}})
+    {
+        std::vector<Defined> more = actions;
+        more.push_back({QString::fromLatin1(mode), QStringLiteral("stampTool"), QString::fromLatin1(key)});
+        std::vector<std::string> const told = SharedKeys(more);
+        ASSERT_EQ(told.size(), 1u) << mode;
+        EXPECT_NE(told[0].find("ellipseTool"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("stampTool"), std::string::npos) << told[0];
+    }
+}
+
 TEST(Actions, EveryCommandReachesAHandlerOrIsPendingAndDisabled)
 {
     AppSandbox sandbox;
+    // A menu naming an action that is not defined stops the program's start-up: told here at once.
+    std::vector<std::string> const missing = UndefinedEntries();
+    ASSERT_TRUE(missing.empty()) << "actions named but not in actions.xml:" << Lines(missing);
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
     Findings findings;
     bool inspected = false;
@@ -249,6 +348,8 @@ TEST(Actions, EveryCommandReachesAHandlerOrIsPendingAndDisabled)
         RunProgram({},
                    [&](ZVSApplication& application)
                    {
+                       GiveUpAfter(application, kRunGiveUpMs,
+                                   [] { LiveMark("Actions: no document came up to inspect"); });
                        When([&application] { return application.GetWorkingDoc() != nullptr; },
                             [&]
                             {
