@@ -60,9 +60,13 @@ public:
     }
 };
 
+// The example's number: far past the program's tools, which are numbered from 1 up, so that a tool a newcomer
+// adds with the recipe's next number is never the example's (whose row the tear-down takes out).
+constexpr int kStampToolId = 900;
+
 void DT_RegisterStampTool()
 {
-    DT_AddTool({.id = 27,
+    DT_AddTool({.id = kStampToolId,
                 .action = "stampTool",
                 .slot = "OnStampTool()",
                 .icon = "icons/stamp_tool.png",
@@ -110,6 +114,13 @@ class GuideExamplesTest : public DrawToolTest
 protected:
     void SetUp() override
     {
+        // The program's own tools and commands first, to see that none has the examples' number or action.
+        DT_RegisterToolsAndCommands();
+        ASSERT_EQ(DT_FindToolRow(kStampToolId), nullptr) << "a tool of the program has the example's number";
+        ASSERT_EQ(DT_ToolForAction("stampTool"), 0) << "a tool of the program has the example's action";
+        ASSERT_EQ(GUT_CommandRegistry::Find("drawingClear"), nullptr)
+            << "the program has the example command";
+        m_examples = true;
         // As the program's start-up would with the examples listed in DT_RegisterToolsAndCommands: the
         // tools, then the commands, before the manager is made.
         DT_RegisterStampTool();
@@ -120,11 +131,15 @@ protected:
     void TearDown() override
     {
         DrawToolTest::TearDown();
-        // The examples are not the program's: the other tests see the program's registries.
-        DT_RemoveTool(27);
+        // The examples are not the program's: the other tests see the program's registries. Only what the
+        // examples added goes.
+        if (!m_examples)
+            return;
+        DT_RemoveTool(kStampToolId);
         GUT_CommandRegistry::Remove("stampTool");
         GUT_CommandRegistry::Remove("drawingClear");
     }
+    bool m_examples = false;
     static GUT_Command const& Command(char const* action) { return *GUT_CommandRegistry::Find(action); }
 };
 
@@ -133,17 +148,17 @@ TEST_F(GuideExamplesTest, TheStampToolIsSelectedByItsActionCyclesWithTheShapesAn
     GR_VectorDrawingObj* const drawing = MakeDrawing(0);
     ASSERT_NE(drawing, nullptr);
     ASSERT_NE(GUT_CommandRegistry::Find("stampTool"), nullptr);
-    ASSERT_NE(tools->GetTool(Manager::eVectorKind, 27), nullptr);
+    ASSERT_NE(tools->GetTool(Manager::eVectorKind, kStampToolId), nullptr);
     EXPECT_FALSE(GUT_CommandRegistry::Validate(Command("stampTool")).m_check);
 
     // The brush cycle key reaches it after the line.
     tools->SelectTool(DT_DrawingToolManager::eLineTool);
     Command("cycleBrush").run();
-    EXPECT_EQ(tools->GetDrawingToolID(), 27);
+    EXPECT_EQ(tools->GetDrawingToolID(), kStampToolId);
 
     tools->SelectTool(DT_DrawingToolManager::eBrushTool);
     Command("stampTool").run();
-    ASSERT_EQ(tools->GetDrawingToolID(), 27);
+    ASSERT_EQ(tools->GetDrawingToolID(), kStampToolId);
     GUT_CmdUI const state = GUT_CommandRegistry::Validate(Command("stampTool"));
     EXPECT_TRUE(state.m_enabled && state.m_check);
 
