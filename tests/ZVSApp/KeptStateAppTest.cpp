@@ -300,8 +300,16 @@ TEST(KeptStateOnTheDisplay, TheArrangementTheLightTableAndTheOnionSkinAreThereAf
                  [&]
                  {
                      stage = "right dragged";
-                     // The timeline's splitter handle, dragged 90 pixels right: a wider layer list.
-                     QSplitterHandle* const handle = TimelineSplitter(application)->handle(1);
+                     // The timeline's splitter handle after the layer list (the extra tracks view beside it
+                     // is hidden, and its handle with it), dragged 90 pixels right: a wider layer list.
+                     QSplitter* const splitter = TimelineSplitter(application);
+                     QSplitterHandle* handle = splitter->handle(1);
+                     for (int i = 1; i < splitter->count(); ++i)
+                         if (!splitter->widget(i)->isHidden())
+                         {
+                             handle = splitter->handle(i);
+                             break;
+                         }
                      QPoint const from = handle->mapToGlobal(handle->rect().center());
                      input.Drag(from, from + QPoint(90, 0), 12);
                  }},

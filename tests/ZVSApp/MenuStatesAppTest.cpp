@@ -115,6 +115,7 @@ struct Reason
 Reason const kNoVisibleChange[] = {
     {"*", "jpgExport",            "exports the frame of the drawing view into the scene's folder, asked for by no dialog here"},
     {"*", "ipStop",               "stops a playback the walk has not started"},
+    {"*", "interactivePlaybackStop", "stops a playback the walk has not started"},
     {"*", "ipCurrentFPS",         "plays at the scene's rate, which is the rate already in use"},
     {"*", "globalPrevFrame",      "the walk stands on the first frame; a selection of several cells an item left is reduced to the cell", true},
     {"*", "ipGoToStart",          "the walk stands on the first frame"},

@@ -112,6 +112,7 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
     std::map<int, QImage> pictures;
     std::map<int, int> samples;
     bool rateShownWhilePlaying = false;
+    std::string rateText;
     auto const playing = [&]
     {
         CInteractivePlaybackControl* const playback = program->GetInteractivePlaybackControl();
@@ -157,7 +158,7 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
             stepsBefore = undoCount();
             input.Drag(at(0.30, 0.42), at(0.40, 0.58), 20);
         });
-    // A second frame (.), drawn too: a scene of two frames plays.
+    // A second frame (.), drawn too: a scene of several frames plays.
     step("drawn", Held([&] { return idle() && undoCount() != stepsBefore; }),
          [&] { input.Tap(Qt::Key_Period); });
     step("second frame",
@@ -167,7 +168,17 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
              stepsBefore = undoCount();
              input.Drag(at(0.50, 0.42), at(0.60, 0.58), 20);
          });
+    // And a third: each frame but the last of the range stays on the screen for a whole tick of the playback.
     step("drawn again", Held([&] { return idle() && undoCount() != stepsBefore; }),
+         [&] { input.Tap(Qt::Key_Period); });
+    step("third frame",
+         Held([&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentFrame() == 2; }),
+         [&]
+         {
+             stepsBefore = undoCount();
+             input.Drag(at(0.70, 0.42), at(0.80, 0.58), 20);
+         });
+    step("drawn a third time", Held([&] { return idle() && undoCount() != stepsBefore; }),
          [&] { input.Click(MenuTitleAt(*program, QStringLiteral("&Playback"))); });
     step(
         "playback menu", [] { return PopupItem(QStringLiteral("Loop")) != nullptr; },
@@ -245,6 +256,9 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
                                  pictures[frame] = picture;
                                  ++samples[frame];
                                  rateShownWhilePlaying = rateShownWhilePlaying || frameRateShown();
+                                 if (ZVS_StatusBar* const items = program->GetStatusBarItems())
+                                     rateText = items->GetFrameRateLabel()->text().toStdString() +
+                                                (items->GetFrameRateLabel()->isHidden() ? " (hidden)" : "");
                              });
             grabber->start();
         });
@@ -282,7 +296,8 @@ TEST(PlayButtonOnTheDisplay, ShowsPlayAfterLoopPlayAndStop)
                        journey.Start();
                    });
     ASSERT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
-    ASSERT_TRUE(journey.Done()) << "stopped at " << journey.Stage();
+    ASSERT_TRUE(journey.Done()) << "stopped at " << journey.Stage() << "; frames seen playing: " << samples[0]
+                                << " and " << samples[1] << "; the frame rate's label: " << rateText;
     ASSERT_FALSE(play.isNull());
     ASSERT_NE(play, flipLoop) << "the two icons must tell apart";
     ASSERT_EQ(seen.size(), 4u);

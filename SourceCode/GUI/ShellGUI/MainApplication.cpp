@@ -1,6 +1,8 @@
 #include "MainApplication.h"
+
 #include "UserSettings.h"
 
+#include "CInteractivePlaybackControl.h"
 #include "CUI_ColorPickerCtrl.h"
 #include "CUI_FavoriteColorDlg.h"
 #include "ColorGUIRegistration.h"
@@ -765,6 +767,10 @@ void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& no
 {
     if (!m_workingDoc)
         return;
+    // While the scene plays, each frame it shows brings the measured rate to the status bar.
+    if (CInteractivePlaybackControl const* const playback = GetInteractivePlaybackControl();
+        playback && playback->IsPlaying())
+        RefreshStatusBar();
     switch (notification.m_state)
     {
     case AS_CellIteratorObserverData::eSelectionChanged:

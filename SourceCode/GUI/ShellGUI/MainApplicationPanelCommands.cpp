@@ -1,5 +1,6 @@
 // The application's status bar, its onion-skin and light-table commands and its navigation commands.
 #include "AS_CellIteratorObservable.h"
+#include "CInteractivePlaybackControl.h"
 #include "MainApplication.h"
 #include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
@@ -51,10 +52,18 @@ void MainApplication::ClearStatusBar()
 
 void MainApplication::RefreshStatusBar()
 {
-    // Playback, the bone deformation queue and the library's thumbnails come with their own libraries;
-    // until then none of them is at work.
-    if (m_statusBarItems)
-        m_statusBarItems->Refresh(AS_GlobalCellIteratorObservable, ZVS_StatusBar::Work());
+    if (!m_statusBarItems)
+        return;
+    // The interactive playback tells its measured rate; the bone deformation queue and the library's
+    // thumbnails come with their own libraries, and until then neither is at work.
+    ZVS_StatusBar::Work work;
+    if (CInteractivePlaybackControl const* const playback = GetInteractivePlaybackControl();
+        playback && playback->IsPlaying())
+    {
+        work.playing = true;
+        work.frameRate = playback->GetMeasuredRate();
+    }
+    m_statusBarItems->Refresh(AS_GlobalCellIteratorObservable, work);
 }
 
 void MainApplication::OnShowStatusBar()
