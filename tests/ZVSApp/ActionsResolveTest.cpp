@@ -12,7 +12,9 @@
 #include "MainApplication.h"
 #include "RM_CoreResource.h"
 #include "RM_GuiResource.h"
+#include "TL_VelmarTimeline.h"
 #include "UI_Accelerators.h"
+#include "ZVS_Window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,6 +222,7 @@ struct Findings
     std::vector<std::string> staleRows;      // a row naming no action of the program, or another slot
     std::vector<std::string> badEntries;     // a menu or tool-bar entry naming no action
     std::vector<std::string> strayCommands;  // a registered command naming no action, or another slot
+    std::vector<std::string> missingActions; // an action the program asked for and the action file lacks
     std::size_t actions = 0;
     std::size_t entries = 0;
 };
@@ -228,6 +231,15 @@ Findings Inspect(MainApplication& application)
 {
     Findings findings;
     UI_Accelerators const& registry = application.GetAccelerators();
+    // What the program asked for while it started, before this walk's own look-ups; and the items of the
+    // timeline's row menus, which look their actions up when a menu opens.
+    for (QString const& id : registry.GetMissingActions())
+        findings.missingActions.push_back(id.toStdString());
+    if (auto* const timeline =
+            qobject_cast<TL_VelmarTimeline*>(application.GetPanel(ZVS_Window::kTimeLineWindow)))
+        for (UT_String const& id : timeline->GetLayerList().GetMenuActionIds())
+            if (!registry.GetAction(id.ToQString()))
+                findings.missingActions.push_back("the timeline's row menus name " + id.utf8());
     std::vector<QWidget*> const starts = ChainStarts();
     std::set<QObject*> const chain = ChainObjects(starts);
 
@@ -368,6 +380,8 @@ TEST(Actions, EveryCommandReachesAHandlerOrIsPendingAndDisabled)
     EXPECT_TRUE(findings.badEntries.empty()) << "entries naming no action:" << Lines(findings.badEntries);
     EXPECT_TRUE(findings.strayCommands.empty())
         << "registered commands without their action:" << Lines(findings.strayCommands);
+    EXPECT_TRUE(findings.missingActions.empty())
+        << "actions the program asked for but not in actions.xml:" << Lines(findings.missingActions);
 }
 
 } // namespace actions_resolve_test

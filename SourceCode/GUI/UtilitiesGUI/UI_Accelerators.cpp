@@ -55,6 +55,8 @@ UI_Accelerators::ActionInfo* UI_Accelerators::GetActionInfo(QKeySequence const& 
 GUT_Action* UI_Accelerators::GetAction(QString const& id) const
 {
     ActionInfo const* const info = GetActionInfo(id);
+    if (!info && !id.isEmpty())
+        m_missing.insert(id);
     return info ? info->action : nullptr;
 }
 

@@ -43,6 +43,9 @@ public:
     ActionInfo* GetActionInfo(QString const& id) const;
     ActionInfo* GetActionInfo(QKeySequence const& sequence) const;
     GUT_Action* GetAction(QString const& id) const;
+    // The ids asked for through GetAction that no action has: a command the program names and the action
+    // file lacks, which then silently goes missing from its menu or button.
+    std::set<QString> const& GetMissingActions() const { return m_missing; }
     bool GetActionMode(QString const& id, Mode& mode) const;
     bool GetActionDescription(QString const& id, QString& description) const;
     void GetCategories(Mode mode, std::set<QString>& categories) const;
@@ -57,4 +60,5 @@ public:
 
 private:
     std::map<QString, ActionInfo*> m_actions;
+    mutable std::set<QString> m_missing;
 };
