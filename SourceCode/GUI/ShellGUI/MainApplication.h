@@ -573,6 +573,8 @@ private:
     // timeline's title and sound, the tools of the drawing and camera views, and the status bar, which shows
     // the frame rate in place of its two short messages while the scene plays.
     void InteractivePlaybackChanged(bool started);
+    // The drawing and camera views' tool managers stop or resume their editing.
+    void TellToolsOfPlayback(bool started);
     void GivePopupMenus(CDrawingView& drawing, CMainSceneView& camera);
     void HideStartPage();
     // The quit shortcut pressed over the start page: the page goes and the program quits.

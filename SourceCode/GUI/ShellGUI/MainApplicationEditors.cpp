@@ -611,6 +611,20 @@ DT_ToolManager* MainApplication::GetScenePlanningToolManager() const
     return camera ? camera->GetScenePlanningToolManager() : nullptr;
 }
 
+void MainApplication::TellToolsOfPlayback(bool started)
+{
+    for (DT_ToolManager* const tools :
+         {static_cast<DT_ToolManager*>(GetDrawingToolManager()), GetScenePlanningToolManager()})
+    {
+        if (!tools)
+            continue;
+        if (started)
+            tools->OnInteractivePlaybackStart();
+        else
+            tools->OnInteractivePlaybackStop();
+    }
+}
+
 DT_DrawingToolManager* MainApplication::GetDrawingToolManager() const
 {
     return m_editors && m_editors->m_drawing ? m_editors->m_drawing->GetDrawingToolManager() : nullptr;

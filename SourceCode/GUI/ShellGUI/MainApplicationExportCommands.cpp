@@ -1,6 +1,5 @@
 // The application's export, print and preview commands, over the product's export services.
 #include "CInteractivePlaybackControl.h"
-#include "DT_DrawingToolManager.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
@@ -221,16 +220,7 @@ void MainApplication::InteractivePlaybackChanged(bool started)
         return;
     UpdateTimelineTitle();
     ZVS_TimelinePlaybackChanged(*this, started);
-    for (DT_ToolManager* const tools :
-         {static_cast<DT_ToolManager*>(GetDrawingToolManager()), GetScenePlanningToolManager()})
-    {
-        if (!tools)
-            continue;
-        if (started)
-            tools->OnInteractivePlaybackStart();
-        else
-            tools->OnInteractivePlaybackStop();
-    }
+    TellToolsOfPlayback(started);
     if (ZVS_StatusBar* items = GetStatusBarItems())
     {
         items->GetFirstShortLabel()->setVisible(!started);
