@@ -847,6 +847,7 @@ TEST_F(InterruptedSaveTest, OpeningAFolderNoSaveOfOursRecordedChangesNothing)
          [&]
          {
              project(staging);
+             Write(staging + QStringLiteral("/draft.new"));
              Write(QStringLiteral("Films/Walk.zvpd/notes.txt"));
          }},
     };

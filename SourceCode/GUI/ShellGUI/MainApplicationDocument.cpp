@@ -2,7 +2,6 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "CAnimationSetObj.h"
-#include "CDatabaseManager.h"
 #include "CUI_ColorPickerCtrl.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
@@ -349,10 +348,11 @@ bool MainApplication::IsTheOpenProject(PL_FileSpec const& file) const
     PL_FileSpec const root = project->GetRootDirectory();
     if (!root.IsValid())
         return false;
+    // A project folder holds one project: a project file in the open project's folder is that project.
     QFileInfo const chosen(file.GetFilePath().ToQString());
     QString const folder = QFileInfo(chosen.absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && folder == QFileInfo(root.GetFilePath().ToQString()).canonicalFilePath() &&
-           chosen.fileName() == CDatabaseManager::GetProjectFilePath(root, project).GetName(true).ToQString();
+    return chosen.isFile() && !folder.isEmpty() &&
+           folder == QFileInfo(root.GetFilePath().ToQString()).canonicalFilePath();
 }
 
 void MainApplication::OpenRecent(int index)
