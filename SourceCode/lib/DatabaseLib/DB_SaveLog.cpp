@@ -555,6 +555,8 @@ DB_SaveLog::~DB_SaveLog()
 {
     if (!m_entries.IsEmpty())
         Execute();
+    // A save given its folder that wrote nothing there leaves nothing for a recovery.
+    CloseRecord();
 }
 
 bool DB_SaveLog::Refuse()

@@ -629,8 +629,13 @@ std::unique_ptr<DB_SaveRecord> DB_SaveRecord::MakeStagingFolder(PL_FileSpec cons
 {
     error = EEXIST;
     PL_FileSpec parent(destination);
-    if (!destination.IsValid() || parent.Up() != 0 || !parent.IsFolder())
+    if (!destination.IsValid() || parent.Up() != 0)
         return nullptr;
+    // The folders the user named to hold the project are the user's: made when missing, kept whatever the
+    // save does.
+    if (!parent.IsFolder() && (error = parent.CreateFolder()) != 0)
+        return nullptr;
+    error = EEXIST;
     UT_String const base = destination.GetName(false);
     PL_FileSpec staging;
     for (int i = 1; i < 10000 && !staging.IsValid(); ++i)
