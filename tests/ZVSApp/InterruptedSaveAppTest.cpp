@@ -369,7 +369,7 @@ TEST(InterruptedSaveApp, AFirstSaveKilledAfterItsCommitOpensUnderItsNameAtTheNex
     std::optional<test_support::ScopedTempRoot> temp;
     bool answered = false;
     QString recentAtStart;
-    std::vector<QString> openedFrom;
+    std::vector<std::string> openedFrom;
     Journey journey;
     RunResult const run = RunProgram(
         {},
@@ -395,7 +395,7 @@ TEST(InterruptedSaveApp, AFirstSaveKilledAfterItsCommitOpensUnderItsNameAtTheNex
             journey.Then("opened from the recent files", openHere,
                          [&]
                          {
-                             openedFrom.push_back(QStringLiteral("recent files"));
+                             openedFrom.push_back("recent files");
                              application.OnFileClose();
                          });
             journey.Then(
@@ -408,7 +408,7 @@ TEST(InterruptedSaveApp, AFirstSaveKilledAfterItsCommitOpensUnderItsNameAtTheNex
             journey.Then("opened from the Open dialog", openHere,
                          [&]
                          {
-                             openedFrom.push_back(QStringLiteral("Open dialog"));
+                             openedFrom.push_back("Open dialog");
                              PressQuit(application);
                          });
             journey.Start();
@@ -416,13 +416,14 @@ TEST(InterruptedSaveApp, AFirstSaveKilledAfterItsCommitOpensUnderItsNameAtTheNex
     temp.reset();
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(journey.Done()) << journey.Stage();
-    EXPECT_EQ(recentAtStart, file);
-    EXPECT_EQ(openedFrom,
-              (std::vector<QString>{QStringLiteral("recent files"), QStringLiteral("Open dialog")}));
+    EXPECT_EQ(recentAtStart.toStdString(), file.toStdString());
+    EXPECT_EQ(openedFrom, (std::vector<std::string>{"recent files", "Open dialog"}));
     for (char const* inner : {"/Scene-001/Bitmap", "/Scene-001/Drawing"})
         EXPECT_TRUE(QFileInfo(folder + QString::fromUtf8(inner)).isDir()) << inner;
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(" saving 1.zvpd")));
-    EXPECT_EQ(sandbox.ReadPathPreference(QStringLiteral("Recent Files List"), QStringLiteral("File0")), file);
+    EXPECT_EQ(sandbox.ReadPathPreference(QStringLiteral("Recent Files List"), QStringLiteral("File0"))
+                  .toStdString(),
+              file.toStdString());
 }
 
 } // namespace interrupted_save_app_test
