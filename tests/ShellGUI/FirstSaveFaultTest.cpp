@@ -974,6 +974,34 @@ TEST_F(InterruptedSaveTest, ASaveAnotherRunningCopyIsMakingIsLeftToIt)
     EXPECT_TRUE(Records().empty());
 }
 
+// A save of ours cut off before its commit, into whose folder a link was put since (in place of a folder it
+// made): clearing it takes what the save made and nothing through the link, and the link stays.
+TEST_F(InterruptedSaveTest, ClearingACutOffSaveFollowsNoLinkPutIntoItsFolder)
+{
+    Chosen();
+    std::string const journal = ChosenPath() + "/Walk saving 1.zvpd/.zvs-save-journal";
+    ASSERT_TRUE(FirstSaveKilledWhere([&](PL_FileCall call, std::string const& path)
+                                     { return call == PL_FileCall::eRename && path == journal; }));
+    QString const staging = QStringLiteral("Films/Walk saving 1.zvpd");
+    ASSERT_TRUE(QFileInfo(In(staging + QStringLiteral("/Scene-001/Bitmap"))).isDir());
+    ASSERT_TRUE(QDir(In(staging + QStringLiteral("/Scene-001"))).removeRecursively());
+    for (char const* file : {"Art/Bitmap/keep.png", "Art/Drawing/Walk.zvp.new", "Art/Walk.zvp.new"})
+        Write(QString::fromUtf8(file));
+    QDir().mkpath(In(QStringLiteral("Art/Sound")));
+    ASSERT_TRUE(QFile::link(In(QStringLiteral("Art")), In(staging + QStringLiteral("/Scene-001"))));
+    std::map<QString, QString> const art = TreePrint(In(QStringLiteral("Art")));
+
+    m_handler.messages.clear();
+    EXPECT_FALSE(ZVSDocument::CheckProjectFile(
+        ZVSDocument::ProjectToOpen(Path(staging + QStringLiteral("/Walk.zvp")))));
+    EXPECT_TRUE(m_handler.Saw(QStringLiteral("[E1111]")));
+    EXPECT_EQ(TreePrint(In(QStringLiteral("Art"))), art);
+    EXPECT_TRUE(QFileInfo(In(staging + QStringLiteral("/Scene-001"))).isSymLink());
+    // What the save made beside the link is gone.
+    EXPECT_EQ(Names(Path(staging)), std::vector<QString>{QStringLiteral("Scene-001")});
+    EXPECT_TRUE(Records().empty());
+}
+
 // A committed save whose name was taken meanwhile is finished where it is and stays there: opened from
 // there, it is never renamed by a later open, and it saves where it is.
 TEST_F(InterruptedSaveTest, AProjectFinishedWhereItIsStaysWhereItIs)
