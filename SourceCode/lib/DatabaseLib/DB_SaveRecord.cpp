@@ -537,11 +537,12 @@ int DB_SaveRecord::Write()
     // Locked before the record has its name: no other copy of the program ever sees it unlocked while this
     // one runs.
     int error = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : PL_LastError();
-    std::string header = std::string(kSignature) + "\nid " + m_id + "\nkind " +
-                         (m_kind == Kind::eStaging ? "staging" : "in-place") + "\nfolder " +
-                         Encode(m_folder.GetUTF8Path()) + "\n";
+    std::string header(kSignature);
+    header.append("\nid ").append(m_id);
+    header.append("\nkind ").append(m_kind == Kind::eStaging ? "staging" : "in-place");
+    header.append("\nfolder ").append(Encode(m_folder.GetUTF8Path())).append("\n");
     if (m_kind == Kind::eStaging)
-        header += "destination " + Encode(m_destination.GetUTF8Path()) + "\n";
+        header.append("destination ").append(Encode(m_destination.GetUTF8Path())).append("\n");
     if (error == 0)
         error = PL_BeforeFileChange(PL_FileCall::eWrite, temporary);
     if (error == 0)
