@@ -1035,4 +1035,65 @@ TEST_F(InterruptedSaveTest, AProjectFinishedWhereItIsStaysWhereItIs)
               std::vector<QString>{QStringLiteral("Walk saving 1.zvpd")});
 }
 
+// A project file the user keeps beside the project's own is theirs: a save replaces only the file the project
+// was read from, also when the user renamed the folder and the project takes its new name.
+TEST_F(InterruptedSaveTest, ASaveReplacesOnlyTheProjectFileItWasReadFrom)
+{
+    Chosen();
+    {
+        ScriptedDocument first(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(first));
+    }
+    QString const bundle = In(QStringLiteral("Films/Walk.zvpd"));
+    ASSERT_TRUE(QFile::copy(bundle + QStringLiteral("/Walk.zvp"), bundle + QStringLiteral("/Walk copy.zvp")));
+    Write(QStringLiteral("Films/Walk.zvpd/Other.zvp"), QByteArray("a project of the user's"));
+
+    struct Case
+    {
+        char const* folder;
+        char const* opened;
+        std::vector<QString> after;
+    };
+    Case const cases[] = {
+        // Saved where it was read: nothing but its own file changes.
+        {"Films/Walk.zvpd",
+         "Walk.zvp",
+         {QStringLiteral("Other.zvp"), QStringLiteral("Walk copy.zvp"), QStringLiteral("Walk.zvp")}},
+        // The folder renamed: the project is written under the folder's name and the file it came from goes.
+        {"Films/Run.zvpd",
+         "Walk.zvp",
+         {QStringLiteral("Other.zvp"), QStringLiteral("Run.zvp"), QStringLiteral("Walk copy.zvp")}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        QString const folder = QString::fromUtf8(c.folder);
+        if (!QFileInfo(In(folder)).isDir())
+            ASSERT_TRUE(QDir().rename(bundle, In(folder)));
+        auto const contents = [&](char const* name)
+        {
+            QFile file(In(folder + QStringLiteral("/") + QString::fromUtf8(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QByteArray const copy = contents("Walk copy.zvp");
+        QByteArray const other = contents("Other.zvp");
+        ASSERT_FALSE(copy.isEmpty());
+
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(Path(folder + QStringLiteral("/") + QString::fromUtf8(c.opened)));
+        CameraCommand command(document.GetAnimationSet(), kFrameRate + 1);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        EXPECT_TRUE(document.DoFileSave(true, true, false));
+
+        std::vector<QString> names;
+        for (QString const& name :
+             QDir(In(folder)).entryList(QStringList(QStringLiteral("*.zvp")), QDir::Files))
+            names.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(contents("Walk copy.zvp"), copy);
+        EXPECT_EQ(contents("Other.zvp"), other);
+    }
+}
+
 } // namespace first_save_fault_test

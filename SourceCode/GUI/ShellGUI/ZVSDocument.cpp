@@ -250,6 +250,7 @@ void ZVSDocument::InitDocument()
     m_animationSet->InitializeEmptyAnim(UT_String(""));
     m_animationSet->Set_AnimationSet_Name(UT_Translate("Untitled", kTranslationContext));
     m_projectFolder = PL_FileSpec();
+    m_projectFileName = UT_String();
     m_converted = false;
     m_animationSet->CreateDefaultPalette();
     m_animationSet->CreateDefaultPenStyles();
@@ -320,6 +321,7 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
 
     if (!copy.HasExtension(ProjectExtension()))
         copy.SetExtension(ProjectExtension());
+    m_projectFileName = m_projectFolder.IsValid() ? copy.GetName(true) : UT_String();
 
     if (!copy.IsFile())
     {
@@ -685,15 +687,18 @@ bool ZVSDocument::SaveAnimationSet(bool force)
             return false;
         if (!CDatabaseManager::StoreAnimationSet(m_projectFolder, m_animationSet.get()))
             return false;
-        std::vector<PL_FileSpec> const files = FilesWithExtension(m_projectFolder, ProjectExtension());
-        if (files.size() > 1)
+        // A project renamed (its folder renamed by the user, say) is written under its new name; the file it
+        // was read from goes, and no other: a second project file beside it is a copy the user keeps.
+        PL_FileSpec const written =
+            CDatabaseManager::GetProjectFilePath(m_projectFolder, m_animationSet.get());
+        if (!m_projectFileName.empty() && m_projectFileName != written.GetName(true))
         {
-            PL_FileSpec const written =
-                CDatabaseManager::GetProjectFilePath(m_projectFolder, m_animationSet.get());
-            for (PL_FileSpec const& other : files)
-                if (other.GetName(true) != written.GetName(true))
-                    other.Delete();
+            PL_FileSpec previous(m_projectFolder);
+            previous.Add(m_projectFileName);
+            if (previous.IsFile())
+                previous.Delete();
         }
+        m_projectFileName = written.GetName(true);
     }
     // Marked saved once the whole save is known to have kept it (DoFileSave, or a Save As once its folder
     // has its name).
@@ -986,7 +991,7 @@ void ZVSDocument::ApplySavedMarks()
 ZVSDocument::Place ZVSDocument::CurrentPlace() const
 {
     return Place{m_projectFolder, m_animationSet->GetRootDirectory(), m_animationSet->Get_AnimationSet_Name(),
-                 m_converted};
+                 m_converted, m_projectFileName};
 }
 
 void ZVSDocument::ReturnTo(Place const& place)
@@ -995,6 +1000,7 @@ void ZVSDocument::ReturnTo(Place const& place)
     m_animationSet->Set_AnimationSet_Name(place.name);
     m_animationSet->SetRootDirectory(place.root);
     m_converted = place.converted;
+    m_projectFileName = place.fileName;
     TB_TemplateMgr::GetInstance()->SetProject(place.folder, m_animationSet->GetUndoRedoManager());
 }
 
@@ -1034,6 +1040,8 @@ bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String co
     }
 
     m_projectFolder = staging;
+    // Nothing in the new folder is a project file this document wrote yet.
+    m_projectFileName = UT_String();
     m_animationSet->Set_AnimationSet_Name(name);
     TB_TemplateMgr::GetInstance()->SetProject(staging, m_animationSet->GetUndoRedoManager());
     if (DoFileSave(true, true, true))

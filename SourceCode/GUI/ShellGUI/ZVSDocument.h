@@ -87,6 +87,7 @@ private:
         PL_FileSpec root;
         UT_String name;
         bool converted = false;
+        UT_String fileName;
     };
     Place CurrentPlace() const;
     void ReturnTo(Place const& place);
@@ -106,6 +107,9 @@ private:
     std::unique_ptr<CAnimationSetObj> m_animationSet;
     std::unique_ptr<SPO_SettingsMgr> m_settings;
     PL_FileSpec m_projectFolder;
+    // The project file in the project folder that this document was read from or last wrote: the one file a
+    // save may replace when the project's name changed. Any other project file beside it is the user's.
+    UT_String m_projectFileName;
     bool m_converted = false;
     ZVS_DocumentHost* m_host = nullptr;
 };
