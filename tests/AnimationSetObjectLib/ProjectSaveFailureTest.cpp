@@ -271,11 +271,12 @@ TEST_F(ProjectSaveFailureTest, EveryFolderThatReceivedANewFileIsFlushedBeforeThe
     ASSERT_NE(journal, calls.end());
     auto const commit = std::find(journal, calls.end(), std::make_pair(PL_FileCall::eSyncFolder, root));
     ASSERT_NE(commit, calls.end()) << "the journal's folder is flushed once it holds the journal";
-    // The folder flushes before the commit, in order.
+    // The project's folder flushes before the commit, in order (the save's record lies elsewhere).
     std::vector<std::string> flushed;
     for (auto it = calls.begin(); it != journal; ++it)
-        if (it->first == PL_FileCall::eSyncFolder)
-            flushed.push_back(it->second.substr(std::min(it->second.size(), root.size())));
+        if (it->first == PL_FileCall::eSyncFolder && it->second.rfind(root, 0) == 0 &&
+            (it->second.size() == root.size() || it->second[root.size()] == '/'))
+            flushed.push_back(it->second.substr(root.size()));
     std::sort(flushed.begin(), flushed.end());
     EXPECT_EQ(flushed, (std::vector<std::string>{"", "/Scene-001/Drawing", "/Sound"}));
 }
@@ -312,7 +313,8 @@ TEST_F(ProjectSaveFailureTest, TheFirstSaveFlushesTheFolderHoldingEveryFolderItM
         EXPECT_NE(std::find(it, journal, std::make_pair(PL_FileCall::eSyncFolder, parent)), journal)
             << parent << " is flushed after " << it->second << " is made and before the commit";
     }
-    for (std::string const& folder : {root, root + "/Scene-001", root + "/Scene-001/Drawing", root + "/Sound"})
+    for (std::string const& folder :
+         {root, root + "/Scene-001", root + "/Scene-001/Drawing", root + "/Sound"})
         EXPECT_NE(std::find(made.begin(), made.end(), folder), made.end())
             << folder << " is made by the save";
     // Nothing is made after the commit.

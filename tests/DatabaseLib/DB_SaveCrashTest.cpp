@@ -267,9 +267,10 @@ TEST_F(DB_SaveCrashTest, TheNextSaveAfterACrashStartsFromOneWholeProject)
     }
 }
 
-// What a save cut off before it could keep a journal leaves, and what a journal that is no journal of ours
-// asks: opening restores one whole project and never touches a file outside the folder.
-TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
+// Files that look like what a cut-off save leaves, and a journal that is no journal of ours, with no record
+// of a save of this program behind them: opening reads the project as it is and touches none of them, nor
+// anything outside the folder.
+TEST_F(DB_SaveCrashTest, OpeningLeavesWhatNoRecordedSaveOfOursLeft)
 {
     struct Case
     {
@@ -295,8 +296,8 @@ TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
     {
         SCOPED_TRACE(c.label);
         MakeOldState();
-        Fingerprint const before = FingerprintTree(Folder());
         c.leave();
+        Fingerprint const before = FingerprintTree(Folder());
         Project opened;
         ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
         EXPECT_EQ(opened.text, UT_String("old"));
@@ -315,7 +316,6 @@ TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
 
     // A journal made by somebody else, asking to rename files across the folder's edge.
     MakeOldState();
-    Fingerprint const before = FingerprintTree(Folder());
     WriteBytes(outside, "not the project's");
     {
         DB_File file;
@@ -329,6 +329,7 @@ TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
         store << 0x21444E45;
         file.Finish();
     }
+    Fingerprint const before = FingerprintTree(Folder());
     Project opened;
     ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
     EXPECT_EQ(ReadBytes(outside), "not the project's");
@@ -451,7 +452,9 @@ TEST_F(DB_SaveCrashTest, AnUndoingThatStopsEarlyIsFinishedByTheNextOpen)
         PL_SetFileChangeWatcherForTesting(
             [&](unsigned long, PL_FileCall call)
             {
-                if (call != PL_FileCall::eRename)
+                // The renames in the project folder; the save's record lies elsewhere.
+                if (call != PL_FileCall::eRename ||
+                    !QString::fromStdString(PL_AnnouncedPathForTesting()).startsWith(Folder() + "/"))
                     return 0;
                 if (++renames == failingStep)
                     return EIO;

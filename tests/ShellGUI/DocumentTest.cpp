@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -309,7 +310,10 @@ TEST_F(DocumentTest, AFolderNamedAfterItsProjectBecomesABundleWhenSaved)
     for (QString const& name : Names(bundle))
         if (name.endsWith(QStringLiteral(".zvp")))
             projectFiles.push_back(name);
-    EXPECT_EQ(projectFiles, (std::vector<QString>{QStringLiteral("Walk.zvp")}));
+    // A second project file is not one this document read or wrote: it stays, as the user left it.
+    std::sort(projectFiles.begin(), projectFiles.end());
+    EXPECT_EQ(projectFiles, (std::vector<QString>{QStringLiteral("Old.zvp"), QStringLiteral("Walk.zvp")}));
+    EXPECT_EQ(ReadFile(Child(bundle, "Old.zvp")), QByteArray("an older project file"));
     EXPECT_EQ(m_host->recent->GetFileSpec(0), Child(bundle, "Walk.zvp"));
 }
 

@@ -4,17 +4,22 @@
 // they live before the save counts on them.
 
 #include "CAnimationSetObj.h"
+#include "DB_SaveRecord.h"
 #include "DocumentTestSupport.h"
 #include "GUT_AdvancedProgress.h"
 #include "PL_FileChange.h"
+#include "PR_Preferences.h"
 #include "UT_Command.h"
 #include "UT_UndoRedoManager.h"
 #include "ZVSDocument.h"
+#include "ZVS_RecentFileList.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -22,13 +27,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -608,6 +617,483 @@ TEST_F(FirstSaveFaultTest, AFirstSaveKilledAtAnyFileCallLeavesTheNewProjectOrNon
     EXPECT_TRUE(sawNew);
     EXPECT_TRUE(sawFinished) << "a save cut off after its commit is finished when the project is opened";
     EXPECT_TRUE(sawCleared) << "a save cut off before its commit leaves nothing when the project is opened";
+}
+
+// What every entry below a folder is, without following any link: the kind of each entry, a file's md5, a
+// link's target.
+std::map<QString, QString> TreePrint(QString const& root)
+{
+    std::map<QString, QString> print;
+    struct stat info;
+    if (::lstat(QFile::encodeName(root).constData(), &info) != 0)
+        return print;
+    if (S_ISLNK(info.st_mode))
+    {
+        print[QString()] = QStringLiteral("link ") + QFile::symLinkTarget(root);
+        return print;
+    }
+    print[QString()] = S_ISDIR(info.st_mode) ? QStringLiteral("folder") : QStringLiteral("file");
+    if (!S_ISDIR(info.st_mode))
+        return print;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+    {
+        QString const path = it.next();
+        QFileInfo const entry(path);
+        QString const relative = QDir(root).relativeFilePath(path);
+        if (entry.isSymLink())
+            print[relative] = QStringLiteral("link ") + entry.symLinkTarget();
+        else if (entry.isDir())
+            print[relative] = QStringLiteral("folder");
+        else
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            print[relative] = QStringLiteral("file ") +
+                              QString::fromLatin1(
+                                  QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+        }
+    }
+    return print;
+}
+
+class InterruptedSaveTest : public FirstSaveFaultTest
+{
+protected:
+    void SetUp() override
+    {
+        FirstSaveFaultTest::SetUp();
+        m_records = Path(QStringLiteral("records"), true);
+        DB_SaveRecord::SetRecordFolderForTesting(m_records);
+    }
+    void TearDown() override
+    {
+        DB_SaveRecord::SetRecordFolderForTesting(PL_FileSpec());
+        FirstSaveFaultTest::TearDown();
+    }
+    QString In(QString const& relative) const { return Path(relative).GetFilePath().ToQString(); }
+    void Write(QString const& relative, QByteArray const& bytes = QByteArray("mine"))
+    {
+        QString const path = In(relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    std::vector<QString> Records() const { return Names(m_records); }
+
+    // A first save of "Walk" in Films run in a child process that is killed before the first file call that
+    // `killHere` picks (given the kind and path of each call); false when none was picked.
+    bool FirstSaveKilledWhere(std::function<bool(PL_FileCall, std::string const&)> killHere)
+    {
+        pid_t const child = ::fork();
+        if (child == 0)
+        {
+            ScriptedDocument document(nullptr, m_host.get());
+            FirstSave(document,
+                      [&killHere](unsigned long, PL_FileCall call)
+                      {
+                          if (killHere(call, Clean(QString::fromStdString(PL_AnnouncedPathForTesting()))))
+                              ::raise(SIGKILL);
+                          return 0;
+                      });
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    // Killed right after the save's journal was committed in its staging folder: the journal is there.
+    bool KilledAfterTheCommit()
+    {
+        std::string const journal = ChosenPath() + "/Walk saving 1.zvpd/.zvs-save-journal";
+        bool committed = false;
+        return FirstSaveKilledWhere(
+            [&](PL_FileCall call, std::string const& path)
+            {
+                if (committed)
+                    return true;
+                committed = call == PL_FileCall::eRename && path == journal;
+                return false;
+            });
+    }
+    // Killed before the staging folder takes the project's name: the whole project is in it, no journal.
+    bool KilledBeforeTheRename()
+    {
+        std::string const destination = ChosenPath() + "/Walk.zvpd";
+        return FirstSaveKilledWhere([&](PL_FileCall call, std::string const& path)
+                                    { return call == PL_FileCall::eRename && path == destination; });
+    }
+
+    PL_FileSpec m_records;
+};
+
+// Folders of the user's that look like the folder a save writes into, or hold what such a save would
+// leave, none of them recorded by a save of this program: opened in every way a user can choose them, and
+// at start-up, nothing in them or below them changes, and nothing outside them either.
+TEST_F(InterruptedSaveTest, OpeningAFolderNoSaveOfOursRecordedChangesNothing)
+{
+    // A real journal of a save of another project, kept from a save killed after its commit.
+    QByteArray foreignJournal;
+    {
+        Chosen();
+        ASSERT_TRUE(KilledAfterTheCommit());
+        QFile journal(In(QStringLiteral("Films/Walk saving 1.zvpd/.zvs-save-journal")));
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        foreignJournal = journal.readAll();
+        ASSERT_FALSE(foreignJournal.isEmpty());
+        QDir(m_records.GetFilePath().ToQString()).removeRecursively();
+        QDir().mkpath(m_records.GetFilePath().ToQString());
+    }
+    // A saved project of the user's, to put where a save's folder would be.
+    QString const saved = In(QStringLiteral("saved"));
+    {
+        Chosen();
+        ScriptedDocument document(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(document));
+        QDir().mkpath(saved);
+        ASSERT_TRUE(
+            QDir().rename(In(QStringLiteral("Films/Walk.zvpd")), saved + QStringLiteral("/Walk.zvpd")));
+        ASSERT_TRUE(Records().empty()) << "a finished save leaves no record";
+    }
+    auto userFiles = [this](QString const& folder)
+    {
+        Write(folder + QStringLiteral("/draft.new"));
+        Write(folder + QStringLiteral("/refs/take.new"));
+        Write(folder + QStringLiteral("/a/b/c/chapter.new"));
+        QDir().mkpath(In(folder + QStringLiteral("/empty/inner")));
+    };
+    auto project = [&](QString const& folder)
+    {
+        QDir().mkpath(In(folder));
+        for (QDirIterator it(saved + QStringLiteral("/Walk.zvpd"), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+        {
+            QString const file = it.next();
+            QString const target = In(folder) + QStringLiteral("/") +
+                                   QDir(saved + QStringLiteral("/Walk.zvpd")).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            ASSERT_TRUE(QFile::copy(file, target));
+        }
+    };
+    QString const staging = QStringLiteral("Films/Walk saving 1.zvpd");
+    struct Case
+    {
+        char const* label;
+        QString folder; // as the user may choose it
+        std::function<void()> make;
+    };
+    std::vector<Case> const cases{
+        {"no journal, the user's *.new files", staging, [&] { userFiles(staging); }},
+        {"only a journal's temporary file", staging,
+         [&]
+         {
+             userFiles(staging);
+             Write(staging + QStringLiteral("/.zvs-save-journal.new"));
+         }},
+        {"an empty journal", staging,
+         [&]
+         {
+             userFiles(staging);
+             Write(staging + QStringLiteral("/.zvs-save-journal"), QByteArray());
+         }},
+        {"unicode and spaces", QStringLiteral("Films/Fïlm — ñame saving 1.zvpd"),
+         [&] { userFiles(QStringLiteral("Films/Fïlm — ñame saving 1.zvpd")); }},
+        {"a name of dots", QStringLiteral("Films/.. saving 1.zvpd"),
+         [&] { userFiles(QStringLiteral("Films/.. saving 1.zvpd")); }},
+        {"reached through sub/..", QStringLiteral("Films/sub/../Walk saving 1.zvpd"),
+         [&]
+         {
+             QDir().mkpath(In(QStringLiteral("Films/sub")));
+             userFiles(staging);
+         }},
+        {"a journal of another save, in a folder named like a save's", staging,
+         [&]
+         {
+             project(staging);
+             Write(staging + QStringLiteral("/Walk.zvp.new"));
+             Write(staging + QStringLiteral("/.zvs-save-journal"), foreignJournal);
+         }},
+        {"a journal of another save, in the user's project", QStringLiteral("Films/Walk.zvpd"),
+         [&]
+         {
+             project(QStringLiteral("Films/Walk.zvpd"));
+             Write(QStringLiteral("Films/Walk.zvpd/Walk.zvp.new"));
+             Write(QStringLiteral("Films/Walk.zvpd/.zvs-save-journal"), foreignJournal);
+         }},
+        {"a folder holding a project", staging,
+         [&]
+         {
+             project(staging);
+             userFiles(staging);
+         }},
+        {"a link to a folder outside", staging,
+         [&]
+         {
+             userFiles(QStringLiteral("Art"));
+             Write(QStringLiteral("Art/2026/sketch.new"));
+             ASSERT_TRUE(QFile::link(In(QStringLiteral("Art")), In(staging)));
+         }},
+        {"the final name taken by a file", staging,
+         [&]
+         {
+             project(staging);
+             userFiles(staging);
+             Write(QStringLiteral("Films/Walk.zvpd"));
+         }},
+        {"the final name taken by a folder", staging,
+         [&]
+         {
+             project(staging);
+             Write(staging + QStringLiteral("/draft.new"));
+             Write(QStringLiteral("Films/Walk.zvpd/notes.txt"));
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        QString const name = QFileInfo(c.folder).fileName();
+        QString const projectName = name.left(name.size() - int(std::strlen(".zvpd")))
+                                        .replace(QRegularExpression(QStringLiteral(" saving 1$")), QString());
+        // The ways a user chooses it: the folder (Open dialog, command line), its project file (recent files)
+        // and the project it would be saved as.
+        std::vector<QString> const choices{
+            c.folder, c.folder + QStringLiteral("/") + projectName + QStringLiteral(".zvp"),
+            QStringLiteral("Films/") + projectName + QStringLiteral(".zvpd"),
+            QStringLiteral("Films/") + projectName + QStringLiteral(".zvpd/") + projectName +
+                QStringLiteral(".zvp")};
+        for (QString const& chosen : choices)
+        {
+            SCOPED_TRACE(std::string(c.label) + ", chosen as " + chosen.toStdString());
+            Chosen();
+            QDir(In(QStringLiteral("Art"))).removeRecursively();
+            c.make();
+            std::map<QString, QString> const films = TreePrint(In(QStringLiteral("Films")));
+            std::map<QString, QString> const art = TreePrint(In(QStringLiteral("Art")));
+            DB_SaveRecord::SettleInterruptedSaves();
+            m_handler.messages.clear();
+            PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(Path(chosen));
+            if (ZVSDocument::CheckProjectFile(toLoad))
+            {
+                ScriptedDocument opened(nullptr, m_host.get());
+                try
+                {
+                    opened.InitDocument(toLoad);
+                }
+                catch (std::runtime_error const&)
+                {
+                }
+            }
+            EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+            EXPECT_EQ(TreePrint(In(QStringLiteral("Art"))), art);
+        }
+    }
+}
+
+// A first save killed after its commit, then the program started again: the project is under its name, with
+// every drawing folder and its change, from the recent files as from the Open dialog; the recent entry
+// stays. Killed with its journal still there, or once the project is whole in its folder.
+TEST_F(InterruptedSaveTest, AFirstSaveKilledAfterItsCommitIsFinishedAtTheNextStart)
+{
+    for (bool const withJournal : {true, false})
+    {
+        SCOPED_TRACE(withJournal ? "killed right after the commit" : "killed before the folder's rename");
+        Chosen();
+        // The recent entry an earlier run kept for the project (a path is kept for a file that is there).
+        PL_FileSpec const file = Path(QStringLiteral("Films/Walk.zvpd/Walk.zvp"));
+        Write(QStringLiteral("Films/Walk.zvpd/Walk.zvp"));
+        ASSERT_TRUE(
+            PR_Preferences::StoreUserPathPref(UT_String("Recent Files List"), UT_String("File0"), file));
+        ASSERT_TRUE(QDir(In(QStringLiteral("Films/Walk.zvpd"))).removeRecursively());
+        ASSERT_TRUE(withJournal ? KilledAfterTheCommit() : KilledBeforeTheRename());
+        ASSERT_TRUE(QFileInfo(In(QStringLiteral("Films/Walk saving 1.zvpd"))).isDir());
+        ASSERT_EQ(Records().size(), 1U);
+
+        // The start-up.
+        DB_SaveRecord::SettleInterruptedSaves();
+        EXPECT_TRUE(Records().empty());
+        ZVS_RecentFileList recent(UT_String("Recent Files List"), UT_String("File%d"), 10);
+        recent.ReadList();
+        ASSERT_EQ(recent.GetSize(), 1U);
+        EXPECT_EQ(recent.GetFileSpec(0), file);
+        // From the recent files (the entry's file), and as the Open dialog hands over the file or the folder.
+        for (char const* chosen : {"Films/Walk.zvpd/Walk.zvp", "Films/Walk.zvpd"})
+            EXPECT_TRUE(ReopenTheNewProjectOrNone(QString::fromUtf8(chosen))) << chosen;
+        recent.ReadList();
+        EXPECT_EQ(recent.GetSize(), 1U);
+    }
+}
+
+// A save still being made by another running copy of the program is neither finished nor cleared by this
+// one, at start-up or when the project is chosen; once that copy is gone, it is finished.
+TEST_F(InterruptedSaveTest, ASaveAnotherRunningCopyIsMakingIsLeftToIt)
+{
+    Chosen();
+    int ready[2];
+    int resume[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    std::string const destination = ChosenPath() + "/Walk.zvpd";
+    pid_t const child = ::fork();
+    if (child == 0)
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        FirstSave(document,
+                  [&](unsigned long, PL_FileCall call)
+                  {
+                      if (call == PL_FileCall::eRename &&
+                          Clean(QString::fromStdString(PL_AnnouncedPathForTesting())) == destination)
+                      {
+                          char byte = 1;
+                          (void)::write(ready[1], &byte, 1);
+                          (void)::read(resume[0], &byte, 1);
+                      }
+                      return 0;
+                  });
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    std::map<QString, QString> const films = TreePrint(In(QStringLiteral("Films")));
+    EXPECT_TRUE(QFileInfo(In(QStringLiteral("Films/Walk saving 1.zvpd/Walk.zvp"))).isFile());
+    DB_SaveRecord::SettleInterruptedSaves();
+    for (char const* chosen : {"Films/Walk.zvpd", "Films/Walk.zvpd/Walk.zvp", "Films/Walk saving 1.zvpd"})
+        (void)ZVSDocument::ProjectToOpen(Path(QString::fromUtf8(chosen)));
+    EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+    EXPECT_EQ(Records().size(), 1U);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(resume[0]);
+    ::close(resume[1]);
+    EXPECT_TRUE(ReopenTheNewProjectOrNone(QStringLiteral("Films/Walk.zvpd")));
+    EXPECT_TRUE(Records().empty());
+}
+
+// A save of ours cut off before its commit, into whose folder a link was put since (in place of a folder it
+// made): clearing it takes what the save made and nothing through the link, and the link stays.
+TEST_F(InterruptedSaveTest, ClearingACutOffSaveFollowsNoLinkPutIntoItsFolder)
+{
+    Chosen();
+    std::string const journal = ChosenPath() + "/Walk saving 1.zvpd/.zvs-save-journal";
+    ASSERT_TRUE(FirstSaveKilledWhere([&](PL_FileCall call, std::string const& path)
+                                     { return call == PL_FileCall::eRename && path == journal; }));
+    QString const staging = QStringLiteral("Films/Walk saving 1.zvpd");
+    ASSERT_TRUE(QFileInfo(In(staging + QStringLiteral("/Scene-001/Bitmap"))).isDir());
+    ASSERT_TRUE(QDir(In(staging + QStringLiteral("/Scene-001"))).removeRecursively());
+    for (char const* file : {"Art/Bitmap/keep.png", "Art/Drawing/Walk.zvp.new", "Art/Walk.zvp.new"})
+        Write(QString::fromUtf8(file));
+    QDir().mkpath(In(QStringLiteral("Art/Sound")));
+    ASSERT_TRUE(QFile::link(In(QStringLiteral("Art")), In(staging + QStringLiteral("/Scene-001"))));
+    std::map<QString, QString> const art = TreePrint(In(QStringLiteral("Art")));
+
+    m_handler.messages.clear();
+    EXPECT_FALSE(ZVSDocument::CheckProjectFile(
+        ZVSDocument::ProjectToOpen(Path(staging + QStringLiteral("/Walk.zvp")))));
+    EXPECT_TRUE(m_handler.Saw(QStringLiteral("[E1111]")));
+    EXPECT_EQ(TreePrint(In(QStringLiteral("Art"))), art);
+    EXPECT_TRUE(QFileInfo(In(staging + QStringLiteral("/Scene-001"))).isSymLink());
+    // What the save made beside the link is gone.
+    EXPECT_EQ(Names(Path(staging)), std::vector<QString>{QStringLiteral("Scene-001")});
+    EXPECT_TRUE(Records().empty());
+}
+
+// A committed save whose name was taken meanwhile is finished where it is and stays there: opened from
+// there, it is never renamed by a later open, and it saves where it is.
+TEST_F(InterruptedSaveTest, AProjectFinishedWhereItIsStaysWhereItIs)
+{
+    Chosen();
+    ASSERT_TRUE(KilledBeforeTheRename());
+    Write(QStringLiteral("Films/Walk.zvpd/notes.txt"));
+    DB_SaveRecord::SettleInterruptedSaves();
+    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(QFileInfo(In(QStringLiteral("Films/Walk saving 1.zvpd/Walk.zvp"))).isFile());
+    QString const staging = QStringLiteral("Films/Walk saving 1.zvpd");
+    ScriptedDocument document(nullptr, m_host.get());
+    document.InitDocument(ZVSDocument::ProjectToOpen(Path(staging)));
+    EXPECT_EQ(document.GetAnimationSet()->GetFrameRate(), kFrameRate);
+
+    Write(QStringLiteral("Films/Walk.zvpd/notes.txt"), QByteArray("moved away"));
+    ASSERT_TRUE(QDir(In(QStringLiteral("Films/Walk.zvpd"))).removeRecursively());
+    std::map<QString, QString> const films = TreePrint(In(QStringLiteral("Films")));
+    for (QString const& chosen :
+         {staging, staging + QStringLiteral("/Walk.zvp"), QStringLiteral("Films/Walk.zvpd")})
+        (void)ZVSDocument::ProjectToOpen(Path(chosen));
+    DB_SaveRecord::SettleInterruptedSaves();
+    EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+
+    CameraCommand command(document.GetAnimationSet(), kFrameRate + 3);
+    document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+    m_handler.messages.clear();
+    EXPECT_TRUE(document.DoFileSave(true, true, false));
+    EXPECT_TRUE(m_handler.messages.empty());
+    EXPECT_EQ(Names(Path(QStringLiteral("Films"))),
+              std::vector<QString>{QStringLiteral("Walk saving 1.zvpd")});
+}
+
+// A project file the user keeps beside the project's own is theirs: a save replaces only the file the project
+// was read from, also when the user renamed the folder and the project takes its new name.
+TEST_F(InterruptedSaveTest, ASaveReplacesOnlyTheProjectFileItWasReadFrom)
+{
+    Chosen();
+    {
+        ScriptedDocument first(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(first));
+    }
+    QString const bundle = In(QStringLiteral("Films/Walk.zvpd"));
+    ASSERT_TRUE(QFile::copy(bundle + QStringLiteral("/Walk.zvp"), bundle + QStringLiteral("/Walk copy.zvp")));
+    Write(QStringLiteral("Films/Walk.zvpd/Other.zvp"), QByteArray("a project of the user's"));
+
+    struct Case
+    {
+        char const* folder;
+        char const* opened;
+        std::vector<QString> after;
+    };
+    Case const cases[] = {
+        // Saved where it was read: nothing but its own file changes.
+        {"Films/Walk.zvpd",
+         "Walk.zvp",
+         {QStringLiteral("Other.zvp"), QStringLiteral("Walk copy.zvp"), QStringLiteral("Walk.zvp")}},
+        // The folder renamed: the project is written under the folder's name and the file it came from goes.
+        {"Films/Run.zvpd",
+         "Walk.zvp",
+         {QStringLiteral("Other.zvp"), QStringLiteral("Run.zvp"), QStringLiteral("Walk copy.zvp")}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        QString const folder = QString::fromUtf8(c.folder);
+        if (!QFileInfo(In(folder)).isDir())
+            ASSERT_TRUE(QDir().rename(bundle, In(folder)));
+        auto const contents = [&](char const* name)
+        {
+            QFile file(In(folder + QStringLiteral("/") + QString::fromUtf8(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QByteArray const copy = contents("Walk copy.zvp");
+        QByteArray const other = contents("Other.zvp");
+        ASSERT_FALSE(copy.isEmpty());
+
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(Path(folder + QStringLiteral("/") + QString::fromUtf8(c.opened)));
+        CameraCommand command(document.GetAnimationSet(), kFrameRate + 1);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        EXPECT_TRUE(document.DoFileSave(true, true, false));
+
+        std::vector<QString> names;
+        for (QString const& name :
+             QDir(In(folder)).entryList(QStringList(QStringLiteral("*.zvp")), QDir::Files))
+            names.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(contents("Walk copy.zvp"), copy);
+        EXPECT_EQ(contents("Other.zvp"), other);
+    }
 }
 
 } // namespace first_save_fault_test

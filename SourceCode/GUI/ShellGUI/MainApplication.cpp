@@ -1,5 +1,6 @@
 #include "MainApplication.h"
 
+#include "DB_SaveRecord.h"
 #include "UserSettings.h"
 
 #include "CInteractivePlaybackControl.h"
@@ -274,6 +275,10 @@ void MainApplication::ManageStartup()
 {
     ShowSplash();
     Step("Start ManageStartup");
+    // What a crash or a kill cut off while this program saved is settled before anything looks for a
+    // project: a committed first save is under its name by the time the recent files and the Open dialog
+    // are shown.
+    DB_SaveRecord::SettleInterruptedSaves();
     LoadPreferences();
     Step("Loaded preferences");
     StartWebMessages();

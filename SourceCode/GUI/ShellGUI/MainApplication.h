@@ -166,6 +166,8 @@ public:
     virtual WUI_DocumentInterface* CreateDocument(QObject* parent) = 0;
     virtual ZVS_NewProjectDlgInterface* CreateNewProjectDlg(QWidget* parent);
     void fileOpen(PL_FileSpec const& file);
+    // Whether `file` is a project file in the folder of the project open now.
+    bool IsTheOpenProject(PL_FileSpec const& file) const;
     void SetupMainWindowTitle() override;
     UT_String GetTitle() const;
     // Opens an address with the system's handler; a local file path gets the "file:///" prefix.

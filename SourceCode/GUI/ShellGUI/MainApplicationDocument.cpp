@@ -276,6 +276,18 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
 {
     // A file that cannot be opened leaves the open project as it is: it is read aside first.
     PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(file);
+    // The project that is open already is only brought forward: opening it again would ask to save it and
+    // read it anew, and nothing of its folder is for another open to change.
+    if (IsTheOpenProject(toLoad))
+    {
+        if (m_mainWindow)
+        {
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
+        }
+        BusyCursor(false);
+        return;
+    }
     if (!ZVSDocument::CheckProjectFile(toLoad))
     {
         if (m_recentFiles)
@@ -328,13 +340,30 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
     BusyCursor(false);
 }
 
+bool MainApplication::IsTheOpenProject(PL_FileSpec const& file) const
+{
+    CAnimationSetObj const* const project = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr;
+    if (!project || !file.IsValid())
+        return false;
+    PL_FileSpec const root = project->GetRootDirectory();
+    if (!root.IsValid())
+        return false;
+    // A project folder holds one project: a project file in the open project's folder is that project.
+    QFileInfo const chosen(file.GetFilePath().ToQString());
+    QString const folder = QFileInfo(chosen.absolutePath()).canonicalFilePath();
+    return chosen.isFile() && !folder.isEmpty() &&
+           folder == QFileInfo(root.GetFilePath().ToQString()).canonicalFilePath();
+}
+
 void MainApplication::OpenRecent(int index)
 {
     if (!m_recentFiles || index < 0)
         return;
-    // A project whose first save was cut off is found under its name once that save is finished.
-    PL_FileSpec const file = ZVSDocument::FinishInterruptedFirstSave(
-        m_recentFiles->GetFileSpec(static_cast<unsigned long>(index)));
+    // A project whose first save was cut off is found under its name once the storage has finished that save.
+    PL_FileSpec const chosen = m_recentFiles->GetFileSpec(static_cast<unsigned long>(index));
+    if (!chosen.IsValid())
+        return;
+    PL_FileSpec const file = ZVSDocument::ProjectToOpen(chosen);
     QFileInfo const info(file.GetFilePath().ToQString());
     if (!file.IsValid() || !info.exists() || !info.isReadable())
         return;

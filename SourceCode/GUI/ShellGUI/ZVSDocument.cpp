@@ -7,6 +7,7 @@
 #include "CDopeSheetObj.h"
 #include "DB_ErrorLog.h"
 #include "DB_SaveLog.h"
+#include "DB_SaveRecord.h"
 #include "GUT_AdvancedProgress.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
@@ -36,7 +37,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -160,64 +160,6 @@ PL_FileSpec FreeSibling(PL_FileSpec const& target, char const* marker)
     return PL_FileSpec();
 }
 
-// The project's name and the number of a folder named as FreeSibling names the folder a save writes into
-// ("Walk saving 3.zvpd" is the third of Walk); a number of 0 for any other name.
-std::pair<UT_String, int> SavingFolderName(PL_FileSpec const& folder)
-{
-    if (!folder.HasExtension(FolderExtension()))
-        return {UT_String(), 0};
-    static QRegularExpression const pattern(QStringLiteral("^(.+) saving ([1-9][0-9]{0,3})$"));
-    QRegularExpressionMatch const match = pattern.match(folder.GetName(false).ToQString());
-    if (!match.hasMatch())
-        return {UT_String(), 0};
-    return {UT_String(match.captured(1)), match.captured(2).toInt()};
-}
-
-enum class Settled
-{
-    eProject, // the save had committed: the whole project is there
-    eNothing, // the save never committed: only the empty folders it made are there
-    eOther    // anything else, left as it is
-};
-
-// Brings the folder a cut-off save wrote into to what that save left, through the storage's own recovery:
-// a committed journal is finished, the temporary files of one that never committed are swept.
-Settled Settle(PL_FileSpec const& folder, UT_String const& name, std::vector<std::filesystem::path>& folders)
-{
-    folders.clear();
-    if (!folder.IsFolder() || !DB_SaveLog::RecoverInterruptedSave(folder))
-        return Settled::eOther;
-    PL_FileSpec project(folder);
-    if (project.Add(name + UT_String(".") + ProjectExtension()) == 0 && project.IsFile())
-        return Settled::eProject;
-    // Anything but a folder (a file, a link) is not the save's leftover: it may be the user's.
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::recursive_directory_iterator it(fs::path(folder.GetUTF8Path()), error);
-    for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error))
-    {
-        if (it->symlink_status(error).type() != fs::file_type::directory)
-            return Settled::eOther;
-        folders.push_back(it->path());
-    }
-    return error ? Settled::eOther : Settled::eNothing;
-}
-
-// Removes a folder holding nothing but empty folders, the deepest first: each removal takes an empty folder
-// only, so nothing that appeared meanwhile goes with it.
-void RemoveEmptyFolders(PL_FileSpec const& folder, std::vector<std::filesystem::path> folders)
-{
-    std::sort(folders.begin(), folders.end(),
-              [](auto const& a, auto const& b) { return a.native().size() > b.native().size(); });
-    std::error_code error;
-    for (std::filesystem::path const& inner : folders)
-        std::filesystem::remove(inner, error);
-    std::filesystem::remove(std::filesystem::path(folder.GetUTF8Path()), error);
-    PL_FileSpec parent(folder);
-    if (parent.Up() == 0)
-        PL_SyncToDisk(parent);
-}
-
 // Flushes every file and folder of a copied tree, the files first and each folder after what it holds,
 // so that the copy lasts before anything relies on it. 0, or the first error.
 int FlushTree(PL_FileSpec const& folder)
@@ -308,6 +250,7 @@ void ZVSDocument::InitDocument()
     m_animationSet->InitializeEmptyAnim(UT_String(""));
     m_animationSet->Set_AnimationSet_Name(UT_Translate("Untitled", kTranslationContext));
     m_projectFolder = PL_FileSpec();
+    m_projectFileName = UT_String();
     m_converted = false;
     m_animationSet->CreateDefaultPalette();
     m_animationSet->CreateDefaultPenStyles();
@@ -378,6 +321,7 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
 
     if (!copy.HasExtension(ProjectExtension()))
         copy.SetExtension(ProjectExtension());
+    m_projectFileName = m_projectFolder.IsValid() ? copy.GetName(true) : UT_String();
 
     if (!copy.IsFile())
     {
@@ -408,76 +352,27 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
     InitCellIterator();
 }
 
-PL_FileSpec ZVSDocument::FinishInterruptedFirstSave(PL_FileSpec const& chosen)
-{
-    UT_String const extension = FolderExtension();
-    // The project folder chosen: itself, or the one holding the chosen project file.
-    PL_FileSpec folder(chosen);
-    bool const folderChosen = folder.HasExtension(extension);
-    if (!folderChosen &&
-        (!chosen.HasExtension(ProjectExtension()) || folder.Up() != 0 || !folder.HasExtension(extension)))
-        return chosen;
-    PL_FileSpec parent(folder);
-    if (parent.Up() != 0)
-        return chosen;
-
-    auto [name, number] = SavingFolderName(folder);
-    PL_FileSpec destination;
-    // The folders to settle, the latest save's first.
-    std::vector<PL_FileSpec> saving;
-    if (number > 0 && folder.IsFolder())
-    {
-        destination = parent;
-        if (destination.Add(name + UT_String(".") + extension) != 0)
-            return chosen;
-        saving.push_back(folder);
-    }
-    else if (!folder.EntryExists() && parent.IsFolder())
-    {
-        name = folder.GetName(false);
-        destination = folder;
-        std::map<int, PL_FileSpec, std::greater<>> found;
-        for (auto it = parent.begin(); it != parent.end(); ++it)
-        {
-            auto const [base, n] = SavingFolderName(*it);
-            if (n > 0 && base == name && it->IsFolder())
-                found.emplace(n, *it);
-        }
-        for (auto const& entry : found)
-            saving.push_back(entry.second);
-    }
-    if (saving.empty())
-        return chosen;
-
-    PL_FileSpec finished;
-    std::vector<std::filesystem::path> folders;
-    for (PL_FileSpec const& candidate : saving)
-    {
-        Settled const state = Settle(candidate, name, folders);
-        if (state == Settled::eProject && !finished.IsValid())
-            finished = candidate;
-        else if (state == Settled::eNothing)
-            RemoveEmptyFolders(candidate, folders);
-    }
-    if (!finished.IsValid())
-        return chosen;
-    // The save's last step: the name, lasting once the folder holding it does. Taken meanwhile, the name
-    // stays another's and the project opens where it is.
-    if (!destination.EntryExists() && finished.Rename(destination.GetName(true)) == 0)
-    {
-        PL_SyncToDisk(parent);
-        finished = destination;
-    }
-    if (folderChosen)
-        return finished;
-    PL_FileSpec file(finished);
-    file.Add(name + UT_String(".") + ProjectExtension());
-    return file;
-}
-
 PL_FileSpec ZVSDocument::ProjectToOpen(PL_FileSpec const& chosen)
 {
-    PL_FileSpec const file = FinishInterruptedFirstSave(chosen);
+    // A save of this program cut off in the chosen project folder, or meant to become it, is settled by the
+    // storage first; only what the save's own record proves to be its is touched.
+    PL_FileSpec projectFolder(chosen);
+    bool const fileChosen =
+        chosen.HasExtension(ProjectExtension()) && !chosen.HasExtension(FolderExtension());
+    if (fileChosen)
+        projectFolder.Up();
+    PL_FileSpec file(chosen);
+    PL_FileSpec finishedAt;
+    if (projectFolder.IsValid())
+        DB_SaveRecord::SettleInterruptedSaves(
+            PL_FileSpec(UT_String(QDir::cleanPath(projectFolder.GetFilePath().ToQString()))), &finishedAt);
+    // The folder chosen was a save's, finished now under the project's name: that is where the project is.
+    if (finishedAt.IsValid())
+    {
+        file = finishedAt;
+        if (fileChosen)
+            file.Add(chosen.GetName(true));
+    }
     QFileInfo const info(file.GetFilePath().ToQString());
     if (!info.isDir() || info.suffix() != QStringLiteral("zvpd"))
         return file;
@@ -516,9 +411,6 @@ bool ZVSDocument::CheckProjectFile(PL_FileSpec const& file)
         return missing(file);
     PL_FileSpec folder(project);
     folder.Up();
-    // A save cut off by a crash is finished or undone when the project opens; its files are read then.
-    if (DB_SaveLog::JournalPath(folder).IsFile())
-        return true;
 
     UT_String message;
     bool readable = false;
@@ -795,15 +687,18 @@ bool ZVSDocument::SaveAnimationSet(bool force)
             return false;
         if (!CDatabaseManager::StoreAnimationSet(m_projectFolder, m_animationSet.get()))
             return false;
-        std::vector<PL_FileSpec> const files = FilesWithExtension(m_projectFolder, ProjectExtension());
-        if (files.size() > 1)
+        // A project renamed (its folder renamed by the user, say) is written under its new name; the file it
+        // was read from goes, and no other: a second project file beside it is a copy the user keeps.
+        PL_FileSpec const written =
+            CDatabaseManager::GetProjectFilePath(m_projectFolder, m_animationSet.get());
+        if (!m_projectFileName.empty() && m_projectFileName != written.GetName(true))
         {
-            PL_FileSpec const written =
-                CDatabaseManager::GetProjectFilePath(m_projectFolder, m_animationSet.get());
-            for (PL_FileSpec const& other : files)
-                if (other.GetName(true) != written.GetName(true))
-                    other.Delete();
+            PL_FileSpec previous(m_projectFolder);
+            previous.Add(m_projectFileName);
+            if (previous.IsFile())
+                previous.Delete();
         }
+        m_projectFileName = written.GetName(true);
     }
     // Marked saved once the whole save is known to have kept it (DoFileSave, or a Save As once its folder
     // has its name).
@@ -821,7 +716,9 @@ bool ZVSDocument::SaveProjectTemplates(SmPtr<DB_SaveLog>& saveLog, SmPtr<DB_Erro
     if (saveLog->Execute() && errorLog->IsEmpty())
     {
         ZVS_RecentFileList* const recent = m_host ? m_host->GetRecentFileList() : nullptr;
-        if (recent && m_animationSet)
+        // A folder a Save As writes into is listed under its final name once it has it, never under the
+        // name it has meanwhile: cut off there, the list would keep a name the finished save no longer has.
+        if (recent && m_animationSet && !DB_SaveRecord::StandingFor(m_projectFolder))
         {
             PL_FileSpec projectFile(m_projectFolder);
             projectFile.Add(m_animationSet->Get_AnimationSet_Name() + UT_String(".") + ProjectExtension());
@@ -971,8 +868,14 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     // The folders made for it, the sibling itself among them, are the save's as those it makes: each is a
     // name in its parent, flushed before the save's journal is committed.
     PL_FolderCreationRecord const made;
-    PL_FileSpec const staging = FreeSibling(destination, "saving");
-    if ((exists && !destination.IsFolder()) || !staging.IsValid() || staging.CreateFolder() != 0)
+    // The staging folder is recorded by the storage before it is made: only that record lets a recovery
+    // finish or clear it after a crash.
+    int stagingError = 0;
+    std::unique_ptr<DB_SaveRecord> const record =
+        (exists && !destination.IsFolder()) ? nullptr
+                                            : DB_SaveRecord::MakeStagingFolder(destination, stagingError);
+    PL_FileSpec const staging = record ? record->GetFolder() : PL_FileSpec();
+    if (!record)
     {
         UT_MessageBox(UT_MessageHandler::eInfo, title,
                       UT_FormatMessage(UT_Translate("Could not create destination directory \"%S\".\n[E1117]",
@@ -990,17 +893,11 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     if (!staged)
     {
         m_marks = SavedMarks();
-        staging.Delete();
+        record->Abandon();
         return false;
     }
 
-    // The save listed the staging folder's file among the recent files; the destination's replaces it.
     ZVS_RecentFileList* const recent = m_host ? m_host->GetRecentFileList() : nullptr;
-    PL_FileSpec stagedFile(staging);
-    stagedFile.Add(name + UT_String(".") + ProjectExtension());
-    int const stagedIndex = recent ? recent->GetFileSpecIndex(stagedFile) : -1;
-    if (recent && stagedIndex >= 0)
-        recent->Remove(static_cast<unsigned long>(stagedIndex));
 
     // Swap the saved folder in. Until its new name lasts the project is not saved there: a failed step gives
     // back what was, as every other step of the save does, and the user reads the storage's words.
@@ -1044,7 +941,9 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     {
         m_marks = SavedMarks();
         if (stagingLeft)
-            staging.Delete();
+            record->Abandon();
+        else
+            record->Remove();
         ReturnTo(before);
         UT_MessageBox(
             UT_MessageHandler::eError, UT_Translate("Error while saving", kTranslationContext),
@@ -1055,6 +954,8 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
                              failure));
         return false;
     }
+    // The folder has its name: nothing is left for a recovery to do.
+    record->Remove();
     ApplySavedMarks();
     if (backup.IsValid())
         backup.Delete();
@@ -1090,7 +991,7 @@ void ZVSDocument::ApplySavedMarks()
 ZVSDocument::Place ZVSDocument::CurrentPlace() const
 {
     return Place{m_projectFolder, m_animationSet->GetRootDirectory(), m_animationSet->Get_AnimationSet_Name(),
-                 m_converted};
+                 m_converted, m_projectFileName};
 }
 
 void ZVSDocument::ReturnTo(Place const& place)
@@ -1099,6 +1000,7 @@ void ZVSDocument::ReturnTo(Place const& place)
     m_animationSet->Set_AnimationSet_Name(place.name);
     m_animationSet->SetRootDirectory(place.root);
     m_converted = place.converted;
+    m_projectFileName = place.fileName;
     TB_TemplateMgr::GetInstance()->SetProject(place.folder, m_animationSet->GetUndoRedoManager());
 }
 
@@ -1138,6 +1040,8 @@ bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String co
     }
 
     m_projectFolder = staging;
+    // Nothing in the new folder is a project file this document wrote yet.
+    m_projectFileName = UT_String();
     m_animationSet->Set_AnimationSet_Name(name);
     TB_TemplateMgr::GetInstance()->SetProject(staging, m_animationSet->GetUndoRedoManager());
     if (DoFileSave(true, true, true))

@@ -41,17 +41,10 @@ public:
     static bool CheckProjectFile(PL_FileSpec const& file);
     // The file to open for a path the user chose (from the recent files, the Open dialog, the start page or
     // the command line): a project folder stands for the project file inside it, the one named after the
-    // folder first, else the first project file found; anything else is itself. A first save cut off before
-    // its folder got the project's name is settled first (FinishInterruptedFirstSave).
+    // folder first, else the first project file found; anything else is itself. A save of this program cut
+    // off in that folder, or meant to become it, is settled by the storage first (DB_SaveRecord): the
+    // document never renames, sweeps or removes anything itself.
     static PL_FileSpec ProjectToOpen(PL_FileSpec const& chosen);
-    // Save As writes a project into a new folder "<name> saving <n>.zvpd" beside "<name>.zvpd" and renames it
-    // once saved. Chosen "<name>.zvpd" (or its project file) while it does not exist, or that folder itself,
-    // the folders of such a save are settled: one whose save committed the project (its journal's commit,
-    // finished here as the storage finishes any cut-off save) gets the name when it is free and is what to
-    // open; one holding nothing but the empty folders of a save that never committed is removed, and the
-    // project stays missing. Any other folder, and anything holding a file that is not the project's, is
-    // left as it is. Returns what to open, `chosen` when nothing was finished.
-    static PL_FileSpec FinishInterruptedFirstSave(PL_FileSpec const& chosen);
 
     bool SaveAnimationSet(bool force);
     bool SaveProjectTemplates(SmPtr<DB_SaveLog>& saveLog, SmPtr<DB_ErrorLog>& errorLog);
@@ -94,6 +87,7 @@ private:
         PL_FileSpec root;
         UT_String name;
         bool converted = false;
+        UT_String fileName;
     };
     Place CurrentPlace() const;
     void ReturnTo(Place const& place);
@@ -113,6 +107,9 @@ private:
     std::unique_ptr<CAnimationSetObj> m_animationSet;
     std::unique_ptr<SPO_SettingsMgr> m_settings;
     PL_FileSpec m_projectFolder;
+    // The project file in the project folder that this document was read from or last wrote: the one file a
+    // save may replace when the project's name changed. Any other project file beside it is the user's.
+    UT_String m_projectFileName;
     bool m_converted = false;
     ZVS_DocumentHost* m_host = nullptr;
 };

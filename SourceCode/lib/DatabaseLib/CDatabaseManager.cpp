@@ -7,6 +7,7 @@
 #include "DB_FileIO.h"
 #include "DB_ProjectBody.h"
 #include "DB_SaveLog.h"
+#include "DB_SaveRecord.h"
 #include "DatabaseLibLogging.h"
 #include "PL_FileChange.h"
 #include "PL_FileSpec.h"
@@ -405,6 +406,10 @@ bool CDatabaseManager::StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBo
     if (saveLog->GetEntries().IsEmpty())
         DB_SaveLog::RecoverInterruptedSave(folder);
     saveLog->SetJournalFolder(folder);
+    if (saveLog->IsFailed())
+        errorLog->AddErrorMessage(
+            UT_FormatMessage(QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
+                             DB_SaveRecord::RecordFolder().GetName(true)));
     bool written = true;
     {
         RootFolderScope const confine(*saveLog, folder);

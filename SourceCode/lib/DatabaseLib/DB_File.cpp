@@ -37,11 +37,18 @@ bool DB_File::Open(PL_FileSpec const& path, char const* mode)
         return false;
     bool const writing = mode[0] != 'r';
     if (writing)
+    {
         if (int const injected = PL_BeforeFileChange(PL_FileCall::eCreate))
         {
             errno = injected;
             return false;
         }
+        if (int const refused = PL_BeforeCreating(systemPath))
+        {
+            errno = refused;
+            return false;
+        }
+    }
     std::FILE* file = std::fopen(systemPath.c_str(), mode);
     if (!file)
         return false;

@@ -3,6 +3,7 @@
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "DB_File.h"
+#include "DB_SaveRecord.h"
 #include "PL_FileChange.h"
 #include "PL_LastError.h"
 #include "UT_CacheablePtrInterface.h"
@@ -74,6 +75,9 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     std::string const target = to.GetUTF8Path();
     if (source.empty() || target.empty())
         return -1;
+    // The name the step gives is one the save made, as much as a file it wrote.
+    if (int const refused = PL_BeforeCreating(target))
+        return refused;
     if (int const injected = PL_BeforeFileChange(PL_FileCall::eRename, target))
         return injected;
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
@@ -254,9 +258,10 @@ StepResult PerformStep(Entry const& entry, PL_FileSpec& target)
     return error == 0 ? StepResult::eChanged : StepResult::eFailed;
 }
 
-// The journal: a signature, the number of steps, then per step its operation and its two paths; a path
-// inside the project folder is kept relative to it, so that a folder moved after a crash still recovers.
-constexpr char kJournalSignature[] = "Zorvane Studio save journal 1";
+// The journal: a signature, the save's id (its record's, which alone lets a recovery carry the journal
+// out), the number of steps, then per step its operation and its two paths; a path inside the project folder
+// is kept relative to it.
+constexpr char kJournalSignature[] = "Zorvane Studio save journal 2";
 constexpr int kJournalEnd = 0x21444E45;
 // The stream version whose text form the journal uses (units, not bytes).
 constexpr int kJournalStreamVersion = 68;
@@ -332,7 +337,7 @@ enum class JournalWrite
 
 // Writes the journal whole under a temporary name, flushes it and renames it into place, so that the
 // journal's name only ever holds a complete journal.
-JournalWrite WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
+JournalWrite WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder, std::string const& saveId,
                           std::vector<JournalStep> const& steps)
 {
     PL_FileSpec temporary(journal);
@@ -345,6 +350,7 @@ JournalWrite WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
         CPersistentStore store(&file, false);
         store.SetFileVersion(kJournalStreamVersion);
         store.WriteStringNull(kJournalSignature);
+        store.WriteStringNull(saveId.c_str());
         store << static_cast<int>(steps.size());
         for (JournalStep const& step : steps)
             store << step.operation << RelativeTo(folder, step.first) << RelativeTo(folder, step.target);
@@ -357,7 +363,9 @@ JournalWrite WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
         return JournalWrite::eFailed;
     }
     // Replaces the journal of the same save, when there is one.
-    int error = PL_BeforeFileChange(PL_FileCall::eRename, journal.GetUTF8Path());
+    int error = PL_BeforeCreating(journal.GetUTF8Path());
+    if (error == 0)
+        error = PL_BeforeFileChange(PL_FileCall::eRename, journal.GetUTF8Path());
     if (error == 0 && std::rename(temporary.GetUTF8Path().c_str(), journal.GetUTF8Path().c_str()) != 0)
         error = PL_LastError();
     if (error != 0)
@@ -370,7 +378,8 @@ JournalWrite WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
 
 // False when the journal is missing, cut short or damaged: such a journal was never complete, so no step
 // of its save was performed.
-bool ReadJournal(PL_FileSpec const& journal, PL_FileSpec const& folder, std::vector<JournalStep>& steps)
+bool ReadJournal(PL_FileSpec const& journal, PL_FileSpec const& folder, std::string& saveId,
+                 std::vector<JournalStep>& steps)
 {
     try
     {
@@ -383,6 +392,10 @@ bool ReadJournal(PL_FileSpec const& journal, PL_FileSpec const& folder, std::vec
         if (!store.ReadStringNull(signature, sizeof signature) ||
             std::strcmp(signature, kJournalSignature) != 0)
             return false;
+        char id[33];
+        if (!store.ReadStringNull(id, sizeof id))
+            return false;
+        saveId = id;
         int count = -1;
         store >> count;
         // Every step takes at least its operation and two lengths.
@@ -422,34 +435,25 @@ bool SyncFolders(DB_SaveLog::Entries const& entries)
     return lasting;
 }
 
-bool EndsWith(std::string const& text, char const* end)
+// True when no component of `path` below `folder` is a link: a step of a journal is carried out only on
+// names inside the folder itself, never through a link to somewhere else.
+bool NoLinkBelow(PL_FileSpec const& folder, PL_FileSpec const& path)
 {
-    std::size_t const n = std::strlen(end);
-    return text.size() > n && text.compare(text.size() - n, n, end) == 0;
-}
-
-// What a save leaves in the folder tree besides a journal: its temporary files ("*.new") are removed. Files
-// renamed away ("*.deleted") are never put back: every rename of a save happens under a complete journal,
-// which stays until the files it renamed away are gone, so without a journal such a file is what a finished
-// save removed (a deleted drawing, a dropped sound). Links are never followed.
-void SweepLeftovers(PL_FileSpec const& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::vector<fs::path> fresh;
-    fs::recursive_directory_iterator it(fs::path(folder.GetUTF8Path()),
-                                        fs::directory_options::skip_permission_denied, error);
-    for (fs::recursive_directory_iterator end; !error && it != end; it.increment(error))
+    std::string const root = folder.GetUTF8Path();
+    std::string const text = path.GetUTF8Path();
+    if (root.empty() || text.size() <= root.size() + 1 || text.compare(0, root.size(), root) != 0 ||
+        text[root.size()] != '/')
+        return false;
+    std::size_t next = root.size() + 1;
+    while ((next = text.find('/', next)) != std::string::npos)
     {
-        std::string const name = it->path().filename().string();
-        if (EndsWith(name, ".new") && !it->is_directory(error))
-            fresh.push_back(it->path());
-        else if (EndsWith(name, ".deleted"))
-            it.disable_recursion_pending();
+        struct stat info;
+        if (::lstat(text.substr(0, next).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+        ++next;
     }
-    for (fs::path const& path : fresh)
-        if (PL_BeforeFileChange(PL_FileCall::eRemove) == 0)
-            fs::remove(path, error);
+    struct stat info;
+    return ::lstat(text.c_str(), &info) != 0 || !S_ISLNK(info.st_mode);
 }
 
 } // namespace
@@ -551,6 +555,8 @@ DB_SaveLog::~DB_SaveLog()
 {
     if (!m_entries.IsEmpty())
         Execute();
+    // A save given its folder that wrote nothing there leaves nothing for a recovery.
+    CloseRecord();
 }
 
 bool DB_SaveLog::Refuse()
@@ -714,9 +720,42 @@ bool DB_SaveLog::Execute()
     if (m_failed || !m_entries.CheckAccess(m_error))
     {
         m_journalFolder = PL_FileSpec();
-        return abandon();
+        abandon();
+        CloseRecord();
+        return false;
     }
-    return ExecuteSteps();
+    bool const done = ExecuteSteps();
+    CloseRecord();
+    return done;
+}
+
+void DB_SaveLog::SetJournalFolder(PL_FileSpec const& folder)
+{
+    m_journalFolder = folder;
+    if (!folder.IsValid())
+        return;
+    if (DB_SaveRecord* const standing = DB_SaveRecord::StandingFor(folder))
+    {
+        m_record = standing;
+        return;
+    }
+    int error = 0;
+    m_ownRecord = DB_SaveRecord::BeginInPlace(folder, error);
+    m_record = m_ownRecord.get();
+    if (!m_record)
+    {
+        // Unrecorded, a cut-off save could never be finished, nor told from a user's files: no save then.
+        m_journalFolder = PL_FileSpec();
+        Refuse();
+    }
+}
+
+void DB_SaveLog::CloseRecord()
+{
+    if (m_ownRecord && !JournalPath(m_ownRecord->GetFolder()).EntryExists())
+        m_ownRecord->Remove();
+    m_ownRecord.reset();
+    m_record = nullptr;
 }
 
 bool DB_SaveLog::ExecuteSteps()
@@ -766,10 +805,10 @@ bool DB_SaveLog::ExecuteSteps()
     m_entries.PlanTargets();
     PL_FileSpec const folder = m_journalFolder;
     m_journalFolder = PL_FileSpec();
-    PL_FileSpec const journal = folder.IsValid() ? JournalPath(folder) : PL_FileSpec();
+    PL_FileSpec const journal = folder.IsValid() && m_record ? JournalPath(folder) : PL_FileSpec();
     if (journal.IsValid())
     {
-        switch (WriteJournal(journal, folder, StepsOf(m_entries)))
+        switch (WriteJournal(journal, folder, m_record->GetSaveId(), StepsOf(m_entries)))
         {
         case JournalWrite::eFailed:
             return giveUp(journal, true);
@@ -778,12 +817,15 @@ bool DB_SaveLog::ExecuteSteps()
             // when it cannot be, the save goes on and finishes itself.
             if (Remove(journal) == 0)
                 // When even its removal may not last, a crash could bring the journal back: the temporary
-                // files it names then stay, and the next open, finding no journal, sweeps them.
+                // files it names then stay, and the next open, finding no journal, clears what the save's
+                // record lists.
                 return giveUp(journal, PL_SyncToDisk(folder) == 0);
             break;
         case JournalWrite::eLasting:
             break;
         }
+        // From here on the save is the new project's: a crash leaves it for recovery to finish.
+        (void)m_record->NoteCommitted();
     }
 
     Entries inverses;
@@ -797,8 +839,8 @@ bool DB_SaveLog::ExecuteSteps()
 
     // Undoing is journalled in turn: cut off now, the next open finishes undoing instead of redoing.
     inverses.PlanTargets();
-    bool const undoJournalled =
-        journal.IsValid() && WriteJournal(journal, folder, StepsOf(inverses)) != JournalWrite::eFailed;
+    bool const undoJournalled = journal.IsValid() && WriteJournal(journal, folder, m_record->GetSaveId(),
+                                                                  StepsOf(inverses)) != JournalWrite::eFailed;
     Entries undoInverses;
     UT_String undoError;
     bool const undone = inverses.Execute(undoInverses, undoError);
@@ -843,7 +885,7 @@ void DB_SaveLog::Close(PL_FileSpec const& journal, PL_FileSpec const& folder, En
     if (!lasting)
         return;
     // Every rename is done: from now on the journal only discards.
-    if (WriteJournal(journal, folder, DiscardsOf(inverses)) != JournalWrite::eLasting)
+    if (WriteJournal(journal, folder, m_record->GetSaveId(), DiscardsOf(inverses)) != JournalWrite::eLasting)
     {
         // The journal of renames may still stand: it goes first, and the files after it.
         if (Remove(journal) == 0 && PL_SyncToDisk(folder) == 0)
@@ -863,84 +905,83 @@ PL_FileSpec DB_SaveLog::JournalPath(PL_FileSpec const& folder)
 
 bool DB_SaveLog::RecoverInterruptedSave(PL_FileSpec const& folder)
 {
-    if (!folder.IsValid() || !folder.IsFolder())
+    if (!folder.IsValid())
         return true;
-    PL_FileSpec const journal = JournalPath(folder);
-    PL_FileSpec partial(journal);
-    partial.AddExtension(UT_String("new"));
-    std::vector<JournalStep> steps;
-    bool const complete = journal.EntryExists() && ReadJournal(journal, folder, steps);
-    if (!complete && !journal.EntryExists() && !partial.EntryExists())
-    {
-        // No save was cut off after it began to write its steps; its temporary files may still be there.
-        SweepLeftovers(folder);
-        return true;
-    }
+    return DB_SaveRecord::SettleInterruptedSaves(folder);
+}
 
-    if (complete)
+DB_SaveLog::JournalState DB_SaveLog::FinishJournal(PL_FileSpec const& folder, std::string const& saveId)
+{
+    PL_FileSpec const journal = JournalPath(folder);
+    struct stat info;
+    if (::lstat(journal.GetUTF8Path().c_str(), &info) != 0)
+        return errno == ENOENT ? JournalState::eNone : JournalState::eUnfinished;
+    // A link, or anything but a whole journal of this very save, is not this save's to carry out.
+    std::vector<JournalStep> steps;
+    std::string id;
+    if (!S_ISREG(info.st_mode) || !ReadJournal(journal, folder, id, steps) || id != saveId)
+        return JournalState::eForeign;
+
+    // The journal is a file in the folder like any other: a step leaving the folder is not performed.
+    DB_SaveLog confine;
+    confine.SetRootFolder(folder);
+    auto inside = [&confine, &folder](PL_FileSpec const& path)
+    { return path.IsValid() && confine.IsInsideRootFolder(path) && NoLinkBelow(folder, path); };
+    bool finished = true;
+    for (JournalStep const& step : steps)
     {
-        // The journal is a file in the folder like any other: a step leaving the folder is not performed.
-        DB_SaveLog confine;
-        confine.SetRootFolder(folder);
-        auto inside = [&confine](PL_FileSpec const& path)
-        { return path.IsValid() && confine.IsInsideRootFolder(path); };
-        bool finished = true;
-        for (JournalStep const& step : steps)
+        if (step.operation == kDiscard)
+            continue;
+        if (!inside(step.target) || (step.operation != Entry::eMoveCachedFile && !inside(step.first)))
+            continue;
+        // Done already: the file left its first name, or its target is taken.
+        if (!step.first.EntryExists() || step.target.EntryExists())
+            continue;
+        int error = 0;
+        switch (step.operation)
         {
-            if (step.operation == kDiscard)
-                continue;
-            if (!inside(step.target) || (step.operation != Entry::eMoveCachedFile && !inside(step.first)))
-                continue;
-            // Done already: the file left its first name, or its target is taken.
-            if (!step.first.EntryExists() || step.target.EntryExists())
-                continue;
-            int error = 0;
-            switch (step.operation)
-            {
-            case Entry::eMoveCachedFile:
-                error = CopyInto(step.first, step.target);
-                break;
-            case Entry::eDeleteCachedFile:
-                // Its target is the cache, outside the folder: never reached here.
-                break;
-            default:
-                error = RenameNoReplace(step.first, step.target);
-                break;
-            }
-            finished = finished && error == 0;
+        case Entry::eMoveCachedFile:
+            error = CopyInto(step.first, step.target);
+            break;
+        case Entry::eDeleteCachedFile:
+            // Its target is the cache, outside the folder: never reached here.
+            break;
+        default:
+            error = RenameNoReplace(step.first, step.target);
+            break;
         }
-        // What is left undone stays with its journal, temporary files included, for the next open to finish.
-        if (!finished)
-            return false;
-        PL_SyncToDisk(folder);
-        // The files the save renamed away, and the new files an undoing withdrew. They tell the journal that
-        // its renames are done: before the first goes, the journal becomes one that only discards.
-        std::vector<JournalStep> discards;
-        bool onlyDiscards = true;
-        for (JournalStep const& step : steps)
-        {
-            onlyDiscards = onlyDiscards && step.operation == kDiscard;
-            if (inside(step.target) && step.target.EntryExists() &&
-                (step.operation == kDiscard || step.operation == Entry::eRemoveFile ||
-                 step.operation == Entry::eRemoveFolder || step.operation == Entry::eRemoveAgain ||
-                 step.operation == Entry::eWithdrawNew))
-                discards.push_back({kDiscard, PL_FileSpec(), step.target});
-        }
-        if (!onlyDiscards && !discards.empty() &&
-            WriteJournal(journal, folder, discards) != JournalWrite::eLasting)
-            return false;
-        for (JournalStep const& step : discards)
-            if (Remove(step.target) != 0)
-                finished = false;
-        if (!finished)
-            return false;
+        finished = finished && error == 0;
     }
-    SweepLeftovers(folder);
+    // What is left undone stays with its journal, temporary files included, for the next open to finish.
+    if (!finished)
+        return JournalState::eUnfinished;
     PL_SyncToDisk(folder);
-    Remove(partial);
-    Remove(journal);
+    // The files the save renamed away, and the new files an undoing withdrew. They tell the journal that
+    // its renames are done: before the first goes, the journal becomes one that only discards.
+    std::vector<JournalStep> discards;
+    bool onlyDiscards = true;
+    for (JournalStep const& step : steps)
+    {
+        onlyDiscards = onlyDiscards && step.operation == kDiscard;
+        if (inside(step.target) && step.target.EntryExists() &&
+            (step.operation == kDiscard || step.operation == Entry::eRemoveFile ||
+             step.operation == Entry::eRemoveFolder || step.operation == Entry::eRemoveAgain ||
+             step.operation == Entry::eWithdrawNew))
+            discards.push_back({kDiscard, PL_FileSpec(), step.target});
+    }
+    if (!onlyDiscards && !discards.empty() &&
+        WriteJournal(journal, folder, saveId, discards) != JournalWrite::eLasting)
+        return JournalState::eUnfinished;
+    for (JournalStep const& step : discards)
+        if (Remove(step.target) != 0)
+            finished = false;
+    if (!finished)
+        return JournalState::eUnfinished;
     PL_SyncToDisk(folder);
-    return true;
+    if (Remove(journal) != 0)
+        return JournalState::eUnfinished;
+    PL_SyncToDisk(folder);
+    return JournalState::eFinished;
 }
 
 void DB_SaveLog::FailStepForTesting(int step)

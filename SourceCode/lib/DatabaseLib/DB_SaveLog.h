@@ -7,8 +7,10 @@
 // A save into a project folder (a journal folder is set) also survives being cut off, by a crash or a kill:
 // before the first rename every new file is complete on the disk and the steps are written, flushed, to a
 // journal in the folder; the renames follow, then the folder's entries are flushed, and the journal goes
-// last. RecoverInterruptedSave, called before a project is opened or saved again, finishes the steps of a
-// complete journal, or without one removes what the cut-off save had written.
+// last. The save is recorded outside the folder (DB_SaveRecord) and its journal carries the record's id:
+// RecoverInterruptedSave, called before a project is opened or saved again, finishes the steps of a journal
+// that its record proves to be this program's, or without one removes what the record lists as made by
+// the cut-off save. A folder without such a record is left exactly as it is.
 //
 // A save that the file system refuses (a full disk, an I/O error) follows one rule: what is on the disk,
 // plus what the next open's recovery does, is exactly the old project or exactly the new one, and Execute's
@@ -25,12 +27,14 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+class DB_SaveRecord;
 class UT_CacheablePtrInterface;
 
 class DB_SaveLog
@@ -153,8 +157,9 @@ public:
     bool IsInsideRootFolder(PL_FileSpec const& path) const;
 
     // The project folder whose journal records the steps of the next Execute (none: no journal). Execute
-    // forgets it.
-    void SetJournalFolder(PL_FileSpec const& folder) { m_journalFolder = folder; }
+    // forgets it. The save is recorded from now on (the staging folder's record when one stands for the
+    // folder); a record that cannot be written fails the save.
+    void SetJournalFolder(PL_FileSpec const& folder);
 
     Entries const& GetEntries() const { return m_entries; }
 
@@ -176,15 +181,28 @@ public:
 
     // The journal of a save in progress, in the project folder.
     static PL_FileSpec JournalPath(PL_FileSpec const& folder);
-    // Finds a save of the project in `folder` that was cut off (or could not finish) and brings the folder
-    // back to one whole project: with a complete journal the remaining steps are performed, without one the
-    // temporary files written for the save are removed. Files renamed away ("deleted") are never put back.
-    // Every step stays inside the folder. True when the folder needed nothing or was brought back entirely;
-    // otherwise the journal and what it names stay for the next try.
+    // Finds a save of the project in `folder` that was cut off (or could not finish) and that this program's
+    // record names, and brings the folder back to one whole project: with the save's journal the remaining
+    // steps are performed, without one what the record lists as made by the save is removed. Files renamed
+    // away ("deleted") are never put back. Every step stays inside the folder and follows no link. True when
+    // the folder needed nothing or was brought back entirely; otherwise the journal and what it names stay
+    // for the next try.
     static bool RecoverInterruptedSave(PL_FileSpec const& folder);
+
+    enum class JournalState
+    {
+        eNone,      // no journal in the folder
+        eForeign,   // a journal that is not this save's (another id, damaged, a link): left as it is
+        eFinished,  // the save's journal was carried out and is gone
+        eUnfinished // the save's journal could not be carried out entirely: it stays
+    };
+    // Carries out the journal in `folder` when it is the journal of the save `saveId`.
+    static JournalState FinishJournal(PL_FileSpec const& folder, std::string const& saveId);
 
 private:
     bool Refuse();
+    // After Execute: a record of its own goes once its journal is gone; kept for recovery otherwise.
+    void CloseRecord();
     bool ExecuteSteps();
     // After the steps `performed` (the save's, or their undoing): the files they left unwanted (named by
     // their `inverses`) go, and the journal goes last, once all of that lasts on the disk.
@@ -211,4 +229,7 @@ private:
     PL_FileSpec m_root;
     PL_FileSpec m_journalFolder;
     std::set<PL_FileSpec> m_createdFolders;
+    // The record of the save into the journal folder: its own, or the staging folder's.
+    std::unique_ptr<DB_SaveRecord> m_ownRecord;
+    DB_SaveRecord* m_record = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,12 @@ Watch& TheWatch()
 {
     static Watch watch;
     return watch;
+}
+
+PL_CreationListener& TheCreationListener()
+{
+    static PL_CreationListener listener;
+    return listener;
 }
 
 PL_FolderCreationRecord*& InnermostRecord()
@@ -62,6 +69,17 @@ int PL_BeforeFileChange(PL_FileCall call, std::string const& path)
     int const answer = watch.watcher(++watch.count, call);
     watch.path.clear();
     return answer;
+}
+
+void PL_SetCreationListener(PL_CreationListener listener)
+{
+    TheCreationListener() = std::move(listener);
+}
+
+int PL_BeforeCreating(std::string const& path)
+{
+    PL_CreationListener const& listener = TheCreationListener();
+    return listener ? listener(path) : 0;
 }
 
 std::string const& PL_AnnouncedPathForTesting()

@@ -67,6 +67,15 @@ private:
     std::vector<std::string> m_folders;
 };
 
+// Test seam and record hook: told the path of every file or folder our calls are about to create (a file
+// opened for writing, a copy's target, a folder made), before it is created. A non-zero answer is the error
+// the creation then fails with, without being made. A save's record lists what the save makes this way, so
+// that clearing a save that never finished takes what it made and nothing else. Empty stops it.
+using PL_CreationListener = std::function<int(std::string const& path)>;
+void PL_SetCreationListener(PL_CreationListener listener);
+// 0, or the listener's answer.
+[[nodiscard]] int PL_BeforeCreating(std::string const& path);
+
 // Pushes the file's bytes (or a folder's entries) to the disk: 0 or the error number.
 int PL_SyncToDisk(PL_FileSpec const& item);
 // The same for an open descriptor of a file.

@@ -82,6 +82,8 @@ void LogStep(char const* what, PL_FileSpec const& item)
 // a file that looks complete.
 int CopyOpenFile(FILE* source, std::string const& target)
 {
+    if (int const refused = PL_BeforeCreating(target))
+        return refused;
     FILE* out = std::fopen(target.c_str(), "wb");
     if (!out)
         return PL_LastError();
@@ -743,6 +745,8 @@ int PL_FileSpec::CreateFolder() const
     std::string const path = GetUTF8Path();
     if (int const injected = PL_BeforeFileChange(PL_FileCall::eCreateFolder, path))
         return injected;
+    if (int const refused = PL_BeforeCreating(path))
+        return refused;
     // The user's umask decides who else may read the folder.
     if (::mkdir(path.c_str(), 0777) != 0)
         return PL_LastError();
