@@ -10,11 +10,11 @@
 // paint-tool click, moving over 24 frames; a rectangle drawn with the rectangle tool and filled the same way;
 // a text; a half-transparent filled square over another fill; an imported picture; a speech sound) is
 // dragged onto the drawing editor. Each imported drawing is shown in the drawing editor, which takes it up
-// and merges its fill and outline layers; Ctrl+A and Tools > Drawing Commands > Transform > Flip Horizontal
-// flip the rectangle's drawing and flip it back; Ctrl+S saves the project, Ctrl+W closes it and Ctrl+O opens
-// it again. After each step the camera's pictures of the imported levels are those of the project the movie
-// came from (data/flash_round_trip_p640_frame*.png, that project's camera at 320 x 240), and every shape
-// keeps its fill.
+// and merges its fill and outline layers; the select tool (V) bands the rectangle's drawing there, and Tools
+// > Drawing Commands > Transform > Flip Horizontal flips it and flips it back; Ctrl+S saves the project,
+// Ctrl+W closes it and Ctrl+O opens it again. After each step the camera's pictures of the imported levels
+// are those of the project the movie came from (data/flash_round_trip_p640_frame*.png, that project's camera
+// at 320 x 240), and every shape keeps its fill.
 #include "AS_BitmapLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
@@ -43,7 +43,6 @@
 #include "MMX_BitmapExporter.h"
 #include "MMX_QuickTimeCanvas.h"
 #include "MainApplication.h"
-#include "PL_FileSpec.h"
 #include "SR_BitMapRenderer.h"
 #include "UI_OKCancelButtons.h"
 #include "UT_UndoRedoManager.h"
@@ -56,7 +55,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QDockWidget>
 #include <QDrag>
 #include <QFile>
@@ -320,6 +318,7 @@ double Differing(QImage const& a, QImage const& b)
         }
     return static_cast<double>(differing) / (a.width() * a.height());
 }
+
 // The frames of the 640 x 480 project whose movie comes back, and the colours its shapes are filled with.
 int const kP640Frames[] = {0, 12, 23};
 struct Fill
@@ -428,7 +427,6 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
     DopeSheetLevelId p640Rectangle;
     std::size_t p640Steps = 0;
     std::vector<QImage> p640Redrawn;
-    std::vector<QImage> p640Flipped;
     std::vector<QImage> p640FlippedBack;
     std::vector<QImage> p640Reopened;
     QImage p640RectangleBefore;
@@ -615,10 +613,7 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
             {
                 progress += round == 0 ? "flipped; " : "flipped back; ";
                 if (round == 0)
-                {
-                    p640Flipped = P640Pictures(*project(), p640Levels);
                     p640RectangleFlipped = CameraFrame(*project(), *scene(), {p640Rectangle});
-                }
                 else
                     p640FlippedBack = P640Pictures(*project(), p640Levels);
             });
