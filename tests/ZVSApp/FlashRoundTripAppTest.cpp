@@ -876,6 +876,7 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
     }
     // Flipped, the rectangle's drawing alone shows its fills as much as before.
     EXPECT_NE(p640Rectangle, DopeSheetLevelId()) << "no imported drawing holds the rectangle's fill";
+    EXPECT_GT(Differing(p640RectangleBefore, p640RectangleFlipped), 0.02) << "the drawing did not turn over";
     for (Fill const& fill : {kP640Fills[1], Fill{"the half-transparent square", qRgb(128, 128, 255)}})
     {
         double const was = Share(p640RectangleBefore, fill.rgb);
