@@ -762,9 +762,9 @@ TEST_F(FL_FlashImportShapeTest, ABitmapFillWithoutAPictureIsSaidNotDroppedSilent
 
 namespace
 {
-// A path of a shape as the movie's records give it, in twips of a 640 x 480 movie: a polyline, or quadratic
-// pieces listed as (control, anchor) pairs after the start. The reader gives the shape of a character always
-// placed at one place centred on the frame, in movie widths.
+// A path of a shape as the movie's records give it, in twips of a 640-pixel-wide movie: a polyline, or
+// quadratic pieces listed as (control, anchor) pairs after the start. The reader gives the shape of a
+// character always placed at one place centred on the frame, in movie widths.
 struct TwipsPath
 {
     bool curves;
@@ -790,13 +790,14 @@ struct ImportedFillCase
     std::vector<std::pair<std::pair<int, int>, std::vector<std::pair<flaRGBA, double>>>> probes;
 };
 
-flaStroke* ToStroke(TwipsPath const& path, int& kind)
+// In movie widths, the frame's centre at (0, 0): the frame is `height` widths high.
+flaStroke* ToStroke(TwipsPath const& path, float height, int& kind)
 {
     auto* stroke = new flaStroke();
-    auto const add = [stroke](std::pair<int, int> const& p)
+    auto const add = [stroke, height](std::pair<int, int> const& p)
     {
         stroke->AddPoint(static_cast<float>(p.first) / 12800.0f - 0.5f,
-                         static_cast<float>(p.second) / 12800.0f - 0.375f);
+                         static_cast<float>(p.second) / 12800.0f - height / 2.0f);
     };
     kind = path.curves ? 0 : 1;
     if (!path.curves)
@@ -814,7 +815,7 @@ flaStroke* ToStroke(TwipsPath const& path, int& kind)
     return stroke;
 }
 
-flaGeometry* ShapeOf(flaMovie& movie, ImportedFillCase const& c)
+flaGeometry* ShapeOf(flaMovie& movie, ImportedFillCase const& c, float height)
 {
     auto* shape = new flaGeometry(movie.GetNewCharacterId());
     for (std::vector<ShapePath> const& layer : c.layers)
@@ -823,7 +824,7 @@ flaGeometry* ShapeOf(flaMovie& movie, ImportedFillCase const& c)
         for (ShapePath const& p : layer)
         {
             auto* style = new flaStyle();
-            flaStroke* stroke = ToStroke(p.path, style->kind);
+            flaStroke* stroke = ToStroke(p.path, height, style->kind);
             if (p.outline)
                 style->line = sub->CreateLineColour(102.0f / 12800.0f, p.colour, 0);
             else
@@ -951,53 +952,56 @@ TEST_F(FL_FlashImportShapeTest, FillsUnderTheirOutlinesOnOnePathKeepTheirInsideW
     VS_Matrix matrix = VS_Matrix::CreateIdentity();
     matrix.m[0] = 5000.0f;
     matrix.m[5] = -5000.0f;
-    for (ImportedFillCase const& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        std::unique_ptr<flaMovie> movie = Movie(1);
-        flaGeometry* shape = ShapeOf(*movie, c);
-        FL_FlashImportPalette palette(*movie, palettes, UT_String(c.what), scene.GetDopeSheetId());
-        std::unique_ptr<GR_DrawingObj> made(FL_FlashImportCharacter::CreateDrawing(*shape, palette, matrix));
-        auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(made.get());
-        ASSERT_NE(drawing, nullptr);
-        // Taken up by an editor with the scene's palettes, as a view takes up the drawing it shows.
-        CGraphicOps ops;
-        ops.AttachPalettes(&palettes, scene.GetDopeSheetId());
-        GR_DrawingAccess access(&ops);
-        access.SetCurrentDrawing(drawing);
-        EXPECT_FALSE(drawing->IsImportedFileMergePending());
-        for (auto const& [at, expected] : c.probes)
+    // The shapes in the frame of a 640 x 480 movie, and shown as high in the frame of a 1920 x 1080 one.
+    for (auto const& [frame, height] : {std::pair{"640 x 480", 0.75f}, std::pair{"1920 x 1080", 0.5625f}})
+        for (ImportedFillCase const& c : cases)
         {
-            GR_Point2d const point((at.first / 12800.0 - 0.5) * 5000.0,
-                                   -(at.second / 12800.0 - 0.375) * 5000.0);
-            std::vector<std::string> shown;
-            for (GR_Layer* layer : drawing->GetLayers())
+            SCOPED_TRACE(std::string(c.what) + " in a movie of " + frame);
+            std::unique_ptr<flaMovie> movie = Movie(1);
+            flaGeometry* shape = ShapeOf(*movie, c, height);
+            FL_FlashImportPalette palette(*movie, palettes, UT_String(c.what), scene.GetDopeSheetId());
+            std::unique_ptr<GR_DrawingObj> made(
+                FL_FlashImportCharacter::CreateDrawing(*shape, palette, matrix));
+            auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(made.get());
+            ASSERT_NE(drawing, nullptr);
+            // Taken up by an editor with the scene's palettes, as a view takes up the drawing it shows.
+            CGraphicOps ops;
+            ops.AttachPalettes(&palettes, scene.GetDopeSheetId());
+            GR_DrawingAccess access(&ops);
+            access.SetCurrentDrawing(drawing);
+            EXPECT_FALSE(drawing->IsImportedFileMergePending());
+            for (auto const& [at, expected] : c.probes)
             {
-                layer->UpdateTopology();
-                GR_Contour const* region = layer->FindContainingContour(point);
-                if (!region || !region->GetInsideColor())
-                    continue;
-                CM_StylizedColor const found =
-                    palettes.GetColor(scene.GetDopeSheetId(), region->GetInsideColor()->GetColorID());
-                auto const* colour = dynamic_cast<CM_Color const*>(found.GetColor());
-                ASSERT_NE(colour, nullptr);
-                CM_Rgba const rgba = colour->GetColor(found.GetStyle());
-                // Its area, from the outline's points (the circle's controls included, which the areas given
-                // count the same way).
-                GR_BezierPath2d outline;
-                region->GetBezierPath(outline);
-                double twice = 0.0;
-                for (unsigned int i = 0; i + 1 < outline.GetNumPoints(); ++i)
-                    twice += outline.GetPoint(i).x * outline.GetPoint(i + 1).y -
-                             outline.GetPoint(i + 1).x * outline.GetPoint(i).y;
-                double const area = std::fabs(twice) / 2.0 * (12800.0 / 5000.0) * (12800.0 / 5000.0);
-                shown.push_back(Rgba(flaRGBA{rgba.r, rgba.g, rgba.b, rgba.a}) + " over " +
-                                std::to_string(std::lround(area / 1e5)));
+                GR_Point2d const point((at.first / 12800.0 - 0.5) * 5000.0,
+                                       -(at.second / 12800.0 - height / 2.0) * 5000.0);
+                std::vector<std::string> shown;
+                for (GR_Layer* layer : drawing->GetLayers())
+                {
+                    layer->UpdateTopology();
+                    GR_Contour const* region = layer->FindContainingContour(point);
+                    if (!region || !region->GetInsideColor())
+                        continue;
+                    CM_StylizedColor const found =
+                        palettes.GetColor(scene.GetDopeSheetId(), region->GetInsideColor()->GetColorID());
+                    auto const* colour = dynamic_cast<CM_Color const*>(found.GetColor());
+                    ASSERT_NE(colour, nullptr);
+                    CM_Rgba const rgba = colour->GetColor(found.GetStyle());
+                    // Its area, from the outline's points (the circle's controls included, which the areas
+                    // given count the same way).
+                    GR_BezierPath2d outline;
+                    region->GetBezierPath(outline);
+                    double twice = 0.0;
+                    for (unsigned int i = 0; i + 1 < outline.GetNumPoints(); ++i)
+                        twice += outline.GetPoint(i).x * outline.GetPoint(i + 1).y -
+                                 outline.GetPoint(i + 1).x * outline.GetPoint(i).y;
+                    double const area = std::fabs(twice) / 2.0 * (12800.0 / 5000.0) * (12800.0 / 5000.0);
+                    shown.push_back(Rgba(flaRGBA{rgba.r, rgba.g, rgba.b, rgba.a}) + " over " +
+                                    std::to_string(std::lround(area / 1e5)));
+                }
+                std::vector<std::string> wanted;
+                for (auto const& [colour, area] : expected)
+                    wanted.push_back(Rgba(colour) + " over " + std::to_string(std::lround(area / 1e5)));
+                EXPECT_EQ(shown, wanted) << "at " << at.first << " " << at.second << " twips";
             }
-            std::vector<std::string> wanted;
-            for (auto const& [colour, area] : expected)
-                wanted.push_back(Rgba(colour) + " over " + std::to_string(std::lround(area / 1e5)));
-            EXPECT_EQ(shown, wanted) << "at " << at.first << " " << at.second << " twips";
         }
-    }
 }
