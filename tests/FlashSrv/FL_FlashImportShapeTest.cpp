@@ -1,7 +1,9 @@
 // The drawing side of the Flash import: the depth ranks, the straight colours of JPEG alpha, the stacking
 // order that assigns objects to levels, the palette colours and strokes made from shapes, and a scene of
 // solid, gradient and texture fills, a picture and a moving element exported by our own writer and imported
-// back into levels, drawings, colours and pegs as one undo step that survives save and reopen.
+// back into levels, drawings, colours and pegs as one undo step that survives save and reopen. The shapes of
+// a drawing as our export writes them, each fill a shape layer of its own under its outline along the same
+// edges, keep their fills once the imported drawing is taken up and merged.
 
 #include "AS_BitmapLevelObj.h"
 #include "AS_CellIterator.h"
@@ -16,6 +18,7 @@
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
@@ -32,6 +35,8 @@
 #include "GR_Bezier2d.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
 #include "GR_Segment2d.h"
 #include "GR_VectorDrawingObj.h"
@@ -753,4 +758,250 @@ TEST_F(FL_FlashImportShapeTest, ABitmapFillWithoutAPictureIsSaidNotDroppedSilent
     ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
     EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(),
               "A bitmap of the movie could not be read: red fills its place.\n");
+}
+
+namespace
+{
+// A path of a shape as the movie's records give it, in twips of a 640-pixel-wide movie: a polyline, or
+// quadratic pieces listed as (control, anchor) pairs after the start. The reader gives the shape of a
+// character always placed at one place centred on the frame, in movie widths.
+struct TwipsPath
+{
+    bool curves;
+    std::vector<std::pair<int, int>> points;
+};
+
+// One path of a shape with the fill on its first or second style, or with an outline.
+struct ShapePath
+{
+    TwipsPath path;
+    int fill;       // 0: none; 1: the fill on the first style (FillStyle0); 2: on the second
+    flaRGBA colour; // the fill's or the outline's colour
+    bool outline = false;
+};
+
+struct ImportedFillCase
+{
+    char const* what;
+    // Shape layers from the bottom: each a list of paths.
+    std::vector<std::vector<ShapePath>> layers;
+    // Points inside the shapes, in twips, with the colours the regions there show, bottom layer first, and
+    // the areas of those regions in square twips: the whole of each fill, not a sliver along its outline.
+    std::vector<std::pair<std::pair<int, int>, std::vector<std::pair<flaRGBA, double>>>> probes;
+};
+
+// In movie widths, the frame's centre at (0, 0): the frame is `height` widths high.
+flaStroke* ToStroke(TwipsPath const& path, float height, int& kind)
+{
+    auto* stroke = new flaStroke();
+    auto const add = [stroke, height](std::pair<int, int> const& p)
+    {
+        stroke->AddPoint(static_cast<float>(p.first) / 12800.0f - 0.5f,
+                         static_cast<float>(p.second) / 12800.0f - height / 2.0f);
+    };
+    kind = path.curves ? 0 : 1;
+    if (!path.curves)
+    {
+        for (auto const& p : path.points)
+            add(p);
+        return stroke;
+    }
+    for (std::size_t i = 1; i + 1 < path.points.size(); i += 2)
+    {
+        add(path.points[i - 1]);
+        add(path.points[i]);
+        add(path.points[i + 1]);
+    }
+    return stroke;
+}
+
+flaGeometry* ShapeOf(flaMovie& movie, ImportedFillCase const& c, float height)
+{
+    auto* shape = new flaGeometry(movie.GetNewCharacterId());
+    for (std::vector<ShapePath> const& layer : c.layers)
+    {
+        flaSubGeometry* sub = shape->AddChildGeometry();
+        for (ShapePath const& p : layer)
+        {
+            auto* style = new flaStyle();
+            flaStroke* stroke = ToStroke(p.path, height, style->kind);
+            if (p.outline)
+                style->line = sub->CreateLineColour(102.0f / 12800.0f, p.colour, 0);
+            else
+                (p.fill == 1 ? style->firstFill : style->secondFill) = sub->CreateSolidColour(p.colour, 0);
+            sub->AddStroke(stroke, style);
+        }
+    }
+    movie.AddNewCharacter(shape);
+    return shape;
+}
+
+std::string Rgba(flaRGBA const& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a);
+}
+} // namespace
+
+// The drawing of the rectangle tool's outline painted by the paint tool comes back from our SWF as two shape
+// layers: the fill, whose path cuts the corners and starts on the left edge, where the outline passes without
+// a break, and above it the outline. Taken up by an editor, the imported drawing merges them into one layer;
+// the pieces of the two along each edge must be taken for one path, the fill's ending where it was drawn and
+// the outline's where its cut was put on the grid, or the fill stays only between them. The circle's fill and
+// outline follow the same path from the same start; the half-transparent square's fill is written as a corner
+// piece and the rest of the way round, both starting where the outline passes, over an opaque fill.
+TEST_F(FL_FlashImportShapeTest, FillsUnderTheirOutlinesOnOnePathKeepTheirInsideWhenTheDrawingIsTakenUp)
+{
+    flaRGBA const cyan{127, 255, 255, 255};
+    flaRGBA const rose{255, 127, 127, 255};
+    flaRGBA const glass{0, 0, 255, 128};
+    flaRGBA const ink{0, 0, 0, 255};
+    TwipsPath const circle{true, {{6380, -5},    {8163, 11},    {9604, 650},   {11046, 1289}, {11899, 2370},
+                                  {12753, 3451}, {12773, 4790}, {12753, 6129}, {11899, 7210}, {11046, 8291},
+                                  {9604, 8930},  {8163, 9570},  {6380, 9585},  {4598, 9570},  {3161, 8930},
+                                  {1725, 8291},  {876, 7210},   {27, 6129},    {7, 4790},     {27, 3451},
+                                  {876, 2370},   {1725, 1289},  {3161, 650},   {4598, 11},    {6380, -5}}};
+    TwipsPath const rectangleFill{false,
+                                  {{599, 9124},
+                                   {624, 9129},
+                                   {629, 9151},
+                                   {3532, 9151},
+                                   {3537, 9126},
+                                   {3559, 9121},
+                                   {3559, 6218},
+                                   {3534, 6213},
+                                   {3529, 6191},
+                                   {626, 6191},
+                                   {621, 6216},
+                                   {599, 6221},
+                                   {599, 9124}}};
+    TwipsPath const rectangleOutline{false,
+                                     {{3559, 9151},
+                                      {3559, 9121},
+                                      {3559, 6218},
+                                      {3559, 6191},
+                                      {3529, 6191},
+                                      {626, 6191},
+                                      {599, 6191},
+                                      {599, 6221},
+                                      {599, 9124},
+                                      {599, 9151},
+                                      {629, 9151},
+                                      {3532, 9151},
+                                      {3559, 9151}}};
+    TwipsPath const squareCorner{false, {{8324, 5007}, {8319, 4985}, {8294, 4980}}};
+    TwipsPath const squareRest{false,
+                               {{8324, 5007},
+                                {11424, 5007},
+                                {11429, 4983},
+                                {11451, 4977},
+                                {11451, 1285},
+                                {11427, 1280},
+                                {11421, 1258},
+                                {8321, 1258},
+                                {8316, 1283},
+                                {8294, 1288},
+                                {8294, 4980}}};
+    TwipsPath const squareOutline{false,
+                                  {{11451, 5007},
+                                   {11424, 5007},
+                                   {8324, 5007},
+                                   {8294, 5007},
+                                   {8294, 4980},
+                                   {8294, 1288},
+                                   {8294, 1258},
+                                   {8321, 1258},
+                                   {11421, 1258},
+                                   {11451, 1258},
+                                   {11451, 1285},
+                                   {11451, 4977},
+                                   {11451, 5007}}};
+    TwipsPath const underneath{false, {{6000, 6000}, {10000, 6000}, {10000, 500}, {6000, 500}, {6000, 6000}}};
+    // The areas of the fills, in square twips.
+    double const round = 96.16e6;
+    double const rectangle = 8.759e6;
+    double const square = 11.833e6;
+    double const under = 22.0e6;
+    ImportedFillCase const cases[] = {
+        {"circle",
+         {{{circle, 1, cyan}}, {{circle, 0, ink, true}}},
+         {{{6390, 4790}, {{cyan, round}}}, {{1000, 4790}, {{cyan, round}}}, {{6390, 600}, {{cyan, round}}}}},
+        {"rectangle",
+         {{{rectangleFill, 2, rose}}, {{rectangleOutline, 0, rose, true}}},
+         {{{2079, 7671}, {{rose, rectangle}}},
+          {{700, 6300}, {{rose, rectangle}}},
+          {{3450, 9050}, {{rose, rectangle}}}}},
+        {"half-transparent square over a fill",
+         {{{underneath, 2, cyan}},
+          {{squareCorner, 1, glass}, {squareRest, 2, glass}},
+          {{squareOutline, 0, glass, true}}},
+         {{{9872, 3132}, {{cyan, under}, {glass, square}}},
+          {{11000, 1400}, {{glass, square}}},
+          {{7000, 3132}, {{cyan, under}}}}},
+        {"rectangle and half-transparent square in one drawing",
+         {{{rectangleFill, 2, rose}, {squareCorner, 1, glass}, {squareRest, 2, glass}},
+          {{rectangleOutline, 0, rose, true}, {squareOutline, 0, glass, true}}},
+         {{{2079, 7671}, {{rose, rectangle}}},
+          {{9872, 3132}, {{glass, square}}},
+          {{11000, 1400}, {{glass, square}}},
+          {{8400, 4900}, {{glass, square}}}}},
+    };
+
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    CM_PaletteList& palettes = *m_project->GetMainPaletteList();
+    VS_Matrix matrix = VS_Matrix::CreateIdentity();
+    matrix.m[0] = 5000.0f;
+    matrix.m[5] = -5000.0f;
+    // The shapes in the frame of a 640 x 480 movie, and shown as high in the frame of a 1920 x 1080 one.
+    for (auto const& [frame, height] : {std::pair{"640 x 480", 0.75f}, std::pair{"1920 x 1080", 0.5625f}})
+        for (ImportedFillCase const& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + " in a movie of " + frame);
+            std::unique_ptr<flaMovie> movie = Movie(1);
+            flaGeometry* shape = ShapeOf(*movie, c, height);
+            FL_FlashImportPalette palette(*movie, palettes, UT_String(c.what), scene.GetDopeSheetId());
+            std::unique_ptr<GR_DrawingObj> made(
+                FL_FlashImportCharacter::CreateDrawing(*shape, palette, matrix));
+            auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(made.get());
+            ASSERT_NE(drawing, nullptr);
+            // Taken up by an editor with the scene's palettes, as a view takes up the drawing it shows.
+            CGraphicOps ops;
+            ops.AttachPalettes(&palettes, scene.GetDopeSheetId());
+            GR_DrawingAccess access(&ops);
+            access.SetCurrentDrawing(drawing);
+            EXPECT_FALSE(drawing->IsImportedFileMergePending());
+            for (auto const& [at, expected] : c.probes)
+            {
+                GR_Point2d const point((at.first / 12800.0 - 0.5) * 5000.0,
+                                       -(at.second / 12800.0 - height / 2.0) * 5000.0);
+                std::vector<std::string> shown;
+                for (GR_Layer* layer : drawing->GetLayers())
+                {
+                    layer->UpdateTopology();
+                    GR_Contour const* region = layer->FindContainingContour(point);
+                    if (!region || !region->GetInsideColor())
+                        continue;
+                    CM_StylizedColor const found =
+                        palettes.GetColor(scene.GetDopeSheetId(), region->GetInsideColor()->GetColorID());
+                    auto const* colour = dynamic_cast<CM_Color const*>(found.GetColor());
+                    ASSERT_NE(colour, nullptr);
+                    CM_Rgba const rgba = colour->GetColor(found.GetStyle());
+                    // Its area, from the outline's points (the circle's controls included, which the areas
+                    // given count the same way).
+                    GR_BezierPath2d outline;
+                    region->GetBezierPath(outline);
+                    double twice = 0.0;
+                    for (unsigned int i = 0; i + 1 < outline.GetNumPoints(); ++i)
+                        twice += outline.GetPoint(i).x * outline.GetPoint(i + 1).y -
+                                 outline.GetPoint(i + 1).x * outline.GetPoint(i).y;
+                    double const area = std::fabs(twice) / 2.0 * (12800.0 / 5000.0) * (12800.0 / 5000.0);
+                    shown.push_back(Rgba(flaRGBA{rgba.r, rgba.g, rgba.b, rgba.a}) + " over " +
+                                    std::to_string(std::lround(area / 1e5)));
+                }
+                std::vector<std::string> wanted;
+                for (auto const& [colour, area] : expected)
+                    wanted.push_back(Rgba(colour) + " over " + std::to_string(std::lround(area / 1e5)));
+                EXPECT_EQ(shown, wanted) << "at " << at.first << " " << at.second << " twips";
+            }
+        }
 }

@@ -5,7 +5,18 @@
 // dragged from a file list onto the drawing editor. The camera's frame of the imported levels alone is
 // compared with that of the drawn levels alone: the fill, the picture and its transparency are where they
 // were; Ctrl+Z takes the whole import away.
+//
+// Then the movie our export made of a 640 x 480 project (a circle drawn with the ellipse tool and filled by a
+// paint-tool click, moving over 24 frames; a rectangle drawn with the rectangle tool and filled the same way;
+// a text; a half-transparent filled square over another fill; an imported picture; a speech sound) is
+// dragged onto the drawing editor. Each imported drawing is shown in the drawing editor, which takes it up
+// and merges its fill and outline layers; the select tool (V) bands the rectangle's drawing there, and Tools
+// > Drawing Commands > Transform > Flip Horizontal flips it and flips it back; Ctrl+S saves the project,
+// Ctrl+W closes it and Ctrl+O opens it again. After each step the camera's pictures of the imported levels
+// are those of the project the movie came from (data/flash_round_trip_p640_frame*.png, that project's camera
+// at 320 x 240), and every shape keeps its fill.
 #include "AS_BitmapLevelObj.h"
+#include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_SceneExportIterator.h"
@@ -15,8 +26,12 @@
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_Color.h"
 #include "CM_PaletteList.h"
 #include "CScrollDrawView.h"
+#include "DT_DrawingSelection.h"
+#include "DT_DrawingToolManager.h"
+#include "DT_Selection.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GR_Color.h"
 #include "GR_DrawingAccess.h"
@@ -24,11 +39,13 @@
 #include "GR_Paint.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "MMX_BitmapExporter.h"
 #include "MMX_QuickTimeCanvas.h"
 #include "MainApplication.h"
 #include "SR_BitMapRenderer.h"
 #include "UI_OKCancelButtons.h"
+#include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZvsXInput.h"
@@ -38,11 +55,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -235,8 +256,9 @@ std::set<DopeSheetLevelId> LiveLevels(CDopeSheetObj const* scene)
     return levels;
 }
 
-// The camera's picture of frame 0 with only the given levels shown.
-QImage CameraFrame(CAnimationSetObj& project, CDopeSheetObj& scene, std::set<DopeSheetLevelId> const& shown)
+// The camera's picture of a frame with only the given levels shown.
+QImage CameraFrame(CAnimationSetObj& project, CDopeSheetObj& scene, std::set<DopeSheetLevelId> const& shown,
+                   int at = 0)
 {
     AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
     std::vector<std::pair<int, bool>> kept;
@@ -254,7 +276,7 @@ QImage CameraFrame(CAnimationSetObj& project, CDopeSheetObj& scene, std::set<Dop
     SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
     MMX_BitmapExporter exporter(&renderer, &canvas, scenes, nullptr);
     QImage frame;
-    if (exporter.RenderFrame(0, nullptr) == 0)
+    if (exporter.RenderFrame(at, nullptr) == 0)
         frame = canvas.GetPixMap()->convertToFormat(QImage::Format_RGB32);
     for (auto const& [index, visible] : kept)
         order->SetSceneVisible(index, visible);
@@ -296,6 +318,75 @@ double Differing(QImage const& a, QImage const& b)
         }
     return static_cast<double>(differing) / (a.width() * a.height());
 }
+
+// The frames of the 640 x 480 project whose movie comes back, and the colours its shapes are filled with.
+int const kP640Frames[] = {0, 12, 23};
+struct Fill
+{
+    char const* what;
+    QRgb rgb;
+};
+Fill const kP640Fills[] = {{"the circle's fill", qRgb(127, 255, 255)},
+                           {"the rectangle's fill", qRgb(255, 127, 127)},
+                           {"the half-transparent square over the circle", qRgb(64, 128, 255)}};
+
+QString P640Reference(int frame)
+{
+    return QStringLiteral(ZVS_TEST_DATA_DIR "/flash_round_trip_p640_frame%1.png").arg(frame);
+}
+
+// The imported levels' pictures of the frames above.
+std::vector<QImage> P640Pictures(CAnimationSetObj& project, std::set<DopeSheetLevelId> const& levels)
+{
+    std::vector<QImage> pictures;
+    for (int const frame : kP640Frames)
+        pictures.push_back(CameraFrame(project, *project.GetCurrentDopeSheet(), levels, frame));
+    return pictures;
+}
+
+GR_VectorDrawingObj* DrawingAt(CDopeSheetObj& scene, DopeSheetLevelId const& id, int frame)
+{
+    auto* const level = dynamic_cast<AS_VectorGraphicLevelObj*>(scene.GetLevelPtr(id));
+    AS_DopeSheetDrawingObj* const cell = level ? level->GetDrawing(frame) : nullptr;
+    return cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+}
+
+// Whether any stroke of the drawing shows the colour on a side.
+bool Shows(GR_VectorDrawingObj const* drawing, CM_PaletteList& palettes, AS_DopeSheetId const& scene,
+           CM_Rgba const& rgba)
+{
+    if (!drawing)
+        return false;
+    for (GR_Layer const* layer : drawing->GetLayers())
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
+            for (GR_StrokeData::StrokeSide const side : {GR_StrokeData::FirstSide, GR_StrokeData::SecondSide})
+                if (GR_Color const* colour = stroke->GetColor(side))
+                {
+                    auto const* found = dynamic_cast<CM_Color const*>(
+                        palettes.GetColor(scene, colour->GetColorID()).GetColor());
+                    if (found && found->GetColor(found->GetFirstStyle()) == rgba)
+                        return true;
+                }
+    return false;
+}
+
+// The sub-menu of a menu by its title.
+QMenu* MenuTitled(QList<QAction*> const& actions, QString const& title)
+{
+    for (QAction* const action : actions)
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
+            return action->menu();
+    return nullptr;
+}
+
+QAction* ItemTitled(QMenu* menu, QString const& title)
+{
+    if (menu)
+        for (QAction* const action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == title)
+                return action;
+    return nullptr;
+}
 } // namespace
 
 TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
@@ -329,6 +420,249 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
     auto scene = [&program] { return program ? CurrentScene(*program) : nullptr; };
     auto project = [&program]
     { return program && program->GetWorkingDoc() ? program->GetWorkingDoc()->GetAnimationSet() : nullptr; };
+    // The movie of the 640 x 480 project, dragged in after the first import is undone.
+    QString const p640Movie = QStringLiteral(ZVS_TEST_DATA_DIR "/flash_round_trip_p640.swf");
+    QString const p640Project = sandbox.Folder() + QStringLiteral("/Imported");
+    std::set<DopeSheetLevelId> p640Levels;
+    DopeSheetLevelId p640Rectangle;
+    std::size_t p640Steps = 0;
+    std::vector<QImage> p640Redrawn;
+    std::vector<QImage> p640FlippedBack;
+    std::vector<QImage> p640Reopened;
+    QImage p640RectangleBefore;
+    QImage p640RectangleFlipped;
+    auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const steps = [&] { return project()->GetUndoRedoManager()->GetUndoCount(); };
+    auto const idle = [&]
+    {
+        return QApplication::mouseButtons() == Qt::NoButton && !QApplication::activeModalWidget() &&
+               !QApplication::activePopupWidget();
+    };
+    // The level shown in the drawing editor, as after a click on its cell.
+    auto const show = [&](DopeSheetLevelId const& id)
+    {
+        AS_DopeSheetLevelObj* const level = scene()->GetLevelPtr(id);
+        AS_SPCompositionOrder* const order = scene()->GetSPCompositionOrder();
+        AS_GlobalCellIteratorObservable.SetSelection(level);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(
+            0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(), id));
+        AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
+    };
+    // The first imported drawing the drawing editor has not taken up yet (none: null).
+    auto const pending = [&]() -> std::pair<DopeSheetLevelId, GR_VectorDrawingObj*>
+    {
+        for (DopeSheetLevelId const& id : p640Levels)
+            if (GR_VectorDrawingObj* const drawing = DrawingAt(*scene(), id, 0);
+                drawing && drawing->IsImportedFileMergePending())
+                return {id, drawing};
+        return {DopeSheetLevelId(), nullptr};
+    };
+    auto const flip = [&]
+    {
+        QMenuBar* const bar = program->GetMenuBar();
+        QMenu* const menu = MenuTitled(bar->actions(), QStringLiteral("Tools"));
+        input.Click(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center()));
+    };
+    auto const hover = [&](QMenu* menu, QAction* item)
+    {
+        QPoint const at = menu->mapToGlobal(menu->actionGeometry(item).center());
+        input.MoveTo(at + QPoint(-4, 0));
+        input.MoveTo(at);
+    };
+    QMenu* (*const toolsMenu)(ZVSApplication*) = [](ZVSApplication* application)
+    { return MenuTitled(application->GetMenuBar()->actions(), QStringLiteral("Tools")); };
+    Journey p640;
+    p640.ThenMarked(
+        "p640 shown", [&] { return idle() && LiveLevels(scene()) == drawnLevels; },
+        [&]
+        {
+            progress += "p640; ";
+            QWidget* const canvas = DrawingEditor(*program)->GetCanvasWidget();
+            item = std::make_unique<FileItem>(p640Movie);
+            item->move(canvas->mapToGlobal(QPoint(10, 10)));
+            item->show();
+            item->raise();
+        });
+    p640.ThenMarked(
+        "p640 item", [&] { return item->isVisible(); },
+        [&]
+        {
+            QWidget* const canvas = DrawingEditor(*program)->GetCanvasWidget();
+            input.Drag(item->mapToGlobal(item->rect().center()), canvas->mapToGlobal(canvas->rect().center()),
+                       20);
+        });
+    p640.ThenMarked(
+        "p640 imported",
+        [&] { return item->action >= 0 && idle() && LiveLevels(scene()).size() > drawnLevels.size(); },
+        [&]
+        {
+            item->hide();
+            for (DopeSheetLevelId const& id : LiveLevels(scene()))
+                if (!drawnLevels.count(id))
+                    p640Levels.insert(id);
+        });
+    // Each imported drawing shown in the drawing editor in turn, which takes it up.
+    p640.ThenMarked(
+        "p640 taken up",
+        [&]
+        {
+            auto const [id, drawing] = pending();
+            if (!drawing)
+                return true;
+            if (AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() != scene()->GetLevelPtr(id))
+                show(id);
+            return false;
+        },
+        [&]
+        {
+            progress += "taken up; ";
+            p640Redrawn = P640Pictures(*project(), p640Levels);
+            for (DopeSheetLevelId const& id : p640Levels)
+                if (Shows(DrawingAt(*scene(), id, 0), *project()->GetMainPaletteList(),
+                          scene()->GetDopeSheetId(), CM_Rgba(255, 127, 127, 255)))
+                    p640Rectangle = id;
+            p640RectangleBefore = CameraFrame(*project(), *scene(), {p640Rectangle});
+            show(p640Rectangle);
+            // The drawing view's panel made wide enough to show the drawing beside the tool palettes, as
+            // the user drags its edge.
+            for (QWidget* w = DrawingEditor(*program)->GetCanvasWidget(); w; w = w->parentWidget())
+                if (auto* const dock = qobject_cast<QDockWidget*>(w))
+                    if (auto* const main = qobject_cast<QMainWindow*>(dock->parentWidget()))
+                        main->resizeDocks({dock}, {640}, Qt::Horizontal);
+            QWidget* const editor = DrawingEditor(*program)->window();
+            editor->activateWindow();
+            editor->raise();
+        });
+    p640.ThenMarked("p640 editor active",
+                    Held(
+                        [&]
+                        {
+                            return idle() && DrawingEditor(*program)->window()->isActiveWindow() &&
+                                   DrawingEditor(*program)->GetCanvasWidget()->width() > 400;
+                        },
+                        500),
+                    [&] { input.Tap(Qt::Key_V); });
+    p640.ThenMarked(
+        "p640 select tool",
+        [&]
+        {
+            return tools().GetDrawingTool() ==
+                   tools().GetTool(tools().GetToolType(), DT_DrawingToolManager::eSelectTool);
+        },
+        [&]
+        {
+            // A band over the whole view selects the drawing, from the lower right, clear of the tool
+            // palettes that float over the view's left side.
+            QWidget* const canvas = DrawingEditor(*program)->GetCanvasWidget();
+            input.Drag(canvas->mapToGlobal(QPoint(canvas->width() - 8, canvas->height() - 8)),
+                       canvas->mapToGlobal(QPoint(8, 8)), 30);
+        });
+    // Tools > Drawing Commands > Transform > Flip Horizontal, twice.
+    for (int round = 0; round < 2; ++round)
+    {
+        p640.ThenMarked(
+            "p640 selected",
+            [&]
+            { return idle() && tools().GetSelection().GetPaintedZoneSelection().CountPrimaryObjects() > 0; },
+            [&]
+            {
+                p640Steps = steps();
+                flip();
+            });
+        p640.ThenMarked(
+            "p640 tools menu", [&] { return QApplication::activePopupWidget() == toolsMenu(program); },
+            [&]
+            {
+                QMenu* const menu = toolsMenu(program);
+                hover(menu, MenuTitled(menu->actions(), QStringLiteral("Drawing Commands"))->menuAction());
+            });
+        p640.ThenMarked(
+            "p640 commands menu",
+            [&] {
+                return MenuTitled(toolsMenu(program)->actions(), QStringLiteral("Drawing Commands"))
+                    ->isVisible();
+            },
+            [&]
+            {
+                QMenu* const menu =
+                    MenuTitled(toolsMenu(program)->actions(), QStringLiteral("Drawing Commands"));
+                hover(menu, MenuTitled(menu->actions(), QStringLiteral("Transform"))->menuAction());
+            });
+        p640.ThenMarked(
+            "p640 transform menu",
+            [&]
+            {
+                QMenu* const commands =
+                    MenuTitled(toolsMenu(program)->actions(), QStringLiteral("Drawing Commands"));
+                QMenu* const transform = MenuTitled(commands->actions(), QStringLiteral("Transform"));
+                QAction* const item = ItemTitled(transform, QStringLiteral("Flip Horizontal"));
+                return transform->isVisible() && item && item->isEnabled();
+            },
+            [&]
+            {
+                QMenu* const commands =
+                    MenuTitled(toolsMenu(program)->actions(), QStringLiteral("Drawing Commands"));
+                QMenu* const transform = MenuTitled(commands->actions(), QStringLiteral("Transform"));
+                QAction* const item = ItemTitled(transform, QStringLiteral("Flip Horizontal"));
+                hover(transform, item);
+                input.Click(transform->mapToGlobal(transform->actionGeometry(item).center()));
+            });
+        p640.ThenMarked(
+            "p640 flipped", [&] { return idle() && steps() == p640Steps + 1; },
+            [&, round]
+            {
+                progress += round == 0 ? "flipped; " : "flipped back; ";
+                if (round == 0)
+                    p640RectangleFlipped = CameraFrame(*project(), *scene(), {p640Rectangle});
+                else
+                    p640FlippedBack = P640Pictures(*project(), p640Levels);
+            });
+    }
+    // Saved under a name of its own, closed and opened again.
+    p640.ThenMarked(
+        "p640 flips done", [&] { return idle(); },
+        [&]
+        {
+            AnswerFileDialog(p640Project);
+            program->GetMainWindow()->activateWindow();
+        });
+    p640.ThenMarked(
+        "p640 main window", [&] { return idle() && program->GetMainWindow()->isActiveWindow(); },
+        [&] { input.Tap(Qt::Key_S, Qt::ControlModifier); });
+    p640.ThenMarked(
+        "p640 saved",
+        [&] { return idle() && QFileInfo::exists(p640Project + QStringLiteral(".zvpd/Imported.zvp")); },
+        [&]
+        {
+            progress += "saved; ";
+            input.Tap(Qt::Key_W, Qt::ControlModifier);
+        });
+    p640.ThenMarked(
+        "p640 closed", [&] { return idle() && program->GetWorkingDoc() == nullptr; },
+        [&]
+        {
+            AnswerFileDialog(p640Project + QStringLiteral(".zvpd/Imported.zvp"));
+            program->GetMainWindow()->activateWindow();
+            input.Tap(Qt::Key_O, Qt::ControlModifier);
+        });
+    p640.ThenMarked(
+        "p640 reopened",
+        [&]
+        {
+            return idle() && project() &&
+                   project()->Get_AnimationSet_Name().ToQString() == QStringLiteral("Imported") &&
+                   std::all_of(p640Levels.begin(), p640Levels.end(),
+                               [&](DopeSheetLevelId const& id)
+                               { return scene()->GetLevelPtr(id) != nullptr; });
+        },
+        [&]
+        {
+            progress += "reopened; ";
+            p640Reopened = P640Pictures(*project(), p640Levels);
+            AnswerSaveQuestion(askedToSave);
+            PressQuit(*program);
+        });
+
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -474,8 +808,7 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
                                                  {
                                                      progress += "undone; ";
                                                      undone = LiveLevels(scene());
-                                                     AnswerSaveQuestion(askedToSave);
-                                                     PressQuit(application);
+                                                     p640.Start();
                                                  });
                                         });
                                 });
@@ -486,7 +819,10 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(made);
-    ASSERT_EQ(progress, "project; dialog; OK; written; drag; imported; undone; ") << run.err;
+    EXPECT_EQ(progress, "project; dialog; OK; written; drag; imported; undone; p640; taken up; flipped; "
+                        "flipped back; saved; reopened; ")
+        << "stopped at " << p640.Stage() << "\n"
+        << run.err;
     QFile file(movie);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(3), QByteArray("CWS"));
@@ -505,6 +841,48 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
         EXPECT_NEAR(Share(imported, colour), was, 0.15 * was + 0.002) << what;
     }
     EXPECT_LT(Differing(drawn, imported), 0.03);
+
+    // The 640 x 480 project's movie: its pictures after the drawing editor took its drawings up, after the
+    // rectangle's drawing was flipped there and back, and after a save and a reopen, against that project's
+    // camera; each shape keeps its fill.
+    // A step the journey did not reach has no pictures: the steps before it are still judged.
+    std::size_t const frames = std::size(kP640Frames);
+    EXPECT_EQ(p640Redrawn.size(), frames);
+    EXPECT_EQ(p640FlippedBack.size(), frames);
+    EXPECT_EQ(p640Reopened.size(), frames);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        QImage const source(P640Reference(kP640Frames[i]));
+        ASSERT_FALSE(source.isNull()) << P640Reference(kP640Frames[i]).toStdString();
+        QImage const reference = source.convertToFormat(QImage::Format_RGB32);
+        for (auto const& [when, pictures] :
+             {std::pair{"redrawn", &p640Redrawn}, std::pair{"flipped and flipped back", &p640FlippedBack},
+              std::pair{"saved and reopened", &p640Reopened}})
+        {
+            if (pictures->size() != frames)
+                continue;
+            QImage const* const picture = &(*pictures)[i];
+            SCOPED_TRACE(std::string(when) + ", frame " + std::to_string(kP640Frames[i]));
+            EXPECT_LT(Differing(reference, *picture), 0.01);
+            for (Fill const& fill : kP640Fills)
+            {
+                double const was = Share(reference, fill.rgb);
+                EXPECT_GT(was, 0.01) << fill.what;
+                EXPECT_NEAR(Share(*picture, fill.rgb), was, 0.1 * was) << fill.what;
+            }
+            if (testing::Test::HasFailure())
+                picture->save(sandbox.Folder() + QString("/../p640-%1-%2.png").arg(when).arg(kP640Frames[i]));
+        }
+    }
+    // Flipped, the rectangle's drawing alone shows its fills as much as before.
+    EXPECT_NE(p640Rectangle, DopeSheetLevelId()) << "no imported drawing holds the rectangle's fill";
+    EXPECT_GT(Differing(p640RectangleBefore, p640RectangleFlipped), 0.02) << "the drawing did not turn over";
+    for (Fill const& fill : {kP640Fills[1], Fill{"the half-transparent square", qRgb(128, 128, 255)}})
+    {
+        double const was = Share(p640RectangleBefore, fill.rgb);
+        EXPECT_GT(was, 0.01) << fill.what;
+        EXPECT_NEAR(Share(p640RectangleFlipped, fill.rgb), was, 0.1 * was) << fill.what << ", flipped";
+    }
 }
 
 TEST(FlashRoundTripApp, AnExportedSceneDroppedBackLooksAsItWasDrawnOnTheDisplay)

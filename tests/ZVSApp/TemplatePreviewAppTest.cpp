@@ -23,6 +23,7 @@
 #include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "MainApplication.h"
 #include "PL_FileSpec.h"
 #include "SR_BitMapCanvas.h"

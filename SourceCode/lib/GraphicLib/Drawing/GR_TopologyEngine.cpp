@@ -209,6 +209,45 @@ std::int64_t StepsOf(double floored)
     return GridKey{FloorSteps(p.x * 1024.0 + 0.5), FloorSteps(p.y * 1024.0 + 0.5)};
 }
 
+// Whether two paths lie on one path, either way round: the same points between their ends, and ends that
+// meet at the same joints. The ends are asked no more than a joint asks of them: a cut puts the ends it
+// makes on the grid, while a stroke's own ends keep the points it was drawn with, so a piece of an outline
+// cut where another layer's fill starts (a merge bringing both along one edge into one layer) ends a fraction
+// of a step from the piece of that fill it repeats.
+bool OnOnePath(GR_BezierPath2d const& a, GR_BezierPath2d const& b, bool sameWay)
+{
+    unsigned int const count = a.GetNumPoints();
+    if (count < 2 || count != b.GetNumPoints())
+        return false;
+    GR_Point2d const bHead = b.GetPoint(sameWay ? 0 : count - 1);
+    GR_Point2d const bTail = b.GetPoint(sameWay ? count - 1 : 0);
+    if (!(KeyOf(a.GetPoint(0)) == KeyOf(bHead)) || !(KeyOf(a.GetPoint(count - 1)) == KeyOf(bTail)))
+        return false;
+    GR_BezierPath2d other;
+    if (sameWay)
+        other = b;
+    else
+        b.GetReverse(other);
+    if (a == other)
+        return true;
+    other.SetPoint(0, a.GetPoint(0));
+    other.SetPoint(count - 1, a.GetPoint(count - 1));
+    return a == other;
+}
+
+// Whether two strokes repeat each other (see OnOnePath); sameWay tells which way round.
+bool Repeats(GR_BezierPath2d const& a, GR_BezierPath2d const& b, bool* sameWay = nullptr)
+{
+    for (bool const way : {true, false})
+        if (OnOnePath(a, b, way))
+        {
+            if (sameWay)
+                *sameWay = way;
+            return true;
+        }
+    return false;
+}
+
 // GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step, on a piece's control points: the
 // piece halved towards that end until it is flat, the new end point rounded to the grid each time. Only the
 // half kept is worked out, on the points alone, without copying the piece and its parameters at every
@@ -2083,11 +2122,8 @@ void DropDuplicates(GR_Layer& layer, Origins const& origin,
                 if (i == j || !older || !newer || rankOf(older) > rankOf(newer) ||
                     (rankOf(older) == rankOf(newer) && i > j))
                     continue;
-                GR_BezierPath2d const& path = older->GetBezierPath();
-                GR_BezierPath2d reversed;
-                newer->GetBezierPath().GetReverse(reversed);
-                bool const same = path == newer->GetBezierPath();
-                if (!same && path != reversed)
+                bool same = true;
+                if (!Repeats(older->GetBezierPath(), newer->GetBezierPath(), &same))
                     continue;
                 for (int side = 0; side < 2; ++side)
                 {
@@ -2251,15 +2287,9 @@ bool HasRepeatedStrokes(GR_Layer const& layer)
         for (std::size_t i = from; i < to; ++i)
         {
             GR_BezierPath2d const& path = ends[i].stroke->GetBezierPath();
-            GR_BezierPath2d reversed;
-            if (to - from > 1)
-                path.GetReverse(reversed);
             for (std::size_t j = i + 1; j < to; ++j)
-            {
-                GR_BezierPath2d const& other = ends[j].stroke->GetBezierPath();
-                if (other == path || other == reversed)
+                if (Repeats(path, ends[j].stroke->GetBezierPath()))
                     return true;
-            }
         }
         from = to;
     }
@@ -3126,14 +3156,7 @@ bool KeptInsertion::LeavesARepeat()
             std::swap(a, b);
         return std::make_pair(a, b);
     };
-    auto const same = [](GR_BezierPath2d const& a, GR_BezierPath2d const& b)
-    {
-        if (a == b)
-            return true;
-        GR_BezierPath2d reversed;
-        b.GetReverse(reversed);
-        return a == reversed;
-    };
+    auto const same = [](GR_BezierPath2d const& a, GR_BezierPath2d const& b) { return Repeats(a, b); };
     std::map<std::pair<GridKey, GridKey>, std::vector<GR_BezierPath2d const*>> byEnds;
     for (GR_BezierPath2d const* path : paths)
     {
@@ -3928,23 +3951,16 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         GR_VectorStroke* const s = batchInOrder[i];
         GridKey const head = KeyOf(s->Head());
         GridKey const tail = KeyOf(s->Tail());
-        // Most strokes share their ends with no other: the reversed path is made only for one that does.
-        GR_BezierPath2d reversed;
-        bool reversedMade = false;
         for (GR_VectorStroke* other : nearOf[i])
         {
             if (other == s || !IsUsable(other))
                 continue;
             GridKey const a = KeyOf(other->Head());
             GridKey const b = KeyOf(other->Tail());
+            // Most strokes share their ends with no other: only one that does is compared.
             if (!((a == head && b == tail) || (a == tail && b == head)))
                 continue;
-            if (!reversedMade)
-            {
-                s->GetBezierPath().GetReverse(reversed);
-                reversedMade = true;
-            }
-            if (other->GetBezierPath() == s->GetBezierPath() || other->GetBezierPath() == reversed)
+            if (Repeats(s->GetBezierPath(), other->GetBezierPath()))
                 return false;
         }
     }
