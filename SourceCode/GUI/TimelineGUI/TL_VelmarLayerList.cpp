@@ -232,6 +232,16 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
         m_markedRefresh = false;
         return;
     }
+    // A level the list has not shown yet that is current in the cell iterator was made current by the
+    // command that made it (a new element): the list follows it rather than putting back the element it
+    // showed before, which would leave the next import going into that one while the exposure sheet shows
+    // the new element as current.
+    if (restoreSelection && m_cellIterator != nullptr)
+        if (AS_DopeSheetLevelObj const* current = m_cellIterator->GetCurrentLevelPtr())
+            if (!m_ids.empty() &&
+                std::find(m_ids.begin(), m_ids.end(), current->GetLevelId()) == m_ids.end() &&
+                order->GetIdxFromLevelId(current->GetLevelId()) != -1)
+                restoreSelection = false;
     std::vector<DopeSheetLevelId> savedIds;
     std::vector<TL_CellsSelection> savedCells;
     bool hasSavedCurrent = false;
