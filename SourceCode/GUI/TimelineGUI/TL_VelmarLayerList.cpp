@@ -233,20 +233,32 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
         return;
     }
     // A level the list has not shown yet that is current in the cell iterator was made current by the
-    // command that made it (a new element): the list follows it rather than putting back the element it
-    // showed before, which would leave the next import going into that one while the exposure sheet shows
-    // the new element as current.
-    if (restoreSelection && m_cellIterator != nullptr)
+    // command that made it (a new element): the list selects its row, as a click on it would, rather than
+    // putting back the row it had, which would leave the next import going into that element while the
+    // exposure sheet shows the new one as current.
+    DopeSheetLevelId followed;
+    bool following = false;
+    if (restoreSelection && m_cellIterator != nullptr && !m_ids.empty())
         if (AS_DopeSheetLevelObj const* current = m_cellIterator->GetCurrentLevelPtr())
-            if (!m_ids.empty() &&
-                std::find(m_ids.begin(), m_ids.end(), current->GetLevelId()) == m_ids.end() &&
+            if (std::find(m_ids.begin(), m_ids.end(), current->GetLevelId()) == m_ids.end() &&
                 order->GetIdxFromLevelId(current->GetLevelId()) != -1)
-                restoreSelection = false;
+            {
+                following = true;
+                followed = current->GetLevelId();
+            }
     std::vector<DopeSheetLevelId> savedIds;
     std::vector<TL_CellsSelection> savedCells;
     bool hasSavedCurrent = false;
     DopeSheetLevelId savedCurrent;
-    if (restoreSelection)
+    if (restoreSelection && following)
+    {
+        savedIds.push_back(followed);
+        savedCells.emplace_back();
+        hasSavedCurrent = true;
+        savedCurrent = followed;
+        order->InvalidateFrameRange();
+    }
+    else if (restoreSelection)
     {
         for (int i = 0; i < m_selection.GetNumberOfLayers(); ++i)
         {
@@ -292,7 +304,7 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
     {
         ReflectCellIteratorSelection();
     }
-    else if (m_selection.GetNumberOfLayers() == 0)
+    else if (m_selection.GetNumberOfLayers() == 0 && !following)
     {
         if (m_cellIterator != nullptr)
             m_cellIterator->SetEmptySelection();
