@@ -234,11 +234,13 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
     }
     // A level the list has not shown yet that is current in the cell iterator was made current by the
     // command that made it (a new element): the list selects its row, as a click on it would, rather than
-    // putting back the row it had, which would leave the next import going into that element while the
-    // exposure sheet shows the new one as current.
+    // putting back the row it had selected, which would make that row's element current again and leave
+    // the next import going into it while the exposure sheet shows the new one as current. (Without a
+    // selection to put back, the iterator keeps the new element current.)
     DopeSheetLevelId followed;
     bool following = false;
-    if (restoreSelection && m_cellIterator != nullptr && !m_ids.empty())
+    if (restoreSelection && m_cellIterator != nullptr && !m_ids.empty() &&
+        m_selection.GetNumberOfLayers() > 0)
         if (AS_DopeSheetLevelObj const* current = m_cellIterator->GetCurrentLevelPtr())
             if (std::find(m_ids.begin(), m_ids.end(), current->GetLevelId()) == m_ids.end() &&
                 order->GetIdxFromLevelId(current->GetLevelId()) != -1)
