@@ -630,6 +630,23 @@ TEST(ImportTargetOnTheDisplay, FailedImportsLeaveNothingAndImportsLandInTheEleme
     ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=24:duration=2", "-f", "lavfi", "-i",
                         "sine=frequency=330:sample_rate=48000:duration=2", "-c:v", "png", "-pix_fmt", "rgb24",
                         "-c:a", "pcm_s16le", movie}));
+    // Two seconds of 12 JPEG frames a second with an MP3 sound, as ffmpeg writes a Flash movie.
+    QString const flash = folder + QStringLiteral("/twelve-fps-with-sound.swf");
+    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=12:duration=2", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=22050:duration=2", "-c:v", "mjpeg", "-c:a",
+                        "libmp3lame", "-ar", "22050", flash}));
+    // The movie's sound ends where its last packet does, as ffprobe reads it.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "a", "-show_entries",
+                            "packet=pts_time,duration_time", "-of", "csv=p=0", flash});
+    ASSERT_TRUE(probe.waitForFinished(30000) && probe.exitCode() == 0);
+    QStringList const lastPacket = QString::fromLatin1(probe.readAllStandardOutput())
+                                       .trimmed()
+                                       .split(QLatin1Char('\n'))
+                                       .last()
+                                       .split(QLatin1Char(','));
+    ASSERT_EQ(lastPacket.size(), 2);
+    double const flashSeconds = lastPacket[0].toDouble() + lastPacket[1].toDouble();
     QString const video = folder + QStringLiteral("/video.swf");
     ASSERT_TRUE(
         Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=12:duration=1", "-c:v", "flv1", video}));
@@ -668,6 +685,10 @@ TEST(ImportTargetOnTheDisplay, FailedImportsLeaveNothingAndImportsLandInTheEleme
     std::string stage;
     bool savedAs = false;
     ZVSApplication* program = nullptr;
+    int swfCells = 0;
+    int swfSoundFrames = -1;
+    std::size_t swfStepsBefore = 0;
+    std::size_t swfSteps = 0;
     struct Way
     {
         QStringList menu;
@@ -931,6 +952,55 @@ TEST(ImportTargetOnTheDisplay, FailedImportsLeaveNothingAndImportsLandInTheEleme
                         l.elementsAfter = static_cast<int>(Elements(CurrentScene(application)).size());
                     });
             }
+            // A Flash movie of 12 frames a second with its sound, into the scene of 24, by Import Movie.
+            journey.ThenMarked(
+                "importing the Flash movie",
+                [] { return QApplication::activeModalWidget() == nullptr && !GUT_ProgressWnd::AnyAtWork(); },
+                [&]
+                {
+                    swfStepsBefore =
+                        application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager()->GetUndoCount();
+                    When([] { return ImportOptions() && ImportOptions()->isActiveWindow(); },
+                         [&input]
+                         {
+                             auto* const buttons = ImportOptions()->findChild<UI_OKCancelButtons*>(
+                                 QStringLiteral("m_OKCancelButtons"));
+                             QPushButton* const ok = buttons->getOKButton();
+                             input.Click(ok->mapToGlobal(ok->rect().center()));
+                         });
+                    AnswerFileDialog(flash);
+                    ChooseFromMenu(input, *application.GetMenuBar(), QStringLiteral("File"), importMovie,
+                                   stage);
+                });
+            journey.ThenMarked(
+                "the Flash movie imported",
+                [&application]
+                {
+                    if (QApplication::activeModalWidget() || GUT_ProgressWnd::AnyAtWork())
+                        return false;
+                    for (CDopeSheetObj::LevelListElem const& entry :
+                         CurrentScene(application)->GetLevelList())
+                        if (!entry.IsDeleted() &&
+                            entry.GetLevel()->GetLevelName().utf8().rfind("twelve", 0) == 0)
+                            return true;
+                    return false;
+                },
+                [&]
+                {
+                    for (CDopeSheetObj::LevelListElem const& entry :
+                         CurrentScene(application)->GetLevelList())
+                        if (!entry.IsDeleted() &&
+                            entry.GetLevel()->GetLevelName().utf8().rfind("twelve", 0) == 0)
+                        {
+                            if (auto* const pictures = dynamic_cast<AS_DrawingLevelObj*>(entry.GetLevel()))
+                                swfCells = std::max(swfCells, pictures->GetCellCount());
+                            else if (auto* const sound = dynamic_cast<AS_SoundLevel*>(entry.GetLevel()))
+                                swfSoundFrames = sound->Range();
+                        }
+                    swfSteps =
+                        application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager()->GetUndoCount() -
+                        swfStepsBefore;
+                });
             journey.ThenMarked(
                 "quitting", [] { return QApplication::activeModalWidget() == nullptr; },
                 [&]
@@ -958,6 +1028,12 @@ TEST(ImportTargetOnTheDisplay, FailedImportsLeaveNothingAndImportsLandInTheEleme
         EXPECT_EQ(c.digestAfter, c.digestBefore);
         std::printf("%s: \"%s\"\n", c.what, c.message.c_str());
     }
+    // Its pictures keep the movie's time beside its sound: 24 pictures, each held two frames.
+    std::printf("the Flash movie of %.3f s: %d cells, a sound of %d frames, %zu undo steps\n", flashSeconds,
+                swfCells, swfSoundFrames, swfSteps);
+    EXPECT_EQ(swfCells, 48);
+    EXPECT_NEAR(swfSoundFrames, flashSeconds * 24 + 1, 1.0);
+    EXPECT_EQ(swfSteps, 1u);
     for (Landing const& l : landed)
     {
         SCOPED_TRACE(l.what);
