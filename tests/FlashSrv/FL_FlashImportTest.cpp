@@ -735,8 +735,9 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
     EXPECT_LT(sound_test::AlignedRms(ours, theirs, 2000), 50.0);
 
     // Its pictures arrive frame by frame: ffmpeg defines every frame's JPEG again under one id (after
-    // freeing it) and places its one shape filled with that id, so each of the 12 cells of the one level
-    // shows a drawing of its own with a texture colour.
+    // freeing it) and places its one shape filled with that id, so each of the movie's 12 frames shows a
+    // drawing of its own with a texture colour, held for the two frames it lasts in the 24 frames a second
+    // of the project, beside the second of sound.
     std::vector<AS_VectorGraphicLevelObj*> pictures;
     AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
     for (int i = 0; i < order->GetSize(); ++i)
@@ -745,9 +746,14 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
     ASSERT_EQ(pictures.size(), 1u);
     AS_DopeSheetDrawingObj* const shown = pictures[0]->GetDrawing(0);
     ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(m_project->GetFrameRate(), 24);
+    EXPECT_EQ(pictures[0]->GetCellCount(), 24);
     std::set<AS_DopeSheetDrawingObj*> frames;
     for (int f = 0; f < 12; ++f)
-        frames.insert(pictures[0]->GetDrawing(f));
+    {
+        frames.insert(pictures[0]->GetDrawing(2 * f));
+        EXPECT_EQ(pictures[0]->GetDrawing(2 * f + 1), pictures[0]->GetDrawing(2 * f)) << f;
+    }
     EXPECT_EQ(frames.size(), 12u);
     EXPECT_EQ(frames.count(nullptr), 0u);
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(shown->GetDrawingObj());

@@ -444,9 +444,10 @@ TEST_F(ImporterTest, FfmpegMoviesSayWhatTheyHoldOrComeInFrameByFrame)
             if (level->GetLevelName().utf8().rfind("frames", 0) == 0)
                 pictures.push_back(level);
     ASSERT_EQ(pictures.size(), 1u);
+    // The movie's frames, four a second, each held for its time at the scene's rate.
     std::set<AS_DopeSheetDrawingObj*> shown;
     for (int f = 0; f < 2; ++f)
-        if (AS_DopeSheetDrawingObj* drawing = pictures[0]->GetDrawing(f))
+        if (AS_DopeSheetDrawingObj* drawing = pictures[0]->GetDrawing(f * m_t.project->GetFrameRate() / 4))
             shown.insert(drawing);
     EXPECT_EQ(shown.size(), 2u) << "every frame shows its own picture";
     CM_PaletteList& palettes = *m_t.project->GetMainPaletteList();
@@ -515,6 +516,86 @@ TEST_F(ImporterTest, AFileOfTheWrongKindForNewLevelsIsListedAndChangesNothing)
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
     ASSERT_EQ(Importer().GetErrors().size(), 1u);
     EXPECT_EQ(Importer().GetErrors()[0].utf8(), "Cannot import file flat.png.\n[E1219]");
+}
+
+// Import Movie of Flash movies: the program's own reader takes them. A movie of 12 frames a second keeps its
+// time in a scene of 24, each picture held two frames beside a sound as long as the movie's, as a movie clip
+// of that rate does; one of 24 frames a second comes in a cell a frame. A movie of video frames alone, which
+// the Flash import refuses, leaves the scene as it was and says what it held.
+TEST_F(ImporterTest, FlashMoviesImportedAsMoviesKeepTheirTimeOrLeaveNothing)
+{
+    m_t.project->SettingsChanged(24, 640, 480);
+    ASSERT_EQ(m_t.project->GetFrameRate(), 24);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZVS_TEST_DATA_DIR "/flash/twelve-fps-with-sound.swf"),
+                            Path("twelve.swf")));
+    ASSERT_TRUE(
+        RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=24:duration=1",
+                           "-c:v", "mjpeg", Path("film.swf")}));
+    ASSERT_TRUE(
+        RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=12:duration=1",
+                           "-c:v", "flv1", Path("video.swf")}));
+    // The sound's length as ffprobe reads it: the end of its last packet.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "a", "-show_entries",
+                            "packet=pts_time,duration_time", "-of", "csv=p=0", Path("twelve.swf")});
+    ASSERT_TRUE(probe.waitForFinished(30000) && probe.exitCode() == 0);
+    QStringList const packets =
+        QString::fromLatin1(probe.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    QStringList const last = packets.last().split(QLatin1Char(','));
+    ASSERT_EQ(last.size(), 2);
+    double const seconds = last[0].toDouble() + last[1].toDouble();
+    ASSERT_GT(seconds, 1.9);
+
+    struct Case
+    {
+        char const* file;
+        char const* levelPrefix;
+        int cells;
+        bool sound;
+    };
+    for (Case const& c : {Case{"twelve.swf", "twelve", 48, true}, Case{"film.swf", "film", 24, false}})
+    {
+        SCOPED_TRACE(c.file);
+        Importer().ClearError();
+        int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
+        AS_CellIterator cell = m_t.Cell();
+        UT_ComplexCommand group;
+        ASSERT_TRUE(
+            Importer().ImportMovieFile({Spec(c.file)}, cell, &group, 100.0f, false, nullptr, true, false));
+        EXPECT_TRUE(Importer().GetErrors().empty()) << Importer().GetErrors().front().utf8();
+        int pictureCells = 0;
+        int soundFrames = -1;
+        for (int i = levels; i < m_t.scene->GetSPCompositionOrder()->GetSize(); ++i)
+        {
+            AS_DopeSheetLevelObj* const level = m_t.scene->GetSPCompositionOrder()->GetLevelPtr(i);
+            ASSERT_NE(level, nullptr);
+            EXPECT_EQ(level->GetLevelName().utf8().rfind(c.levelPrefix, 0), 0u)
+                << level->GetLevelName().utf8();
+            if (auto const* pictures = dynamic_cast<AS_VectorGraphicLevelObj*>(level))
+                pictureCells = std::max(pictureCells, pictures->GetCellCount());
+            else if (auto* const sound = dynamic_cast<AS_SoundLevel*>(level))
+                soundFrames = sound->Range();
+        }
+        EXPECT_EQ(pictureCells, c.cells);
+        if (c.sound)
+            EXPECT_NEAR(soundFrames, seconds * 24 + 1, 1.0);
+        std::unique_ptr<UT_Command> redo(group.Execute());
+        EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
+    }
+
+    Importer().ClearError();
+    int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
+    AS_CellIterator cell = m_t.Cell();
+    UT_ComplexCommand group;
+    EXPECT_FALSE(
+        Importer().ImportMovieFile({Spec("video.swf")}, cell, &group, 100.0f, false, nullptr, true, false));
+    EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
+    EXPECT_TRUE(group.IsEmpty());
+    ASSERT_EQ(Importer().GetErrors().size(), 1u);
+    EXPECT_EQ(Importer().GetErrors()[0].utf8().rfind(
+                  "The file video.swf is a Flash movie, but it holds nothing", 0),
+              0u)
+        << Importer().GetErrors()[0].utf8();
 }
 
 } // namespace im_general_file_importer_test

@@ -1503,9 +1503,10 @@ TEST(MenuStatesOnTheDisplay, PasteSpecialInTheCameraViewAsksWithTheTimelinesDial
     EXPECT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
     EXPECT_TRUE(journey.Done()) << journey.Stage();
     EXPECT_EQ(title.toStdString(), "Timeline Paste Special Preferences");
-    // A peg's cells onto the peg itself are refused with the program's own message, and nothing changes.
-    EXPECT_TRUE(answer.startsWith(QStringLiteral("Paste not allowed here."))) << answer.toStdString();
-    EXPECT_EQ(stepsAfter, stepsBefore);
+    // The new peg's row is selected, as the element just made: its cells go back onto it as one step, with
+    // no message.
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_EQ(stepsAfter, stepsBefore + 1);
 }
 
 TEST(MenuStates, PasteSpecialInTheCameraViewAsksWithTheTimelinesDialogOnTheDisplay)

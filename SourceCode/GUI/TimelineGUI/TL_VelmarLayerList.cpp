@@ -232,11 +232,35 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
         m_markedRefresh = false;
         return;
     }
+    // A level the list has not shown yet that is current in the cell iterator was made current by the
+    // command that made it (a new element): the list selects its row, as a click on it would, rather than
+    // putting back the row it had selected, which would make that row's element current again and leave
+    // the next import going into it while the exposure sheet shows the new one as current. (Without a
+    // selection to put back, the iterator keeps the new element current.)
+    DopeSheetLevelId followed;
+    bool following = false;
+    if (restoreSelection && m_cellIterator != nullptr && !m_ids.empty() &&
+        m_selection.GetNumberOfLayers() > 0)
+        if (AS_DopeSheetLevelObj const* current = m_cellIterator->GetCurrentLevelPtr())
+            if (std::find(m_ids.begin(), m_ids.end(), current->GetLevelId()) == m_ids.end() &&
+                order->GetIdxFromLevelId(current->GetLevelId()) != -1)
+            {
+                following = true;
+                followed = current->GetLevelId();
+            }
     std::vector<DopeSheetLevelId> savedIds;
     std::vector<TL_CellsSelection> savedCells;
     bool hasSavedCurrent = false;
     DopeSheetLevelId savedCurrent;
-    if (restoreSelection)
+    if (restoreSelection && following)
+    {
+        savedIds.push_back(followed);
+        savedCells.emplace_back();
+        hasSavedCurrent = true;
+        savedCurrent = followed;
+        order->InvalidateFrameRange();
+    }
+    else if (restoreSelection)
     {
         for (int i = 0; i < m_selection.GetNumberOfLayers(); ++i)
         {
@@ -282,7 +306,7 @@ void TL_VelmarLayerList::Update(bool restoreSelection)
     {
         ReflectCellIteratorSelection();
     }
-    else if (m_selection.GetNumberOfLayers() == 0)
+    else if (m_selection.GetNumberOfLayers() == 0 && !following)
     {
         if (m_cellIterator != nullptr)
             m_cellIterator->SetEmptySelection();

@@ -114,13 +114,19 @@ void TL_VelmarLayerList::FileImport()
         failed = failed && !imported;
     }
     if (plain.empty())
+    {
+        // The work is over: its window goes before its messages come.
+        progress.Hide();
         importer->ShowError(Label(QT_TR_NOOP("Following errors occurred during insertion:")));
+    }
     else
     {
         progress.show();
         DC_InsertFileCommand command(m_set, true, *m_cellIterator, scene->GetDopeSheetId(), plain, alphaScale,
                                      imageScaled, &progress);
-        if (UT_Command* inverse = command.Execute())
+        UT_Command* const inverse = command.Execute();
+        progress.Hide();
+        if (inverse)
         {
             undo->AddUndo(inverse, Label(QT_TR_NOOP("Insert Files")));
             failed = false;

@@ -1,5 +1,6 @@
 #include "GUT_MessageHandler.h"
 
+#include "GUT_ProgressWnd.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
@@ -85,6 +86,7 @@ int GUT_MessageHandler::HandleMessage(MessageType type, UT_String const& title, 
         }
     }
     box.setDefaultButton(ok);
+    GUT_ProgressWnd::WithdrawAllForMessage();
     box.exec();
     return AnswerOf(box, ok, third);
 }
@@ -137,6 +139,7 @@ int GUT_MessageHandler::HandleAnnoyingMessage(MessageType type, UT_String const&
     if (!button2.empty())
         box.button(QMessageBox::Cancel)->setText(button2.ToQString());
     box.setDefaultButton(QMessageBox::Ok);
+    GUT_ProgressWnd::WithdrawAllForMessage();
     box.exec();
     // The box's state counts whichever button closed it; the caller decides whether to keep it.
     dontShowAgain = box.CheckBox()->isChecked();

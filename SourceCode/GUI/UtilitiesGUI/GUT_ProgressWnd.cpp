@@ -185,6 +185,25 @@ void GUT_ProgressWnd::ShowNow()
         Appear();
 }
 
+void GUT_ProgressWnd::Withdraw()
+{
+    // Unlike Hide, the bar and a cancellation already asked for stay as they are: the work may go on.
+    Ended();
+    m_showTimer.stop();
+    hide();
+}
+
+void GUT_ProgressWnd::WithdrawAllForMessage()
+{
+    QList<GUT_ProgressWnd const*> const atWork = g_atWork;
+    for (GUT_ProgressWnd const* const window : atWork)
+        const_cast<GUT_ProgressWnd*>(window)->Withdraw();
+    // A window whose work ended without Hide may still be on the screen.
+    for (QWidget* const widget : QApplication::topLevelWidgets())
+        if (auto* const window = qobject_cast<GUT_ProgressWnd*>(widget); window && window->isVisible())
+            window->Withdraw();
+}
+
 void GUT_ProgressWnd::Hide()
 {
     // A reset bar (value -1) restarts at 0 at the next Show.

@@ -43,6 +43,10 @@ public:
     // For work the user follows and cancels in its window from its start (lip-sync): the window, which must
     // have a caption, comes up at once.
     void ShowNow();
+    // A message is about to be shown: every window at work goes off the screen and stops waiting to come up,
+    // so that none stands over the message (a modal one would take the clicks meant for its buttons) or comes
+    // up over it while the user reads it. Work that goes on after the message asks for its window again.
+    static void WithdrawAllForMessage();
 
     // Removes the Cancel button; Escape and closing the window then do nothing.
     void DisallowCancel();
@@ -61,6 +65,7 @@ private:
     void Advanced();
     void Asked();
     void Ended();
+    void Withdraw();
 
     unsigned m_lower = 0;
     QElapsedTimer m_showAsked;

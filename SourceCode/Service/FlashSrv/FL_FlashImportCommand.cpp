@@ -1,14 +1,19 @@
 #include "FL_FlashImportCommand.h"
 
 #include "AS_DopeSheetNotif.h"
+#include "AS_DrawingLevelObj.h"
+#include "AS_PegLevelBase.h"
+#include "C3DFunction.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CFunctionBase.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CUI_RemoveColorCommand.h"
 #include "CUI_RemovePaletteCommand.h"
 #include "DC_LevelCommands.h"
 #include "DC_LevelCreation.h"
+#include "DC_LevelTiming.h"
 #include "FL_FlashImport.h"
 #include "UT_ComplexCommand.h"
 #include "UT_FormatMessage.h"
@@ -17,7 +22,72 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+
+namespace
+{
+// The scene frames a movie of that many frames lasts at the scene's rate.
+int SceneFrames(int movieFrames, int movieRate, int sceneRate)
+{
+    return std::max(
+        1, static_cast<int>(std::ceil(static_cast<double>(movieFrames) * sceneRate / movieRate - 1e-9)));
+}
+
+// A movie made at another rate than the scene's keeps its time, as a movie clip does: each of its pictures
+// is held for as many scene frames as it lasts (two at 12 frames a second in a 24 frames a second scene), and
+// the keys of its pegs move with them, so that pictures and sound stay together. The sound levels hold
+// sound already placed by its time.
+void KeepMovieTime(CDopeSheetObj& scene, std::vector<DopeSheetLevelId> const& levels, int movieRate,
+                   int sceneRate)
+{
+    if (movieRate <= 0 || sceneRate <= 0 || movieRate == sceneRate)
+        return;
+    double const factor = static_cast<double>(sceneRate) / movieRate;
+    for (DopeSheetLevelId const& id : levels)
+    {
+        AS_DopeSheetLevelObj* const level = scene.GetLevelPtr(id);
+        if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(level))
+        {
+            int const count = cells->GetCellCount();
+            if (count <= 0)
+                continue;
+            std::vector<DopeSheetDrawingId> movieCells(static_cast<std::size_t>(count));
+            for (int f = 0; f < count; ++f)
+                movieCells[static_cast<std::size_t>(f)] = cells->GetCellDrawingId(f);
+            int const frames = SceneFrames(count, movieRate, sceneRate);
+            if (frames < count)
+                cells->DeleteCells(frames, count - frames, true);
+            for (int f = frames - 1; f >= 0; --f)
+            {
+                auto const movieFrame = static_cast<std::size_t>(
+                    std::min<long long>(count - 1, static_cast<long long>(f) * movieRate / sceneRate));
+                cells->SetCellDrawingId(movieCells[movieFrame], f);
+            }
+        }
+        else if (auto* const peg = dynamic_cast<AS_PegLevelBase*>(level))
+        {
+            DC_LevelTiming::Change change;
+            change.start = 0;
+            change.value = factor;
+            change.loopType = peg->GetLoopType();
+            DC_LevelTiming::ApplyStretch(
+                *peg, change,
+                [peg](double by, int relative)
+                {
+                    for (CFunctionBase* f :
+                         {peg->GetPegRotationAngle(), peg->GetPegSkewingAngle(), peg->GetPegScaleEW(),
+                          peg->GetPegScaleNS(), peg->GetPegVelocity()})
+                        if (f && f->GetPointList() && !f->GetPointList()->empty())
+                            f->StretchDuration(by, relative);
+                    for (C3DFunction* f : {peg->GetPegMotionPath(), peg->GetPegPivotPoint()})
+                        if (f && !f->GetPointList().empty())
+                            f->StretchDuration(by, relative);
+                });
+        }
+    }
+}
+} // namespace
 
 FLImport_MessageHandler::~FLImport_MessageHandler()
 {
@@ -184,6 +254,7 @@ UT_Command* FL_FlashImportCommand::Execute()
             else
             {
                 m_outcome = Outcome::eImported;
+                KeepMovieTime(*m_scene, levels, movie->GetFrameRate(), m_project->GetFrameRate());
                 std::vector<AS_CommonLevelId> common;
                 DC_BuildCommonLevelIds(*m_scene, levels, common);
                 if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy())

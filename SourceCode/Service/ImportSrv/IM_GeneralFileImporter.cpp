@@ -447,40 +447,49 @@ bool IM_GeneralFileImporter::ImportImageFromBuffer(BM_Bitmap const* bitmap, AS_C
     return true;
 }
 
+bool IM_GeneralFileImporter::ImportOneFlashFile(PL_FileSpec const& file, CDopeSheetObj* scene,
+                                                CAnimationSetObj* project, UT_ComplexCommand* group,
+                                                UT_Progress* progress)
+{
+    UT_QuietProgress unshown;
+    std::unique_ptr<UT_Command> inverse;
+    FL_FlashImportCommand::Outcome outcome = FL_FlashImportCommand::Outcome::eUnreadable;
+    UT_String leftOut;
+    if (scene && project)
+    {
+        // Levels named after the movie; what cannot be read is listed below, not reported twice.
+        FL_FlashImportCommand command(file, file.GetName(false), *scene, *project,
+                                      progress ? *progress : unshown, false);
+        inverse.reset(Guarded([&] { return command.Execute(); }));
+        outcome = command.GetOutcome();
+        leftOut = command.GetLeftOut();
+    }
+    if (inverse)
+    {
+        if (group)
+            group->AddCommand(inverse.release());
+        return true;
+    }
+    if (outcome == FL_FlashImportCommand::Outcome::eNothingToImport)
+        // A valid movie of another writer is neither damaged nor protected: the user learns what it held.
+        m_errors.push_back(FL_FlashImportCommand::NothingToImportText(file.GetName(true), leftOut));
+    else
+        AddFileError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
+    return false;
+}
+
 bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& files, AS_CellIterator& iterator,
                                              UT_ComplexCommand* group, bool, UT_Progress* progress)
 {
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     CDopeSheetObj* scene = SceneOf(project, iterator);
     StartProgress(progress, Tr("Importing Flash Movie"), files.size());
-    UT_QuietProgress unshown;
     bool any = false;
     for (PL_FileSpec const& file : files)
     {
         ProgressFile(progress, file);
-        std::unique_ptr<UT_Command> inverse;
-        FL_FlashImportCommand::Outcome outcome = FL_FlashImportCommand::Outcome::eUnreadable;
-        UT_String leftOut;
-        if (scene && project)
-        {
-            // Levels named after the movie; what cannot be read is listed below, not reported twice.
-            FL_FlashImportCommand command(file, file.GetName(false), *scene, *project,
-                                          progress ? *progress : unshown, false);
-            inverse.reset(Guarded([&] { return command.Execute(); }));
-            outcome = command.GetOutcome();
-            leftOut = command.GetLeftOut();
-        }
-        if (inverse)
-        {
-            if (group)
-                group->AddCommand(inverse.release());
+        if (ImportOneFlashFile(file, scene, project, group, progress))
             any = true;
-        }
-        else if (outcome == FL_FlashImportCommand::Outcome::eNothingToImport)
-            // A valid movie of another writer is neither damaged nor protected: the user learns what it held.
-            m_errors.push_back(FL_FlashImportCommand::NothingToImportText(file.GetName(true), leftOut));
-        else
-            AddFileError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
         if (ProgressStep(progress))
             break;
     }
@@ -542,6 +551,16 @@ bool IM_GeneralFileImporter::ImportMovieFile(std::vector<PL_FileSpec> const& fil
     for (PL_FileSpec const& file : files)
     {
         ProgressFile(progress, file);
+        // A Flash movie is read by the program's own reader, which knows its shapes, its sounds and its rate,
+        // and refuses with its own words what it cannot take; its levels are new ones.
+        if (IsFormatSupported(file.GetExtension(), eFlash))
+        {
+            if (ImportOneFlashFile(file, scene, project, group, progress))
+                any = true;
+            if (ProgressStep(progress))
+                break;
+            continue;
+        }
         std::unique_ptr<UT_Command> inverse;
         UT_String message;
         if (scene && project)
@@ -569,7 +588,12 @@ bool IM_GeneralFileImporter::ImportMovieFile(std::vector<PL_FileSpec> const& fil
             any = true;
         }
         else
+        {
             AddFileError("Cannot import file %S.\n[E1216]", file);
+            // What the import found, a sound it could not read say, comes with it.
+            if (!message.empty())
+                m_errors.push_back(message);
+        }
         if (ProgressStep(progress))
             break;
     }

@@ -15,6 +15,7 @@
 
 class AS_BitmapLevelObj;
 class AS_DopeSheetId;
+class CDopeSheetObj;
 
 class IM_GeneralFileImporter : public DC_AbstractFileImporter
 {
@@ -95,6 +96,10 @@ private:
     void EnsureTables();
     static bool SearchTable(KindTable const& table, UT_String const& extension, int kinds, bool exactKey);
     void AddFileError(char const* format, PL_FileSpec const& file);
+    // One SWF movie into new levels of the scene, its inverse added to the group; a movie that brought
+    // nothing is listed with what it held, or as invalid.
+    bool ImportOneFlashFile(PL_FileSpec const& file, CDopeSheetObj* scene, CAnimationSetObj* project,
+                            UT_ComplexCommand* group, UT_Progress* progress);
 
     KindTable m_extensions;
     KindTable m_bitmapImporters;

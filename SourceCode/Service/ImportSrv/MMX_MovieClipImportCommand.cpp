@@ -784,8 +784,18 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
                     // Reported below: the level stays without sound.
                 }
                 if (sound->Range() == 0)
+                {
                     m_message = UT_String(QCoreApplication::translate(
                         "QObject", "The media sound could not been imported.\n[E1187]"));
+                    // Beside the images the empty level says where the sound was; alone it would be all the
+                    // import left of a movie it could not take, and the scene stays as it was instead.
+                    if (!imagesPlaced)
+                        for (DopeSheetLevelId const& id : ids)
+                        {
+                            std::unique_ptr<AS_DopeSheetLevelObj> const empty = m_scene.TakeLevel(id);
+                            created.erase(std::remove(created.begin(), created.end(), id), created.end());
+                        }
+                }
             }
         }
     }
