@@ -395,7 +395,7 @@ void SP_CanvasTransformTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* el
 
 void SP_CanvasTransformTool::SetEmptySelection()
 {
-    if (m_additive || AS_GlobalCellIteratorObservable.IsEmptySelection())
+    if (m_additive || m_keepSelection || AS_GlobalCellIteratorObservable.IsEmptySelection())
         return;
     AS_GlobalCellIteratorObservable.SetEmptySelection();
     InitPivotPoint(true);
@@ -727,10 +727,23 @@ void SP_CanvasTransformTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard:
     m_selectionChanged = false;
     m_hit = false;
     m_additive = MultipleSelection() && flags.IsShiftPressed();
+    // The box shows what is held: a press inside it, also where no stroke of the selection lies (between the
+    // lines of an outline), takes hold of the selection rather than letting it go.
+    bool const insideBox = !m_additive && graphics && m_widgetsVisible && !m_boundingBox.IsEmpty() &&
+                           !AS_GlobalCellIteratorObservable.IsEmptySelection() &&
+                           ValidateExistingSelection() &&
+                           m_boundingBox.IsContaining(GR_Point2d(m_worldDownPoint.x, m_worldDownPoint.y));
+    m_keepSelection = insideBox;
     m_busy = true;
     if (SP_ScenePlanningToolManager* const manager = ManagerOf(context))
         manager->PerformPicking(context, this, point, true);
     m_busy = false;
+    m_keepSelection = false;
+    if (insideBox && !m_hit && !m_selectionChanged)
+    {
+        m_selectedHandle = eSelection;
+        m_hit = true;
+    }
     if (!m_hit && onLButtonDownDelegate(context, flags, point, pressure))
         return;
     if (m_hit && ValidateExistingSelection())
