@@ -827,9 +827,17 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         },
         turned);
     Dragged skewed;
+    double scalesBeforeSkew[2] = {std::nan(""), std::nan("")};
+    double scalesAfterSkew[2] = {std::nan(""), std::nan("")};
+    auto const scales = [&](double* into)
+    {
+        into[0] = element()->GetPegScaleEWValueAt(0) * element()->GetPegStaticScaleEW();
+        into[1] = element()->GetPegScaleNSValueAt(0) * element()->GetPegStaticScaleNS();
+    };
     session.DragThrough(
         [&]
         {
+            scales(scalesBeforeSkew);
             GR_Box2d const box = tool()->GetBoundingBox();
             double const x = box.GetMin().x + 0.25 * box.GetWidth();
             return session.OnScreen(VS_Vector(float(x), float(box.GetMax().y), 0.0f));
@@ -845,6 +853,7 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         {
             into.model = element()->GetPegSkewingAngleValueAt(0) + element()->GetPegStaticSkewing();
             into.field = FieldValue<CPegTabDlg>("skewing");
+            scales(scalesAfterSkew);
         },
         skewed);
     session.Quit();
@@ -875,6 +884,11 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
     EXPECT_EQ(skewed.label, QStringLiteral("Transform"));
     EXPECT_GT(std::fabs(skewed.model), 5.0) << "the figure leans";
     EXPECT_NEAR(skewed.field, skewed.model, 0.01) << "the Properties panel's skew";
+    // The lean stretches nothing: the turned, scaled figure keeps both its scales.
+    std::printf("scales before the skew %.4f %.4f, after %.4f %.4f\n", scalesBeforeSkew[0],
+                scalesBeforeSkew[1], scalesAfterSkew[0], scalesAfterSkew[1]);
+    EXPECT_NEAR(scalesAfterSkew[0], scalesBeforeSkew[0], scalesBeforeSkew[0] * 0.005) << "east-west scale";
+    EXPECT_NEAR(scalesAfterSkew[1], scalesBeforeSkew[1], scalesBeforeSkew[1] * 0.005) << "north-south scale";
 }
 
 TEST(StagingHandles, TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLookOnTheDisplay)
