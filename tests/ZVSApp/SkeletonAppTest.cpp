@@ -960,4 +960,170 @@ TEST(Skeleton, PlayingTheSceneShowsTheBentSkinInEveryPictureOnTheDisplay)
     RunOnDisplay("SkeletonOnTheDisplay.PlayingTheSceneShowsTheBentSkinInEveryPicture");
 }
 
+// A bone made from the menu, as a first-time user makes one: the figure drawn, Element > New Skeleton, the
+// figure put into the skin group, and with the skin group current, Element > New Bone. The bone goes into
+// the skeleton's bone group, stands over the figure and is tall enough to see and grab; the bone manipulator
+// (Alt+B) then turns it with a drag on its body, one undo step.
+TEST(SkeletonOnTheDisplay, ANewBoneFromTheMenuStandsOverTheSkinAndTurns)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.DrawFigure();
+    auto const manipulator = [&session]
+    {
+        SP_ScenePlanningToolManager* const tools = session.SceneTools();
+        return tools ? dynamic_cast<SP_BoneManipulatorTool*>(
+                           tools->GetTool(SP_ScenePlanningToolManager::eBoneManipulatorTool))
+                     : nullptr;
+    };
+    auto const onScreen = [&session](VS_Vector const& world)
+    {
+        VS_Vector device;
+        session.View()->GetGrOps().WorldToDevice(world, device);
+        return session.Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    };
+    AS_ParamGroupLevel* skin = nullptr;
+    bool inBoneGroup = false;
+    std::size_t stepsBefore = 0;
+    QString label;
+    QPoint start;
+    QPoint end;
+    double restAngle = std::nan("");
+    double turnedAngle = std::nan("");
+    long turnSteps = -1;
+    QRect shownFigure;
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 shownFigure = QRect(session.At(0.55, 0.35), session.At(0.75, 0.65));
+                                 session.input.Click(peg_journey_support::MenuTitleAt(
+                                     *session.program, QStringLiteral("Element")));
+                             }});
+    session.steps.push_back(
+        {[] { return peg_journey_support::PopupItem(QStringLiteral("New Skeleton")) != nullptr; },
+         [&]
+         {
+             session.input.Click(peg_journey_support::PopupItemAt(
+                 peg_journey_support::PopupItem(QStringLiteral("New Skeleton"))));
+         }});
+    session.steps.push_back(
+        {[&] { return FirstLevel<AS_SkeletonLevelObj>(session.Scene()) != nullptr; },
+         [&]
+         {
+             CDopeSheetObj& scene = *session.Scene();
+             session.skeleton = FirstLevel<AS_SkeletonLevelObj>(&scene);
+             skin = GroupOf(&scene, AS_ParamGroupLevel::eSkinGroup);
+             ASSERT_NE(skin, nullptr);
+             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+             ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(session.drawing->GetLevelId()),
+                                             order->GetIdxFromLevelId(skin->GetLevelId())));
+             Project(*session.program)
+                 ->GetDopeSheetNotifProxy()
+                 ->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+             // The skin group current, as a click on its row leaves it.
+             session.Select(skin);
+         }});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 stepsBefore = session.Undo().GetUndoCount();
+                                 session.input.Click(peg_journey_support::MenuTitleAt(
+                                     *session.program, QStringLiteral("Element")));
+                             }});
+    session.steps.push_back(
+        {[] { return peg_journey_support::PopupItem(QStringLiteral("New Bone")) != nullptr; },
+         [&]
+         {
+             session.input.Click(peg_journey_support::PopupItemAt(
+                 peg_journey_support::PopupItem(QStringLiteral("New Bone"))));
+         }});
+    session.steps.push_back(
+        {[&] {
+             return !QApplication::activePopupWidget() &&
+                    FirstLevel<AS_BoneLevelObj>(session.Scene()) != nullptr;
+         },
+         [&]
+         {
+             session.bone = FirstLevel<AS_BoneLevelObj>(session.Scene());
+             label = session.Undo().GetUndoLabel().ToQString();
+             AS_SPCompositionOrder* const order = session.Scene()->GetSPCompositionOrder();
+             auto* const group = dynamic_cast<AS_ParamGroupLevel*>(order->GetParent(session.bone));
+             inBoneGroup = group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup;
+             session.Editor()->giveFocus2ChildWidget();
+             session.input.MoveTo(session.At(0.05, 0.95));
+             session.input.Tap(Qt::Key_B, Qt::AltModifier);
+         }});
+    auto const grip = std::make_shared<QPoint>();
+    session.steps.push_back({[&]
+                             {
+                                 SP_ScenePlanningToolManager* const tools = session.SceneTools();
+                                 return tools && tools->GetCurrentToolID() ==
+                                                     SP_ScenePlanningToolManager::eBoneManipulatorTool;
+                             },
+                             [] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 SP_BoneManipulatorTool* const tool = manipulator();
+                                 tool->CalcHandlePositions();
+                                 VS_Vector const from = tool->GetBoneStart();
+                                 VS_Vector const to = tool->GetBoneEnd();
+                                 start = onScreen(from);
+                                 end = onScreen(to);
+                                 restAngle = PosedAngle(session.bone, session.Frame());
+                                 turnSteps = long(session.Undo().GetUndoCount());
+                                 *grip = onScreen(VS_Vector(from.x + 0.75f * (to.x - from.x),
+                                                            from.y + 0.75f * (to.y - from.y), from.z));
+                                 session.input.MoveTo(*grip);
+                                 session.input.Press();
+                                 session.input.Sync();
+                             }});
+    session.steps.push_back(
+        {[&] { return bool(QApplication::mouseButtons() & Qt::LeftButton); },
+         [&]
+         {
+             QPoint const arm = *grip - start;
+             for (int step = 1; step <= 12; ++step)
+             {
+                 double const turn = -kPi / 6.0 * step / 12.0;
+                 session.input.MoveTo(
+                     start + QPoint(int(std::lround(arm.x() * std::cos(turn) - arm.y() * std::sin(turn))),
+                                    int(std::lround(arm.x() * std::sin(turn) + arm.y() * std::cos(turn)))));
+             }
+             session.input.Sync();
+             session.input.Release();
+         }});
+    session.steps.push_back({[] { return QApplication::mouseButtons() == Qt::NoButton; }, [] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 turnedAngle = PosedAngle(session.bone, session.Frame());
+                                 turnSteps = long(session.Undo().GetUndoCount()) - turnSteps;
+                                 AnswerSaveQuestion();
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(90);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_NE(session.bone, nullptr) << session.run.err;
+    std::printf("figure (%d,%d)-(%d,%d); bone (%d,%d)-(%d,%d); angle %.2f -> %.2f in %ld steps\n",
+                shownFigure.left(), shownFigure.top(), shownFigure.right(), shownFigure.bottom(), start.x(),
+                start.y(), end.x(), end.y(), restAngle, turnedAngle, turnSteps);
+    EXPECT_EQ(label, QStringLiteral("Create bone"));
+    EXPECT_TRUE(inBoneGroup) << "the new bone is in the skeleton's bone group";
+    QRect const around = shownFigure.normalized();
+    EXPECT_TRUE(around.contains(start)) << "the bone starts on the figure";
+    EXPECT_TRUE(around.adjusted(-4, -4, 4, 4).contains(end)) << "and ends on it";
+    EXPECT_GT(std::hypot(end.x() - start.x(), end.y() - start.y()), around.height() / 4.0)
+        << "long enough to see and grab";
+    EXPECT_EQ(turnSteps, 1);
+    EXPECT_GT(std::fabs(turnedAngle - restAngle), 10.0) << "the drag turned the bone";
+}
+
+TEST(Skeleton, ANewBoneFromTheMenuStandsOverTheSkinAndTurnsOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.ANewBoneFromTheMenuStandsOverTheSkinAndTurns");
+}
+
 } // namespace skeleton_app_test
