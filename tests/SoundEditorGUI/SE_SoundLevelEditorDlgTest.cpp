@@ -8,6 +8,7 @@
 #include "SE_SoundLevelEditorDlg.h"
 
 #include "AS_CellIterator.h"
+#include "AS_CellIteratorObservable.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "MMX_SoundOutput.h"
@@ -22,6 +23,7 @@
 #include "UT_UndoRedoManager.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +186,42 @@ TEST_F(EditorDialog, WithoutClipsTheFieldsAreDisabledAndShowFrameOne)
     EXPECT_TRUE(Child<QAbstractButton>(*dialog, "importButton")->isEnabled());
     // The reduced editor's buttons are not part of this editor.
     EXPECT_FALSE(Child<QWidget>(*dialog, "fit_pushButton")->isVisibleTo(dialog->GetDialog()));
+}
+
+// The editor opens on the clip it was opened from, the one at the current frame, else on the level's first
+// clip, with that clip's fields and buttons at hand; and the view opens at the zoom its slider shows, so that
+// the slider moved right zooms in from the start.
+TEST_F(EditorDialog, OpensOnTheClipAtTheCurrentFrameAtTheZoomItsSliderShows)
+{
+    struct Case
+    {
+        int frame;
+        int selected;
+    };
+    // Clips over frames 4-51 and 60-107.
+    for (Case const c : {Case{70, 1}, Case{10, 0}, Case{55, 0}, Case{0, 0}})
+    {
+        int const before = AS_GlobalCellIteratorObservable.GetCurrentFrame();
+        AS_GlobalCellIteratorObservable.SetCurrentFrame(c.frame);
+        CellList cells;
+        ASSERT_TRUE(cells.Add(m_two, 4, 24));
+        ASSERT_TRUE(cells.Add(m_two, 60, 24));
+        auto dialog = std::make_unique<SE_SoundLevelEditorDlg>(nullptr);
+        dialog->SetPars(&cells.Cells(), m_streamed, 24, 0xA0C0FF);
+        AS_GlobalCellIteratorObservable.SetCurrentFrame(before);
+        EXPECT_EQ(dialog->GetData().GetSelection(), c.selected) << "frame " << c.frame;
+        for (char const* name : {"startFrameEdit", "stopFrameEdit", "loopCountEdit"})
+            EXPECT_TRUE(Child<QLineEdit>(*dialog, name)->isEnabled()) << name << " at frame " << c.frame;
+        EXPECT_TRUE(Child<QAbstractButton>(*dialog, "lipSyncButton")->isEnabled()) << "frame " << c.frame;
+        EXPECT_EQ(Child<QLineEdit>(*dialog, "startFrameEdit")->text(), c.selected == 1 ? "61" : "5");
+
+        auto* const zoom = Child<QAbstractSlider>(*dialog, "zoomSlider");
+        ASSERT_NE(zoom, nullptr);
+        EXPECT_NEAR(dialog->GetData().GetZoomFactor() * 100.0, zoom->value(), 0.5);
+        float const opened = dialog->GetData().GetPixelPerFrame();
+        zoom->setValue(zoom->value() + 1);
+        EXPECT_GT(dialog->GetData().GetPixelPerFrame(), opened) << "one step right zooms in";
+    }
 }
 
 TEST_F(EditorDialog, TypedValuesAreClippedAndShownAsStored)

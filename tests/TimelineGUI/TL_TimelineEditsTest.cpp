@@ -6,6 +6,7 @@
 #include "AS_BaseLevelElement.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_PegLevelObj.h"
+#include "AS_SkeletonLevelObj.h"
 #include "AS_SoundLevel.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "ByteTestSupport.h"
@@ -426,6 +427,48 @@ TEST(TL_TimelineEdits, DetachingARowAndItsChildDetachesTheRowOnlyInOneStep)
               edits.scene.IndexOf(edits.scene.levels[1]));
     ASSERT_TRUE(edits.Undo().Undo());
     EXPECT_EQ(edits.Bytes(), before);
+}
+
+// Show/Hide changes what the scene shows: on a peg or a skeleton row alone, which draw nothing themselves and
+// leave their children as they are, it is off and records nothing; on a drawing row it hides the drawing in
+// one "Hide" step.
+TEST(TL_TimelineEdits, ShowHideIsOffWhereItWouldShowNothing)
+{
+    Edits edits(1);
+    AS_DrawingLevelObj* const drawing = edits.scene.levels[0];
+    CDopeSheetObj& scene = *edits.scene.scene;
+    auto* const peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), scene.GetNextLevelId(), 0);
+    scene.AddLevel(peg, false);
+    auto* const skeleton =
+        AS_SkeletonLevelObj::BuildSkeleton(UT_String("Skeleton"), scene.GetNextLevelId(), 0);
+    scene.AddLevel(skeleton, false);
+    AS_SPCompositionOrder* const order = edits.scene.Order();
+    for (AS_DopeSheetLevelObj* level :
+         {static_cast<AS_DopeSheetLevelObj*>(peg), static_cast<AS_DopeSheetLevelObj*>(skeleton)})
+    {
+        order->ChangeParent(edits.scene.IndexOf(level), -1);
+        order->SetSceneVisible(edits.scene.IndexOf(level), false);
+    }
+    edits.Open();
+    edits.window->show();
+    for (AS_DopeSheetLevelObj* level :
+         {static_cast<AS_DopeSheetLevelObj*>(peg), static_cast<AS_DopeSheetLevelObj*>(skeleton)})
+    {
+        SCOPED_TRACE(level->GetLevelName().utf8());
+        edits.Select(level);
+        std::size_t const steps = edits.Undo().GetUndoCount();
+        EXPECT_FALSE(edits.Run("showHideSP"));
+        EXPECT_EQ(edits.Undo().GetUndoCount(), steps);
+    }
+    edits.Select(drawing);
+    ASSERT_TRUE(order->IsSceneVisible(edits.scene.IndexOf(drawing)));
+    std::size_t const steps = edits.Undo().GetUndoCount();
+    EXPECT_TRUE(edits.Run("showHideSP"));
+    EXPECT_FALSE(order->IsSceneVisible(edits.scene.IndexOf(drawing)));
+    EXPECT_EQ(edits.Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Hide");
+    ASSERT_TRUE(edits.Undo().Undo());
+    EXPECT_TRUE(order->IsSceneVisible(edits.scene.IndexOf(drawing)));
 }
 
 TEST(TL_TimelineEdits, TheNumberOfLoopsIsAskedWithTheCurrentCountAndSetsTheBarLength)

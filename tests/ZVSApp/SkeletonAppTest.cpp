@@ -7,13 +7,16 @@
 //
 // Pointer and keys are real X input (XTEST).
 #include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_EffectLevel.h"
+#include "AS_PegLevelObj.h"
 #include "AS_SkeletonLevelObj.h"
+#include "AS_SoundLevel.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CBoneTabDlg.h"
@@ -56,10 +59,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -612,6 +617,49 @@ double ShownBoneRotation()
     return std::nan("");
 }
 
+// What the Properties panel shows: the page on top, and the name, first frame and duration its labels
+// read, whatever kind of page it is (element, peg, skeleton or bone).
+struct ShownProperties
+{
+    int page = -1;
+    QString name;
+    QString start;
+    QString duration;
+};
+
+ShownProperties PropertiesShown(ZVSApplication& application)
+{
+    ShownProperties shown;
+    CPropertyBar* const bar = application.GetPropertiesWnd();
+    if (!bar || !bar->isVisible() || !bar->GetStack())
+        return shown;
+    QWidget* const top = bar->GetStack()->currentWidget();
+    for (int type = CPropertyBar::eBlankPanel; type <= CPropertyBar::eSkeletonPanel; ++type)
+        if (top && top == (type == CPropertyBar::eBlankPanel ? bar->GetBlankPage() : bar->GetPage(type)))
+            shown.page = type;
+    auto const text = [top](std::initializer_list<char const*> names)
+    {
+        for (char const* const name : names)
+            if (auto* const label = top ? top->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr)
+                return label->text();
+        return QString();
+    };
+    shown.name = text({"name", "elementName", "m_elemName"});
+    shown.start = text({"start", "elementStartFrame", "m_elemStartFrame"});
+    shown.duration = text({"duration", "elementDuration", "m_elemDuration"});
+    return shown;
+}
+
+void ShowPropertiesPanel(ZVSApplication& application)
+{
+    CPropertyBar* const bar = application.GetPropertiesWnd();
+    if (bar && bar->isVisible())
+        return;
+    if (GUT_Action* const item =
+            application.GetAccelerators().GetAction(QStringLiteral("ElementPropertiesWindowShowHide")))
+        item->GetQAction()->trigger();
+}
+
 // Pixels that differ between two pictures of one size, by more than a small tolerance; -1 when they cannot
 // be compared.
 long Moved(QImage const& a, QImage const& b)
@@ -958,6 +1006,412 @@ TEST(Skeleton, PlayingTheSceneShowsTheBentSkinInEveryPictureOnTheDisplay)
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("SkeletonOnTheDisplay.PlayingTheSceneShowsTheBentSkinInEveryPicture");
+}
+
+// A bone made from the menu, as a first-time user makes one: the figure drawn, Element > New Skeleton, the
+// figure put into the skin group, and with the skin group current, Element > New Bone. The bone goes into
+// the skeleton's bone group, stands over the figure and is tall enough to see and grab; the bone manipulator
+// (Alt+B) then turns it with a drag on its body, one undo step.
+TEST(SkeletonOnTheDisplay, ANewBoneFromTheMenuStandsOverTheSkinAndTurns)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.DrawFigure();
+    auto const manipulator = [&session]
+    {
+        SP_ScenePlanningToolManager* const tools = session.SceneTools();
+        return tools ? dynamic_cast<SP_BoneManipulatorTool*>(
+                           tools->GetTool(SP_ScenePlanningToolManager::eBoneManipulatorTool))
+                     : nullptr;
+    };
+    auto const onScreen = [&session](VS_Vector const& world)
+    {
+        VS_Vector device;
+        session.View()->GetGrOps().WorldToDevice(world, device);
+        return session.Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    };
+    AS_ParamGroupLevel* skin = nullptr;
+    bool inBoneGroup = false;
+    std::size_t stepsBefore = 0;
+    QString label;
+    QPoint start;
+    QPoint end;
+    double restAngle = std::nan("");
+    double turnedAngle = std::nan("");
+    long turnSteps = -1;
+    QRect shownFigure;
+    ShownProperties afterSkeleton;
+    ShownProperties afterBone;
+    ShownProperties afterTurn;
+    ShownProperties reopenedSkeleton;
+    ShownProperties reopenedBone;
+    ShownProperties reopenedDrawing;
+    QString skeletonName;
+    QString boneName;
+    QString drawingName;
+    bool savedAs = false;
+    QString const base = sandbox.Folder() + QStringLiteral("/boned");
+    QString const projectFile = base + QStringLiteral(".zvpd/boned.zvp");
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 shownFigure = QRect(session.At(0.55, 0.35), session.At(0.75, 0.65));
+                                 session.input.Click(peg_journey_support::MenuTitleAt(
+                                     *session.program, QStringLiteral("Element")));
+                             }});
+    session.steps.push_back(
+        {[] { return peg_journey_support::PopupItem(QStringLiteral("New Skeleton")) != nullptr; },
+         [&]
+         {
+             session.input.Click(peg_journey_support::PopupItemAt(
+                 peg_journey_support::PopupItem(QStringLiteral("New Skeleton"))));
+         }});
+    // The new skeleton made, the user opens the Properties panel to look at it.
+    session.steps.push_back({[&] { return FirstLevel<AS_SkeletonLevelObj>(session.Scene()) != nullptr; },
+                             [&] { ShowPropertiesPanel(*session.program); }});
+    session.steps.push_back(
+        {[&] { return PropertiesShown(*session.program).page >= 0; },
+         [&]
+         {
+             afterSkeleton = PropertiesShown(*session.program);
+             CDopeSheetObj& scene = *session.Scene();
+             session.skeleton = FirstLevel<AS_SkeletonLevelObj>(&scene);
+             skeletonName = session.skeleton->GetDecoratedLevelName().ToQString();
+             drawingName = session.drawing->GetDecoratedLevelName().ToQString();
+             skin = GroupOf(&scene, AS_ParamGroupLevel::eSkinGroup);
+             ASSERT_NE(skin, nullptr);
+             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+             ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(session.drawing->GetLevelId()),
+                                             order->GetIdxFromLevelId(skin->GetLevelId())));
+             Project(*session.program)
+                 ->GetDopeSheetNotifProxy()
+                 ->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+             // The skin group current, as a click on its row leaves it.
+             session.Select(skin);
+         }});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 stepsBefore = session.Undo().GetUndoCount();
+                                 session.input.Click(peg_journey_support::MenuTitleAt(
+                                     *session.program, QStringLiteral("Element")));
+                             }});
+    session.steps.push_back(
+        {[] { return peg_journey_support::PopupItem(QStringLiteral("New Bone")) != nullptr; },
+         [&]
+         {
+             session.input.Click(peg_journey_support::PopupItemAt(
+                 peg_journey_support::PopupItem(QStringLiteral("New Bone"))));
+         }});
+    session.steps.push_back(
+        {[&] {
+             return !QApplication::activePopupWidget() &&
+                    FirstLevel<AS_BoneLevelObj>(session.Scene()) != nullptr;
+         },
+         [&]
+         {
+             afterBone = PropertiesShown(*session.program);
+             session.bone = FirstLevel<AS_BoneLevelObj>(session.Scene());
+             boneName = session.bone->GetDecoratedLevelName().ToQString();
+             label = session.Undo().GetUndoLabel().ToQString();
+             AS_SPCompositionOrder* const order = session.Scene()->GetSPCompositionOrder();
+             auto* const group = dynamic_cast<AS_ParamGroupLevel*>(order->GetParent(session.bone));
+             inBoneGroup = group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup;
+             session.Editor()->giveFocus2ChildWidget();
+             session.input.MoveTo(session.At(0.05, 0.95));
+             session.input.Tap(Qt::Key_B, Qt::AltModifier);
+         }});
+    auto const grip = std::make_shared<QPoint>();
+    session.steps.push_back({[&]
+                             {
+                                 SP_ScenePlanningToolManager* const tools = session.SceneTools();
+                                 return tools && tools->GetCurrentToolID() ==
+                                                     SP_ScenePlanningToolManager::eBoneManipulatorTool;
+                             },
+                             [] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 SP_BoneManipulatorTool* const tool = manipulator();
+                                 tool->CalcHandlePositions();
+                                 VS_Vector const from = tool->GetBoneStart();
+                                 VS_Vector const to = tool->GetBoneEnd();
+                                 start = onScreen(from);
+                                 end = onScreen(to);
+                                 restAngle = PosedAngle(session.bone, session.Frame());
+                                 turnSteps = long(session.Undo().GetUndoCount());
+                                 *grip = onScreen(VS_Vector(from.x + 0.75f * (to.x - from.x),
+                                                            from.y + 0.75f * (to.y - from.y), from.z));
+                                 session.input.MoveTo(*grip);
+                                 session.input.Press();
+                                 session.input.Sync();
+                             }});
+    session.steps.push_back(
+        {[&] { return bool(QApplication::mouseButtons() & Qt::LeftButton); },
+         [&]
+         {
+             QPoint const arm = *grip - start;
+             for (int step = 1; step <= 12; ++step)
+             {
+                 double const turn = -kPi / 6.0 * step / 12.0;
+                 session.input.MoveTo(
+                     start + QPoint(int(std::lround(arm.x() * std::cos(turn) - arm.y() * std::sin(turn))),
+                                    int(std::lround(arm.x() * std::sin(turn) + arm.y() * std::cos(turn)))));
+             }
+             session.input.Sync();
+             session.input.Release();
+         }});
+    session.steps.push_back({[] { return QApplication::mouseButtons() == Qt::NoButton; }, [] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 turnedAngle = PosedAngle(session.bone, session.Frame());
+                                 turnSteps = long(session.Undo().GetUndoCount()) - turnSteps;
+                                 afterTurn = PropertiesShown(*session.program);
+                                 AnswerFileDialog(base);
+                                 savedAs = session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    // Each kind of element of the reopened scene made current in turn, as a click on its row makes it.
+    auto const reopened = [&](std::function<AS_DopeSheetLevelObj*()> level, ShownProperties& shown)
+    {
+        session.steps.push_back({[&session, level]
+                                 { return Project(*session.program) && session.Scene() && level(); },
+                                 [&session, level]
+                                 {
+                                     ShowPropertiesPanel(*session.program);
+                                     session.Select(level());
+                                 }});
+        session.steps.push_back({[&session] { return PropertiesShown(*session.program).page > 0; },
+                                 [&session, &shown] { shown = PropertiesShown(*session.program); }});
+    };
+    reopened([&] { return FirstLevel<AS_SkeletonLevelObj>(session.Scene()); }, reopenedSkeleton);
+    reopened([&] { return FirstLevel<AS_BoneLevelObj>(session.Scene()); }, reopenedBone);
+    reopened([&] { return FirstLevel<AS_DrawingLevelObj>(session.Scene()); }, reopenedDrawing);
+    session.steps.push_back({[] { return true; }, [&] { PressQuit(*session.program); }});
+    session.Run(90);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_NE(session.bone, nullptr) << session.run.err;
+    std::printf("figure (%d,%d)-(%d,%d); bone (%d,%d)-(%d,%d); angle %.2f -> %.2f in %ld steps\n",
+                shownFigure.left(), shownFigure.top(), shownFigure.right(), shownFigure.bottom(), start.x(),
+                start.y(), end.x(), end.y(), restAngle, turnedAngle, turnSteps);
+    EXPECT_EQ(label, QStringLiteral("Create bone"));
+    EXPECT_TRUE(inBoneGroup) << "the new bone is in the skeleton's bone group";
+    QRect const around = shownFigure.normalized();
+    EXPECT_TRUE(around.contains(start)) << "the bone starts on the figure";
+    EXPECT_TRUE(around.adjusted(-4, -4, 4, 4).contains(end)) << "and ends on it";
+    EXPECT_GT(std::hypot(end.x() - start.x(), end.y() - start.y()), around.height() / 4.0)
+        << "long enough to see and grab";
+    EXPECT_EQ(turnSteps, 1);
+    EXPECT_GT(std::fabs(turnedAngle - restAngle), 10.0) << "the drag turned the bone";
+    // The Properties panel follows each new element with the page of its kind, its own name and timing.
+    auto const print = [](char const* when, ShownProperties const& shown)
+    {
+        std::printf("%s: page %d, name \"%s\", start %s, duration %s\n", when, shown.page,
+                    qPrintable(shown.name), qPrintable(shown.start), qPrintable(shown.duration));
+    };
+    print("after New Skeleton", afterSkeleton);
+    print("after New Bone", afterBone);
+    print("after the turn", afterTurn);
+    print("reopened skeleton", reopenedSkeleton);
+    print("reopened bone", reopenedBone);
+    print("reopened drawing", reopenedDrawing);
+    EXPECT_EQ(afterSkeleton.page, CPropertyBar::eSkeletonPanel);
+    EXPECT_EQ(afterSkeleton.name, skeletonName);
+    EXPECT_EQ(afterBone.page, CPropertyBar::eBonePanel);
+    EXPECT_EQ(afterBone.name, boneName);
+    // The turn keyed the bone at frame 1: its page shows the key's frame as its one frame of timing.
+    EXPECT_EQ(afterTurn.page, CPropertyBar::eBonePanel);
+    EXPECT_EQ(afterTurn.start, QStringLiteral("1"));
+    EXPECT_EQ(afterTurn.duration, QStringLiteral("1"));
+    EXPECT_EQ(reopenedSkeleton.page, CPropertyBar::eSkeletonPanel);
+    EXPECT_EQ(reopenedSkeleton.name, skeletonName);
+    EXPECT_EQ(reopenedBone.page, CPropertyBar::eBonePanel);
+    EXPECT_EQ(reopenedBone.name, boneName);
+    EXPECT_EQ(reopenedBone.duration, afterTurn.duration);
+    EXPECT_EQ(reopenedDrawing.page, CPropertyBar::eElementPanel);
+    EXPECT_EQ(reopenedDrawing.name, drawingName);
+    EXPECT_TRUE(savedAs);
+}
+
+TEST(Skeleton, ANewBoneFromTheMenuStandsOverTheSkinAndTurnsOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.ANewBoneFromTheMenuStandsOverTheSkinAndTurns");
+}
+
+// Every kind of element made from the Element menu, as a first-time user makes them one after the other in
+// a new project with the Properties panel open: each shows the page of its kind at once, with its own name,
+// first frame and duration, and the same again once the project is saved, closed and opened.
+TEST(SkeletonOnTheDisplay, EveryNewElementShowsItsOwnPropertiesPage)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    WithoutSoundDevice(sandbox);
+    QString const base = sandbox.Folder() + QStringLiteral("/kinds");
+    QString const projectFile = base + QStringLiteral(".zvpd/kinds.zvp");
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    // Straight from the start page's new project, nothing drawn yet.
+    session.steps.push_back({[&]
+                             {
+                                 return session.program->GetWorkingDoc() && session.Editor() &&
+                                        session.Canvas() && session.Canvas()->isVisible() &&
+                                        AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+                             },
+                             [&] { session.program->GetMainWindow()->activateWindow(); }});
+    struct Kind
+    {
+        char const* item;
+        int page;
+        std::function<AS_DopeSheetLevelObj*(CDopeSheetObj*)> find;
+        ShownProperties made;
+        ShownProperties reopened;
+        QString name;
+        QString start;
+        QString duration;
+    };
+    auto const level = [](auto* typed) { return static_cast<AS_DopeSheetLevelObj*>(typed); };
+    // The cameras in the scene's order: the new one is the last.
+    auto const lastCamera = [](CDopeSheetObj* scene)
+    {
+        AS_DopeSheetLevelObj* last = nullptr;
+        if (!scene)
+            return last;
+        for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+            if (auto* const camera = dynamic_cast<AS_CameraLevelObj*>(entry.GetLevel()))
+                last = camera;
+        return last;
+    };
+    std::vector<Kind> kinds = {
+        {"New Skeleton", CPropertyBar::eSkeletonPanel,
+         [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_SkeletonLevelObj>(scene)); }},
+        {"New Bone", CPropertyBar::eBonePanel,
+         [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_BoneLevelObj>(scene)); }},
+        {"New Peg", CPropertyBar::ePegPanel,
+         [level](CDopeSheetObj* scene)
+         {
+             return level(
+                 FirstLevel<AS_PegLevelObj>(scene, [](AS_PegLevelObj* peg)
+                                            { return dynamic_cast<AS_SkeletonLevelObj*>(peg) == nullptr; }));
+         }},
+        {"New Camera", CPropertyBar::eCameraPanel,
+         [lastCamera](CDopeSheetObj* scene) { return lastCamera(scene); }},
+        {"New Drawing Element", CPropertyBar::eElementPanel,
+         [level](CDopeSheetObj* scene)
+         {
+             return level(FirstLevel<AS_DrawingLevelObj>(
+                 scene, [](AS_DrawingLevelObj* drawing)
+                 { return drawing->GetLevelName().ToQString() != "Drawing"; }));
+         }},
+        // A sound element has no properties page of its own: the panel is blank.
+        {"New Sound Element", CPropertyBar::eBlankPanel,
+         [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_SoundLevel>(scene)); }},
+    };
+    // What a level's own record says its page should show.
+    auto const expected = [](AS_DopeSheetLevelObj* made, Kind& kind)
+    {
+        kind.name = made->GetDecoratedLevelName().ToQString();
+        if (auto* const peg = dynamic_cast<AS_PegLevelBase*>(made))
+        {
+            kind.start = QString::number(peg->GetFirstKeyframe() + 1);
+            kind.duration = QString::number(peg->GetKeyframeDuration());
+        }
+        else
+        {
+            kind.start = QString::number(made->FirstFrame() + 1);
+            kind.duration = QString::number(made->Range());
+        }
+    };
+    session.steps.push_back({session.Settled(), [&] { ShowPropertiesPanel(*session.program); }});
+    for (Kind& kind : kinds)
+    {
+        session.steps.push_back({[&] { return PropertiesShown(*session.program).page >= 0; },
+                                 [&] {
+                                     session.input.Click(peg_journey_support::MenuTitleAt(
+                                         *session.program, QStringLiteral("Element")));
+                                 }});
+        session.steps.push_back(
+            {[&kind] { return peg_journey_support::PopupItem(QString::fromLatin1(kind.item)) != nullptr; },
+             [&session, &kind]
+             {
+                 session.input.Click(peg_journey_support::PopupItemAt(
+                     peg_journey_support::PopupItem(QString::fromLatin1(kind.item))));
+             }});
+        session.steps.push_back({[&session, &kind]
+                                 { return !QApplication::activePopupWidget() && kind.find(session.Scene()); },
+                                 [&session, &kind, expected]
+                                 {
+                                     kind.made = PropertiesShown(*session.program);
+                                     expected(kind.find(session.Scene()), kind);
+                                 }});
+    }
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 AnswerFileDialog(base);
+                                 session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    // Each element of the reopened scene made current in turn, as a click on its row makes it.
+    for (Kind& kind : kinds)
+    {
+        session.steps.push_back({[&session, &kind] {
+                                     return Project(*session.program) && session.Scene() &&
+                                            kind.find(session.Scene());
+                                 },
+                                 [&session, &kind]
+                                 {
+                                     ShowPropertiesPanel(*session.program);
+                                     session.Select(kind.find(session.Scene()));
+                                 }});
+        session.steps.push_back({[&session] { return PropertiesShown(*session.program).page >= 0; },
+                                 [&session, &kind] { kind.reopened = PropertiesShown(*session.program); }});
+    }
+    session.steps.push_back({[] { return true; }, [&] { PressQuit(*session.program); }});
+    session.Run(120);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    for (Kind const& kind : kinds)
+    {
+        for (auto const& [when, shown] :
+             {std::pair{"made", &kind.made}, std::pair{"reopened", &kind.reopened}})
+        {
+            std::printf("%s %s: page %d, name \"%s\", start %s, duration %s (the element: \"%s\", %s, %s)\n",
+                        kind.item, when, shown->page, qPrintable(shown->name), qPrintable(shown->start),
+                        qPrintable(shown->duration), qPrintable(kind.name), qPrintable(kind.start),
+                        qPrintable(kind.duration));
+            EXPECT_EQ(shown->page, kind.page) << kind.item << " " << when;
+            if (kind.page == CPropertyBar::eBlankPanel)
+                continue;
+            EXPECT_EQ(shown->name, kind.name) << kind.item << " " << when;
+            // A camera's page has no timing.
+            if (kind.page == CPropertyBar::eCameraPanel)
+                continue;
+            EXPECT_EQ(shown->start, kind.start) << kind.item << " " << when;
+            EXPECT_EQ(shown->duration, kind.duration) << kind.item << " " << when;
+        }
+    }
+}
+
+TEST(Skeleton, EveryNewElementShowsItsOwnPropertiesPageOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.EveryNewElementShowsItsOwnPropertiesPage");
 }
 
 } // namespace skeleton_app_test

@@ -277,6 +277,11 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
     int peakPlayed = 0;
     int zoomBefore = -1;
     int zoomAfter = -1;
+    int selectedAtOpen = -2;
+    bool fieldsAtOpen = false;
+    double zoomFactorAtOpen = -1.0;
+    float perFrameBeforeZoom = 0.0f;
+    float perFrameAfterZoom = 0.0f;
     QTimer progressWatch;
     bool progressSeen = false;
     RunResult const run = RunProgram(
@@ -335,6 +340,12 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                         {
                             stage = "dragging the stop edge";
                             SE_SoundLevelEditorDlg* const editor = OpenEditor();
+                            // What the editor opens on, before anything is clicked in it.
+                            selectedAtOpen = editor->GetData().GetSelection();
+                            auto* const startField =
+                                editor->GetDialog()->findChild<QLineEdit*>(QStringLiteral("startFrameEdit"));
+                            fieldsAtOpen = startField && startField->isEnabled();
+                            zoomFactorAtOpen = editor->GetData().GetZoomFactor();
                             SE_SoundLevelView& strip = *editor->GetLevelView();
                             auto* const levelHost = editor->GetDialog()->findChild<SE_ScrollerQt*>(
                                 QStringLiteral("levelScroller"));
@@ -407,6 +418,7 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                                                     QStringLiteral("zoomSlider"));
                                             ASSERT_NE(zoom, nullptr);
                                             zoomBefore = zoom->value();
+                                            perFrameBeforeZoom = editor->GetData().GetPixelPerFrame();
                                             input.Click(zoom->mapToGlobal(
                                                 QPoint(zoom->width() - 4, zoom->height() / 2)));
                                             // No progress window comes up while the editor is open: none for
@@ -439,6 +451,7 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                                                 editor->GetDialog()->findChild<QAbstractSlider*>(
                                                     QStringLiteral("zoomSlider"));
                                             zoomAfter = zoom->value();
+                                            perFrameAfterZoom = editor->GetData().GetPixelPerFrame();
                                             auto* const buttons =
                                                 editor->GetDialog()->findChild<UI_OKCancelButtons*>(
                                                     QStringLiteral("m_OKCancelButtons"));
@@ -526,6 +539,12 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
     ASSERT_GT(stopBefore, kFramesTrimmed);
     EXPECT_EQ(stopInEditor, stopBefore - kFramesTrimmed);
     EXPECT_NE(zoomAfter, zoomBefore) << "the click on the zoom slider zoomed";
+    // Opened from the element's own column, the editor is on its one clip, its fields ready; its view is at
+    // the zoom its slider shows, and the click right of the handle zoomed in.
+    EXPECT_EQ(selectedAtOpen, 0);
+    EXPECT_TRUE(fieldsAtOpen);
+    EXPECT_NEAR(zoomFactorAtOpen * 100.0, zoomBefore, 0.5);
+    EXPECT_GT(perFrameAfterZoom, perFrameBeforeZoom);
     EXPECT_FALSE(progressSeen) << "a progress window came up while the editor was open";
     EXPECT_EQ(stepsAfter, stepsBefore + 1) << "the whole edit is one step";
     EXPECT_EQ(label, QStringLiteral("Edit Sound Element"));

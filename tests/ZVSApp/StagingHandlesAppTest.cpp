@@ -11,9 +11,11 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "AS_DrawingLevelObj.h"
 #include "AS_PegLevelBase.h"
 #include "AS_PegLevelObj.h"
 #include "AppTestSupport.h"
+#include "C3DFunction.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CElementTabDlg.h"
@@ -30,10 +32,14 @@
 #include "GR_Box2d.h"
 #include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
+#include "PegJourneySupport.h"
 #include "SP_CanvasRotateTool.h"
 #include "SP_CanvasTransformTool.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "ScopedTempRoot.h"
+#include "TL_Layer.h"
+#include "TL_TimelineViews.h"
+#include "TL_VelmarTimeline.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
@@ -52,6 +58,7 @@
 #include <QMenuBar>
 #include <QPointF>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -329,7 +336,7 @@ public:
 
     // A rectangle 200 pixels wide drawn left of the camera view's middle, away from the element's pivot, then
     // a parent peg made over it from the Element menu, and the Properties panel shown.
-    void StageOffCentreUnderAParentPeg()
+    void StageOffCentreUnderAParentPeg(int frames = 1)
     {
         steps.push_back({[this]
                          {
@@ -370,8 +377,17 @@ public:
                          }});
         steps.push_back(
             {[this] { return QApplication::mouseButtons() == Qt::NoButton && UndoSteps() != stepsBefore; },
-             [this]
+             [this, frames]
              {
+                 if (frames > 1)
+                 {
+                     // The figure held over the frames, as the exposure sheet's Set Exposure... leaves it.
+                     auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(drawing);
+                     cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, frames);
+                     Project(*program)->GetDopeSheetNotifProxy()->NotifyLevel(
+                         nullptr, AS_DopeSheetUpdateData::eLevelsAdded,
+                         *Project(*program)->GetCurrentDopeSheet(), nullptr);
+                 }
                  stepsBefore = UndoSteps();
                  QWidget* const properties = program->GetPropertiesWnd()
                                                  ? static_cast<QWidget*>(program->GetPropertiesWnd())
@@ -425,6 +441,41 @@ public:
                              into.steps = Undo().GetUndoCount() - stepsBefore;
                              into.label = Undo().GetUndoLabel().ToQString();
                              read(into);
+                         }});
+    }
+
+    // Saved as a new project in the folder, closed and opened again from its file; `reopened` then reads what
+    // the file kept.
+    void SaveCloseAndReopen(QString const& base, std::function<void()> reopened)
+    {
+        steps.push_back({Settled(), [this, base]
+                         {
+                             AnswerFileDialog(base);
+                             program->GetWorkingDoc()->saveAs();
+                             program->OnFileClose();
+                         }});
+        steps.push_back({[this] { return program->GetWorkingDoc() == nullptr; },
+                         [this, base]
+                         {
+                             peg = nullptr;
+                             drawing = nullptr;
+                             QString const name = base.section(QLatin1Char('/'), -1);
+                             AnswerFileDialog(base + QStringLiteral(".zvpd/") + name +
+                                              QStringLiteral(".zvp"));
+                             program->OnFileOpen();
+                         }});
+        steps.push_back({[this]
+                         {
+                             return Project(*program) && peg_journey_support::ThePeg(*program) &&
+                                    peg_journey_support::Timeline(*program) &&
+                                    peg_journey_support::Timeline(*program)->isVisible();
+                         },
+                         [] {}});
+        steps.push_back({Settled(500), [this, reopened]
+                         {
+                             peg = peg_journey_support::ThePeg(*program);
+                             drawing = peg_journey_support::TheFigure(*program);
+                             reopened();
                          }});
     }
 
@@ -776,9 +827,17 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         },
         turned);
     Dragged skewed;
+    double scalesBeforeSkew[2] = {std::nan(""), std::nan("")};
+    double scalesAfterSkew[2] = {std::nan(""), std::nan("")};
+    auto const scales = [&](double* into)
+    {
+        into[0] = element()->GetPegScaleEWValueAt(0) * element()->GetPegStaticScaleEW();
+        into[1] = element()->GetPegScaleNSValueAt(0) * element()->GetPegStaticScaleNS();
+    };
     session.DragThrough(
         [&]
         {
+            scales(scalesBeforeSkew);
             GR_Box2d const box = tool()->GetBoundingBox();
             double const x = box.GetMin().x + 0.25 * box.GetWidth();
             return session.OnScreen(VS_Vector(float(x), float(box.GetMax().y), 0.0f));
@@ -794,6 +853,7 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
         {
             into.model = element()->GetPegSkewingAngleValueAt(0) + element()->GetPegStaticSkewing();
             into.field = FieldValue<CPegTabDlg>("skewing");
+            scales(scalesAfterSkew);
         },
         skewed);
     session.Quit();
@@ -824,6 +884,11 @@ TEST(StagingHandlesOnTheDisplay, TheTransformHandlesOnAFigureUnderAParentPegActA
     EXPECT_EQ(skewed.label, QStringLiteral("Transform"));
     EXPECT_GT(std::fabs(skewed.model), 5.0) << "the figure leans";
     EXPECT_NEAR(skewed.field, skewed.model, 0.01) << "the Properties panel's skew";
+    // The lean stretches nothing: the turned, scaled figure keeps both its scales.
+    std::printf("scales before the skew %.4f %.4f, after %.4f %.4f\n", scalesBeforeSkew[0],
+                scalesBeforeSkew[1], scalesAfterSkew[0], scalesAfterSkew[1]);
+    EXPECT_NEAR(scalesAfterSkew[0], scalesBeforeSkew[0], scalesBeforeSkew[0] * 0.005) << "east-west scale";
+    EXPECT_NEAR(scalesAfterSkew[1], scalesBeforeSkew[1], scalesBeforeSkew[1] * 0.005) << "north-south scale";
 }
 
 TEST(StagingHandles, TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLookOnTheDisplay)
@@ -831,6 +896,213 @@ TEST(StagingHandles, TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLookOnT
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("StagingHandlesOnTheDisplay.TheTransformHandlesOnAFigureUnderAParentPegActAsTheyLook");
+}
+
+namespace
+{
+// The box around the figure's dark outline in a picture of the camera view, away from its edges.
+QRect FigureOutline(QImage const& shot)
+{
+    QRect box;
+    for (int y = shot.height() / 8; y < shot.height() * 7 / 8; ++y)
+        for (int x = shot.width() / 8; x < shot.width() * 7 / 8; ++x)
+            if (peg_journey_support::Figure(shot.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// What the screen shows of a frame's cell in a level's row of the timeline's tracks view.
+QImage CellPicture(MainApplication const& application, AS_DopeSheetLevelObj const* level, int frame)
+{
+    TL_VelmarTimeline* const timeline = peg_journey_support::Timeline(application);
+    int const width = timeline->GetTracksView().GetControl().GetCellWidth();
+    int const height = TL_Layer::GetLayerHeight();
+    QPoint const centre = peg_journey_support::CellOnScreen(application, level, frame);
+    QWidget* const tracks = timeline->GetTracksView().GetWidget();
+    return tracks->screen()
+        ->grabWindow(0, centre.x() - width / 2 + 1, centre.y() - height / 2 + 1, width - 2, height - 2)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+C3DPoint PathAt(AS_PegLevelObj* peg, int frame)
+{
+    return peg->GetPegMotionPathValueAt(frame);
+}
+} // namespace
+
+// Keys made by hand on a figure held over 24 frames under a parent peg made from the Element menu, whose
+// first key (the rest pose) is at frame 1: the timeline's cell menu's Add Keyframe at frame 12 of the peg's
+// row draws a key mark there at once (the cell then looks as the key's cell at frame 1 does, and no longer as
+// the frames between) and the peg holds a key at 12; the transform tool (Shift+T) dragging the figure at
+// frame 24 moves frame 24 only: frame 1 keeps its place and the peg holds a key at 24.
+TEST(StagingHandlesOnTheDisplay, KeysMadeByHandShowInTheTimelineAndHold)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageOffCentreUnderAParentPeg(24);
+    auto const app = [&session]() -> MainApplication const& { return *session.program; };
+    long keyLikeBefore = -1;
+    long betweenLikeBefore = -1;
+    long keyLikeAfter = -1;
+    long betweenLikeAfter = -1;
+    std::string keysAdded;
+    std::string shownAdded;
+    std::size_t addSteps = 0;
+    QString addLabel;
+    session.steps.push_back(
+        {session.Settled(), [&]
+         {
+             QImage const key = CellPicture(app(), session.peg, 0);
+             keyLikeBefore = DifferingPixels(CellPicture(app(), session.peg, 11), key, 40);
+             betweenLikeBefore = DifferingPixels(CellPicture(app(), session.peg, 11),
+                                                 CellPicture(app(), session.peg, 12), 40);
+             session.input.Click(peg_journey_support::CellOnScreen(app(), session.peg, 11), Qt::RightButton);
+         }});
+    session.steps.push_back(
+        {[] { return Session::OpenMenuItem(QStringLiteral("Add Keyframe")) != nullptr; },
+         [&]
+         {
+             session.stepsBefore = session.UndoSteps();
+             auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             session.input.Click(menu->mapToGlobal(
+                 menu->actionGeometry(Session::OpenMenuItem(QStringLiteral("Add Keyframe"))).center()));
+         }});
+    session.steps.push_back(
+        {[&] { return !QApplication::activePopupWidget() && session.UndoSteps() != session.stepsBefore; },
+         [] {}});
+    session.steps.push_back({session.Settled(500), [&]
+                             {
+                                 addSteps = session.UndoSteps() - session.stepsBefore;
+                                 addLabel = session.Undo().GetUndoLabel().ToQString();
+                                 keysAdded = peg_journey_support::PathKeys(session.peg);
+                                 shownAdded = peg_journey_support::ShownKeys(app(), session.peg);
+                                 QImage const key = CellPicture(app(), session.peg, 0);
+                                 keyLikeAfter = DifferingPixels(CellPicture(app(), session.peg, 11), key, 40);
+                                 betweenLikeAfter = DifferingPixels(CellPicture(app(), session.peg, 11),
+                                                                    CellPicture(app(), session.peg, 12), 40);
+                                 // Frame 24, clicked in the peg's row.
+                                 session.input.Click(
+                                     peg_journey_support::CellOnScreen(app(), session.peg, 23));
+                             }});
+    session.steps.push_back({[] { return AS_GlobalCellIteratorObservable.GetCurrentFrame() == 23; },
+                             [&]
+                             {
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_T, Qt::ShiftModifier);
+                             }});
+    C3DPoint firstBefore;
+    C3DPoint lastBefore;
+    C3DPoint firstAfter;
+    C3DPoint lastAfter;
+    QPoint const move(120, 0);
+    Dragged moved;
+    std::string keysMoved;
+    std::string shownMoved;
+    session.steps.push_back(
+        {[&] { return session.SceneToolIs(SP_ScenePlanningToolManager::eTransformTool); }, [] {}});
+    session.DragThrough(
+        [&]
+        {
+            firstBefore = PathAt(session.peg, 0);
+            lastBefore = PathAt(session.peg, 23);
+            QRect const box =
+                FigureOutline(session.Canvas()->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+            // Inside the figure's outline, where a user takes hold of what the box shows.
+            return session.Canvas()->mapToGlobal(QPoint(box.left() + box.width() / 3, box.center().y()));
+        },
+        [&](QPoint from)
+        {
+            std::vector<QPoint> points;
+            for (int step = 1; step <= 12; ++step)
+                points.push_back(from + move * step / 12);
+            return points;
+        },
+        [&](Dragged& into)
+        {
+            firstAfter = PathAt(session.peg, 0);
+            lastAfter = PathAt(session.peg, 23);
+            keysMoved = peg_journey_support::PathKeys(session.peg);
+            shownMoved = peg_journey_support::ShownKeys(app(), session.peg);
+            into.field = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.peg ? 1 : 0;
+        },
+        moved);
+    std::string keysReopened;
+    std::string shownReopened;
+    C3DPoint lastReopened;
+    session.SaveCloseAndReopen(sandbox.Folder() + QStringLiteral("/keys"),
+                               [&]
+                               {
+                                   keysReopened = peg_journey_support::PathKeys(session.peg);
+                                   shownReopened = peg_journey_support::ShownKeys(app(), session.peg);
+                                   lastReopened = PathAt(session.peg, 23);
+                               });
+    session.Quit();
+    session.Run(120);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.ready) << session.run.err;
+    std::printf("key cell like frame 1's: %ld -> %ld pixels apart; like frame 13's: %ld -> %ld\n",
+                keyLikeBefore, keyLikeAfter, betweenLikeBefore, betweenLikeAfter);
+    std::printf("keys %s shown %s; moved keys %s shown %s; first (%.1f,%.1f)->(%.1f,%.1f) last "
+                "(%.1f,%.1f)->(%.1f,%.1f)\n",
+                keysAdded.c_str(), shownAdded.c_str(), keysMoved.c_str(), shownMoved.c_str(), firstBefore.x,
+                firstBefore.y, firstAfter.x, firstAfter.y, lastBefore.x, lastBefore.y, lastAfter.x,
+                lastAfter.y);
+    EXPECT_EQ(addSteps, 1u);
+    EXPECT_EQ(addLabel, QStringLiteral("Add Keyframe"));
+    EXPECT_EQ(keysAdded, "0 11");
+    EXPECT_EQ(shownAdded, "0 11");
+    EXPECT_GT(keyLikeBefore, 0) << "frame 12 showed no key before";
+    // Frame 1's cell also shows where the bar starts, and frame 12's the current frame: nearly alike.
+    EXPECT_LT(keyLikeAfter * 4, keyLikeBefore) << "frame 12's cell shows a key as frame 1's does";
+    EXPECT_EQ(betweenLikeBefore, 0) << "frame 12 looked as frame 13 did, between keys";
+    EXPECT_GT(betweenLikeAfter, 0) << "frame 12's cell no longer looks as the frames between keys";
+    ASSERT_TRUE(moved.done) << session.run.err;
+    EXPECT_EQ(moved.steps, 1u);
+    EXPECT_EQ(moved.label, QStringLiteral("Transform"));
+    EXPECT_EQ(moved.field, 1.0) << "the peg stays the current element";
+    EXPECT_EQ(keysMoved, "0 11 23");
+    EXPECT_EQ(shownMoved, "0 11 23");
+    EXPECT_NEAR(firstAfter.x, firstBefore.x, 1e-3) << "frame 1 keeps its place";
+    EXPECT_NEAR(firstAfter.y, firstBefore.y, 1e-3);
+    EXPECT_GT(lastAfter.x - lastBefore.x, 50.0) << "frame 24 moved right";
+    // What the file kept, and what the timeline shows of it.
+    EXPECT_EQ(keysReopened, "0 11 23");
+    EXPECT_EQ(shownReopened, "0 11 23");
+    EXPECT_NEAR(lastReopened.x, lastAfter.x, 1e-3);
+}
+
+TEST(StagingHandles, KeysMadeByHandShowInTheTimelineAndHoldOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    // The same steps give the same keys and the same move, run after run.
+    std::vector<std::string> moves;
+    for (int run = 0; run < 5 && !HasFailure(); ++run)
+    {
+        test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+        if (!server.Running())
+            GTEST_SKIP() << "no X server: " << server.Error();
+        if (!server.StartWindowManager())
+            GTEST_SKIP() << "no window manager: " << server.Error();
+        test_support::ZvsXvfb::ChildRun const child =
+            server.RunChild(kOnDisplay, "StagingHandlesOnTheDisplay.KeysMadeByHandShowInTheTimelineAndHold");
+        ASSERT_TRUE(child.finished) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+        std::size_t const at = child.output.find("moved keys");
+        moves.push_back(at == std::string::npos ? std::string()
+                                                : child.output.substr(at, child.output.find('\n', at) - at));
+    }
+    for (std::string const& move : moves)
+        EXPECT_EQ(move, moves.front()) << "run after run";
+    if (!moves.empty())
+        std::printf("%zu runs: %s\n", moves.size(), moves.front().c_str());
 }
 
 } // namespace staging_handles_app_test

@@ -145,7 +145,7 @@ QDialog* ExposureDialog()
 // sheet from the Window menu), hung under a peg made with the Element menu's New Parent Peg (its first key,
 // the rest pose, at frame 1), moved with the motion tool (the Tools menu) at the last frame (End), eased with
 // the key the timeline's key menu shows for Ease In/Out (Ctrl+Alt+E) and played from the first frame (Home,
-// the Play menu). Synfig takes 29 gestures for the like; this may take at most one and a half times that.
+// the Play menu). Synfig takes 29 gestures for the like; this takes no more.
 // Then saved, quit, and opened again in a new run from the start page's recent files: the peg over the
 // figure, its two keys, its ease and the figure's 24 frames are what the file kept. With
 // ZVS_STAGING_REOPENED_SHOT naming a file, the reopened window is kept there as a picture.
@@ -474,8 +474,8 @@ TEST(StagingMilestoneOnTheDisplay, APegWithTwoKeysCarriesTheFigureOnPlayInFewGes
     EXPECT_NEAR(linearQuarter, 6.0 / kLastFrame, 0.03);
     EXPECT_LT(easedQuarter, linearQuarter * 0.75) << "linear " << linearQuarter;
     EXPECT_GT(easedQuarter, 0.0);
-    // 1.5 times Synfig's count.
-    EXPECT_LE(gestures, 45);
+    // No more than Synfig takes for the like.
+    EXPECT_LE(gestures, 29);
     // The figure seen moving while it played: several places, the furthest well away from the first.
     ASSERT_GE(played.size(), 3u);
     // (looked at every few milliseconds while it plays: the frames the view shows, not each of the 24)

@@ -71,4 +71,11 @@ public:
     virtual void SetDefaultColor(VS_CanvasObjBuilder* builder, CGraphicOps& graphicOps);
     virtual void ApplyTransform(SP_ToolContext& context, VS_Matrix& matrix, bool mirrorX, bool mirrorY,
                                 bool allowDepth, UT_ComplexCommand* group, bool skewOnly) = 0;
+
+    // While set, the live changes leave every scale as it was and take only the turn, the lean and the move
+    // from the matrix: a lean applied to a turned selection would otherwise read back as a stretch too.
+    void KeepScales(bool keep) { m_keepScales = keep; }
+
+protected:
+    bool m_keepScales = false;
 };

@@ -270,6 +270,8 @@ void DC_InteractiveDynamicTransformCommand::ApplyTransform(SP_ToolContext& conte
         SP_RendUtils::GetEquivalentTransform(*context.m_graphicOps, r.world, r.local, r.position,
                                              r.scalingPivot, r.pivot, mx, my, matrix, translation, rotation,
                                              skew, scale);
+        if (m_keepScales)
+            scale = VS_Vector(1.0f, 1.0f, 1.0f);
         C3DPoint point = r.motionPath ? r.motionPath->ValueAt(offset) : C3DPoint();
         point.x += translation.x;
         point.y += translation.y;
@@ -499,6 +501,8 @@ void DC_InteractiveStaticTransformCommand::ApplyTransform(SP_ToolContext& contex
         SP_RendUtils::GetEquivalentTransform(*context.m_graphicOps, r.world, r.local, r.offset,
                                              r.scalingPivot, r.pivot, mx, my, matrix, translation, rotation,
                                              skew, scale);
+        if (m_keepScales)
+            scale = VS_Vector(1.0f, 1.0f, 1.0f);
         peg->SetProportionalScaling(false);
         peg->SetPegStaticSkewing(r.skew + skew - Value(peg->GetPegSkewingAngle(), offset, 0.0));
         if (skewOnly)

@@ -1,9 +1,11 @@
 #include "SP_BoneDrawingTool.h"
 
+#include "AS_BaseLevelElement.h"
 #include "AS_BoneLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_EffectLevel.h"
+#include "AS_LevelElementVisitors.h"
 #include "AS_SkeletonLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -23,6 +25,7 @@
 #include "VS_GraphicOpsRend.h"
 #include "VS_RGBA.h"
 #include "VU_RendUtils.h"
+#include "VU_Utils.h"
 #include "ZVSAppRenderInterface.h"
 
 #include <QCoreApplication>
@@ -84,6 +87,40 @@ VS_Matrix Inverse(VS_Matrix const& m)
     VS_Matrix inverse = VS_Matrix::CreateIdentity();
     inverse.MatrixInverse(m);
     return inverse;
+}
+
+// The box of the drawings under the skeleton at the current frame, in the skeleton's own space (the space its
+// bones are placed in); empty without any.
+GR_Box2d SkinBox(AS_SkeletonLevelObj* skeleton, VS_Matrix const& skeletonToWorld)
+{
+    GR_Box2d box;
+    AS_SPCompositionOrder* const order = Order();
+    if (!order || !skeleton)
+        return box;
+    int const node = order->GetIdxFromLevelId(skeleton->GetLevelId());
+    VS_Matrix const toSkeleton = Inverse(skeletonToWorld);
+    for (int i = 0; i < order->GetSize(); ++i)
+    {
+        if (i == node || !order->IsAncestorOf(node, i))
+            continue;
+        auto* const element = dynamic_cast<AS_BaseLevelElement*>(order->GetLevelPtr(unsigned(i)));
+        if (!element)
+            continue;
+        AS_BaseLevelElementGetBBoxVisitor visitor(Frame());
+        element->Accept(visitor);
+        if (visitor.m_box.IsEmpty())
+            continue;
+        VS_Matrix own = VS_Matrix::CreateIdentity();
+        element->GetMatrix(own, Frame());
+        VS_Matrix parent = VS_Matrix::CreateIdentity();
+        SP_Utils::GetParentMatrix(order, Frame(), element->GetLevelId(), SP_Utils::eFullMatrix, parent);
+        VS_Matrix world;
+        world.MatrixMult(own, parent);
+        VS_Matrix inSkeleton;
+        inSkeleton.MatrixMult(world, toSkeleton);
+        box.Add(VU_Utils::TransformBox(visitor.m_box, inSkeleton));
+    }
+    return box;
 }
 
 AS_DopeSheetId SceneId()
@@ -149,7 +186,13 @@ AS_BoneLevelObj* SP_BoneDrawingTool::CreateBoneLevel(CAnimationSetObj* project, 
     if (!order || !skeleton)
         return nullptr;
     AS_CellIterator cells(AS_GlobalCellIteratorObservable);
-    if (current == skeleton)
+    auto* group = dynamic_cast<AS_ParamGroupLevel*>(current);
+    if (!group)
+        group = dynamic_cast<AS_ParamGroupLevel*>(ParentOfType(current, T::eParamGroup));
+    bool const inBoneGroup = group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup;
+    // A bone belongs in the skeleton's bone group: with the skeleton, its skin group or a skin drawing
+    // current, it goes there rather than beside the current element.
+    if (!inBoneGroup)
     {
         // Bones go into the skeleton's bone group.
         int const skeletonNode = order->GetIdxFromLevelId(skeleton->GetLevelId());
@@ -228,11 +271,28 @@ AS_BoneLevelObj* SP_BoneDrawingTool::AddBone(CAnimationSetObj* project, UT_UndoR
             delete undo->Execute();
         return nullptr;
     }
-    // Chained on from the current bone's end, or from the skeleton's origin, pointing up: a bone the user
-    // sees and can turn or drag elsewhere at once.
-    GR_Point2d const from = currentBone ? parent.GetEnd() : GR_Point2d(0.0, 0.0);
-    MoveBone(VS_Vector(float(from.x), float(from.y), 0.0f), VS_Vector(0.0f, float(kNewBoneLength), 0.0f),
-             parent, bone, project, undo.get());
+    // Chained on from the current bone's end, as long as it; or the first of the skeleton, standing in the
+    // middle of its skin's drawings and half as tall: a bone the user sees over what it moves and can turn or
+    // drag at once. Without a skin, it stands on the skeleton's origin.
+    GR_Point2d from(0.0, 0.0);
+    double length = kNewBoneLength;
+    if (currentBone)
+    {
+        from = parent.GetEnd();
+        if (parent.m_vector.GetLength() > kSnap)
+            length = parent.m_vector.GetLength();
+    }
+    else if (GR_Box2d const skin = SkinBox(skeleton, GetFullSkeletonMatrix()); !skin.IsEmpty())
+    {
+        double const height = skin.GetMax().y - skin.GetMin().y;
+        if (height > kSnap)
+        {
+            length = height / 2.0;
+            from = GR_Point2d((skin.GetMin().x + skin.GetMax().x) / 2.0, skin.GetMin().y + height / 4.0);
+        }
+    }
+    MoveBone(VS_Vector(float(from.x), float(from.y), 0.0f), VS_Vector(0.0f, float(length), 0.0f), parent,
+             bone, project, undo.get());
     undoManager->AddUndo(undo.release(), UT_String(QCoreApplication::translate("QObject", "Create bone")));
     AS_SPCompositionOrder* const order = Order();
     AS_GlobalCellIteratorObservable.SetCurrentPos(

@@ -395,7 +395,7 @@ void SP_CanvasTransformTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* el
 
 void SP_CanvasTransformTool::SetEmptySelection()
 {
-    if (m_additive || AS_GlobalCellIteratorObservable.IsEmptySelection())
+    if (m_additive || m_keepSelection || AS_GlobalCellIteratorObservable.IsEmptySelection())
         return;
     AS_GlobalCellIteratorObservable.SetEmptySelection();
     InitPivotPoint(true);
@@ -657,13 +657,13 @@ void SP_CanvasTransformTool::SkewingHandle(VS_Matrix& matrix, VS_Vector const& w
         if ((horizontal && nx < 0) || (!horizontal && ny < 0))
             angle = -angle;
     }
-    double const reference = Length(Sub(d, a));
-    double const ratio = reference > 1e-15 ? m / reference : 1.0;
+    // The lean alone: the leaning sides keep their length, as the selection's own skew keeps it, so that the
+    // box drawn during the drag is the selection as it will be.
     VS_Matrix step = VS_Matrix::CreateIdentity();
     if (horizontal)
-        step.Scale(1.0f, float(ratio), 1.0f).SkewX(float(angle));
+        step.SkewX(float(angle));
     else
-        step.Scale(float(ratio), 1.0f, 1.0f).SkewY(float(angle));
+        step.SkewY(float(angle));
     matrix = AboutPivot(p, step);
 }
 
@@ -727,10 +727,23 @@ void SP_CanvasTransformTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard:
     m_selectionChanged = false;
     m_hit = false;
     m_additive = MultipleSelection() && flags.IsShiftPressed();
+    // The box shows what is held: a press inside it, also where no stroke of the selection lies (between the
+    // lines of an outline), takes hold of the selection rather than letting it go.
+    bool const insideBox = !m_additive && graphics && m_widgetsVisible && !m_boundingBox.IsEmpty() &&
+                           !AS_GlobalCellIteratorObservable.IsEmptySelection() &&
+                           ValidateExistingSelection() &&
+                           m_boundingBox.IsContaining(GR_Point2d(m_worldDownPoint.x, m_worldDownPoint.y));
+    m_keepSelection = insideBox;
     m_busy = true;
     if (SP_ScenePlanningToolManager* const manager = ManagerOf(context))
         manager->PerformPicking(context, this, point, true);
     m_busy = false;
+    m_keepSelection = false;
+    if (insideBox && !m_hit && !m_selectionChanged)
+    {
+        m_selectedHandle = eSelection;
+        m_hit = true;
+    }
     if (!m_hit && onLButtonDownDelegate(context, flags, point, pressure))
         return;
     if (m_hit && ValidateExistingSelection())
@@ -840,6 +853,8 @@ void SP_CanvasTransformTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::F
             CalculateCurrentTransform(m_currentTransform, m_currentWorldPoint, mirrorX, mirrorY);
             if (stepwise)
                 m_deviceReferencePoint = d;
+            // A side's skew strip leans the selection and stretches nothing, also a turned selection.
+            m_command->KeepScales(m_selectedHandle == eSkewHorizontal || m_selectedHandle == eSkewVertical);
             m_busy = true;
             m_command->ApplyTransform(context, m_currentTransform, mirrorX, mirrorY,
                                       m_viewType != VL_ViewType::eCameraView, false);
@@ -900,6 +915,7 @@ void SP_CanvasTransformTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::F
             CalculateCurrentTransform(m_currentTransform, world, mirrorX, mirrorY);
         m_busy = true;
         m_command->Finalize(context, m_currentTransform, mirrorX, mirrorY, false);
+        m_command->KeepScales(false);
         m_busy = false;
         if (m_selectedHandle != eSelection)
             SetWorldPivot(m_savedWorldPivot);

@@ -134,6 +134,8 @@ private:
     bool m_selectionChanged = false;
     bool m_hit = false;
     bool m_additive = false;
+    // A press inside the selection's box keeps the selection whatever the picking finds under it.
+    bool m_keepSelection = false;
     bool m_busy = false;
     bool m_rubberBandArmed = false;
     bool m_rubberBandStarted = false;

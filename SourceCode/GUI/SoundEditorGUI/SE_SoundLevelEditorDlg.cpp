@@ -1,5 +1,6 @@
 #include "SE_SoundLevelEditorDlg.h"
 
+#include "AS_CellIteratorObservable.h"
 #include "AS_SoundLevel.h"
 #include "RM_RenderResource.h"
 #include "SE_MediaSoundServices.h"
@@ -175,6 +176,9 @@ void SE_SoundLevelEditorDlg::Init()
         GetDialog()->installEventFilter(this);
 
     InitInterface();
+    // The view opens at the zoom the slider shows, so that moving the slider right zooms in from there.
+    if (m_zoomSlider)
+        m_data->SetZoomFactor(static_cast<float>(m_zoomSlider->value()) / 100.0f);
 
     if (m_levelScrollBar && m_levelScroller)
         connect(m_levelScrollBar, &QScrollBar::valueChanged, m_levelScroller, &SE_ScrollerQt::OnHScroll);
@@ -245,6 +249,7 @@ void SE_SoundLevelEditorDlg::InitInterface()
     if (m_levelView)
         m_levelView->SetController(this);
     SetFramePointer();
+    SelectOpeningClip();
     if (m_zoomSlider)
         m_zoomSlider->setValue(33);
     if (m_scrubbingCheckbox)
@@ -260,6 +265,25 @@ void SE_SoundLevelEditorDlg::InitInterface()
         m_streamed->setChecked(m_data->Streamed());
     }
     UpdateInfo();
+}
+
+void SE_SoundLevelEditorDlg::SelectOpeningClip()
+{
+    // The editor opens on the clip it was opened from: the one at the current frame, else the level's first,
+    // so that its fields and buttons can be used at once.
+    long const count = m_data->GetNbOfBuffer();
+    if (count <= 0 || m_data->GetSelection() >= 0)
+        return;
+    long const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
+    long chosen = -1;
+    for (long i = 0; i < count && chosen < 0; ++i)
+        if (m_data->GetSoundBuffer(i) && m_data->GetStartFrame(i) <= frame && frame < m_data->GetStopFrame(i))
+            chosen = i;
+    for (long i = 0; i < count && chosen < 0; ++i)
+        if (m_data->GetSoundBuffer(i))
+            chosen = i;
+    if (chosen >= 0)
+        m_data->SetSelection(static_cast<int>(chosen));
 }
 
 void SE_SoundLevelEditorDlg::OnUpdateSoundData(SE_UpdateData const& data)

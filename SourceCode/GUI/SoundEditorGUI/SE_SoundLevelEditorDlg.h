@@ -102,6 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void SetStartAndStopFrame(long start, long stop);
+    void SelectOpeningClip();
     void UpdateInfo();
     void SetWaveForWaveView();
     void SetSoundPlaying(bool playing, bool level);

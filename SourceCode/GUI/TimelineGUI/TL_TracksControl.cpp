@@ -643,7 +643,7 @@ void TL_TracksControl::OnPauseMouseOperation(TL_VisualControl*)
     m_dragOver = false;
 }
 
-void TL_TracksControl::OnRightButtonDown(int, int y, PL_Keyboard::Flags)
+void TL_TracksControl::OnRightButtonDown(int x, int y, PL_Keyboard::Flags)
 {
     if (m_list == nullptr)
         return;
@@ -652,6 +652,21 @@ void TL_TracksControl::OnRightButtonDown(int, int y, PL_Keyboard::Flags)
     {
         if (!m_list->GetSelection().IsLayerIncluded(row))
             SelectRow(row);
+        // The menu's frame commands (Add Keyframe among them) act on the frame the menu was opened on: it
+        // becomes the current frame, unless it lies among the selected cells, which the commands then cover.
+        int const f = FrameOfColumn(x / m_cellWidth);
+        TL_Selection selection = m_list->GetSelection();
+        bool const cells = selection.GotoLayer(row) && selection.GetCells().IsCell();
+        if (x < 0 || x >= GetWidth() || (cells && selection.GetCells().IsCellIncluded(f)))
+            return;
+        // Selected cells elsewhere would still be what the commands cover: the row is taken whole instead.
+        if (cells)
+            SelectRow(row);
+        if (f != AS_GlobalCellIteratorObservable.GetCurrentFrame())
+        {
+            MoveIterator(f);
+            m_list->NotifySelectionListeners();
+        }
         return;
     }
     ClearSelection();

@@ -340,7 +340,25 @@ bool TL_VelmarLayerList::IsCollapseExpandPossible() const
 
 bool TL_VelmarLayerList::IsShowHidePossible() const
 {
-    return m_selection.GetNumberOfLayers() >= 1;
+    if (m_selection.GetNumberOfLayers() < 1)
+        return false;
+    // A peg or a skeleton draws nothing itself and its children keep their own state: rows of those alone
+    // would record a Show or Hide that nothing shows.
+    AS_CompositionOrder const* order = Order();
+    if (order == nullptr)
+        return true;
+    for (int index : ListedIndexes(true, false, false, false))
+    {
+        AS_DopeSheetLevelObj const* level = index >= 0 && index < order->GetSize()
+                                                ? order->GetLevelPtr(static_cast<unsigned int>(index))
+                                                : nullptr;
+        if (level == nullptr)
+            continue;
+        AS_DopeSheetLevelType::LevelTypes const type = level->GetLevelType().GetType();
+        if (type != AS_DopeSheetLevelType::ePeg && type != AS_DopeSheetLevelType::eSkeleton)
+            return true;
+    }
+    return false;
 }
 
 bool TL_VelmarLayerList::IsSelectChildrenPossible() const
