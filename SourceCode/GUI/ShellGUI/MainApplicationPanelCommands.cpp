@@ -19,10 +19,12 @@ void MainApplication::SetStatusBarLongMessage(UT_String const& text)
         m_statusBarItems->SetLongMessage(text);
 }
 
-void MainApplication::ShowStatusBarHint(UT_String const& text)
+void MainApplication::ShowStatusBarHint(UT_String const& text, int ms)
 {
-    if (m_statusBar)
-        m_statusBar->showMessage(text.ToQString(), 8000);
+    if (m_statusBarItems)
+        m_statusBarItems->ShowHint(text.ToQString(), ms);
+    else if (m_statusBar)
+        m_statusBar->showMessage(text.ToQString(), ms);
 }
 
 void MainApplication::SetStatusBarFirstShortMessage(UT_String const& text)
