@@ -147,6 +147,12 @@ void CInteractivePlaybackControl::OnPlay()
 
 void CInteractivePlaybackControl::OnPlayAgain()
 {
+    StartAt(StartFrame());
+    m_restarting = false;
+}
+
+void CInteractivePlaybackControl::RestartLoop()
+{
     // A stop between the loop's end and its restart, or a dialog opened meanwhile, ends the loop there.
     if (!m_restarting)
         return;
@@ -156,8 +162,7 @@ void CInteractivePlaybackControl::OnPlayAgain()
         m_autoLooping = false;
         return;
     }
-    StartAt(StartFrame());
-    m_restarting = false;
+    OnPlayAgain();
 }
 
 void CInteractivePlaybackControl::OnStop()
@@ -269,7 +274,7 @@ void CInteractivePlaybackControl::OnIdle()
     {
         m_restarting = true;
         OnStop();
-        QTimer::singleShot(0, this, &CInteractivePlaybackControl::OnPlayAgain);
+        QTimer::singleShot(0, this, &CInteractivePlaybackControl::RestartLoop);
         m_playbackFrame = next;
     }
     else
