@@ -15,7 +15,13 @@
 #include "CAnimationSetObj.h"
 #include "CAutoLightTableControl.h"
 #include "CDopeSheetObj.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CPenStyle.h"
 #include "CScrollDrawView.h"
+#include "CUI_ColorDlg.h"
+#include "CUI_ColorListBox.h"
+#include "GR_GlobalPenStyleObservable.h"
 #include "MainApplication.h"
 #include "PegJourneySupport.h"
 #include "SceneFixtures.h"
@@ -26,6 +32,7 @@
 #include "ZVSDocument.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_OnionSkinCommands.h"
+#include "ZVS_Window.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
@@ -181,6 +188,8 @@ long OffThePage(QImage const& before, QImage const& after, int amount)
 // What the light table's wash leaves of a black line against a white page (its value raised by the wash),
 // less a fifth for the smoothing of the line's edges.
 int const kWashedOff = int((1.0f - CAutoLightTableControl::kWash) * 255.0f * 0.8f);
+// What the wash leaves of any colour, however light, against a white page: it stays below the page's value.
+int const kLightWashedOff = int((1.0f - CAutoLightTableControl::kWashValueLimit) * 255.0f * 0.8f);
 
 long DarkPixels(QImage const& image, QRect const& box)
 {
@@ -497,10 +506,40 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
              // The other element gets a brush stroke of its own, as the user brushes it: made current with
              // the next element's key, brushed, and the first element made current again.
          });
-    step("to the other element", goTo(&ball, Qt::Key_Period), [] {});
-    step("the other element current", Held([&] { return drawingReady(); }, 300),
+    // Its stroke in the palette's light grey (the second colour), as a first day's drawings often are after
+    // the fill of step 3.
+    QRgb lightGrey = 0;
+    step("to the other element", goTo(&ball, Qt::Key_Period),
          [&]
          {
+             auto* const panel = qobject_cast<CUI_ColorDlg*>(program->GetPanel(ZVS_Window::kColorWindow));
+             CUI_ColorListBox* const list = panel ? panel->GetColorList() : nullptr;
+             check(list && list->isVisible() && list->GetNumItems() > 1, "colours in the Colour Palette");
+             if (!list)
+                 return;
+             if (auto const* const colour =
+                     dynamic_cast<CM_Color const*>(list->GetPalette()->GetColor(list->GetColorID(1))))
+             {
+                 CM_Rgba const value = colour->GetColor(list->GetPalette()->GetStyleFromNdx(0));
+                 lightGrey = qRgb(value.r, value.g, value.b);
+             }
+             list->scrollToItem(list->item(1));
+             input.Click(list->viewport()->mapToGlobal(list->visualItemRect(list->item(1)).center()));
+         });
+    step("the other element current",
+         Held(
+             [&]
+             {
+                 auto* const panel = qobject_cast<CUI_ColorDlg*>(program->GetPanel(ZVS_Window::kColorWindow));
+                 CPenStyle const* const pen = GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                 return panel && pen && pen->GetColorID() == panel->GetColorList()->GetCurrentColorID() &&
+                        drawingReady();
+             },
+             300),
+         [&]
+         {
+             LiveMark("the other element brushed in " + std::to_string(qRed(lightGrey)) + "," +
+                      std::to_string(qGreen(lightGrey)) + "," + std::to_string(qBlue(lightGrey)));
              undoBefore = undo().GetUndoCount();
              std::vector<QPoint> line;
              for (int k = 0; k <= 30; ++k)
@@ -550,12 +589,12 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
              check(off >= kLightTablePixels, "the other element shows on the page, off its colour by " +
                                                  std::to_string(kWashedOff) + " or more (" +
                                                  std::to_string(off) + " pixels do)");
-             // The brushed stroke in particular, washed and still on the page.
+             // The brushed stroke in particular, light grey and washed, still on the page and not its white.
              long const brushed =
-                 OffThePage(lightTableOff.copy(bottomBox()), now.copy(bottomBox()), kWashedOff);
-             check(brushed >= kLightTablePixels, "the other element's brush stroke shows on the page (" +
+                 OffThePage(lightTableOff.copy(bottomBox()), now.copy(bottomBox()), kLightWashedOff);
+             check(brushed >= kLightTablePixels, "the other element's light grey stroke shows on the page (" +
                                                      std::to_string(brushed) + " pixels off it by " +
-                                                     std::to_string(kWashedOff) + " or more)");
+                                                     std::to_string(kLightWashedOff) + " or more)");
              LiveMark("light table: " + std::to_string(off) + " pixels off the page, " +
                       std::to_string(brushed) + " of the brush stroke");
              AnswerFileDialog(base);
