@@ -45,7 +45,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -122,18 +121,6 @@ QToolButton* SelectToolButton(ZVSApplication& program)
         }
     }
     return first;
-}
-
-// What the window system shows of a widget.
-QImage OnScreen(QWidget* widget)
-{
-    QScreen* const screen = widget ? widget->screen() : nullptr;
-    if (!screen)
-        return QImage();
-    QPoint const origin = widget->mapToGlobal(QPoint(0, 0));
-    return screen->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // What the Edit commands offered, and what one Ctrl+X did, once a menu, a dialog or a palette had the user's
@@ -292,7 +279,7 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
         "brush tool", [&] { return toolIs(DT_DrawingToolManager::eBrushTool); },
         [&]
         {
-            page = SettledGrab(canvas());
+            page = OnScreen(canvas());
             // At a hand's pace, so that the brush sees every point and the stroke shows.
             input.MoveTo(at(0.35, 0.35));
             input.Press();

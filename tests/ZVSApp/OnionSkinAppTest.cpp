@@ -559,7 +559,7 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
              800),
          [&]
          {
-             lightTableOff = SettledGrab(drawingCanvas());
+             lightTableOff = OnScreen(drawingCanvas());
              check(DarkPixels(lightTableOff, bottomBox()) == 0,
                    "the other element's brush stroke does not show with the light table off");
              input.Tap(Qt::Key_L, Qt::AltModifier);
@@ -635,7 +635,7 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
          Held([&] { return !onion().IsAutoLightTableOn() && drawingReady(); }, 800),
          [&]
          {
-             lightTableOff = SettledGrab(drawingCanvas());
+             lightTableOff = OnScreen(drawingCanvas());
              input.Tap(Qt::Key_L, Qt::AltModifier);
          });
     step("reopened, the other element under the drawing",

@@ -40,7 +40,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -147,18 +146,6 @@ bool SizeFieldSelected()
     QSpinBox* const size = SizeField();
     auto* const text = size ? size->findChild<QLineEdit*>() : nullptr;
     return text && size->hasFocus() && text->hasSelectedText() && text->selectedText() == text->text();
-}
-
-// What the window system shows of a widget.
-QImage OnScreen(QWidget* widget)
-{
-    QScreen* const screen = widget ? widget->screen() : nullptr;
-    if (!screen)
-        return QImage();
-    QPoint const origin = widget->mapToGlobal(QPoint(0, 0));
-    return screen->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The changed pixels inside the box that holds all the changes, three pixels in from its edges: letters fill
@@ -352,7 +339,7 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         [&]
         {
             seen.subjectFont = subject().m_fontIndex;
-            cameraBefore = SettledGrab(cameraCanvas());
+            cameraBefore = OnScreen(cameraCanvas());
             frameTyped = AS_GlobalCellIteratorObservable.GetCurrentFrame();
             input.Click(at(0.3, 0.5));
         });

@@ -19,12 +19,13 @@ void MainApplication::SetStatusBarLongMessage(UT_String const& text)
         m_statusBarItems->SetLongMessage(text);
 }
 
-void MainApplication::ShowStatusBarHint(UT_String const& text, int ms)
+void MainApplication::ShowStatusBarHint(UT_String const& text)
 {
+    int const shownMs = 8000;
     if (m_statusBarItems)
-        m_statusBarItems->ShowHint(text.ToQString(), ms);
+        m_statusBarItems->ShowHint(text.ToQString(), shownMs);
     else if (m_statusBar)
-        m_statusBar->showMessage(text.ToQString(), ms);
+        m_statusBar->showMessage(text.ToQString(), shownMs);
 }
 
 void MainApplication::SetStatusBarFirstShortMessage(UT_String const& text)
