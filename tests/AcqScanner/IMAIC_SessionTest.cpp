@@ -1,5 +1,6 @@
 #include "IMAIC_Session.h"
 #include "AcqTestSupport.h"
+#include "IMAIC_DeviceDriver.h"
 #include "IMA_Device.h"
 #include "IMA_DeviceManager.h"
 #include "IMA_Session.h"
@@ -47,10 +48,17 @@ public:
         manager.reset();
         IMA_DeviceManager::SetPlugInFolder(QString());
     }
+    // Once the driver's search has answered (on a thread of its own) and its announcements came.
     std::vector<IMA_Device*> devices()
     {
         std::vector<IMA_Device*> list;
-        manager->devices(list);
+        waitFor(
+            [&]
+            {
+                manager->devices(list);
+                return !list.empty();
+            },
+            5000);
         pump(50);
         manager->devices(list);
         return list;
@@ -83,6 +91,61 @@ TEST(IMAIC_DeviceDriverTest, TheTestBackendsDevicesAreAnnouncedByVendorAndModel)
         ASSERT_EQ(devices.size(), 2u);
         EXPECT_EQ(devices[0]->deviceName(), kTester + QStringLiteral(" (test:0)"));
         EXPECT_EQ(devices[1]->deviceName(), kTester + QStringLiteral(" (test:1)"));
+    }
+}
+
+// What a driver tells its host.
+class RecordingSocket : public IMA_DeviceSocket
+{
+public:
+    ~RecordingSocket() override { forget(); }
+    // The host deletes its devices before their driver.
+    void forget()
+    {
+        for (IMA_DeviceInterface* device : added)
+            delete device;
+        added.clear();
+    }
+    IMA_Parameters* createParameters() override { return nullptr; }
+    void reportDebugMessage(IMA_ObjectInterface*, char const*, char const*, bool) override {}
+    void reportError(IMA_ObjectInterface*, char const*, char const*, bool) override {}
+    void reportWarning(IMA_ObjectInterface*, char const*, char const*, bool) override {}
+    void propertyChanged(IMA_ObjectInterface*, char const*) override {}
+    void deviceAdded(IMA_DeviceDriverInterface*, IMA_DeviceInterface* device) override
+    {
+        added.push_back(device);
+    }
+    void deviceDisconnected(IMA_DeviceDriverInterface*, IMA_DeviceInterface*) override {}
+    void sessionCaptureStatus(IMA_SessionInterface*, IMA_Parameters const*) override {}
+    void sessionCapture(IMA_SessionInterface*, IMA_Parameters const*, IMA_PixelData*, bool) override {}
+    std::vector<IMA_DeviceInterface*> added;
+};
+
+// The search for scanners, which SANE may take seconds to answer, does not hold the thread that started the
+// driver (the window's): start() returns before any device is announced, and the devices come on that
+// thread's event loop once SANE has answered. A driver deleted while its search runs waits for it.
+TEST(IMAIC_DeviceDriverTest, TheSearchForDevicesRunsBesideTheWindow)
+{
+    SaneTestConfig const sane(2);
+    {
+        RecordingSocket socket;
+        auto driver = std::make_unique<IMAIC_DeviceDriver>();
+        driver->init(&socket);
+        driver->start();
+        EXPECT_TRUE(socket.added.empty()) << "the devices were searched for on the window's thread";
+        ASSERT_TRUE(waitFor([&] { return socket.added.size() == 2; }, 10000));
+        EXPECT_EQ(driver->devices().size(), 2u);
+        socket.forget();
+        driver.reset();
+    }
+    {
+        RecordingSocket socket;
+        auto driver = std::make_unique<IMAIC_DeviceDriver>();
+        driver->init(&socket);
+        driver->start();
+        driver.reset();
+        pump(50);
+        EXPECT_TRUE(socket.added.empty());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CCanvasOverlayWindow.h"
 #include "CGraphicOps.h"
 #include "GR_Point2d.h"
+#include "GUT_CmdUI.h"
 #include "UT_Rect.h"
 #include "VL_View.h"
 #include "ViewTestSupport.h"
@@ -54,6 +55,36 @@ TEST(CCanvasViewTest, RotationStepsAreNotWrappedAndActOnlyInDrawingAndCameraView
         fixture.m_view->OnResetCanvasRotation();
         EXPECT_DOUBLE_EQ(view->GetRotation(), 0.0);
     }
+}
+
+// Switch Views in a view that was never panned, zoomed or turned has nothing to switch to: it is greyed and
+// does nothing; once the view is zoomed it switches, and stays there to switch back.
+TEST(CCanvasViewTest, SwitchViewsIsGreyedUntilThereIsAnotherViewPoint)
+{
+    ViewFixture fixture;
+    CCanvasView& canvasView = *fixture.m_view;
+    VL_View* const view = canvasView.GetViewParameters();
+    CountingListener listener;
+    canvasView.AddListener(&listener);
+    auto const enabled = [&]
+    {
+        GUT_CmdUI state;
+        canvasView.OnUpdateSceneSwitchviews(&state);
+        return state.m_enabled;
+    };
+    EXPECT_FALSE(enabled());
+    canvasView.OnSceneSwitchviews();
+    EXPECT_EQ(listener.m_count, 0);
+    canvasView.OnCanvasZoomIn();
+    EXPECT_TRUE(enabled());
+    int const before = listener.m_count;
+    canvasView.OnSceneSwitchviews();
+    EXPECT_EQ(view->GetZoomLevel(), 0);
+    EXPECT_GT(listener.m_count, before);
+    EXPECT_TRUE(enabled());
+    canvasView.OnSceneSwitchviews();
+    EXPECT_EQ(view->GetZoomLevel(), 1);
+    canvasView.RemoveListener(&listener);
 }
 
 TEST(CCanvasViewTest, ViewCommandsChangeTheParametersAndTellTheListeners)

@@ -11,7 +11,9 @@
 #include "PR_Preferences.h"
 #include "SPO_SettingsMgr.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,63 @@ TEST_F(Playback, ALoopRestartsAtTheStartOnTheNextTurnShowingStopMeanwhile)
     Control().OnStop();
     EXPECT_EQ(State(Control(), &CInteractivePlaybackControl::OnUpdatePlayStop).m_text.ToQString(),
               QStringLiteral("Start Pla&ying"));
+}
+
+// Stop, from its menu item, its key or the play button, while the loop is on its way back to the start: the
+// restart is cancelled and the playback stays stopped.
+TEST_F(Playback, AStopWhileTheLoopRestartsStopsForGood)
+{
+    for (auto const stop : {&CInteractivePlaybackControl::OnStop, &CInteractivePlaybackControl::OnPlayStop})
+    {
+        m_host.calls.clear();
+        m_current.SetCurrentFrame(4);
+        if (!Control().IsLooping())
+            Control().OnLoop();
+        Control().OnPlay();
+        ShowOneFrame(); // 4
+        ShowOneFrame(); // 5, and past the end
+        ASSERT_TRUE(Control().IsRestarting());
+        EXPECT_TRUE(State(Control(), &CInteractivePlaybackControl::OnUpdateStop).m_enabled);
+        (Control().*stop)();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Control().IsPlaying());
+        EXPECT_FALSE(Control().IsRestarting());
+        EXPECT_FALSE(State(Control(), &CInteractivePlaybackControl::OnUpdateStop).m_enabled);
+        EXPECT_EQ(m_host.calls, (std::vector<std::string>{"start", "stop"}));
+    }
+}
+
+// A modal dialog (a Save As) opened while the scene plays, looping: the next tick stops the playback, and a
+// restart that was on its way does not happen behind the dialog.
+TEST_F(Playback, AModalDialogStopsThePlayback)
+{
+    Control().OnLoop();
+    m_current.SetCurrentFrame(0);
+    Control().OnPlay();
+    ShowOneFrame();
+    ASSERT_TRUE(Control().IsPlaying());
+    {
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+        Control().OnTimeOut();
+        EXPECT_FALSE(Control().IsPlaying());
+        dialog.hide();
+    }
+    // The loop's restart, with a dialog opened between the end and the start.
+    m_current.SetCurrentFrame(4);
+    Control().OnPlay();
+    ShowOneFrame(); // 4
+    ShowOneFrame(); // 5, and past the end
+    ASSERT_TRUE(Control().IsRestarting());
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Control().IsPlaying());
+    EXPECT_FALSE(Control().IsRestarting());
+    dialog.hide();
 }
 
 TEST_F(Playback, AutoLoopingKeepsLoopingUntilTheUserStops)

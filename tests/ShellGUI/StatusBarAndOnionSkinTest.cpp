@@ -9,11 +9,15 @@
 #include "ZVS_StatusBar.h"
 #include "ZVS_WindowTitles.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -111,6 +115,50 @@ TEST_F(StatusBar, ThumbnailProgress)
     EXPECT_EQ(m_items->GetProgressBar()->maximum(), 40);
     EXPECT_EQ(m_items->GetProgressBar()->value(), 15);
     EXPECT_EQ(m_items->GetLongLabel()->text(), QStringLiteral("Generating Thumbnails    "));
+}
+
+// A message that names a file to open by hand, on a bar 1000 pixels wide: while it shows, the level's name
+// and the pointer's position give way, the sentence fits in front of whatever stays, and the bar's tool tip
+// holds it; a refresh meanwhile does not bring the items back over it; once it is gone they are back.
+TEST_F(StatusBar, AMessageIsShownWholeWhileItShows)
+{
+    m_window.resize(1000, 300);
+    QCoreApplication::processEvents();
+    QString const text =
+        QStringLiteral("No web browser could be started to show the help. Install one, or "
+                       "open /usr/share/zorvane-studio/help/getting-started/index.html yourself.");
+    m_items->SetLongMessage(UT_String("Drawing : Element-1"));
+    QStatusBar* const bar = m_window.statusBar();
+    auto const roomForMessage = [&]
+    {
+        int room = bar->width();
+        for (QWidget* const item : {static_cast<QWidget*>(m_items->GetLongLabel()),
+                                    static_cast<QWidget*>(m_items->GetProgressBar()),
+                                    static_cast<QWidget*>(m_items->GetFirstShortLabel()),
+                                    static_cast<QWidget*>(m_items->GetSecondShortLabel()),
+                                    static_cast<QWidget*>(m_items->GetFrameRateLabel())})
+            if (item->isVisible())
+                room = std::min(room, item->x());
+        return room;
+    };
+    m_items->ShowHint(text, 8000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->currentMessage(), text);
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(text) + 8, roomForMessage())
+        << "the message is cut under the bar's items";
+    EXPECT_EQ(bar->toolTip(), text);
+    m_items->Refresh(m_noLevel, ZVS_StatusBar::Work());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_items->GetFirstShortLabel()->isVisible());
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(text) + 8, roomForMessage());
+
+    bar->clearMessage();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_items->GetLongLabel()->isVisible());
+    EXPECT_TRUE(m_items->GetFirstShortLabel()->isVisible());
+    EXPECT_TRUE(m_items->GetSecondShortLabel()->isVisible());
+    EXPECT_FALSE(m_items->GetProgressBar()->isVisible());
+    EXPECT_TRUE(bar->toolTip().isEmpty());
 }
 
 TEST(StatusBarTexts, MotionPointFrame)

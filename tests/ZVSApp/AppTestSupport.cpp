@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -571,6 +572,17 @@ QImage SettledGrab(QWidget* window)
         QTest::qWait(20);
     }
     return shot;
+}
+
+QImage OnScreen(QWidget* widget)
+{
+    QScreen* const screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        return QImage();
+    QPoint const origin = widget->mapToGlobal(QPoint(0, 0));
+    return screen->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz)

@@ -214,6 +214,9 @@ private:
 // last one is returned, and the comparison tells.
 QImage SettledGrab(QWidget* window);
 
+// What the window system shows of a widget now, with whatever lies over it (RGB32); null without a screen.
+QImage OnScreen(QWidget* widget);
+
 // A drag as a hand makes it: the button pressed, then the pointer moved one step per turn of the event loop,
 // held over the target until the drag is seen to have begun (the drag cursor shows), moved once more there
 // and let go. A list starts its drag on the second motion it sees after the press, and the X connection

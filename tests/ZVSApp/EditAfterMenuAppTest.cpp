@@ -3,7 +3,10 @@
 // rubber-banded with the select tool; a click on the File menu's title and Escape; Ctrl+X cuts the strokes,
 // with Edit's Cut, Copy, Delete, Select All and Deselect enabled as before the menu opened. The same after
 // the message of a file that cannot be opened (Ctrl+O, the file chosen, Return on the message) and after a
-// click on the drawing tools' palette. The project is saved, closed and opened again: the drawing is empty.
+// click on the drawing tools' palette. Then a click on a colour of the Colour Palette recolours the selected
+// strokes ("Set Colour"), and the Edit commands stay with them: Ctrl+X takes them off the drawing (they go
+// from the view's picture), Ctrl+V brings them back (they show again). The project is saved, closed and
+// opened again with the strokes pasted back.
 //
 // Pointer and keys are real X input (XTEST).
 #include "AS_CellIteratorObservable.h"
@@ -11,6 +14,8 @@
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CScrollDrawView.h"
+#include "CUI_ColorDlg.h"
+#include "CUI_ColorListBox.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_Selection.h"
 #include "GR_Layer.h"
@@ -27,6 +32,7 @@
 #include "WUI_LayoutManagerMacImpl.h"
 #include "ZVSCanvasGL.h"
 #include "ZVSEditorEnvironment.h"
+#include "ZVS_Window.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
@@ -35,13 +41,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -131,6 +140,15 @@ struct Seen
     Round menu;
     Round dialog;
     Round palette;
+    Round colour;
+    // The colour round: the step the palette's click made, and the view's picture against the page before
+    // the strokes, with the strokes recoloured, after Ctrl+X and after Ctrl+V (pixels that differ).
+    QString colourLabel;
+    long inkRecoloured = -1;
+    long inkCut = -1;
+    long inkPasted = -1;
+    std::size_t strokesPasted = 0;
+    std::vector<std::string> disabledForPaste;
     QString badFileMessage;
     bool savedAs = false;
     bool reopened = false;
@@ -248,9 +266,32 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
             input.MoveTo(at(0.9, 0.1));
             input.Tap(Qt::Key_B);
         });
+    // The page before any stroke, which the colour round tells the strokes from.
+    QImage page;
+    // Only around the strokes: the tool palettes that float over the view show which tool is chosen.
+    auto const ink = [&]
+    {
+        QRect const around(QPoint(int(canvas()->width() * 0.3), int(canvas()->height() * 0.3)),
+                           QPoint(int(canvas()->width() * 0.7), int(canvas()->height() * 0.47)));
+        return DifferingPixels(page.copy(around), OnScreen(canvas()).copy(around), 24);
+    };
     journey.Then(
         "brush tool", [&] { return toolIs(DT_DrawingToolManager::eBrushTool); },
-        [&] { input.Drag(at(0.35, 0.35), at(0.65, 0.42), 20); });
+        [&]
+        {
+            page = OnScreen(canvas());
+            // At a hand's pace, so that the brush sees every point and the stroke shows.
+            input.MoveTo(at(0.35, 0.35));
+            input.Press();
+            for (int k = 1; k <= 30; ++k)
+            {
+                QTest::qWait(8);
+                input.MoveTo(at(0.35 + 0.01 * k, 0.35 + 0.07 * std::sin(k / 30.0 * 3.14159)));
+            }
+            QTest::qWait(15);
+            input.Release();
+            input.Sync();
+        });
     journey.Then(
         "brushed", [&] { return idle() && StrokesNow() > 0; }, [&] { input.Tap(Qt::Key_V); });
     // Each band starts at its bottom right corner, away from the tool palettes that float over the view's
@@ -340,16 +381,67 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
                    toolIs(DT_DrawingToolManager::eSelectTool);
         },
         [&] { beginRound(seen.palette); });
+    again("palette", seen.palette);
+
+    // A click on a colour of the Colour Palette: the selected strokes take it, and keep their commands.
+    auto const colourList = [&]() -> CUI_ColorListBox*
+    {
+        auto* const panel = qobject_cast<CUI_ColorDlg*>(program->GetPanel(ZVS_Window::kColorWindow));
+        CUI_ColorListBox* const list = panel ? panel->GetColorList() : nullptr;
+        return list && list->isVisible() && list->GetNumItems() > 2 ? list : nullptr;
+    };
+    std::size_t stepsBeforeColour = 0;
+    QElapsedTimer colourWait;
     journey.Then(
-        "palette: cut", [&] { return cutDone(seen.palette); },
+        "banded a fourth time", [&] { return idle() && selected() > 0 && mainActive() && colourList(); },
         [&]
         {
-            endRound(seen.palette);
-            AnswerFileDialog(base);
-            seen.savedAs = program->GetWorkingDoc()->saveAs();
-            AnswerSaveQuestion();
-            program->OnFileClose();
+            CUI_ColorListBox* const list = colourList();
+            int const row = list->currentRow() == 2 ? 1 : 2;
+            list->scrollToItem(list->item(row));
+            stepsBeforeColour = undo().GetUndoCount();
+            input.Click(list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center()));
         });
+    journey.Then("colour clicked",
+                 Held([&] { return idle() && undo().GetUndoCount() > stepsBeforeColour; }, 300),
+                 [&]
+                 {
+                     seen.colourLabel = undo().GetUndoLabel().ToQString();
+                     seen.inkRecoloured = ink();
+                     colourWait.start();
+                     beginRound(seen.colour);
+                 });
+    // A cut that does not come fails the checks below rather than the walk.
+    journey.Then(
+        "colour: cut", [&] { return cutDone(seen.colour) || colourWait.elapsed() > 10000; },
+        [&]
+        {
+            endRound(seen.colour);
+            seen.disabledForPaste.clear();
+            if (GUT_Action* const paste = program->GetAccelerators().GetAction(QStringLiteral("editPaste")))
+            {
+                paste->validateAction();
+                if (!paste->isEnabled())
+                    seen.disabledForPaste.push_back("editPaste");
+            }
+        });
+    // The picture after the cut, once the view shows it, and after the paste.
+    journey.Then("colour: cut seen", Held([&] { return idle(); }, 300),
+                 [&]
+                 {
+                     seen.inkCut = ink();
+                     input.Tap(Qt::Key_V, Qt::ControlModifier);
+                 });
+    journey.Then("colour: pasted", Held([&] { return idle() && StrokesNow() > 0; }, 300),
+                 [&]
+                 {
+                     seen.strokesPasted = StrokesNow();
+                     seen.inkPasted = ink();
+                     AnswerFileDialog(base);
+                     seen.savedAs = program->GetWorkingDoc()->saveAs();
+                     AnswerSaveQuestion();
+                     program->OnFileClose();
+                 });
     journey.Then(
         "closed", [&] { return program->GetWorkingDoc() == nullptr; },
         [&]
@@ -374,7 +466,7 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
                    {
                        program = &application;
                        temp.emplace();
-                       QTimer::singleShot(90000, &application,
+                       QTimer::singleShot(120000, &application,
                                           [&application, &journey]
                                           {
                                               journey.Stop();
@@ -398,11 +490,13 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
     ASSERT_TRUE(journey.Done()) << "stopped waiting for: " << journey.Stage()
                                 << "; greyed after the menu:" << greyed(seen.menu)
                                 << "; after the dialog:" << greyed(seen.dialog)
-                                << "; after the palette:" << greyed(seen.palette);
+                                << "; after the palette:" << greyed(seen.palette)
+                                << "; after a colour:" << greyed(seen.colour);
 
     for (auto const& [name, round] : {std::pair<char const*, Round const&>{"menu", seen.menu},
                                       {"dialog", seen.dialog},
-                                      {"palette", seen.palette}})
+                                      {"palette", seen.palette},
+                                      {"colour", seen.colour}})
     {
         SCOPED_TRACE(name);
         EXPECT_TRUE(round.done);
@@ -416,7 +510,14 @@ TEST(EditAfterMenuOnTheDisplay, CutReachesTheSelectionAfterAMenuADialogAndAPalet
     EXPECT_TRUE(seen.savedAs);
     ASSERT_TRUE(seen.reopened);
     EXPECT_TRUE(seen.reopenedHasDrawing);
-    EXPECT_EQ(seen.reopenedStrokes, 0u);
+    // The colour round: recoloured, cut off the picture, pasted back onto it.
+    EXPECT_EQ(seen.colourLabel, QStringLiteral("Set Colour"));
+    EXPECT_GT(seen.inkRecoloured, 200);
+    EXPECT_LT(seen.inkCut, 40) << "the strokes still show after Ctrl+X";
+    EXPECT_GT(seen.inkPasted, 200) << "the strokes do not show after Ctrl+V";
+    EXPECT_TRUE(seen.disabledForPaste.empty()) << "Paste greyed after the cut";
+    EXPECT_GT(seen.strokesPasted, 0u);
+    EXPECT_EQ(seen.reopenedStrokes, seen.strokesPasted);
 }
 
 TEST(EditAfterMenu, CutReachesTheSelectionAfterAMenuADialogAndAPaletteOnTheDisplay)

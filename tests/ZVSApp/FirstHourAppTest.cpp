@@ -59,6 +59,7 @@
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -96,8 +97,10 @@ namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_FIRST_HOUR";
 constexpr int kDrawings = 12;
-// The peers' counts for the same milestones, and the most this journey may take.
-constexpr int kDayOneLimit = 119;
+// The most the first day may take, to the project saved, quit and opened again with its movie exported
+// (the README's ten steps, the assists the walk gives counted as the user's gestures): under the peer's 91
+// for the same day.
+constexpr int kDayOneLimit = 80;
 
 // Each gesture a user makes, counted as it is made.
 class Hands
@@ -143,11 +146,21 @@ public:
     }
     // The program started by the user.
     void Launch() { ++m_count; }
+    // A gesture the walk has the program make for the user, counted as the user would make it: a click that
+    // brings the keys back to the view the next gesture needs (or the window back to the front), a name
+    // typed into a file dialog, Return on it.
+    void Assist(int gestures = 1)
+    {
+        m_count += gestures;
+        m_assists += gestures;
+    }
     int Count() const { return m_count; }
+    int Assists() const { return m_assists; }
 
 private:
     test_support::ZvsXInput& m_input;
     int m_count = 0;
+    int m_assists = 0;
 };
 
 WM_SideWebMessageDlg* StartPage()
@@ -381,8 +394,16 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
         }
         return points;
     };
+    // The keys brought back to the drawing view, as a click on it would (counted once a wait).
+    bool focusCounted = false;
     auto const focusDrawing = [&]
     {
+        QWidget* const canvas = drawingCanvas();
+        if (canvas && (!canvas->hasFocus() || !canvas->window()->isActiveWindow()) && !focusCounted)
+        {
+            hands.Assist();
+            focusCounted = true;
+        }
         program->GetMainWindow()->activateWindow();
         program->GetDrawingEnvironment()->GetCurrentWindow()->giveFocus2ChildWidget();
     };
@@ -393,7 +414,17 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
             return false;
         if (!canvas->hasFocus())
             focusDrawing();
-        return canvas->hasFocus() && canvas->window()->isActiveWindow();
+        bool const ready = canvas->hasFocus() && canvas->window()->isActiveWindow();
+        if (ready)
+            focusCounted = false;
+        return ready;
+    };
+    // The main window brought to the front, as a click on it would, when it is not there.
+    auto const frontMain = [&]
+    {
+        if (!program->GetMainWindow()->isActiveWindow())
+            hands.Assist();
+        program->GetMainWindow()->activateWindow();
     };
     long darkBefore = 0;
     std::size_t undoBefore = 0;
@@ -424,28 +455,23 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
          });
     step("presets", Held([] { return QApplication::activePopupWidget() != nullptr; }, 200),
          [&] { hands.Key(Qt::Key_Return); });
+    // With the preset chosen, the name is next: its field has the keys, its text selected, and the name is
+    // typed over it (a field without the keys would take a click and Ctrl+A first).
+    auto const nameField = []
+    { return StartPage() ? StartPage()->findChild<QLineEdit*>(QStringLiteral("m_projectName")) : nullptr; };
     step(
         "preset chosen", [] { return QApplication::activePopupWidget() == nullptr && StartPage(); },
-        [&]
-        {
-            auto* const name = StartPage()->findChild<QLineEdit*>(QStringLiteral("m_projectName"));
-            walk.Check(name && name->isVisible(), "a field that names the project");
-            hands.Click(Centre(name));
-        });
+        [&] { walk.Check(nameField() && nameField()->isVisible(), "a field that names the project"); });
     step("name field",
          Held(
-             []
+             [&]
              {
-                 auto* const name = StartPage()
-                                        ? StartPage()->findChild<QLineEdit*>(QStringLiteral("m_projectName"))
-                                        : nullptr;
-                 return name && name->hasFocus() && StartPage()->isActiveWindow();
-             }),
-         [&]
-         {
-             hands.Key(Qt::Key_A, Qt::ControlModifier);
-             hands.Type(QStringLiteral("walk"));
-         });
+                 QLineEdit* const name = nameField();
+                 return name && name->hasFocus() && name->selectedText() == name->text() &&
+                        StartPage()->isActiveWindow();
+             },
+             300),
+         [&] { hands.Type(QStringLiteral("walk")); });
     step(
         "named",
         [&]
@@ -482,7 +508,7 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
              walk.Check(Cameras(*Scene(*program)) == 1, "and a camera");
              // The drawing view opens with Ctrl+1.
              walk.stage = "step 1, drawing view";
-             program->GetMainWindow()->activateWindow();
+             frontMain();
              hands.Key(Qt::Key_1, Qt::ControlModifier);
          });
     step("drawing view", Held([&] { return drawingCanvas() && drawingCanvas()->isVisible(); }),
@@ -814,6 +840,22 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
              //    drawing.
              walk.stage = "step 8";
              focusDrawing();
+             // The Save As dialog: Return takes the name it offers when that is the project's; a name typed
+             // otherwise.
+             When(
+                 []
+                 {
+                     QWidget* const modal = QApplication::activeModalWidget();
+                     return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
+                 },
+                 [&]
+                 {
+                     auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                     auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                     bool const offered = field && QFileInfo(field->text()).completeBaseName() == "walk";
+                     LiveMark("save dialog offers " + (field ? field->text().toStdString() : std::string()));
+                     hands.Assist(offered ? 1 : 2);
+                 });
              AnswerFileDialog(sandbox.Folder() + QStringLiteral("/walk"));
              hands.Key(Qt::Key_S, Qt::ControlModifier);
          });
@@ -910,7 +952,7 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
          [&]
          {
              walk.stage = "step 10";
-             program->GetMainWindow()->activateWindow();
+             frontMain();
              AnswerSaveQuestion(asked);
              hands.Click(MenuTitleAt(*program, QStringLiteral("&File")));
          });
@@ -935,7 +977,7 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
              // Quitting, and the program started again with the project.
              walk.stage = "quit";
              AnswerSaveQuestion(asked);
-             program->GetMainWindow()->activateWindow();
+             frontMain();
              quitAt = QDateTime::currentMSecsSinceEpoch();
              hands.Key(Qt::Key_Q, Qt::ControlModifier);
          });
@@ -1018,7 +1060,7 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
                Held([&] { return program->GetWorkingDoc() && level() && LightTable(*program); }, 500),
                [&]
                {
-                   milestone("save, quit, reopen with all 12 drawings", 119, "Pencil2D");
+                   milestone("a .mov, save, quit, reopen with all 12 drawings", 91, "Pencil2D 0.6.6");
                    kept.exposed = Exposed(*level(), kDrawings);
                    kept.onionSkin = program->GetOnionSkin().IsOnionSkinOn();
                    kept.lightTable = LightTable(*program)->GetElements().size();
@@ -1044,6 +1086,10 @@ TEST(FirstHourOnTheDisplay, TheReadmesTenStepsAsWrittenWithTheGesturesCounted)
         std::printf("  %-45s %3d   %s %d\n", m.name.c_str(), m.gestures, m.peerName, m.peer);
     std::printf("  (the light table and the loop, set on the way: %d more, not in the counts above)\n",
                 walk.lightTableExtras);
+    std::printf(
+        "  (of the gestures counted, %d the walk had the program make for the user: clicks that bring "
+        "the keys back to a view or the window to the front, the Save As dialog's name and Return)\n",
+        hands.Assists());
     for (std::string const& words : walk.disagreements)
         ADD_FAILURE() << "the README and the window disagree at " << words;
 

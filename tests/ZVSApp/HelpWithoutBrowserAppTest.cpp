@@ -2,7 +2,7 @@
 // desktop's opener is there but finds no browser (it ends with status 3, as xdg-open does). Help, Getting
 // Started, More Clip Art and the web site each say in the status bar, in plain words, that no web browser
 // could be started to show them, with the file or address to open by hand; never the opener's path or its
-// exit status.
+// exit status; the sentence is shown whole, the bar's items giving way to it and its tool tip holding it.
 #include "AppTestSupport.h"
 #include "GUT_Action.h"
 #include "MainApplication.h"
@@ -10,6 +10,7 @@
 #include "UI_Accelerators.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -79,6 +80,7 @@ TEST(HelpWithoutBrowser, EachCommandSaysNoBrowserCouldBeStartedAndWhatToOpen)
     std::optional<test_support::ScopedTempRoot> temp;
     std::vector<QString> told(std::size(kCases));
     std::vector<bool> enabled(std::size(kCases), false);
+    std::vector<bool> whole(std::size(kCases), false);
 
     RunResult const run = RunProgram(
         {},
@@ -116,6 +118,9 @@ TEST(HelpWithoutBrowser, EachCommandSaysNoBrowserCouldBeStartedAndWhatToOpen)
                      [&, bar, next, index]
                      {
                          told[index] = bar()->currentMessage();
+                         // Shown whole: the bar's items give way to it, and its tool tip holds it.
+                         auto* const level = bar()->findChild<QLabel*>(QStringLiteral("long message"));
+                         whole[index] = level && !level->isVisible() && bar()->toolTip() == told[index];
                          (*next)(index + 1);
                      });
             };
@@ -127,6 +132,7 @@ TEST(HelpWithoutBrowser, EachCommandSaysNoBrowserCouldBeStartedAndWhatToOpen)
     {
         SCOPED_TRACE(kCases[i].action);
         EXPECT_TRUE(enabled[i]);
+        EXPECT_TRUE(whole[i]) << "the message is not shown whole";
         QString const& message = told[i];
         EXPECT_TRUE(
             message.startsWith(QStringLiteral("No web browser could be started to show %1. Install one, "

@@ -5,23 +5,34 @@
 // onion skin off inside the loop's box, towards the colour of the drawings before), and still after a
 // stroke on frame 2; Alt+[ and Alt+] make the counts two before and one after, and on frame 3 the drawing
 // view shows frames 1 and 2 tinted as before, frame 4 tinted as after and nothing of frame 5; the automatic
-// light table (Alt+L) then shows the other element's drawing under the current one. Every step waits for a
-// state, never for a time.
+// light table (Alt+L) then shows the other element's drawing under the current one, washed but plainly on the
+// page: its pixels stand off the page's colour by at least what the wash leaves of a dark line. The project
+// is saved, closed and opened again, and the light table shows the other element the same way. Every step
+// waits for a state, never for a time.
 #include "AS_CellIteratorObservable.h"
 #include "AS_DrawingLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
+#include "CAutoLightTableControl.h"
 #include "CDopeSheetObj.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CPenStyle.h"
 #include "CScrollDrawView.h"
+#include "CUI_ColorDlg.h"
+#include "CUI_ColorListBox.h"
+#include "GR_GlobalPenStyleObservable.h"
 #include "MainApplication.h"
 #include "PegJourneySupport.h"
 #include "SceneFixtures.h"
+#include "ScopedTempRoot.h"
 #include "UT_UndoRedoManager.h"
 #include "WM_WebMessageWidgets.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_OnionSkinCommands.h"
+#include "ZVS_Window.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
@@ -39,7 +50,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +143,53 @@ bool ShowsAfter(Change const& change)
 {
     return change.pixels >= kGhostPixels && change.greenish * 2 >= change.pixels;
 }
+
+// The colour most of the picture has: the page.
+QRgb PageColour(QImage const& image)
+{
+    std::map<QRgb, long> counts;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            ++counts[image.pixel(x, y)];
+    QRgb page = 0;
+    long most = 0;
+    for (auto const& [colour, count] : counts)
+        if (count > most)
+        {
+            most = count;
+            page = colour;
+        }
+    return page;
+}
+
+// The pixels that changed between the two pictures and stand off the page's colour by at least `amount` in a
+// channel: a drawing the page shows, not a gap it leaves in the grid.
+long OffThePage(QImage const& before, QImage const& after, int amount)
+{
+    if (before.size() != after.size() || before.isNull())
+        return -1;
+    QRgb const page = PageColour(before);
+    long count = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+        {
+            QRgb const p = before.pixel(x, y);
+            QRgb const q = after.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) <= kFuzz && std::abs(qGreen(p) - qGreen(q)) <= kFuzz &&
+                std::abs(qBlue(p) - qBlue(q)) <= kFuzz)
+                continue;
+            if (std::max({std::abs(qRed(q) - qRed(page)), std::abs(qGreen(q) - qGreen(page)),
+                          std::abs(qBlue(q) - qBlue(page))}) >= amount)
+                ++count;
+        }
+    return count;
+}
+
+// What the light table's wash leaves of a black line against a white page (its value raised by the wash),
+// less a fifth for the smoothing of the line's edges.
+int const kWashedOff = int((1.0f - CAutoLightTableControl::kWash) * 255.0f * 0.8f);
+// What the wash leaves of any colour, however light, against a white page: it stays below the page's value.
+int const kLightWashedOff = int((1.0f - CAutoLightTableControl::kWashValueLimit) * 255.0f * 0.8f);
 
 long DarkPixels(QImage const& image, QRect const& box)
 {
@@ -244,11 +304,42 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
     };
 
     AS_DopeSheetLevelObj* element = nullptr;
+    AS_DopeSheetLevelObj* ball = nullptr;
+    // The element made current with the keys of the next and previous element (Ctrl+Alt+. and Ctrl+Alt+,),
+    // pressed again while another element comes first.
+    int pressed = 0;
+    QElapsedTimer pressedAt;
+    auto const goTo = [&](AS_DopeSheetLevelObj* const* level, Qt::Key key)
+    {
+        return [&, level, key]
+        {
+            if (AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == *level && frame() == 2 && idle())
+            {
+                pressed = 0;
+                return true;
+            }
+            if (drawingReady() && (pressed == 0 || (pressedAt.elapsed() > 800 && pressed < 4)))
+            {
+                ++pressed;
+                pressedAt.start();
+                park();
+                input.Tap(key, Qt::ControlModifier | Qt::AltModifier);
+            }
+            return false;
+        };
+    };
+    // A brush stroke across the bottom of the view, where no drawing of the first element is.
+    auto const bottomBox = [&] { return QRect(at(0.15, 0.8), at(0.85, 0.92)); };
     std::size_t undoBefore = 0;
     QImage drawingOffAt2;
     QImage cameraOffAt2;
     QImage drawingOffAt3;
     QImage lightTableOff;
+    std::optional<test_support::ScopedTempRoot> temp;
+    QString const base = sandbox.Folder() + QStringLiteral("/ghosts");
+    QString const projectFile = base + QStringLiteral(".zvpd/ghosts.zvp");
+    bool savedAs = false;
+    int reopenedLevels = 0;
 
     Journey journey;
     auto const step =
@@ -271,7 +362,7 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
              check(element != nullptr, "a drawing element is current in the new scene");
              // Another element, whose drawing the light table shows under the current one.
              CAnimationSetObj& project = *program->GetWorkingDoc()->GetAnimationSet();
-             AddStrokeLevel(project, *project.GetCurrentDopeSheet(), kDrawings);
+             ball = AddStrokeLevel(project, *project.GetCurrentDopeSheet(), kDrawings);
              program->GetMainWindow()->activateWindow();
              input.Tap(Qt::Key_1, Qt::ControlModifier);
          });
@@ -410,9 +501,67 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
              }),
          [&]
          {
-             lightTableOff = OnScreen(drawingCanvas());
-             check(Compare(drawingOffAt3, lightTableOff, lightTableOff.rect()).pixels == 0,
+             check(Compare(drawingOffAt3, OnScreen(drawingCanvas()), drawingOffAt3.rect()).pixels == 0,
                    "with the onion skin off the ghosts go at once");
+             // The other element gets a brush stroke of its own, as the user brushes it: made current with
+             // the next element's key, brushed, and the first element made current again.
+         });
+    // Its stroke in the palette's light grey (the second colour), as a first day's drawings often are after
+    // the fill of step 3.
+    QRgb lightGrey = 0;
+    step("to the other element", goTo(&ball, Qt::Key_Period),
+         [&]
+         {
+             auto* const panel = qobject_cast<CUI_ColorDlg*>(program->GetPanel(ZVS_Window::kColorWindow));
+             CUI_ColorListBox* const list = panel ? panel->GetColorList() : nullptr;
+             check(list && list->isVisible() && list->GetNumItems() > 1, "colours in the Colour Palette");
+             if (!list)
+                 return;
+             if (auto const* const colour =
+                     dynamic_cast<CM_Color const*>(list->GetPalette()->GetColor(list->GetColorID(1))))
+             {
+                 CM_Rgba const value = colour->GetColor(list->GetPalette()->GetStyleFromNdx(0));
+                 lightGrey = qRgb(value.r, value.g, value.b);
+             }
+             list->scrollToItem(list->item(1));
+             input.Click(list->viewport()->mapToGlobal(list->visualItemRect(list->item(1)).center()));
+         });
+    step("the other element current",
+         Held(
+             [&]
+             {
+                 auto* const panel = qobject_cast<CUI_ColorDlg*>(program->GetPanel(ZVS_Window::kColorWindow));
+                 CPenStyle const* const pen = GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                 return panel && pen && pen->GetColorID() == panel->GetColorList()->GetCurrentColorID() &&
+                        drawingReady();
+             },
+             300),
+         [&]
+         {
+             LiveMark("the other element brushed in " + std::to_string(qRed(lightGrey)) + "," +
+                      std::to_string(qGreen(lightGrey)) + "," + std::to_string(qBlue(lightGrey)));
+             undoBefore = undo().GetUndoCount();
+             std::vector<QPoint> line;
+             for (int k = 0; k <= 30; ++k)
+                 line.push_back(
+                     drawingCanvas()->mapToGlobal(at(0.2 + 0.02 * k, 0.86 + 0.02 * std::sin(k * 0.4))));
+             stroke(line);
+         });
+    step("the other element brushed", Held([&] { return idle() && undo().GetUndoCount() > undoBefore; }),
+         [&] { park(); });
+    step("back to the first element", goTo(&element, Qt::Key_Comma), [] {});
+    step("the first element current again",
+         Held(
+             [&] {
+                 return AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == element && frame() == 2 &&
+                        drawingReady();
+             },
+             800),
+         [&]
+         {
+             lightTableOff = OnScreen(drawingCanvas());
+             check(DarkPixels(lightTableOff, bottomBox()) == 0,
+                   "the other element's brush stroke does not show with the light table off");
              input.Tap(Qt::Key_L, Qt::AltModifier);
          });
     step(
@@ -436,6 +585,71 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
              check(Compare(lightTableOff, now, box(2)).pixels == 0 &&
                        Compare(lightTableOff, now, QRect(at(0.0, 0.0), at(1.0, 0.4))).pixels == 0,
                    "the current drawing and the rest of the view stay as they are");
+             long const off = OffThePage(lightTableOff, now, kWashedOff);
+             check(off >= kLightTablePixels, "the other element shows on the page, off its colour by " +
+                                                 std::to_string(kWashedOff) + " or more (" +
+                                                 std::to_string(off) + " pixels do)");
+             // The brushed stroke in particular, light grey and washed, still on the page and not its white.
+             long const brushed =
+                 OffThePage(lightTableOff.copy(bottomBox()), now.copy(bottomBox()), kLightWashedOff);
+             check(brushed >= kLightTablePixels, "the other element's light grey stroke shows on the page (" +
+                                                     std::to_string(brushed) + " pixels off it by " +
+                                                     std::to_string(kLightWashedOff) + " or more)");
+             LiveMark("light table: " + std::to_string(off) + " pixels off the page, " +
+                      std::to_string(brushed) + " of the brush stroke");
+             AnswerFileDialog(base);
+             savedAs = program->GetWorkingDoc()->saveAs();
+             AnswerSaveQuestion(asked);
+             program->OnFileClose();
+         });
+    step(
+        "closed", [&] { return program->GetWorkingDoc() == nullptr; },
+        [&]
+        {
+            AnswerFileDialog(projectFile);
+            program->OnFileOpen();
+        });
+    // Opened again: the light table still on, the frame of the first element's drawing current; the view
+    // with the light table off, then on again.
+    step("reopened",
+         Held(
+             [&]
+             {
+                 return program->GetWorkingDoc() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() &&
+                        drawingReady();
+             },
+             800),
+         [&]
+         {
+             CDopeSheetObj* const scene = program->GetWorkingDoc()->GetAnimationSet()->GetCurrentDopeSheet();
+             reopenedLevels = 0;
+             if (scene)
+                 for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+                     if (dynamic_cast<AS_DrawingLevelObj*>(entry.GetLevel()))
+                         ++reopenedLevels;
+             park();
+             if (onion().IsAutoLightTableOn())
+                 input.Tap(Qt::Key_L, Qt::AltModifier);
+         });
+    step("reopened, light table off",
+         Held([&] { return !onion().IsAutoLightTableOn() && drawingReady(); }, 800),
+         [&]
+         {
+             lightTableOff = OnScreen(drawingCanvas());
+             input.Tap(Qt::Key_L, Qt::AltModifier);
+         });
+    step("reopened, the other element under the drawing",
+         showsWithin(
+             [&]
+             {
+                 return onion().IsAutoLightTableOn() &&
+                        OffThePage(lightTableOff, OnScreen(drawingCanvas()), kWashedOff) >= kLightTablePixels;
+             }),
+         [&]
+         {
+             long const off = OffThePage(lightTableOff, OnScreen(drawingCanvas()), kWashedOff);
+             check(off >= kLightTablePixels, "after reopening, the other element shows on the page (" +
+                                                 std::to_string(off) + " pixels)");
              AnswerSaveQuestion(asked);
              PressQuit(*program);
          });
@@ -445,6 +659,7 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
                    [&](ZVSApplication& application)
                    {
                        program = &application;
+                       temp.emplace();
                        QTimer::singleShot(240000, &application,
                                           [&]
                                           {
@@ -456,10 +671,13 @@ TEST(OnionSkinOnTheDisplay, TheDrawingViewShowsTheNeighboursAndTheLightTableUnde
                        QTimer::singleShot(260000, &application, [] { QCoreApplication::exit(98); });
                        journey.Start();
                    });
+    temp.reset();
     for (std::string const& what : failures)
         ADD_FAILURE() << what;
     ASSERT_EQ(run.exitCode, 0) << journey.Stage() << "\n" << run.err;
     EXPECT_TRUE(journey.Done()) << "stopped at " << journey.Stage();
+    EXPECT_TRUE(savedAs);
+    EXPECT_GE(reopenedLevels, 2) << "the other element is not in the project opened again";
 }
 
 TEST(OnionSkin, TheDrawingViewShowsTheNeighboursAndTheLightTableUnderTheDrawingOnTheDisplay)

@@ -3,7 +3,8 @@
 // the text tool chosen on the drawing tools' palette, the Text panel set as a user sets it (a size typed
 // into its size field and Return, a font chosen from its list), one click in the drawing view and typing
 // give a text object holding what was typed in that size and font, in the drawing the click made, as one
-// "Create Drawing" step and the typing after it. A new size typed into the panel while the text is edited
+// "Create Drawing" step and the typing after it; the camera view shows the letters as they are typed, before
+// any change of frame (not only the text's frame). A new size typed into the panel while the text is edited
 // (and Tab) applies to what is typed next, and the typing goes on in the text, not in the panel. Save As,
 // Close and Open keep the text and its sizes.
 //
@@ -37,12 +38,14 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -145,6 +148,33 @@ bool SizeFieldSelected()
     return text && size->hasFocus() && text->hasSelectedText() && text->selectedText() == text->text();
 }
 
+// The changed pixels inside the box that holds all the changes, three pixels in from its edges: letters fill
+// their box, the empty frame of a text object does not.
+long InkInsideChanges(QImage const& before, QImage const& after)
+{
+    if (before.isNull() || before.size() != after.size())
+        return -1;
+    auto const changed = [&](int x, int y)
+    {
+        QRgb const p = before.pixel(x, y);
+        QRgb const q = after.pixel(x, y);
+        return std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
+               std::abs(qBlue(p) - qBlue(q)) > 40;
+    };
+    QRect box;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (changed(x, y))
+                box |= QRect(x, y, 1, 1);
+    QRect const inside = box.adjusted(3, 3, -3, -3);
+    long ink = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (changed(x, y))
+                ++ink;
+    return ink;
+}
+
 constexpr int kFirstSize = 48;
 constexpr int kSecondSize = 60;
 
@@ -162,6 +192,9 @@ struct Seen
     unsigned int fontChosen = 0;
     unsigned int subjectFont = 0;
     std::string typedFirst;
+    // The letters' pixels in the camera view after the first typing, the frame unchanged.
+    long cameraInk = -1;
+    bool sameFrame = false;
     std::string typedMore;
     std::vector<std::pair<unsigned int, unsigned int>> styles;
     std::vector<std::pair<unsigned int, unsigned int>> reopenedStyles;
@@ -209,9 +242,19 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         QSpinBox* const size = SizeField();
         input.DoubleClick(size->mapToGlobal(QPoint(size->width() / 3, size->height() / 2)));
     };
+    auto const cameraCanvas = [&]() -> QWidget*
+    {
+        ZVSEditorEnvironment* const environment = program->GetCameraEnvironment();
+        CScrollDrawView* const view = environment ? environment->GetCurrentWindow() : nullptr;
+        return view && view->GetCanvasWidget() && view->GetCanvasWidget()->isVisible()
+                   ? view->GetCanvasWidget()
+                   : nullptr;
+    };
     QElapsedTimer clock;
     clock.start();
     qint64 typedAt = 0;
+    QImage cameraBefore;
+    int frameTyped = -1;
 
     Journey journey;
     journey.Then(
@@ -296,6 +339,8 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         [&]
         {
             seen.subjectFont = subject().m_fontIndex;
+            cameraBefore = OnScreen(cameraCanvas());
+            frameTyped = AS_GlobalCellIteratorObservable.GetCurrentFrame();
             input.Click(at(0.3, 0.5));
         });
     // The click made the drawing and its text object, and the tool takes the keys.
@@ -316,6 +361,21 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
         [&]
         {
             seen.typedFirst = TextOf(CurrentDrawing());
+            typedAt = clock.elapsed();
+        });
+    // The camera view shows the letters, not an empty frame, while the frame stays the same (waited for up to
+    // a bound, then checked).
+    journey.Then(
+        "typed, in the camera view",
+        [&]
+        {
+            return InkInsideChanges(cameraBefore, OnScreen(cameraCanvas())) >= 30 ||
+                   clock.elapsed() > typedAt + 10000;
+        },
+        [&]
+        {
+            seen.cameraInk = InkInsideChanges(cameraBefore, OnScreen(cameraCanvas()));
+            seen.sameFrame = AS_GlobalCellIteratorObservable.GetCurrentFrame() == frameTyped;
             doubleClickSize();
         });
     journey.Then(
@@ -391,6 +451,9 @@ TEST(TextFirstClickOnTheDisplay, TheFirstClickInAnEmptyCellTakesTheTyping)
     EXPECT_EQ(seen.stepsAfterClick, seen.stepsAtStart + 1);
     EXPECT_EQ(seen.clickLabel, QStringLiteral("Create Drawing"));
     EXPECT_EQ(seen.typedFirst, words.toStdString());
+    EXPECT_TRUE(cameraBefore.width() > 0) << "no camera view to look at";
+    EXPECT_GE(seen.cameraInk, 30) << "the camera view shows no letters inside the text";
+    EXPECT_TRUE(seen.sameFrame);
     EXPECT_EQ(seen.typedMore, all) << "the typing after the panel's second size went elsewhere";
     EXPECT_EQ(seen.objects, 1);
     // "Hello" in the first size, " World" in the second, all in the chosen font.

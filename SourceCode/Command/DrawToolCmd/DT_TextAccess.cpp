@@ -15,6 +15,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "PL_Keyboard.h"
 #include "UT_UndoRedoManager.h"
+#include "ZVSAppCommandInterface.h"
 #include "ZVSAppRenderInterface.h"
 
 #include <QClipboard>
@@ -245,8 +246,13 @@ void DT_TextAccess::Install(GR_TextLayer* copy)
 
 void DT_TextAccess::UpdateModificationFlags()
 {
-    if (m_drawing)
-        m_drawing->UpdateModificationFlags();
+    if (!m_drawing)
+        return;
+    m_drawing->UpdateModificationFlags();
+    // The text tool redraws the view it types in; the other views (the camera view) show the drawing from
+    // what they drew last, until told: each letter, paste or style change is shown there too as it is made.
+    if (ZVSAppCommandInterface* const app = ZVSAppCommandInterface::_instance)
+        app->RefreshAllEditors(nullptr);
 }
 
 GR_TextNode* DT_TextAccess::CreateNewTextObject(GR_Point2d const& point, GR_Point2d const&, bool record,

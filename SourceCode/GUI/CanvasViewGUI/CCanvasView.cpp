@@ -480,9 +480,22 @@ void CCanvasView::OnResetCanvasTransform()
 
 void CCanvasView::OnSceneSwitchviews()
 {
-    if (VL_View* const view = GetViewParameters())
-        view->SwitchViews();
+    VL_View* const view = GetViewParameters();
+    if (!view || !view->HasOtherViewPoint())
+        return;
+    view->SwitchViews();
     ViewChanged();
+}
+
+void CCanvasView::OnUpdateSceneSwitchviews(GUT_CmdUI* ui)
+{
+    // Both view points are the same until the user pans, zooms or turns the view: a switch would change
+    // nothing, so the command is greyed (its What's This says so).
+    if (ui)
+    {
+        VL_View const* const view = GetViewParameters();
+        ui->SetEnabled(view && view->HasOtherViewPoint());
+    }
 }
 
 void CCanvasView::OnCenterOnMouse()

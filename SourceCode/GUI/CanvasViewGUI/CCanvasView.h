@@ -161,6 +161,8 @@ public slots:
     virtual void OnResetCanvasTransform();
     virtual void OnCenterOnMouse();
     virtual void OnSceneSwitchviews();
+    // Enabled only when the other view point differs from the current one.
+    void OnUpdateSceneSwitchviews(GUT_CmdUI* ui);
 
     // Edit commands, handed to the tool manager (paste goes through the paste redirector).
     void cut();

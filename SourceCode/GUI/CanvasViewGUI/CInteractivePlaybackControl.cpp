@@ -9,6 +9,7 @@
 #include "UT_Config.h"
 #include "UT_SimpleCacheMgr.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -150,10 +151,33 @@ void CInteractivePlaybackControl::OnPlayAgain()
     m_restarting = false;
 }
 
+void CInteractivePlaybackControl::RestartLoop()
+{
+    // A stop between the loop's end and its restart, or a dialog opened meanwhile, ends the loop there.
+    if (!m_restarting)
+        return;
+    if (QApplication::activeModalWidget())
+    {
+        m_restarting = false;
+        m_autoLooping = false;
+        return;
+    }
+    OnPlayAgain();
+}
+
 void CInteractivePlaybackControl::OnStop()
 {
     if (!m_playing)
+    {
+        // The loop passes through a stop on its way back to the start: the user's stop then cancels the
+        // restart, so that a stop always stops.
+        if (m_restarting)
+        {
+            m_restarting = false;
+            m_autoLooping = false;
+        }
         return;
+    }
     m_playing = false;
     // A loop's restart passes through a stop; auto-looping lasts until the user stops.
     if (!m_restarting)
@@ -170,7 +194,7 @@ void CInteractivePlaybackControl::OnStop()
 
 void CInteractivePlaybackControl::OnPlayStop()
 {
-    if (m_playing)
+    if (m_playing || m_restarting)
         OnStop();
     else
         OnPlay();
@@ -213,6 +237,13 @@ void CInteractivePlaybackControl::OnTimeOut()
 {
     if (m_frameState != eReady)
         return;
+    // Playback does not go on behind a modal dialog (a Save As, say): the user could neither see the view
+    // nor reach Stop.
+    if (QApplication::activeModalWidget())
+    {
+        OnStop();
+        return;
+    }
     m_frameState = eShowing;
     CAnimationSetObj* const project = Project();
     int const every = project && project->GetFrameRate() < 13 ? 4 : 10;
@@ -243,7 +274,7 @@ void CInteractivePlaybackControl::OnIdle()
     {
         m_restarting = true;
         OnStop();
-        QTimer::singleShot(0, this, &CInteractivePlaybackControl::OnPlayAgain);
+        QTimer::singleShot(0, this, &CInteractivePlaybackControl::RestartLoop);
         m_playbackFrame = next;
     }
     else
@@ -364,7 +395,7 @@ void CInteractivePlaybackControl::OnUpdatePlay(GUT_CmdUI* cmdUI)
 void CInteractivePlaybackControl::OnUpdateStop(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
-        cmdUI->SetEnabled(m_playing);
+        cmdUI->SetEnabled(m_playing || m_restarting);
 }
 
 void CInteractivePlaybackControl::OnUpdatePlayStop(GUT_CmdUI* cmdUI)

@@ -110,6 +110,9 @@ public slots:
     void OnUpdateSkipFrame(GUT_CmdUI* cmdUI);
 
 private:
+    // The loop's way back to the start, on the turn of the event loop after the end was shown.
+    void RestartLoop();
+
     enum FrameState
     {
         eShowing = 0,

@@ -6,6 +6,7 @@
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DT_DrawingToolManager.h"
+#include "GUT_CmdUI.h"
 #include "GUT_NullTarget.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasGLQt.h"
@@ -330,6 +331,14 @@ void CScrollDrawView::OnResetCanvasZoom()
 void CScrollDrawView::OnSceneSwitchviews()
 {
     PerformOnView(SLOT(OnSceneSwitchviews()));
+}
+
+void CScrollDrawView::OnUpdateSceneSwitchviews(GUT_CmdUI* ui)
+{
+    if (CCanvasView* const view = View())
+        view->OnUpdateSceneSwitchviews(ui);
+    else if (ui)
+        ui->SetEnabled(false);
 }
 
 void CScrollDrawView::switchToDrawing()

@@ -16,6 +16,7 @@
 #include <optional>
 
 class DT_DrawingToolManager;
+class GUT_CmdUI;
 class QScrollBar;
 class QWheelEvent;
 class VS_Canvas;
@@ -97,6 +98,7 @@ public slots:
     void OnResetCanvasRotation();
     void OnResetCanvasZoom();
     void OnSceneSwitchviews();
+    void OnUpdateSceneSwitchviews(GUT_CmdUI* ui);
     void switchToDrawing();
     void switchToCamera();
     void switchToSide();

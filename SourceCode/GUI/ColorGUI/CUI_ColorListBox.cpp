@@ -107,6 +107,10 @@ CUI_ColorListBox::CUI_ColorListBox(QWidget* parent, char const* name) : UI_DragL
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click on a colour picks it for what the user draws or has selected, and leaves the keyboard where
+    // it was: the Edit commands and the keys stay with the view's selection, which the colour has just
+    // recoloured. Tab still reaches the list, for its arrow keys.
+    setFocusPolicy(Qt::TabFocus);
     ShowText(true);
     connect(this, &UI_DragListBox::ItemMoved, this, &CUI_ColorListBox::Dropped);
     // A rename in progress is committed when the selection moves.

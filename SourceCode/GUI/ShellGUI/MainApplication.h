@@ -186,8 +186,8 @@ public:
     void SetupStatusBar();
     ZVS_StatusBar* GetStatusBarItems() const { return m_statusBarItems.get(); }
     void SetStatusBarLongMessage(UT_String const& text);
-    // A passing note in the status bar (a tool's reason for doing nothing, a device that is missing); it
-    // stays for a few seconds, whatever the status bar's own messages do meanwhile.
+    // A passing note in the status bar (a tool's reason for doing nothing, a device that is missing), shown
+    // whole; it stays for a few seconds, whatever the status bar's own messages do meanwhile.
     void ShowStatusBarHint(UT_String const& text);
     void SetStatusBarFirstShortMessage(UT_String const& text);
     void SetStatusBarSecondShortMessage(UT_String const& text);

@@ -22,8 +22,11 @@ void MainApplication::SetStatusBarLongMessage(UT_String const& text)
 
 void MainApplication::ShowStatusBarHint(UT_String const& text)
 {
-    if (m_statusBar)
-        m_statusBar->showMessage(text.ToQString(), 8000);
+    int const shownMs = 8000;
+    if (m_statusBarItems)
+        m_statusBarItems->ShowHint(text.ToQString(), shownMs);
+    else if (m_statusBar)
+        m_statusBar->showMessage(text.ToQString(), shownMs);
 }
 
 void MainApplication::SetStatusBarFirstShortMessage(UT_String const& text)

@@ -46,6 +46,35 @@ ZVS_StatusBar::ZVS_StatusBar(QStatusBar* bar) : m_bar(bar)
     m_short2 = NewLabel(bar, "short message 2", 80);
     m_frameRate = NewLabel(bar, "Frame Rate", 120);
     m_frameRate->hide();
+    m_messageWatch = QObject::connect(bar, &QStatusBar::messageChanged, bar,
+                                      [this](QString const& message)
+                                      {
+                                          m_hinting = !message.isEmpty();
+                                          if (m_bar)
+                                              m_bar->setToolTip(message);
+                                          ApplyVisibility();
+                                      });
+}
+
+ZVS_StatusBar::~ZVS_StatusBar()
+{
+    QObject::disconnect(m_messageWatch);
+}
+
+void ZVS_StatusBar::ShowHint(QString const& text, int ms)
+{
+    if (m_bar)
+        m_bar->showMessage(text, ms);
+}
+
+void ZVS_StatusBar::ApplyVisibility()
+{
+    if (!m_bar)
+        return;
+    m_long->setVisible(!m_hinting);
+    m_short1->setVisible(!m_hinting && !m_progressWanted);
+    m_short2->setVisible(!m_hinting && !m_progressWanted);
+    m_progress->setVisible(!m_hinting && m_progressWanted);
 }
 
 void ZVS_StatusBar::SetLongMessage(UT_String const& text)
@@ -154,9 +183,8 @@ UT_String ZVS_StatusBar::LevelMessage(AS_CellIterator const& current)
 
 void ZVS_StatusBar::ShowProgress(int maximum, int value, QString const& message)
 {
-    m_short1->hide();
-    m_short2->hide();
-    m_progress->show();
+    m_progressWanted = true;
+    ApplyVisibility();
     m_progress->setRange(0, maximum);
     m_progress->setValue(value);
     m_long->setText(message);
@@ -191,9 +219,8 @@ void ZVS_StatusBar::Refresh(AS_CellIterator const& current, Work const& work)
     else
     {
         m_counter = 0;
-        m_short1->show();
-        m_short2->show();
-        m_progress->hide();
+        m_progressWanted = false;
+        ApplyVisibility();
         m_long->setPalette(QPalette());
         m_long->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }

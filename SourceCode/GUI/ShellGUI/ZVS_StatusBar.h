@@ -31,6 +31,15 @@ public:
 
     // Builds the five widgets on the bar; nothing without a bar.
     explicit ZVS_StatusBar(QStatusBar* bar);
+    ~ZVS_StatusBar();
+    ZVS_StatusBar(ZVS_StatusBar const&) = delete;
+    ZVS_StatusBar& operator=(ZVS_StatusBar const&) = delete;
+
+    // A message for the user (what a command did, or what the user must do now, with a file's path say),
+    // shown for `ms` milliseconds. While it shows, the bar gives it its whole width: the level's name and the
+    // pointer's position give way, so that the sentence is not cut under them; the bar's tool tip holds it
+    // too, for a window too narrow even so.
+    void ShowHint(QString const& text, int ms);
 
     void SetLongMessage(UT_String const& text);
     void SetFirstShortMessage(UT_String const& text);
@@ -60,6 +69,8 @@ public:
 
 private:
     void ShowProgress(int maximum, int value, QString const& message);
+    // The items shown as the refresh wants them, less those that give way to a message.
+    void ApplyVisibility();
 
     QPointer<QStatusBar> m_bar;
     QLabel* m_long = nullptr;
@@ -68,4 +79,9 @@ private:
     QLabel* m_short2 = nullptr;
     QLabel* m_frameRate = nullptr;
     int m_counter = 0;
+    // What the refresh wants shown: the two short labels, or the progress bar.
+    bool m_progressWanted = false;
+    // A message is shown on the bar now.
+    bool m_hinting = false;
+    QMetaObject::Connection m_messageWatch;
 };

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -120,7 +121,24 @@ void SU_NewProjectWidget::FinishCreate(bool useCreateButton, bool)
         connect(m_projectName, &QLineEdit::textEdited, this, &SU_NewProjectWidget::OnEditProjectName);
     }
     if (m_cmbPreset)
+    {
         connect(m_cmbPreset, &QComboBox::activated, this, &SU_NewProjectWidget::OnPresetSelChanged);
+        // Once a preset is chosen the name comes next: the keys go to the name, its text selected, so that
+        // typing replaces it (after the list's popup has given the focus back to the list).
+        connect(m_cmbPreset, &QComboBox::activated, this,
+                [this]
+                {
+                    QTimer::singleShot(0, this,
+                                       [this]
+                                       {
+                                           if (!m_projectName || !m_projectName->isVisible() ||
+                                               !m_projectName->isEnabled())
+                                               return;
+                                           m_projectName->setFocus(Qt::OtherFocusReason);
+                                           m_projectName->selectAll();
+                                       });
+                });
+    }
     if (m_btnCreate)
     {
         connect(m_btnCreate, &QPushButton::clicked, this, &SU_NewProjectWidget::OnCreateClicked);

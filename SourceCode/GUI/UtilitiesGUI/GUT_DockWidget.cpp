@@ -20,6 +20,10 @@ void GUT_DockWidget::setInterneWidget(QWidget* content)
 {
     auto* const scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    // The area only holds the panel: a click on what in the panel takes no keys itself (a colour swatch, a
+    // label, the space between fields) leaves the keyboard where the user works, so that the Edit commands
+    // and the keys stay with the view's selection. The panel's own fields still take the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     auto* const frame = new DockFrame(this);
     auto* const layout = new QVBoxLayout(frame);

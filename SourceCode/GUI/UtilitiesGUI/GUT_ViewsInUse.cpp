@@ -113,7 +113,7 @@ QObject* GUT_ViewsInUse::LastUsed()
 
 bool GUT_ViewsInUse::IsViewCommand(std::string const& slot)
 {
-    static constexpr std::array<std::string_view, 18> kCommands{"1OnCanvasZoomIn()",
+    static constexpr std::array<std::string_view, 19> kCommands{"1OnCanvasZoomIn()",
                                                                 "1OnCanvasZoomOut()",
                                                                 "1OnResetCanvasZoom()",
                                                                 "1OnCanvasRotateClockwise()",
@@ -121,6 +121,7 @@ bool GUT_ViewsInUse::IsViewCommand(std::string const& slot)
                                                                 "1OnResetCanvasRotation()",
                                                                 "1OnResetCanvasCenter()",
                                                                 "1OnResetCanvasTransform()",
+                                                                "1OnSceneSwitchviews()",
                                                                 "1OnCenterOnMouse()",
                                                                 "1OnShowHideGrid()",
                                                                 "1OnShowHideGridMenu()",

@@ -4,6 +4,8 @@
 #include "IMAIC_Session.h"
 
 #include <QFileSystemWatcher>
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
 
 #include <sane/sane.h>
@@ -72,6 +74,10 @@ IMAIC_DeviceDriver::IMAIC_DeviceDriver()
 
 IMAIC_DeviceDriver::~IMAIC_DeviceDriver()
 {
+    // The search's answer, posted to the context, is dropped with it; SANE stops only once the search ended.
+    if (m_search.joinable())
+        m_search.join();
+    m_context.reset();
     m_watcher.reset();
     // The devices are the host's; the ones still here only forget their driver.
     m_devices.clear();
@@ -105,7 +111,30 @@ void IMAIC_DeviceDriver::start()
     if (m_started || !m_socket)
         return;
     m_started = true;
-    rescanDevices();
+    // The first search runs on a thread of its own, so that the window that asked for the devices goes on
+    // answering meanwhile; its answer is announced on this thread. No session can use SANE before it, since
+    // no device is announced before it.
+    m_context = std::make_unique<QObject>();
+    m_searching = true;
+    QObject* const context = m_context.get();
+    m_search = std::thread(
+        [this, context]
+        {
+            std::vector<Found> found = search();
+            QMetaObject::invokeMethod(
+                context,
+                [this, found = std::move(found)]
+                {
+                    m_searching = false;
+                    apply(found);
+                    watchDeviceFolder();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void IMAIC_DeviceDriver::watchDeviceFolder()
+{
     // Scanners come and go with the USB bus; SANE itself sends no notification.
     m_watcher = std::make_unique<QFileSystemWatcher>();
     if (!s_deviceFolder.empty())
@@ -120,18 +149,34 @@ IMA_DeviceInterface* IMAIC_DeviceDriver::findDevice(char const*) const
     return nullptr;
 }
 
+std::vector<IMAIC_DeviceDriver::Found> IMAIC_DeviceDriver::search()
+{
+    std::vector<Found> found;
+    SANE_Device const** list = nullptr;
+    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
+        return found;
+    for (SANE_Device const** entry = list; *entry; ++entry)
+        found.push_back({orEmpty((*entry)->name), orEmpty((*entry)->vendor), orEmpty((*entry)->model),
+                         orEmpty((*entry)->type)});
+    return found;
+}
+
 void IMAIC_DeviceDriver::rescanDevices()
+{
+    if (!m_socket || m_searching)
+        return;
+    apply(search());
+}
+
+void IMAIC_DeviceDriver::apply(std::vector<Found> const& found)
 {
     if (!m_socket)
         return;
-    SANE_Device const** list = nullptr;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
-        list = nullptr;
     std::vector<IMAIC_Device*> gone = m_devices;
     std::vector<IMAIC_Device*> added;
-    for (SANE_Device const** entry = list; entry && *entry; ++entry)
+    for (Found const& entry : found)
     {
-        std::string const name = orEmpty((*entry)->name);
+        std::string const& name = entry.name;
         if (name.empty())
             continue;
         auto known = std::find_if(gone.begin(), gone.end(),
@@ -141,8 +186,7 @@ void IMAIC_DeviceDriver::rescanDevices()
             gone.erase(known);
             continue;
         }
-        added.push_back(new IMAIC_Device(this, m_socket, name, orEmpty((*entry)->vendor),
-                                         orEmpty((*entry)->model), orEmpty((*entry)->type)));
+        added.push_back(new IMAIC_Device(this, m_socket, name, entry.vendor, entry.model, entry.type));
     }
     for (IMAIC_Device* device : gone)
     {

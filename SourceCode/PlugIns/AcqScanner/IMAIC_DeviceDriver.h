@@ -3,13 +3,16 @@
 // a device of the host that opens at most one session at a time.
 #include "IMA_DriverInterfaces.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class IMAIC_Device;
 class IMAIC_Session;
 class QFileSystemWatcher;
+class QObject;
 
 // SANE is started while a driver or a session needs it and stopped after the last one.
 namespace IMAIC_Sane
@@ -45,10 +48,29 @@ public:
     // The folder whose changes start a rescan; tests point it elsewhere.
     static void SetDeviceFolder(std::string const& folder);
 
+    // What SANE says of one device.
+    struct Found
+    {
+        std::string name;
+        std::string vendor;
+        std::string model;
+        std::string type;
+    };
+
 private:
+    // The devices SANE lists now; SANE may take seconds to answer (it asks every kind of scanner it knows,
+    // on the USB bus and the network).
+    static std::vector<Found> search();
+    void apply(std::vector<Found> const& found);
+    void watchDeviceFolder();
+
     IMA_DeviceSocket* m_socket = nullptr;
     std::vector<IMAIC_Device*> m_devices;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
+    // Receives the first search's answer on the thread the driver lives on; gone with the driver.
+    std::unique_ptr<QObject> m_context;
+    std::thread m_search;
+    std::atomic<bool> m_searching{false};
     bool m_started = false;
 };
 

@@ -21,7 +21,7 @@ void CAutoLightTableControl::Draw(CGraphicOps& ops, CAutoLightTableState const& 
     AS_DopeSheetCellIterator it(AS_GlobalCellIteratorObservable);
     CSelection const current = it.GetCurrentPos();
 
-    GR_GraphicOpsWashColorTransform wash(kWash);
+    GR_GraphicOpsWashColorTransform wash(kWash, kWashValueLimit);
     PR_Preferences const* const prefs = PR_Preferences::GetInstance();
     bool const washed = !playback && (!prefs || prefs->m_enableALTShade);
     GR_GraphicOpsColorTransform* previous = nullptr;

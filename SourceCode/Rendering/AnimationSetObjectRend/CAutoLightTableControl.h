@@ -20,8 +20,11 @@ public:
 class CAutoLightTableControl
 {
 public:
-    // The wash of the light table's levels.
+    // The wash of the light table's levels, and the most value it leaves them: a light colour (the light
+    // grey of the default palette, say) would otherwise be washed into the white of the page and show only as
+    // a gap in the grid.
     static constexpr float kWash = 0.6f;
+    static constexpr float kWashValueLimit = 0.9f;
 
     CAutoLightTableControl() = default;
     void SetCanvas(CCanvas* canvas) { m_canvas = canvas; }

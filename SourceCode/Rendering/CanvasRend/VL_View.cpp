@@ -179,6 +179,13 @@ void VL_View::SwitchViews()
     m_zoomDirty = true;
 }
 
+bool VL_View::HasOtherViewPoint() const
+{
+    return m_current.m_offsetX != m_alternate.m_offsetX || m_current.m_offsetY != m_alternate.m_offsetY ||
+           m_current.m_zoomLevel != m_alternate.m_zoomLevel ||
+           m_current.m_rotation != m_alternate.m_rotation || m_current.m_fov != m_alternate.m_fov;
+}
+
 void VL_View::SetupGraphicOps(CGraphicOps& ops, int frame)
 {
     CalcZoomFactor();

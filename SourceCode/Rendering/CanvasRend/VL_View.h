@@ -87,7 +87,11 @@ public:
     double GetCurrentZoomFactor() const { return CalcZoomFactor(); }
     int GetZoomLevel() const { return m_current.m_zoomLevel; }
 
+    // Exchanges the current view point with the other one kept (as it was before the last switch).
     void SwitchViews();
+    // Whether the other view point differs from the current one in what the view shows (offset, zoom,
+    // rotation, field of view): until then a switch would change nothing.
+    bool HasOtherViewPoint() const;
     // Records the view in the context's render part, then gives the context the projection and the view
     // matrix of the frame, in that order.
     void SetupGraphicOps(CGraphicOps& ops, int frame);

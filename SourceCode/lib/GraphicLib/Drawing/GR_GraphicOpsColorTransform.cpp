@@ -106,7 +106,7 @@ VS_RGBA GR_GraphicOpsHiliteColorTransform::TransformKind(VS_RGBA const& colour) 
 
 VS_RGBA GR_GraphicOpsWashColorTransform::TransformKind(VS_RGBA const& colour) const
 {
-    return Wash(colour, m_wash, 1.0f);
+    return Wash(colour, m_wash, m_valueLimit);
 }
 
 // A colour-washed tint stays a little below full value, so that the tint still shows on white paper.

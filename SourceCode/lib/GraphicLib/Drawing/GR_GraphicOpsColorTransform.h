@@ -122,8 +122,12 @@ private:
 class GR_GraphicOpsWashColorTransform : public GR_GraphicOpsColorTransform
 {
 public:
-    // In HSV: saturation x (1 - wash), value + wash (at most 1); alpha kept.
-    explicit GR_GraphicOpsWashColorTransform(float wash) : m_wash(wash) {}
+    // In HSV: saturation x (1 - wash), value + wash (at most valueLimit, 1 unless given); alpha kept. A limit
+    // below 1 keeps light colours from turning into the white of the page.
+    explicit GR_GraphicOpsWashColorTransform(float wash, float valueLimit = 1.0f)
+        : m_wash(wash), m_valueLimit(valueLimit)
+    {
+    }
 
     bool IsNormalColorTransform() const override { return false; }
     bool IsIdentityColorTransform() const override { return false; }
@@ -134,6 +138,7 @@ protected:
 
 private:
     float m_wash;
+    float m_valueLimit;
 };
 
 class GR_GraphicOpsColorWashColorTransform : public GR_GraphicOpsColorTransform
