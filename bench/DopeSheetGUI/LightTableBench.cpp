@@ -271,21 +271,24 @@ bool HoldsItsDrawings(benchmark::State& state, Table& table)
     return false;
 }
 
+void PaintDrawing(QPainter& painter, FlatDrawing const& drawing)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(drawing.fill);
+    for (QPolygonF const& fill : drawing.fills)
+        painter.drawPolygon(fill);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(drawing.ink, drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (QPolygonF const& line : drawing.lines)
+        painter.drawPolyline(line);
+}
+
 void PaintReference(QImage& image, std::vector<FlatDrawing> const& drawings)
 {
     image.fill(Qt::white);
     QPainter painter(&image);
     for (FlatDrawing const& drawing : drawings)
-    {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(drawing.fill);
-        for (QPolygonF const& fill : drawing.fills)
-            painter.drawPolygon(fill);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(drawing.ink, drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (QPolygonF const& line : drawing.lines)
-            painter.drawPolyline(line);
-    }
+        PaintDrawing(painter, drawing);
 }
 
 // The views' OpenGL widget at the view's size, shown, with a canvas bound to it and the drawing view's
@@ -518,18 +521,6 @@ void BM_QPainterKeptPictureCopiedBack(benchmark::State& state)
         dopesheet_bench::Fail(state, "the picture copied back differs from the kept one");
 }
 BENCHMARK(BM_QPainterKeptPictureCopiedBack)->Unit(benchmark::kMillisecond);
-
-void PaintDrawing(QPainter& painter, FlatDrawing const& drawing)
-{
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(drawing.fill);
-    for (QPolygonF const& fill : drawing.fills)
-        painter.drawPolygon(fill);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(drawing.ink, drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (QPolygonF const& line : drawing.lines)
-        painter.drawPolyline(line);
-}
 
 // The reference of the frame after an edit's kind: the same edit (a short line along the top of the fourth
 // drawing, 40 slots in turn, not timed), then that drawing alone painted again between kept pictures of the
