@@ -6,7 +6,11 @@
 // reference's time. Both pictures are compared once before timing ("differing" is the share of pixels that
 // differ by more than a small tolerance). It needs a display; the widget draws into its framebuffer object,
 // so a screen smaller than the view will do:
-//   xvfb-run build/bench/DopeSheetGUI/DopeSheetGUIBench --benchmark_filter='LightTable|QPainterSame'
+//   xvfb-run build/bench/DopeSheetGUI/DopeSheetGUIBench --benchmark_filter='LightTable|QPainter'
+// The still frame and the frame after an edit each have a reference of their own kind besides the one that
+// paints everything: the kept picture copied back (BM_QPainterKeptPictureCopiedBack), and the edited drawing
+// painted again alone in the edit's box between kept pictures of those under and over it
+// (BM_QPainterOneDrawingInItsBox).
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "BenchApplication.h"
@@ -42,6 +46,7 @@
 #include <QPolygonF>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -266,21 +271,24 @@ bool HoldsItsDrawings(benchmark::State& state, Table& table)
     return false;
 }
 
+void PaintDrawing(QPainter& painter, FlatDrawing const& drawing)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(drawing.fill);
+    for (QPolygonF const& fill : drawing.fills)
+        painter.drawPolygon(fill);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(drawing.ink, drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (QPolygonF const& line : drawing.lines)
+        painter.drawPolyline(line);
+}
+
 void PaintReference(QImage& image, std::vector<FlatDrawing> const& drawings)
 {
     image.fill(Qt::white);
     QPainter painter(&image);
     for (FlatDrawing const& drawing : drawings)
-    {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(drawing.fill);
-        for (QPolygonF const& fill : drawing.fills)
-            painter.drawPolygon(fill);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(drawing.ink, drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (QPolygonF const& line : drawing.lines)
-            painter.drawPolyline(line);
-    }
+        PaintDrawing(painter, drawing);
 }
 
 // The views' OpenGL widget at the view's size, shown, with a canvas bound to it and the drawing view's
@@ -486,6 +494,101 @@ void BM_QPainterSameStrokesAndFills(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QPainterSameStrokesAndFills)->Unit(benchmark::kMillisecond);
+
+// The reference of the still frame's kind: the same picture painted once and kept, copied back whole into
+// the frame's image each frame, as the view copies back what its kept picture made.
+void BM_QPainterKeptPictureCopiedBack(benchmark::State& state)
+{
+    dopesheet_bench::Application();
+    Table& table = TheTable();
+    if (table.flat.size() != std::size_t(kDrawings))
+    {
+        dopesheet_bench::Fail(state, "the reference has " + std::to_string(table.flat.size()) + " drawings");
+        return;
+    }
+    QImage kept(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    PaintReference(kept, table.flat);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, kept);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (image != kept)
+        dopesheet_bench::Fail(state, "the picture copied back differs from the kept one");
+}
+BENCHMARK(BM_QPainterKeptPictureCopiedBack)->Unit(benchmark::kMillisecond);
+
+// The reference of the frame after an edit's kind: the same edit (a short line along the top of the fourth
+// drawing, 40 slots in turn, not timed), then that drawing alone painted again between kept pictures of the
+// drawings under it (over white) and over it (over nothing), and only in the box the edit changed; the image
+// round the box stays from the frame before.
+void BM_QPainterOneDrawingInItsBox(benchmark::State& state)
+{
+    dopesheet_bench::Application();
+    Table& table = TheTable();
+    if (table.flat.size() != std::size_t(kDrawings))
+    {
+        dopesheet_bench::Fail(state, "the reference has " + std::to_string(table.flat.size()) + " drawings");
+        return;
+    }
+    int const edited = kDrawings / 2 - 1;
+    QImage under(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    under.fill(Qt::white);
+    QImage over(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    over.fill(Qt::transparent);
+    {
+        QPainter underPainter(&under);
+        QPainter overPainter(&over);
+        for (int d = 0; d < kDrawings; ++d)
+            if (d != edited)
+                PaintDrawing(d < edited ? underPainter : overPainter, table.flat[std::size_t(d)]);
+    }
+    FlatDrawing drawing = table.flat[std::size_t(edited)];
+    std::size_t const original = drawing.lines.size();
+    QColor const ink = Washed(CM_Rgba(20, 20, 120, 255));
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    PaintReference(image, table.flat);
+    std::vector<QPolygonF> added(40);
+    long edits = 0;
+    QRect box;
+    auto const edit = [&]
+    {
+        std::size_t const slot = static_cast<std::size_t>(edits % 40);
+        double const x = -1500.0 + double(slot) * 70.0;
+        added[slot] = QPolygonF({Pixel(GR_Point2d(x, 1000.0)), Pixel(GR_Point2d(x + 30.0, 1040.0)),
+                                 Pixel(GR_Point2d(x + 60.0, 1000.0))});
+        // The line's box grown by its half width and a pixel for its antialiased edge.
+        int const margin = static_cast<int>(std::ceil(drawing.lineWidth / 2)) + 1;
+        box = added[slot].boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        ++edits;
+    };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        edit();
+        state.ResumeTiming();
+        QPainter painter(&image);
+        painter.setClipRect(box);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(box.topLeft(), under, box);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawing.lines.resize(original);
+        PaintDrawing(painter, drawing);
+        painter.setPen(QPen(ink, drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (QPolygonF const& line : added)
+            if (!line.isEmpty())
+                painter.drawPolyline(line);
+        painter.drawImage(box.topLeft(), over, box);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["boxShare"] = double(box.width()) * box.height() / (double(kWidth) * kHeight);
+}
+BENCHMARK(BM_QPainterOneDrawingInItsBox)->Unit(benchmark::kMillisecond);
 
 // A frame after something every drawing of the light table depends on changed (a colour): every drawing is
 // drawn again, straight into the view, which is kept with what lay under it (direct, the share of frames

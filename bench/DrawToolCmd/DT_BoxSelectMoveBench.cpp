@@ -7,7 +7,10 @@
 //   model batch (the moved copies' layer made and the sources' layer erased in one drawing-access batch)
 //   plus QPainter drawing the moved strokes' layer where they landed into an image of the view's size (the
 //   batch alone draws nothing, which on software OpenGL is most of a release); goal: at most 1.5 times that
-//   sum.
+//   sum. release_view_ratio puts the release beside the batch plus QPainter drawing the view again as our
+//   release draws it: the picture of the view without the moved strokes, kept (painted once, untimed), copied
+//   back whole and the moved strokes drawn on it; release_ratio, beside the moved layer alone, stays to
+//   compare with earlier figures.
 // The counters give the mean times in milliseconds and the two ratios (release_to_batch is the release beside
 // the batch alone); release_tool_ms is the release message alone, before the view is drawn. Needs a display:
 // run under xvfb-run. It shares the dense drawing's session with the brush benchmark and runs first
@@ -196,6 +199,20 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
     UT_UndoRedoManager& undo = *session->project->GetUndoRedoManager();
     QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     std::vector<std::vector<QPointF>> const polylines = Flattened(*session, *TopLayer(*session->drawing));
+    // The view without the corner's strokes (the dense drawing), painted once and kept: our release draws the
+    // view from the picture it kept as the drag began, and the reference does the same.
+    QImage keptView(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    keptView.fill(Qt::white);
+    {
+        QPainter painter(&keptView);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 0, 0), 1.5));
+        for (GR_LayerNode* node = session->drawing->GetBottomLayerNode(); node;
+             node = node->GetNextLayerNode())
+            if (node->GetLayer() && node->GetLayer() != TopLayer(*session->drawing))
+                for (std::vector<QPointF> const& line : Flattened(*session, *node->GetLayer()))
+                    painter.drawPolyline(line.data(), int(line.size()));
+    }
     UT_Point const grip = ToDevice(*session, GripPoint(*TopLayer(*session->drawing)));
     UT_Point const target(grip.x - 300, grip.y + 200);
     double moveSeconds = 0.0;
@@ -204,6 +221,7 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
     double releaseToolSeconds = 0.0;
     double batchSeconds = 0.0;
     double layerPainterSeconds = 0.0;
+    double viewPainterSeconds = 0.0;
     QImage layerImage(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     long runs = 0;
     long asideCopies = 0;
@@ -273,6 +291,21 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
         }
         layerPainterSeconds += std::chrono::duration<double>(Clock::now() - layerStart).count();
 
+        // The view drawn again as ours draws it: the kept picture copied back whole, the moved strokes on it.
+        auto const viewStart = Clock::now();
+        {
+            QPainter painter(&layerImage);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, keptView);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(0, 0, 0), 1.5));
+            painter.translate(target.x - grip.x, target.y - grip.y);
+            for (std::vector<QPointF> const& line : polylines)
+                painter.drawPolyline(line.data(), int(line.size()));
+        }
+        viewPainterSeconds += std::chrono::duration<double>(Clock::now() - viewStart).count();
+
         GR_Layer* const corner = TopLayer(*session->drawing);
         GR_DrawingAccess access(nullptr);
         access.SetCurrentDrawing(session->drawing);
@@ -339,6 +372,11 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
         // Boxes where the strokes were that the release copied back from the picture kept as the drag began.
         state.counters["aside_copies"] = double(asideCopies) / double(runs);
         state.counters["release_ratio"] = batch + layerPainter > 0.0 ? release / (batch + layerPainter) : 0.0;
+        // Beside the batch and QPainter drawing the view again from its kept picture, as ours does.
+        double const viewPainter = viewPainterSeconds * 1000.0 / double(runs);
+        state.counters["view_qpainter_ms"] = viewPainter;
+        state.counters["release_view_ratio"] =
+            batch + viewPainter > 0.0 ? release / (batch + viewPainter) : 0.0;
     }
 }
 BENCHMARK(BM_SelectDragMoveAndReleaseBesideReferences)->Unit(benchmark::kMillisecond)->Iterations(10);

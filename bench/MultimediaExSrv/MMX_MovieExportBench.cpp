@@ -1,9 +1,12 @@
 // 240 frames of a 1280 × 720 scene exported as an Animation (qtrle) movie through the video source and the
 // export component, beside a bare FFmpeg loop that converts, encodes and muxes the very same frames with the
-// same settings (rendered once beforehand, as 24 pictures each held 10 frames). "ratio" = our time / the
-// bare loop's time; the sources add rendering, the goal is at most 1.1. "cpu_ms" is the CPU time of every
-// thread of the process over the run and "cpu_ratio" their ratio: on a core that other programs share, the
-// time the run waited for the core counts in neither. BM_RendersAlone times the rendering on its own.
+// same settings (rendered once beforehand, as 24 pictures each held 10 frames), its file opened by FFmpeg's
+// own I/O context as the export's is. BM_MovieOverBare runs the two back to back in every iteration, so that
+// each "ratio" (our time / the bare loop's) pairs two runs made under the same load; the sources add
+// rendering, the goal is at most 1.1. "cpu_ms" is the CPU time of every thread of the process over a run (the
+// export encodes on a thread of its own, which the table's CPU column, the calling thread's alone, leaves
+// out), and "on_cpu" that time's share of the run's wall time: on a core that other programs share, the time
+// the run waited for the core counts in neither. BM_RendersAlone times the rendering on its own.
 
 #include "AS_BitmapLevelObj.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -49,16 +52,40 @@ constexpr int kHeight = 720;
 constexpr int kFrames = 240;
 constexpr int kHold = 10;
 
-double gOurs = 0.0;
-double gBare = 0.0;
-double gOursCpu = 0.0;
-
 // The CPU time of all the process's threads, in seconds.
 double ProcessCpu()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// One run's wall time and the CPU time of all the process's threads over it, in seconds; ok false when the
+// run failed.
+struct Run
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+    bool ok = true;
+};
+
+// Times what `work` does; work returns whether it succeeded.
+template <typename Work> Run Timed(Work&& work)
+{
+    Run run;
+    double const cpu = ProcessCpu();
+    auto const start = std::chrono::steady_clock::now();
+    run.ok = work();
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = ProcessCpu() - cpu;
+    return run;
+}
+
+void Report(benchmark::State& state, Run const& run)
+{
+    state.SetIterationTime(run.wall);
+    state.counters["cpu_ms"] = run.cpu * 1e3;
+    state.counters["on_cpu"] = run.wall > 0.0 ? run.cpu / run.wall : 0.0;
 }
 
 class Scene
@@ -119,26 +146,27 @@ QString Target(char const* name)
     return folder.filePath(name);
 }
 
-void BM_SourcesAndComponent(benchmark::State& state)
+// Our export of the scene to `name`, through the video source and the export component.
+bool ExportOurs(char const* name)
 {
     Scene& scene = TheScene();
+    ComponentInstance component = OpenMovieExportComponent(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component, kWidth, kHeight, 24, scene.scenes, nullptr);
+    MovieExportAddDataSource(component, MMX_FourCC("vide"), 2400, &video.GetTrackID(),
+                             &MMX_TrackSource::GetPropertyProc, &MMX_TrackSource::GetDataProc, &video);
+    int const error = MovieExportFromProceduresToDataRef(component, PL_FileSpec(UT_String(Target(name))));
+    CloseComponent(component);
+    return error == 0;
+}
+
+void BM_SourcesAndComponent(benchmark::State& state)
+{
     for (auto _ : state)
     {
-        double const cpu = ProcessCpu();
-        auto const start = std::chrono::steady_clock::now();
-        ComponentInstance component = OpenMovieExportComponent(MMX_FourCC("MooV"));
-        MMX_VideoTrackSource video(component, kWidth, kHeight, 24, scene.scenes, nullptr);
-        MovieExportAddDataSource(component, MMX_FourCC("vide"), 2400, &video.GetTrackID(),
-                                 &MMX_TrackSource::GetPropertyProc, &MMX_TrackSource::GetDataProc, &video);
-        int const error =
-            MovieExportFromProceduresToDataRef(component, PL_FileSpec(UT_String(Target("ours.mov"))));
-        CloseComponent(component);
-        if (error)
+        Run const run = Timed([] { return ExportOurs("ours.mov"); });
+        if (!run.ok)
             state.SkipWithError("export failed");
-        gOurs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        gOursCpu = ProcessCpu() - cpu;
-        state.SetIterationTime(gOurs);
-        state.counters["cpu_ms"] = gOursCpu * 1e3;
+        Report(state, run);
     }
 }
 
@@ -149,18 +177,21 @@ void BM_RendersAlone(benchmark::State& state)
     Scene& scene = TheScene();
     for (auto _ : state)
     {
-        double const cpu = ProcessCpu();
-        auto const start = std::chrono::steady_clock::now();
-        MMX_QuickTimeCanvas canvas;
-        canvas.Create(kWidth, kHeight, 32);
-        SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
-        MMX_BitmapExporter exporter(&renderer, &canvas, scene.scenes, nullptr);
-        for (int f = 0; f < kFrames; f += kHold)
-            if (exporter.RenderFrame(f, nullptr) != 0)
-                state.SkipWithError("render failed");
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        state.counters["cpu_ms"] = (ProcessCpu() - cpu) * 1e3;
+        Run const run = Timed(
+            [&]
+            {
+                MMX_QuickTimeCanvas canvas;
+                canvas.Create(kWidth, kHeight, 32);
+                SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+                MMX_BitmapExporter exporter(&renderer, &canvas, scene.scenes, nullptr);
+                bool ok = true;
+                for (int f = 0; f < kFrames; f += kHold)
+                    ok = exporter.RenderFrame(f, nullptr) == 0 && ok;
+                return ok;
+            });
+        if (!run.ok)
+            state.SkipWithError("render failed");
+        Report(state, run);
     }
 }
 
@@ -184,81 +215,139 @@ std::vector<std::vector<unsigned char>> RenderedPictures(int& rowBytes, AVPixelF
     return pictures;
 }
 
-void BM_BareFfmpeg(benchmark::State& state)
+// The pictures as the sources render them, made once for all the bare loop's runs.
+struct Pictures
 {
+    Pictures() { all = RenderedPictures(rowBytes, format); }
+
     int rowBytes = 0;
     AVPixelFormat format = AV_PIX_FMT_NONE;
-    std::vector<std::vector<unsigned char>> const pictures = RenderedPictures(rowBytes, format);
-    std::string const path = "file:" + Target("bare.mov").toStdString();
+    std::vector<std::vector<unsigned char>> all;
+};
+
+Pictures const& ThePictures()
+{
+    static Pictures pictures;
+    return pictures;
+}
+
+// The bare loop: every frame converted, encoded and muxed into `name` by FFmpeg alone.
+bool EncodeBare(char const* name)
+{
+    Pictures const& pictures = ThePictures();
+    std::string const path = "file:" + Target(name).toStdString();
+    AVFormatContext* out = nullptr;
+    avformat_alloc_output_context2(&out, nullptr, "mov", nullptr);
+    AVCodec const* encoder = avcodec_find_encoder(AV_CODEC_ID_QTRLE);
+    AVCodecContext* codec = avcodec_alloc_context3(encoder);
+    codec->width = kWidth;
+    codec->height = kHeight;
+    codec->pix_fmt = AV_PIX_FMT_RGB24;
+    codec->time_base = AVRational{1, 24};
+    codec->framerate = AVRational{24, 1};
+    if (out->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    bool ok = avcodec_open2(codec, encoder, nullptr) >= 0;
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    stream->time_base = codec->time_base;
+    ok = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && ok;
+    ok = ok && avformat_write_header(out, nullptr) >= 0;
+    SwsContext* sws = sws_getContext(kWidth, kHeight, pictures.format, kWidth, kHeight, AV_PIX_FMT_RGB24,
+                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_RGB24;
+    frame->width = kWidth;
+    frame->height = kHeight;
+    av_frame_get_buffer(frame, 0);
+    AVPacket* packet = av_packet_alloc();
+    auto drain = [&]()
+    {
+        while (avcodec_receive_packet(codec, packet) == 0)
+        {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            ok = av_interleaved_write_frame(out, packet) >= 0 && ok;
+        }
+    };
+    for (int f = 0; ok && f < kFrames; ++f)
+    {
+        av_frame_make_writable(frame);
+        std::uint8_t const* data = pictures.all[static_cast<std::size_t>(f / kHold)].data();
+        int const rowBytes = pictures.rowBytes;
+        sws_scale(sws, &data, &rowBytes, 0, kHeight, frame->data, frame->linesize);
+        frame->pts = f;
+        avcodec_send_frame(codec, frame);
+        drain();
+    }
+    avcodec_send_frame(codec, nullptr);
+    drain();
+    ok = ok && av_write_trailer(out) >= 0;
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    sws_freeContext(sws);
+    avio_closep(&out->pb);
+    avcodec_free_context(&codec);
+    avformat_free_context(out);
+    return ok;
+}
+
+void BM_BareFfmpeg(benchmark::State& state)
+{
+    ThePictures();
     for (auto _ : state)
     {
-        double const cpu = ProcessCpu();
-        auto const start = std::chrono::steady_clock::now();
-        AVFormatContext* out = nullptr;
-        avformat_alloc_output_context2(&out, nullptr, "mov", nullptr);
-        AVCodec const* encoder = avcodec_find_encoder(AV_CODEC_ID_QTRLE);
-        AVCodecContext* codec = avcodec_alloc_context3(encoder);
-        codec->width = kWidth;
-        codec->height = kHeight;
-        codec->pix_fmt = AV_PIX_FMT_RGB24;
-        codec->time_base = AVRational{1, 24};
-        codec->framerate = AVRational{24, 1};
-        if (out->oformat->flags & AVFMT_GLOBALHEADER)
-            codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        avcodec_open2(codec, encoder, nullptr);
-        AVStream* stream = avformat_new_stream(out, nullptr);
-        avcodec_parameters_from_context(stream->codecpar, codec);
-        stream->time_base = codec->time_base;
-        avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (avformat_write_header(out, nullptr) < 0)
-            state.SkipWithError("no header");
-        SwsContext* sws = sws_getContext(kWidth, kHeight, format, kWidth, kHeight, AV_PIX_FMT_RGB24,
-                                         SWS_BICUBIC, nullptr, nullptr, nullptr);
-        AVFrame* frame = av_frame_alloc();
-        frame->format = AV_PIX_FMT_RGB24;
-        frame->width = kWidth;
-        frame->height = kHeight;
-        av_frame_get_buffer(frame, 0);
-        AVPacket* packet = av_packet_alloc();
-        auto drain = [&]()
-        {
-            while (avcodec_receive_packet(codec, packet) == 0)
-            {
-                av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-                packet->stream_index = stream->index;
-                av_interleaved_write_frame(out, packet);
-            }
-        };
-        for (int f = 0; f < kFrames; ++f)
-        {
-            av_frame_make_writable(frame);
-            std::uint8_t const* data = pictures[static_cast<std::size_t>(f / kHold)].data();
-            sws_scale(sws, &data, &rowBytes, 0, kHeight, frame->data, frame->linesize);
-            frame->pts = f;
-            avcodec_send_frame(codec, frame);
-            drain();
-        }
-        avcodec_send_frame(codec, nullptr);
-        drain();
-        av_write_trailer(out);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        sws_freeContext(sws);
-        avio_closep(&out->pb);
-        avcodec_free_context(&codec);
-        avformat_free_context(out);
-        gBare = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        double const bareCpu = ProcessCpu() - cpu;
-        state.SetIterationTime(gBare);
-        state.counters["cpu_ms"] = bareCpu * 1e3;
-        if (gOurs > 0.0)
-            state.counters["ratio"] = gOurs / gBare;
-        if (gOursCpu > 0.0)
-            state.counters["cpu_ratio"] = gOursCpu / bareCpu;
+        Run const run = Timed([] { return EncodeBare("bare.mov"); });
+        if (!run.ok)
+            state.SkipWithError("bare encode failed");
+        Report(state, run);
     }
+}
+
+// Ours and the bare loop back to back, in turn starting each iteration, so that neither always runs first.
+// The iteration's time is ours; "ratio" and "cpu_ratio" divide our sums by the bare loop's over the
+// repetition's iterations, "on_cpu" and "bare_on_cpu" give each side's share of its wall time on the
+// processor.
+void BM_MovieOverBare(benchmark::State& state)
+{
+    ThePictures();
+    bool oursFirst = true;
+    Run ours;
+    Run bare;
+    for (auto _ : state)
+    {
+        Run one;
+        Run other;
+        if (oursFirst)
+        {
+            one = Timed([] { return ExportOurs("paired-ours.mov"); });
+            other = Timed([] { return EncodeBare("paired-bare.mov"); });
+        }
+        else
+        {
+            other = Timed([] { return EncodeBare("paired-bare.mov"); });
+            one = Timed([] { return ExportOurs("paired-ours.mov"); });
+        }
+        oursFirst = !oursFirst;
+        if (!one.ok || !other.ok)
+            state.SkipWithError("export failed");
+        state.SetIterationTime(one.wall);
+        ours.wall += one.wall;
+        ours.cpu += one.cpu;
+        bare.wall += other.wall;
+        bare.cpu += other.cpu;
+    }
+    // Over all the iterations of the repetition, each side's sums.
+    state.counters["cpu_ms"] = benchmark::Counter(ours.cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["bare_ms"] = benchmark::Counter(bare.wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["on_cpu"] = ours.wall > 0.0 ? ours.cpu / ours.wall : 0.0;
+    state.counters["bare_on_cpu"] = bare.wall > 0.0 ? bare.cpu / bare.wall : 0.0;
+    state.counters["ratio"] = bare.wall > 0.0 ? ours.wall / bare.wall : 0.0;
+    state.counters["cpu_ratio"] = bare.cpu > 0.0 ? ours.cpu / bare.cpu : 0.0;
 }
 
 BENCHMARK(BM_SourcesAndComponent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_BareFfmpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_RendersAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_MovieOverBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 } // namespace

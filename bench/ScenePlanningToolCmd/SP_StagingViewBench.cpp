@@ -10,7 +10,9 @@
 //     picking canvas);
 //   - one frame of interactive playback (the current frame advances and the camera view redraws).
 // Beside each, the reference: Qt's raster engine (QPainter, no antialiasing, as the view draws without
-// smoothing) drawing the frame's flattened fills and strokes into an equal QImage. The result to read is
+// smoothing) drawing the frame's flattened strokes into an equal QImage, at the size the view shows them and,
+// as the view does, the loops unfilled (BM_QPainterStagingFrameFieldFillingTheImage keeps the reference as it
+// was before, eight times larger and filled). The result to read is
 // the ratio of the two times. Run under xvfb-run; without a display every benchmark is skipped.
 #include "AS_CameraLevelObj.h"
 #include "AS_CellIteratorObservable.h"
@@ -59,6 +61,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRect>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -392,28 +395,65 @@ Scene* Playback()
     return scene && scene->ok ? scene : nullptr;
 }
 
-// The reference: the frame's fills and strokes, drawing units mapped onto the image as the camera maps its
-// field, drawn by the raster engine into an image of the view's size.
-void DrawReference(QImage& image, std::vector<Flat> const& frame)
+// How the reference maps drawing units onto the image.
+struct ReferenceMapping
+{
+    double pixelsPerUnit;
+    bool fills;
+};
+
+// As the camera view shows the drawings at its opening zoom: 0.28125 pixels a unit (1440 pixels for eight
+// times the field's 640 units; its picture shows the drawings' 636 x 420 units in 179 x 118 pixels), the
+// closed loops unfilled, as their fill names no colour of the palette. The field guide and the camera's
+// frame, which the view draws besides, are left out.
+constexpr ReferenceMapping kAsTheView{kViewWidth / (8.0 * kFieldWidth), false};
+// The mapping the reference had before, the camera's field filling the image's height (2.25 pixels a unit,
+// so that every stroke is eight times longer in pixels than the view's) and the loops filled: kept to
+// compare with the figures measured with it.
+constexpr ReferenceMapping kFieldFillingTheImage{kViewHeight / kFieldHeight, true};
+
+// The reference: the frame's strokes (and fills, when the mapping has them), drawing units mapped onto the
+// image round its centre, drawn by the raster engine into an image of the view's size.
+void DrawReference(QImage& image, std::vector<Flat> const& frame,
+                   ReferenceMapping const& mapping = kAsTheView)
 {
     image.fill(Qt::white);
     QPainter painter(&image);
-    double const scale = kViewHeight / kFieldHeight;
+    double const scale = mapping.pixelsPerUnit;
     painter.translate(kViewWidth / 2.0, kViewHeight / 2.0);
     painter.scale(scale, -scale);
     QPen pen(Qt::black);
     pen.setWidthF(1.5);
     for (Flat const& drawing : frame)
     {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(200, 60, 60));
-        for (QPolygonF const& fill : drawing.fills)
-            painter.drawPolygon(fill);
+        if (mapping.fills)
+        {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(200, 60, 60));
+            for (QPolygonF const& fill : drawing.fills)
+                painter.drawPolygon(fill);
+        }
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         for (QPolygonF const& stroke : drawing.strokes)
             painter.drawPolyline(stroke);
     }
+}
+
+// The box of an image's dark pixels (the strokes' black), the image's edge left out (the view's frame).
+QRect DarkBox(QImage const& picture)
+{
+    QImage const image = picture.convertToFormat(QImage::Format_RGB32);
+    int constexpr kEdge = 16;
+    QRect box;
+    for (int y = kEdge; y < image.height() - kEdge; ++y)
+    {
+        auto const* row = reinterpret_cast<QRgb const*>(image.constScanLine(y));
+        for (int x = kEdge; x < image.width() - kEdge; ++x)
+            if (qRed(row[x]) < 64 && qGreen(row[x]) < 64 && qBlue(row[x]) < 64)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
 }
 
 // A point on one of the drawings, found through the view's own pick.
@@ -535,7 +575,41 @@ void BM_HoverCursor(benchmark::State& state)
 }
 BENCHMARK(BM_HoverCursor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
+// The view's frame beside the reference's, once before timing: "extent" is the width of the drawings in the
+// reference's picture over their width in the view's (1 when the reference draws them at the view's size).
+// ZVS_BENCH_PICTURES=folder keeps both pictures there, to look at.
 void BM_QPainterStagingFrame(benchmark::State& state)
+{
+    Scene* const s = Staging();
+    if (!s)
+    {
+        state.SkipWithError("no OpenGL display");
+        return;
+    }
+    QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    s->MakeCurrent();
+    s->SetFrame(0);
+    QImage const view = s->widget->grabFramebuffer();
+    DrawReference(image, s->frames.front());
+    QRect const viewBox = DarkBox(view);
+    QRect const referenceBox = DarkBox(image);
+    state.counters["extent"] =
+        viewBox.width() > 0 ? double(referenceBox.width()) / double(viewBox.width()) : 0.0;
+    if (QString const folder = qEnvironmentVariable("ZVS_BENCH_PICTURES"); !folder.isEmpty())
+    {
+        view.save(folder + QStringLiteral("/staging_view.png"));
+        image.save(folder + QStringLiteral("/staging_reference.png"));
+    }
+    for (auto _ : state)
+    {
+        DrawReference(image, s->frames.front());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_QPainterStagingFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The reference as it was before it drew at the view's scale (see kFieldFillingTheImage).
+void BM_QPainterStagingFrameFieldFillingTheImage(benchmark::State& state)
 {
     Scene* const s = Staging();
     if (!s)
@@ -546,11 +620,14 @@ void BM_QPainterStagingFrame(benchmark::State& state)
     QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
     {
-        DrawReference(image, s->frames.front());
+        DrawReference(image, s->frames.front(), kFieldFillingTheImage);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_QPainterStagingFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_QPainterStagingFrameFieldFillingTheImage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(30);
 
 // Interactive playback: each iteration is one of the 240 frames, each with new drawings, so the time is per
 // frame and every drawing is shown for the first time.

@@ -2,8 +2,9 @@
 // beside QPainter filling the same visible cell rectangles into an equal image. The scene sizes differ by
 // fifty times in rows and eight times in frames: only the visible rows and columns may cost.
 // Then scrolling the whole timeline window bound to a 200-level, 2,000-frame scene one page per step, there
-// and back, along the frames and down the rows, beside a QTableView of 200 x 2,000 cells on a plain model
-// scrolled the same way.
+// and back, along the frames and down the rows, beside a QTableView of 200 x 2,000 cells scrolled the same
+// way: its cells filled with a colour and no text, as the tracks' are (argument 0), or each laying out a
+// digit (argument 1, the reference as it was before).
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
@@ -191,21 +192,41 @@ public:
     }
 };
 
-// The one reference table of the run.
-QTableView& Table()
+// The timeline's cells hold no text: a table whose cells are filled with a colour and carry none, as a
+// developer would show such a grid with Qt's own table, does the work the tracks do. The text table (a digit
+// laid out in every cell) stays beside it to compare with.
+class ColourModel : public QAbstractTableModel
+{
+public:
+    int rowCount(QModelIndex const& = QModelIndex()) const override { return 200; }
+    int columnCount(QModelIndex const& = QModelIndex()) const override { return 2000; }
+    QVariant data(QModelIndex const& index, int role) const override
+    {
+        static QColor const colours[] = {QColor(200, 210, 240), QColor(170, 190, 230)};
+        return role == Qt::BackgroundRole ? QVariant(colours[index.column() % 10 == 0 ? 1 : 0]) : QVariant();
+    }
+};
+
+QTableView* MakeTable(QAbstractTableModel* model)
+{
+    auto* view = new QTableView();
+    view->setModel(model);
+    view->horizontalHeader()->setDefaultSectionSize(TL_TracksView::kDefaultCellWidth);
+    view->verticalHeader()->setDefaultSectionSize(TL_Layer::TL_LAYER_HEIGHT);
+    view->resize(kWidth, kHeight);
+    ShowExposed(view);
+    return view;
+}
+
+// The reference tables of the run, one of each kind.
+QTableView& Table(bool text = true)
 {
     Application();
     static PlainModel model;
-    static QTableView* const table = []
-    {
-        auto* view = new QTableView();
-        view->setModel(&model);
-        view->horizontalHeader()->setDefaultSectionSize(TL_TracksView::kDefaultCellWidth);
-        view->verticalHeader()->setDefaultSectionSize(TL_Layer::TL_LAYER_HEIGHT);
-        view->resize(kWidth, kHeight);
-        ShowExposed(view);
-        return view;
-    }();
+    static ColourModel colours;
+    static QTableView* const textTable = MakeTable(&model);
+    static QTableView* const colourTable = MakeTable(&colours);
+    QTableView* const table = text ? textTable : colourTable;
     ShowExposed(table);
     return *table;
 }
@@ -231,7 +252,7 @@ void TimelineScroll(benchmark::State& state)
 
 void TableScroll(benchmark::State& state)
 {
-    QTableView* const table = &Table();
+    QTableView* const table = &Table(state.range(0) != 0);
     QScrollBar* const bar = table->horizontalScrollBar();
     int const page = bar->pageStep();
     int step = 0;
@@ -273,7 +294,7 @@ void TimelineScrollRows(benchmark::State& state)
 
 void TableScrollRows(benchmark::State& state)
 {
-    QTableView* const table = &Table();
+    QTableView* const table = &Table(state.range(0) != 0);
     table->horizontalScrollBar()->setValue(0);
     QScrollBar* const bar = table->verticalScrollBar();
     int const page = std::max(1, bar->pageStep());
@@ -291,9 +312,10 @@ void TableScrollRows(benchmark::State& state)
 } // namespace
 
 BENCHMARK(TimelineScroll);
-BENCHMARK(TableScroll);
+// Argument 0: the colour table, the reference of the timeline's kind; 1: the text table.
+BENCHMARK(TableScroll)->Arg(0)->Arg(1);
 BENCHMARK(TimelineScrollRows);
-BENCHMARK(TableScrollRows);
+BENCHMARK(TableScrollRows)->Arg(0)->Arg(1);
 BENCHMARK(Toolbox)
     ->Args({200, 2000, 5})
     ->Args({200, 2000, 30})
