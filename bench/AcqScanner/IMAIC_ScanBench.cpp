@@ -10,6 +10,7 @@
 #include "XAPP_Application.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -125,7 +126,10 @@ void PlugInAgainstBareLoop(benchmark::State& state)
     {
         IMA_DeviceManager manager(false, nullptr);
         std::vector<IMA_Device*> devices;
-        manager.devices(devices);
+        // The search for scanners answers on a thread of its own: its devices come through the event loop.
+        QDeadlineTimer const patience(10000);
+        for (manager.devices(devices); devices.empty() && !patience.hasExpired(); manager.devices(devices))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QCoreApplication::processEvents();
         manager.devices(devices);
         IMA_Session* session = devices.empty() ? nullptr : devices.front()->openSession();
