@@ -1133,8 +1133,9 @@ bool TB_RightListCtrl::ImportFiles(std::vector<PL_FileSpec> const& files, UT_Str
 
 void TB_RightListCtrl::OnUpdateContextEdit(GUT_CmdUI* cmdUI)
 {
+    // Editing changes the template: a read-only library's templates are only looked at and copied.
     TB_Node* const node = m_items.At(GetSelectedItemId()).GetNode();
-    cmdUI->SetEnabled(m_set && node && node->GetFileType() == TB_Node::eTemplateFile);
+    cmdUI->SetEnabled(m_set && node && node->GetFileType() == TB_Node::eTemplateFile && !node->IsLocked());
 }
 
 void TB_RightListCtrl::OnContextEdit()
@@ -1147,7 +1148,7 @@ void TB_RightListCtrl::OnContextEdit()
 void TB_RightListCtrl::EditMediaNode(TB_ItemId id)
 {
     auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(m_items.At(id).GetNode());
-    if (!zvt || !m_set)
+    if (!zvt || !m_set || zvt->IsLocked())
         return;
     AS_MediaObj* const media = zvt->GetMediaObj(true, true);
     if (!media || !media->IsLoaded() || !media->GetDopeSheet())
