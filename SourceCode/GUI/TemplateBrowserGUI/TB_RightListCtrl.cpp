@@ -783,6 +783,9 @@ void TB_RightListCtrl::OnSelectionChanged(UI_MultipleListViewItem* item)
 {
     if (item)
     {
+        // The preview follows the selection: a click on a template shows it there, ready to play.
+        if (m_preview)
+            m_preview->SelectItem(GetItemId(item));
         if (m_propertyDialog && m_propertyDialog->isVisible())
             OnTbContextProperties();
     }
