@@ -167,10 +167,15 @@ TEST(CM_RecoverColors, DamagedMapsRaiseAndKeepTheMap)
     }
 }
 
-TEST(CM_PaletteListCmd, MissingColoursReturnToTheirPaletteOrToRecovered)
+TEST(CM_PaletteListCmd, MissingColoursReturnToTheirPaletteMadeAgainWhenGoneOrToRecovered)
 {
     SourceProject source;
-    CM_RecoverColors const map = source.Map(kScene);
+    CM_RecoverColors map = source.Map(kScene);
+    // A colour recorded without its palette.
+    CM_Palette loose(UT_String("Loose"), UT_String("Only"));
+    AddSolid(loose, "stone", kGrey, 902);
+    ASSERT_TRUE(map.Add(CM_ColorId_t(902), CM_ColorRecoveryInfo(nullptr, loose.GetColor(CM_ColorId_t(902)),
+                                                                loose.GetCurrentStyleId())));
 
     // The project the drawing lands in has a "Skin" palette (other ids, one style) but no "Plants".
     CM_PaletteList list;
@@ -185,30 +190,41 @@ TEST(CM_PaletteListCmd, MissingColoursReturnToTheirPaletteOrToRecovered)
     EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(900)), skin);
     EXPECT_EQ(skin->GetColorIndex(CM_ColorId_t(900)), 1) << "appended";
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(900)), kRed);
-    CM_Palette const* recovered = list.GetPaletteByName(UT_String("Recovered"));
-    ASSERT_NE(recovered, nullptr);
-    auto const recoveredId = recovered->GetId(); // undo below deletes this palette
-    EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(901)), recovered);
+    // The leaf's palette comes back under its own name, apart from the colours of other palettes.
+    CM_Palette const* plants = list.GetPaletteByName(UT_String("Plants"));
+    ASSERT_NE(plants, nullptr);
+    auto const plantsId = plants->GetId(); // undo below deletes this palette
+    EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(901)), plants);
+    EXPECT_EQ(plants->GetNumberOfColors(), 1);
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(901)), kGreen);
-    EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 7, 7}));
+    CM_Palette const* recovered = list.GetPaletteByName(UT_String("Recovered"));
+    ASSERT_NE(recovered, nullptr) << "a colour that names no palette";
+    EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(902)), recovered);
+    EXPECT_EQ(recovered->GetNumberOfColors(), 1);
+    EXPECT_EQ(list.GetNumberOfPalettes(), 3);
+    EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 7, 7, 7}));
 
-    // Undo takes the colours and the palette made for them away again; redo brings both back.
+    // Undo takes the colours and the palettes made for them away again; redo brings them back.
     recorder.kinds.clear();
     std::unique_ptr<UT_Command> redo(undo->Execute());
     ASSERT_NE(redo, nullptr);
     EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(900)), nullptr);
+    EXPECT_EQ(list.GetPaletteByName(UT_String("Plants")), nullptr);
     EXPECT_EQ(list.GetPaletteByName(UT_String("Recovered")), nullptr);
     EXPECT_EQ(list.GetNumberOfPalettes(), 1);
-    EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 10, 7}));
+    EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 10, 10, 7}));
 
     recorder.kinds.clear();
     std::unique_ptr<UT_Command> again(redo->Execute());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(900)), kRed);
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(901)), kGreen);
-    EXPECT_EQ(list.GetPaletteByName(UT_String("Recovered"))->GetId(), recoveredId)
-        << "the same palette comes back";
-    EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 7, 7}));
+    EXPECT_EQ(list.GetPaletteByName(UT_String("Plants"))->GetId(), plantsId) << "the same palette comes back";
+    EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 7, 7, 7}));
+
+    // Met again, the palettes the project now holds take nothing twice.
+    EXPECT_EQ(CM_PaletteListCmd::RecoverPaletteCommand(&list, map, kScene), nullptr);
+    EXPECT_EQ(list.GetNumberOfPalettes(), 3);
     list.RemoveObserver(&recorder);
 }
 
@@ -318,7 +334,7 @@ TEST(CM_PaletteListCmd, ACollectorTakesRecoveriesFromTheUndoManagerAndUndoesWhat
         }
         EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(900)), nullptr);
         EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(901)), nullptr);
-        EXPECT_EQ(list.GetNumberOfPalettes(), 1) << "the Recovered palette went with its colours";
+        EXPECT_EQ(list.GetNumberOfPalettes(), 1) << "the palette made for them went with its colours";
         EXPECT_TRUE(outer.Take().empty());
 
         EXPECT_TRUE(CM_PaletteListCmd::RecoverPalette(&list, map, kScene));

@@ -185,7 +185,7 @@ TEST_F(TemplateCopyColoursTest, ACopyBringsItsFillColourAndOneUndoTakesLevelAndC
         << "the ball is drawn orange, not unfilled";
     CM_Palette const* holder = Palettes().GetPaletteForColor(kOrangeId);
     ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(holder->GetName(), CM_PaletteListCmd::GetRecoveredPaletteName());
+    EXPECT_EQ(holder->GetName(), UT_String("Ball Colours")) << "the template's palette joins the project";
     ASSERT_EQ(m_t.Undo().GetUndoCount(), 1u) << "the colours are part of the drop's step";
 
     ASSERT_TRUE(m_t.Undo().Undo());

@@ -12,6 +12,7 @@
 #include "DD_DragObject.h"
 #include "DD_DropMode.h"
 #include "GUT_CmdUI.h"
+#include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
@@ -21,9 +22,13 @@
 #include "TB_ZorvaneTemplate.h"
 #include "UT_UndoRedoManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include <memory>
@@ -31,6 +36,40 @@
 namespace tb_left_tree_test
 {
 using tb_gui_test::BrowserTest;
+
+namespace
+{
+// Answers the next file dialog the program opens: notes the folder it shows first, then chooses `choice`
+// in it, or cancels it when `choice` is empty.
+void AnswerNextFileDialog(QString& shownFolder, QString const& choice = QString())
+{
+    auto* const timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, &shownFolder, choice]
+                     {
+                         auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                         if (!dialog || !dialog->isVisible())
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         shownFolder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+                         if (choice.isEmpty())
+                         {
+                             dialog->reject();
+                             return;
+                         }
+                         dialog->selectFile(choice);
+                         static_cast<QDialog*>(dialog)->accept();
+                     });
+    timer->start();
+}
+
+QString Canonical(PL_FileSpec const& folder)
+{
+    return QFileInfo(folder.GetFilePath().ToQString()).canonicalFilePath();
+}
+} // namespace
 
 class TreeTest : public BrowserTest
 {
@@ -526,6 +565,158 @@ TEST_F(TreeTest, TheDefaultLibraryOpensReadOnlyAndOnce)
     EXPECT_EQ(roots.back()->GetName(), UT_String("Zorvane Templates"));
     EXPECT_TRUE(roots.back()->IsLocked());
     EXPECT_EQ(TopLevel().count(QStringLiteral("Zorvane Templates")), 1);
+}
+
+// Open Library starts in the user's documents the first time and then in the folder a library was last
+// opened from, also when that library has been closed since.
+TEST_F(TreeTest, OpenLibraryStartsInTheDocumentsAndThenWhereALibraryWasLastOpenedFrom)
+{
+    TB_CatalogRootNode* const saved = NewLibrary(QStringLiteral("Saved"));
+    ASSERT_TRUE(Save());
+    PL_FileSpec const file = saved->GetFileName();
+    PL_FileSpec folder;
+    ASSERT_TRUE(saved->GetTemplateFolder(folder));
+    TB_TemplateMgr::GetInstance()->DeleteRootNode(saved);
+    Sync();
+    PL_FileSpec documents;
+    documents.IFileSpec(PL_FileSpec::kUserDocumentsFolder);
+    QDir().mkpath(documents.GetFilePath().ToQString());
+
+    QString shown;
+    AnswerNextFileDialog(shown, file.GetFilePath().ToQString());
+    m_tree->OnOpenLibrary();
+    EXPECT_EQ(shown, Canonical(documents));
+    ASSERT_EQ(TopLevel().count(QStringLiteral("Saved")), 1) << "the library chosen is open";
+
+    m_tree->setCurrentItem(
+        m_tree->GetItemFromGuid(TB_TemplateMgr::GetInstance()->GetRootNodes().back()->GetId()));
+    m_handler.answer = 1;
+    m_tree->OnCloseLibrary();
+    ASSERT_EQ(TopLevel().count(QStringLiteral("Saved")), 0);
+    shown.clear();
+    AnswerNextFileDialog(shown);
+    m_tree->OnOpenLibrary();
+    EXPECT_EQ(shown, Canonical(folder)) << "where the last library came from";
+}
+
+// New Library starts in the folder the preferences keep for exported templates, or beside the writable
+// library selected, where the user keeps libraries; a read-only library selected does not count.
+TEST_F(TreeTest, NewLibraryStartsInTheTemplateExportFolderOrBesideTheWritableLibrarySelected)
+{
+    TB_CatalogRootNode* const locked = NewLibrary(QStringLiteral("Locked"));
+    ASSERT_TRUE(locked->Lock(true));
+    PR_Preferences* const preferences = PR_Preferences::GetInstance();
+    PL_FileSpec const kept = preferences->GetTemplateExportDir();
+    PL_FileSpec const exports = Folder(QStringLiteral("exports"));
+    preferences->SetTemplateExportDir(exports);
+    Sync();
+    PL_FileSpec besideRoot;
+    ASSERT_TRUE(m_root->GetTemplateFolder(besideRoot));
+    ASSERT_EQ(besideRoot.Up(), 0);
+    struct Row
+    {
+        char const* what;
+        QTreeWidgetItem* item;
+        PL_FileSpec folder;
+    } const rows[] = {
+        {"the project", m_tree->topLevelItem(0), exports},
+        {"a writable library", m_tree->GetItemFromGuid(m_root->GetId()), besideRoot},
+        {"a folder of it", m_tree->GetItemFromGuid(m_folder->GetId()), exports},
+        {"a read-only library", m_tree->GetItemFromGuid(locked->GetId()), exports},
+    };
+    std::size_t const libraries = TB_TemplateMgr::GetInstance()->GetRootNodes().size();
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.item, nullptr);
+        m_tree->setCurrentItem(row.item);
+        QString shown;
+        AnswerNextFileDialog(shown);
+        m_tree->OnNewLibrary();
+        EXPECT_EQ(shown, Canonical(row.folder));
+        EXPECT_EQ(TB_TemplateMgr::GetInstance()->GetRootNodes().size(), libraries)
+            << "cancelled: nothing made";
+    }
+    preferences->SetTemplateExportDir(kept);
+}
+
+// What a read-only library lets the user do: close it, switch it writable, read its properties and copy its
+// templates; nothing that changes it.
+TEST_F(TreeTest, AReadOnlyLibraryIsClosedCopiedAndUnlockedButNotChanged)
+{
+    TB_ZorvaneTemplate* const walk = AddTemplate(m_folder, QStringLiteral("Walk"));
+    ASSERT_NE(walk, nullptr);
+    ASSERT_TRUE(Save());
+    Sync();
+    ASSERT_TRUE(m_tree->CopyToClipboard(Record(m_sub)));
+    ASSERT_TRUE(m_root->Lock(true));
+    m_tree->expandAll();
+    using Update = void (TB_LeftTreeCtrl::*)(GUT_CmdUI*);
+    struct Row
+    {
+        char const* what;
+        TB_Node* node;
+        Update update;
+        bool enabled;
+    } const rows[] = {
+        {"close the library", m_root, &TB_LeftTreeCtrl::OnUpdateCloseLibrary, true},
+        {"switch it writable", m_root, &TB_LeftTreeCtrl::OnUpdateLock, true},
+        {"its properties", m_root, &TB_LeftTreeCtrl::OnUpdateProperty, true},
+        {"delete the library", m_root, &TB_LeftTreeCtrl::OnUpdateDeleteLibrary, false},
+        {"rename the library", m_root, &TB_LeftTreeCtrl::OnUpdateTbLeftContextRename, false},
+        {"a new folder in it", m_root, &TB_LeftTreeCtrl::OnUpdateTbLeftContextNewCatalog, false},
+        {"paste into it", m_root, &TB_LeftTreeCtrl::updatePaste, false},
+        {"rename a folder", m_folder, &TB_LeftTreeCtrl::OnUpdateTbLeftContextRename, false},
+        {"delete a folder", m_folder, &TB_LeftTreeCtrl::OnUpdateTbLeftContextDelete, false},
+        {"paste into a folder", m_folder, &TB_LeftTreeCtrl::updatePaste, false},
+        {"copy a folder", m_folder, &TB_LeftTreeCtrl::updateCopy, true},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        m_tree->setCurrentItem(m_tree->GetItemFromGuid(row.node->GetId()));
+        GUT_CmdUI update;
+        update.m_enabled = !row.enabled;
+        (m_tree.get()->*row.update)(&update);
+        EXPECT_EQ(update.m_enabled, row.enabled);
+    }
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_root->GetId()));
+    GUT_CmdUI lock;
+    lock.m_check = true;
+    m_tree->OnUpdateLock(&lock);
+    EXPECT_FALSE(lock.m_check) << "no check mark while the library is read-only";
+
+    // The list of a read-only folder: its templates are copied, not renamed, deleted, edited or added to.
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_folder->GetId()));
+    ASSERT_GT(m_list->count(), 0);
+    m_list->setCurrentItem(m_list->itemAt(0));
+    m_list->setSelected(m_list->itemAt(0), true);
+    using ListUpdate = void (TB_RightListCtrl::*)(GUT_CmdUI*);
+    struct ListRow
+    {
+        char const* what;
+        ListUpdate update;
+        bool enabled;
+    } const listRows[] = {
+        {"copy the template", &TB_RightListCtrl::updateCopy, true},
+        {"rename it", &TB_RightListCtrl::OnUpdateContextRename, false},
+        {"delete it", &TB_RightListCtrl::OnUpdateClear, false},
+        {"edit it", &TB_RightListCtrl::OnUpdateContextEdit, false},
+        {"import into the folder", &TB_RightListCtrl::OnUpdateImport, false},
+        {"paste into the folder", &TB_RightListCtrl::updatePaste, false},
+    };
+    for (ListRow const& row : listRows)
+    {
+        SCOPED_TRACE(row.what);
+        GUT_CmdUI update;
+        update.m_enabled = !row.enabled;
+        (m_list.get()->*row.update)(&update);
+        EXPECT_EQ(update.m_enabled, row.enabled);
+    }
+    // A paste or a drop into it changes nothing.
+    std::size_t const before = m_folder->CountChildren();
+    m_tree->Paste();
+    EXPECT_EQ(m_folder->CountChildren(), before);
 }
 
 } // namespace tb_left_tree_test

@@ -504,10 +504,10 @@ TEST(TemplateBrowser, ANewLibraryInAFolderTypedThatIsNotThereYetMakesTheFolder)
     EXPECT_EQ(run.err.find("Directory not found"), std::string::npos) << run.err;
 }
 // A user's own library takes templates: with the art library opened once (as a user looks at it), New
-// Library, then New Catalog in it; a stroke drawn and selected in the drawing view goes into that catalog by
-// Export Template; the template copied goes into the library by the tree's Paste Template and into the
-// catalog again by the list's Paste; New Scene takes the user to a new scene, and the template dragged from
-// the list onto the camera view makes its level there.
+// Library, then New Catalog in it; a stroke drawn and selected in the drawing view goes into the library by
+// Export Template; the template copied goes into the catalog by the tree's Paste Template and into it again
+// by the list's Paste, each paste an undo step of its own name; New Scene takes the user to a new scene, and
+// the template dragged from the list onto the camera view makes its level there.
 void ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene()
 {
     AppSandbox sandbox;
@@ -524,7 +524,9 @@ void ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene()
         bool exportEnabled = false;
         std::vector<std::string> exported;
         bool treePasteEnabled = false;
-        std::vector<std::string> pastedInLibrary;
+        std::vector<std::string> pastedInCatalog;
+        std::string treePasteLabel;
+        std::string listPasteLabel;
         bool listPasteEnabled = false;
         std::size_t inCatalogAfterListPaste = 0;
         bool newSceneCurrent = false;
@@ -612,9 +614,10 @@ void ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene()
                         PressQuit(application);
                         return;
                     }
-                    // Whatever name editor the new catalog opened is closed as the user leaves it.
+                    // Whatever name editor the new catalog opened is closed as the user leaves it. A new
+                    // template goes into the library itself.
                     QTest::keyClick(tree, Qt::Key_Return);
-                    tree->setCurrentItem(tree->GetItemFromGuid(catalog->GetId()));
+                    tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
                     QApplication::processEvents();
 
                     stage = "drawing";
@@ -641,29 +644,29 @@ void ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene()
                         exportButton->click();
                     }
                     QApplication::processEvents();
-                    seen.exported = Children(catalog);
+                    for (auto it = root->Begin(); it != root->End(); ++it)
+                        if (!(*it)->AsCatalog())
+                            seen.exported.push_back((*it)->GetName().utf8());
 
                     stage = "paste";
                     if (list->count() > 0)
                         list->setCurrentItem(list->itemAt(0));
                     if (GUT_Action* const copy = action("tbRightCopy"))
                         copy->activateAction();
-                    tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
+                    tree->setCurrentItem(tree->GetItemFromGuid(catalog->GetId()));
                     QApplication::processEvents();
                     seen.treePasteEnabled = enabled("tbLeftContextPaste");
                     if (seen.treePasteEnabled)
                         action("tbLeftContextPaste")->activateAction();
                     QApplication::processEvents();
-                    for (auto it = root->Begin(); it != root->End(); ++it)
-                        if (!(*it)->AsCatalog())
-                            seen.pastedInLibrary.push_back((*it)->GetName().utf8());
-                    tree->setCurrentItem(tree->GetItemFromGuid(catalog->GetId()));
-                    QApplication::processEvents();
+                    seen.pastedInCatalog = Children(catalog);
+                    seen.treePasteLabel = project->GetUndoRedoManager()->GetUndoLabel().utf8();
                     seen.listPasteEnabled = enabled("tbRightPaste");
                     if (seen.listPasteEnabled)
                         action("tbRightPaste")->activateAction();
                     QApplication::processEvents();
                     seen.inCatalogAfterListPaste = Children(catalog).size();
+                    seen.listPasteLabel = project->GetUndoRedoManager()->GetUndoLabel().utf8();
 
                     stage = "new scene";
                     CDopeSheetObj* const first = project->GetCurrentDopeSheet();
@@ -698,12 +701,14 @@ void ExportIntoANewCatalogOfANewLibraryAndDragIntoANewScene()
     EXPECT_EQ(stage, "quitting");
     EXPECT_TRUE(seen.library) << "the new library is open and writable";
     ASSERT_TRUE(seen.catalog) << "New Catalog made a catalog in it";
-    EXPECT_TRUE(seen.exportEnabled) << "Export Template is enabled for the user's catalog";
-    ASSERT_EQ(seen.exported.size(), 1u) << "the template went into the catalog";
+    EXPECT_TRUE(seen.exportEnabled) << "Export Template is enabled for the user's library";
+    ASSERT_EQ(seen.exported.size(), 1u) << "the template went into the library";
     EXPECT_TRUE(seen.treePasteEnabled) << "the tree's Paste Template";
-    EXPECT_EQ(seen.pastedInLibrary.size(), 1u) << "pasted into the library";
+    EXPECT_EQ(seen.pastedInCatalog.size(), 1u) << "pasted into the catalog";
     EXPECT_TRUE(seen.listPasteEnabled) << "the list's Paste";
     EXPECT_EQ(seen.inCatalogAfterListPaste, 2u) << "pasted into the catalog";
+    EXPECT_EQ(seen.treePasteLabel, "Paste Template") << "the step is undone as the paste it was";
+    EXPECT_EQ(seen.listPasteLabel, "Paste Template");
     EXPECT_TRUE(seen.newSceneCurrent) << "New Scene takes the user to the new scene";
     EXPECT_TRUE(seen.dropTaken);
     EXPECT_GT(seen.after.size(), seen.before.size()) << "the template's level is in the new scene";

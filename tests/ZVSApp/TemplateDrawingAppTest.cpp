@@ -17,10 +17,12 @@
 #include "DT_Selection.h"
 #include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
+#include "GUT_Action.h"
 #include "LibraryAppSupport.h"
 #include "MainApplication.h"
 #include "ScopedTempRoot.h"
 #include "TB_CatalogRootNode.h"
+#include "TB_FileNodes.h"
 #include "TB_Frame.h"
 #include "TB_LeftTreeCtrl.h"
 #include "TB_PreviewCtrl.h"
@@ -43,6 +45,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +153,7 @@ struct Seen
     bool ready = false;
     std::size_t drawn = 0;
     bool exportEnabledBefore = false;
+    bool exportEnabledForFolder = true;
     QString exportButtonText;
     int exportButtonRoom = -1;
     std::size_t stepsBeforeExport = 0;
@@ -201,8 +205,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
         GTEST_SKIP() << "runs in the child on the test's X server";
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
-    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
-                          QStringLiteral("true"));
+    // A new user's first run: the browser opens the shipped library too.
     QString const base = sandbox.Folder() + QStringLiteral("/merged");
     QString const projectFile = base + QStringLiteral(".zvpd/merged.zvp");
     QString const libraryFolder = sandbox.Folder() + QStringLiteral("/Shapes");
@@ -240,9 +243,12 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         root = TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String("Shapes"));
                         root->Lock(false);
                         root->SetModif(true);
-                        program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
+                        root->AddChild(new TB_CatalogNode(root, UT_String("Poses"), true));
                         program->GetMainWindow()->activateWindow();
                     }});
+    // The drawing view opens beside the camera view with Ctrl+1, as a new user opens it.
+    list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
+                    [&] { input.Tap(Qt::Key_1, Qt::ControlModifier); }});
     list.push_back({[&] {
                         return canvas() && canvas()->isVisible() && canvas()->isValid() &&
                                canvas()->window()->isActiveWindow();
@@ -296,11 +302,66 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         top->setGeometry(60, 60, 760, 560);
                         top->raise();
                         top->activateWindow();
-                        TB_LeftTreeCtrl* const tree = browser->GetTree();
-                        tree->CrtlSyncToRootNodes();
-                        tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
+                        browser->GetTree()->CrtlSyncToRootNodes();
                         browser->activateWindow();
                     }});
+    // The user's library clicked in the tree, first a folder of it, then the library itself: the focus leaves
+    // the drawing view for the browser. A new template goes into a library, not into one of its folders.
+    auto const centreOf = [&](TB_Node const* node)
+    {
+        TB_LeftTreeCtrl* const tree = frame()->GetTree();
+        QTreeWidgetItem* const item = node ? tree->GetItemFromGuid(node->GetId()) : nullptr;
+        return item ? tree->viewport()->mapToGlobal(tree->visualItemRect(item).center()) : QPoint();
+    };
+    auto const poses = [&]() -> TB_Node* { return root->Begin() != root->End() ? *root->Begin() : nullptr; };
+    auto const treeTakesAClick = [&](TB_Node const* node)
+    {
+        TB_LeftTreeCtrl* const tree = frame()->GetTree();
+        QPoint const at = centreOf(node);
+        if (frame()->isActiveWindow() && !at.isNull() && QApplication::widgetAt(at) == tree->viewport())
+            return true;
+        if (std::string const done = BringPanelBack(frame()->window(), input, *panelLooked); !done.empty())
+            Mark(done.c_str());
+        return false;
+    };
+    auto const selected = [&](TB_Node const* node)
+    {
+        TB_LeftTreeCtrl* const tree = frame()->GetTree();
+        return idle() && tree->GetSelectedItemId() &&
+               tree->Items().At(tree->GetSelectedItemId()).GetNode() == node;
+    };
+    // Whether the Export Template button is enabled once its command has been asked again.
+    auto const exportEnabled = [&]
+    {
+        QToolButton* const button = Button(frame(), "exportTemplate");
+        for (QAction* const command : button->actions())
+            if (auto* const own = qobject_cast<GUT_Action*>(command->parent()))
+                own->validateAction();
+        return button->isEnabled();
+    };
+    list.push_back({[&]
+                    {
+                        frame()->GetTree()->expandAll();
+                        return treeTakesAClick(poses());
+                    },
+                    [&]
+                    {
+                        Mark("step 5a");
+                        input.Click(centreOf(poses()));
+                    }});
+    list.push_back({[&] { return selected(poses()); },
+                    [&]
+                    {
+                        Mark("step 5b");
+                        seen.exportEnabledForFolder = exportEnabled();
+                    }});
+    list.push_back({[&] { return treeTakesAClick(root); },
+                    [&]
+                    {
+                        Mark("step 5c");
+                        input.Click(centreOf(root));
+                    }});
+    list.push_back({[&] { return selected(root); }, [&] { Mark("step 5d"); }});
     list.push_back({[&] { return ExportTakesAClick(frame(), input, *panelLooked); },
                     [&]
                     {
@@ -320,7 +381,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
         input.Click(shown->mapToGlobal(QPoint(shown->width() - 10, shown->height() - 10)), Qt::RightButton);
     };
     auto const listAsked = std::make_shared<QElapsedTimer>();
-    list.push_back({[&] { return root->CountChildren() > 0; },
+    list.push_back({[&] { return root->CountChildren() > 1; },
                     [&]
                     {
                         Mark("step 7");
@@ -359,9 +420,12 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
              seen.thumbnailOnBase =
                  !picture.isNull() && picture.pixel(0, 0) == templates->palette().color(QPalette::Base).rgb();
              seen.thumbnailCached =
-                 !Marked(
-                      templates->GetItemPixmaps(root->Begin() != root->End() ? *root->Begin() : nullptr, true)
-                          .toImage())
+                 !Marked(templates
+                             ->GetItemPixmaps(dynamic_cast<TB_TemplateNode*>(root->CountChildren() > 1
+                                                                                 ? *std::next(root->Begin())
+                                                                                 : nullptr),
+                                              true)
+                             .toImage())
                       .isEmpty();
              // A double click shows the template in the preview pane.
              auto* const icons = qobject_cast<QListWidget*>(templates->currentWidget());
@@ -512,7 +576,8 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     EXPECT_GE(seen.exportButtonRoom, 0);
     EXPECT_TRUE(seen.exportEnabledBefore)
         << "Export Template is enabled with a selection and a writable library";
-    ASSERT_EQ(seen.exported.size(), 1u);
+    EXPECT_FALSE(seen.exportEnabledForFolder) << "a folder of the library selected, Export Template waits";
+    ASSERT_EQ(seen.exported.size(), 2u) << "the folder and the template";
     EXPECT_EQ(seen.stepsAfterExport, seen.stepsBeforeExport + 1);
     EXPECT_EQ(seen.exportLabel, QStringLiteral("Export Template"));
     EXPECT_EQ(seen.strokesAfterExport, seen.drawn) << "making a template leaves the drawing as it was";
@@ -525,7 +590,7 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     EXPECT_TRUE(seen.thumbnailCached)
         << "the thumbnail is kept, not rendered again each time it is asked for";
     EXPECT_FALSE(seen.preview.isEmpty()) << "the preview pane shows the template";
-    EXPECT_EQ(seen.undone, 0u) << "Ctrl+Z takes the template back";
+    EXPECT_EQ(seen.undone, 1u) << "Ctrl+Z takes the template back, the folder stays";
     EXPECT_EQ(seen.redone, seen.exported) << "Ctrl+Shift+Z brings it again";
     EXPECT_TRUE(seen.importEnabled) << "Import Template is enabled with a template selected and a drawing";
     EXPECT_EQ(seen.stepsAfterImport, seen.stepsBeforeImport + 1);
@@ -590,9 +655,11 @@ TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
                         root = TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String("Full"));
                         root->Lock(false);
                         root->SetModif(true);
-                        program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
                         program->GetMainWindow()->activateWindow();
                     }});
+    // The drawing view opens beside the camera view with Ctrl+1, as a new user opens it.
+    list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
+                    [&] { input.Tap(Qt::Key_1, Qt::ControlModifier); }});
     list.push_back({[&] {
                         return canvas() && canvas()->isVisible() && canvas()->isValid() &&
                                canvas()->window()->isActiveWindow();

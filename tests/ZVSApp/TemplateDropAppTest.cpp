@@ -8,6 +8,8 @@
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_BaseColorObj.h"
+#include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CScrollDrawView.h"
 #include "DB_RegisterObjList.h"
@@ -20,7 +22,9 @@
 #include "GR_VectorDrawingObj.h"
 #include "MainApplication.h"
 #include "ScopedTempRoot.h"
+#include "TB_CatalogRootNode.h"
 #include "TB_NodeRegistry.h"
+#include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
@@ -44,6 +48,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -262,6 +267,157 @@ void DropRoundTrip()
 TEST(TemplateDrop, DropUndoRedoSaveAsCloseOpen)
 {
     DropRoundTrip();
+}
+
+namespace
+{
+// Every template of the libraries the program opened, in tree order.
+std::vector<TB_ZorvaneTemplate*> ShippedTemplates()
+{
+    std::vector<TB_ZorvaneTemplate*> found;
+    std::vector<TB_Node*> pending;
+    for (TB_CatalogRootNode* const root : TB_TemplateMgr::GetInstance()->GetRootNodes())
+        pending.push_back(root);
+    while (!pending.empty())
+    {
+        TB_Node* const node = pending.front();
+        pending.erase(pending.begin());
+        if (TB_CatalogNode* const catalog = node->AsCatalog())
+            for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+                pending.push_back(*it);
+        else if (auto* const made = dynamic_cast<TB_ZorvaneTemplate*>(node))
+            found.push_back(made);
+    }
+    return found;
+}
+
+// The project's palettes: each one's name and its colours' ids and names.
+struct PaletteRecord
+{
+    std::string name;
+    std::vector<std::pair<long long, std::string>> colours;
+};
+std::vector<PaletteRecord> Palettes(CAnimationSetObj const* project)
+{
+    std::vector<PaletteRecord> records;
+    CM_PaletteList const* const palettes = project->GetMainPaletteList();
+    for (int i = 0; i < palettes->GetNumberOfPalettes(); ++i)
+    {
+        CM_Palette const* const palette = palettes->GetPalette(unsigned(i));
+        PaletteRecord record{palette->GetName().utf8(), {}};
+        for (auto it = palette->Begin(); it != palette->End(); ++it)
+            record.colours.emplace_back((*it)->GetColorId().AsInt64(), (*it)->GetName().utf8());
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// A drop of the template's file onto the canvas, as the library's list drags one.
+bool DropTemplate(QWidget* canvas, TB_ZorvaneTemplate& made)
+{
+    DD_DragSource source;
+    DD_QtDragSource const qtSource(source, canvas);
+    DD_DropMode mode;
+    mode.m_copy = true;
+    DD_DragObject const object(new DD_DragFile(made.GetId(), made.GetName()), made.CreateDragFileDescriptor(),
+                               nullptr);
+    std::unique_ptr<QMimeData> const data(qtSource.CreateMimeData(mode, object));
+    QPointF const at(canvas->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drop);
+    return drop.isAccepted();
+}
+} // namespace
+
+// Every template of the library shipped with the program dropped into a new project, one after the other,
+// then each once more: each template's colours join the project in a palette of their own, none beside
+// colours of another palette under the same name, and a template dropped again brings no palette or colour
+// the project holds already.
+TEST(TemplateDrop, TheShippedTemplatesBringTheirPalettesOnceWithoutDuplicates)
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    struct Dropped
+    {
+        std::string name;
+        bool accepted = false;
+        std::vector<PaletteRecord> before;
+        std::vector<PaletteRecord> after;
+    };
+    std::vector<Dropped> drops;
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       When([&application]
+                            { return application.GetWorkingDoc() && application.GetEditors().size() == 4; },
+                            [&]
+                            {
+                                CAnimationSetObj* const project =
+                                    application.GetWorkingDoc()->GetAnimationSet();
+                                CScrollDrawView* const editor = DrawingEditor(application);
+                                QWidget* const canvas = editor ? editor->GetCanvasWidget() : nullptr;
+                                std::vector<TB_ZorvaneTemplate*> const shipped = ShippedTemplates();
+                                for (int round = 0; round < 2 && canvas; ++round)
+                                    for (TB_ZorvaneTemplate* const made : shipped)
+                                    {
+                                        Dropped drop{made->GetName().utf8(), false, Palettes(project), {}};
+                                        drop.accepted = DropTemplate(canvas, *made);
+                                        drop.after = Palettes(project);
+                                        drops.push_back(std::move(drop));
+                                    }
+                                AnswerSaveQuestion();
+                                AnswerSaveQuestion();
+                                PressQuit(application);
+                            });
+                   });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_GE(drops.size(), 2u * 9u) << "every shipped template, twice";
+    std::size_t const firstRound = drops.size() / 2;
+    for (std::size_t i = 0; i < drops.size(); ++i)
+    {
+        Dropped const& drop = drops[i];
+        SCOPED_TRACE(drop.name + (i < firstRound ? "" : ", again"));
+        EXPECT_TRUE(drop.accepted);
+        std::set<long long> held;
+        std::set<std::string> names;
+        for (PaletteRecord const& palette : drop.before)
+        {
+            names.insert(palette.name);
+            for (auto const& [id, name] : palette.colours)
+                held.insert(id);
+        }
+        int added = 0;
+        for (PaletteRecord const& palette : drop.after)
+        {
+            std::set<std::string> colourNames;
+            for (auto const& [id, name] : palette.colours)
+                EXPECT_TRUE(colourNames.insert(name).second)
+                    << "\"" << name << "\" twice in the palette \"" << palette.name << "\"";
+            if (names.count(palette.name))
+                continue;
+            ++added;
+            EXPECT_EQ(palette.name, drop.name.substr(0, drop.name.rfind('.')))
+                << "the template's own palette";
+            for (auto const& [id, name] : palette.colours)
+                EXPECT_FALSE(held.count(id)) << "a palette made for a colour the project held: " << name;
+        }
+        EXPECT_LE(added, 1);
+        if (i >= firstRound)
+        {
+            EXPECT_EQ(added, 0) << "dropped again, no new palette";
+            std::size_t colours = 0, coloursBefore = 0;
+            for (PaletteRecord const& palette : drop.after)
+                colours += palette.colours.size();
+            for (PaletteRecord const& palette : drop.before)
+                coloursBefore += palette.colours.size();
+            EXPECT_EQ(colours, coloursBefore) << "dropped again, no new colour";
+        }
+    }
 }
 
 namespace

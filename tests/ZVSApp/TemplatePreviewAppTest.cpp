@@ -1,8 +1,9 @@
 // The library browser's preview pane in the whole program, on the test's own X server with a window manager
-// and real pointer input: the user's library clicked in the tree lists its template, and a double click on
-// the template in the list (the list's gesture for the preview; a single click only selects) shows the
-// template's picture in the preview box on the screen, as a rendering of the template apart from the browser
-// shows it.
+// and real pointer input: the user's library clicked in the tree lists its template, and a click on the
+// template in the list shows the template's picture in the preview box on the screen, as a rendering of the
+// template apart from the browser shows it and as its thumbnail in the list shows it. A shipped template of
+// several elements clicked in the shipped library shows its first frame, as its thumbnail does, and the
+// preview's play button plays it: the frames on the screen change.
 #include "AS_CellIterator.h"
 #include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetDrawingObj.h"
@@ -51,7 +52,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -193,6 +196,42 @@ long Filled(QImage const& picture)
     return count;
 }
 
+// The box of the pixels that differ from the picture's corner (its background) by more than a little.
+QRect Content(QImage const& picture)
+{
+    QRect box;
+    if (picture.isNull())
+        return box;
+    QColor const back = picture.pixelColor(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            QColor const c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) +
+                    std::abs(c.blue() - back.blue()) >
+                60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// The share of pixels that differ between what a picture shows and what the thumbnail shows, each taken
+// within its own drawn box and brought to the thumbnail's size: the preview and the list draw one frame at
+// two sizes and fit it into their boxes each in its own way. 1 when either shows nothing.
+double ShareUnlikeThumbnail(QImage const& picture, QImage const& thumbnail)
+{
+    QRect const drawn = Content(picture);
+    QRect const small = Content(thumbnail);
+    if (drawn.width() < 4 || drawn.height() < 4 || small.width() < 4 || small.height() < 4)
+        return 1;
+    QImage const scaled = picture.copy(drawn)
+                              .scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    QImage const own = thumbnail.copy(small).convertToFormat(QImage::Format_RGB32);
+    long const differing = DifferingPixels(scaled, own, 64);
+    return differing < 0 ? 1 : double(differing) / double(long(small.width()) * small.height());
+}
+
 // The template's first frame rendered apart from the browser at `size`, on `background`: its own content
 // read from the template, drawn by a frame renderer of its own as scenes are drawn into pictures.
 QImage Rendering(CAnimationSetObj& project, TB_ZorvaneTemplate& node, QSize size, QColor const& background)
@@ -224,18 +263,35 @@ struct Seen
     long filledOnScreen = -1;
     QImage onScreen;
     QImage reference;
+    QImage thumbnail;
+    bool shippedShown = false;
+    int shippedFrames = 0;
+    QImage shippedOnScreen;
+    QImage shippedThumbnail;
+    bool played = false;
+    int playedTo = 0;
+    long playedDiffering = 0;
     std::vector<std::string> marks;
 };
+
+// The list's large picture of the item named so, once its thumbnail is made; null before.
+QImage Thumbnail(TB_RightListCtrl* list, QString const& name)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (auto* const item = dynamic_cast<TB_RightListCtrlItem*>(list->itemAt(i));
+            item && item->text(0) == name && item->IsThumbnailDone() && item->GetIconEntry())
+            return item->GetIconEntry()->icon().pixmap(80, 80).toImage();
+    return QImage();
+}
 } // namespace
 
-TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePreview)
+TEST(TemplatePreviewOnTheDisplay, AClickOnATemplateShowsItsFirstFrameInThePreviewAndPlayPlaysIt)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "runs in the child on the test's X server";
     AppSandbox sandbox;
+    // A new user's first run: the browser opens the shipped library too.
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
-    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
-                          QStringLiteral("true"));
     test_support::ZvsXInput input;
     ASSERT_TRUE(input.Connected());
     Seen seen;
@@ -279,6 +335,27 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
         QListWidget* const icons = list()->GetIconView();
         return icons->viewport()->mapToGlobal(icons->visualItemRect(icons->item(0)).center());
     };
+    auto const entryNamed = [&](QString const& name) -> QPoint
+    {
+        for (int i = 0; i < list()->count(); ++i)
+            if (auto* const item = list()->itemAt(i); item && item->text(0) == name && item->GetIconEntry())
+            {
+                QListWidget* const icons = list()->GetIconView();
+                return icons->viewport()->mapToGlobal(icons->visualItemRect(item->GetIconEntry()).center());
+            }
+        return QPoint();
+    };
+    auto const motionCentre = [&]
+    {
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("Motion"))
+                return tree()->viewport()->mapToGlobal(tree()->visualItemRect(*it).center());
+        return QPoint();
+    };
+    auto const playButton = [&]
+    { return browser()->GetPreview()->findChild<QToolButton*>(QStringLiteral("Play-Stop")); };
+    TB_ZorvaneTemplate* shipped = nullptr;
+    QImage firstFrame;
     // The screen is looked at no more than ten times a second: each look grabs the whole screen.
     QElapsedTimer looked;
     auto const quit = [&]
@@ -320,6 +397,8 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
                     top->raise();
                     top->activateWindow();
                     tree()->CrtlSyncToRootNodes();
+                    // The list in its large icons, where each template shows its thumbnail.
+                    list()->OnViewLargeIcon();
                 });
             journey.Then(
                 "the library in the tree",
@@ -337,13 +416,15 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
                 [&]
                 {
                     return idle() && list()->count() == 1 && list()->GetIconView()->isVisible() &&
+                           !Thumbnail(list(), QStringLiteral("Leaf.zvt")).isNull() &&
                            onTop(list()->GetIconView()->viewport(), entryCentre());
                 },
                 [&]
                 {
-                    mark("template double-clicked");
+                    mark("template clicked");
                     seen.listed = true;
-                    input.DoubleClick(entryCentre());
+                    seen.thumbnail = Thumbnail(list(), QStringLiteral("Leaf.zvt"));
+                    input.Click(entryCentre());
                 });
             // The preview box on the screen shows a good part of the template's square. A preview that never
             // comes ends the run at its bound, which says this step and how much of the box was last filled.
@@ -371,6 +452,100 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
                                                    browser()->GetPreview()->palette().color(QPalette::Base));
                     QRect const inside = box->contentsRect();
                     seen.reference = whole.isNull() ? whole : whole.copy(QRect(QPoint(0, 0), inside.size()));
+                    tree()->expandAll();
+                });
+            // The shipped library's folder of moving templates, then its template of two elements.
+            journey.Then(
+                "the shipped folder in the tree",
+                [&]
+                {
+                    QPoint const at = motionCentre();
+                    return idle() && !at.isNull() && onTop(tree()->viewport(), at);
+                },
+                [&]
+                {
+                    mark("shipped folder clicked");
+                    input.Click(motionCentre());
+                });
+            journey.Then(
+                "the shipped template in the list",
+                [&]
+                {
+                    QPoint const at = entryNamed(QStringLiteral("Ball and Shadow.zvt"));
+                    return idle() && !at.isNull() &&
+                           !Thumbnail(list(), QStringLiteral("Ball and Shadow.zvt")).isNull() &&
+                           onTop(list()->GetIconView()->viewport(), at);
+                },
+                [&]
+                {
+                    mark("shipped template clicked");
+                    seen.shippedThumbnail = Thumbnail(list(), QStringLiteral("Ball and Shadow.zvt"));
+                    for (int i = 0; i < list()->count(); ++i)
+                        if (list()->itemAt(i)->text(0) == QStringLiteral("Ball and Shadow.zvt"))
+                            shipped = dynamic_cast<TB_ZorvaneTemplate*>(
+                                list()->Items().At(list()->GetItemId(list()->itemAt(i))).GetNode());
+                    input.Click(entryNamed(QStringLiteral("Ball and Shadow.zvt")));
+                });
+            journey.Then(
+                "the shipped template's first frame",
+                [&]
+                {
+                    TB_PreviewCtrl* const preview = browser()->GetPreview();
+                    QLabel* const box = label();
+                    if (!shipped || !box || !box->isVisible() ||
+                        list()->Items().At(preview->GetSelectedItemId()).GetNode() != shipped)
+                        return false;
+                    if (looked.isValid() && looked.elapsed() < 100)
+                        return false;
+                    looked.start();
+                    QImage const now = PreviewOnScreen(box);
+                    return ShareUnlikeThumbnail(now, seen.shippedThumbnail) < 0.15;
+                },
+                [&]
+                {
+                    mark("looked at the shipped template");
+                    seen.shippedShown = true;
+                    seen.shippedFrames = browser()->GetPreview()->FrameCount();
+                    seen.shippedOnScreen = PreviewOnScreen(label());
+                    firstFrame = seen.shippedOnScreen;
+                });
+            journey.Then(
+                "the play button",
+                [&]
+                {
+                    QToolButton* const button = playButton();
+                    return idle() && button && button->isEnabled() &&
+                           onTop(button, button->mapToGlobal(button->rect().center()));
+                },
+                [&]
+                {
+                    mark("play clicked");
+                    QToolButton* const button = playButton();
+                    input.Click(button->mapToGlobal(button->rect().center()));
+                });
+            // Playing, the preview goes on through the frames: the ball on the screen moves.
+            journey.Then(
+                "the frames playing",
+                [&]
+                {
+                    TB_PreviewCtrl* const preview = browser()->GetPreview();
+                    if (preview->CurrentFrame() < 3)
+                        return false;
+                    if (looked.isValid() && looked.elapsed() < 100)
+                        return false;
+                    looked.start();
+                    seen.playedDiffering = DifferingPixels(PreviewOnScreen(label()), firstFrame, 24);
+                    return seen.playedDiffering > 20;
+                },
+                [&]
+                {
+                    mark("saw it play: frame " + std::to_string(browser()->GetPreview()->CurrentFrame()) +
+                         ", " + std::to_string(seen.playedDiffering) +
+                         " pixels changed; unlike the thumbnails " +
+                         std::to_string(ShareUnlikeThumbnail(seen.onScreen, seen.thumbnail)) + " and " +
+                         std::to_string(ShareUnlikeThumbnail(seen.shippedOnScreen, seen.shippedThumbnail)));
+                    seen.played = true;
+                    seen.playedTo = browser()->GetPreview()->CurrentFrame();
                     quit();
                 });
             journey.Start();
@@ -388,9 +563,17 @@ TEST(TemplatePreviewOnTheDisplay, ADoubleClickOnATemplateShowsItsPictureInThePre
     EXPECT_GE(differing, 0) << "sizes " << seen.onScreen.width() << "x" << seen.onScreen.height() << " and "
                             << seen.reference.width() << "x" << seen.reference.height();
     EXPECT_LT(differing, area / 20) << "the preview shows the template as a rendering of it does; " << marks;
+    EXPECT_LT(ShareUnlikeThumbnail(seen.onScreen, seen.thumbnail), 0.15)
+        << "the preview shows the template as its thumbnail does";
+    EXPECT_TRUE(seen.shippedShown) << "a click on a shipped template shows it";
+    EXPECT_EQ(seen.shippedFrames, 12) << "the ball and its shadow move over twelve frames";
+    EXPECT_LT(ShareUnlikeThumbnail(seen.shippedOnScreen, seen.shippedThumbnail), 0.15)
+        << "the first frame, as the thumbnail shows it";
+    EXPECT_TRUE(seen.played) << "the play button plays the template; " << marks;
+    EXPECT_GE(seen.playedTo, 3);
 }
 
-TEST(TemplatePreview, ADoubleClickOnATemplateShowsItsPictureInThePreviewOnTheDisplay)
+TEST(TemplatePreview, AClickOnATemplateShowsItsFirstFrameInThePreviewAndPlayPlaysItOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
@@ -399,7 +582,8 @@ TEST(TemplatePreview, ADoubleClickOnATemplateShowsItsPictureInThePreviewOnTheDis
         GTEST_SKIP() << "no X server: " << server.Error();
     ASSERT_TRUE(server.StartWindowManager()) << server.Error();
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(
-        kOnDisplay, "TemplatePreviewOnTheDisplay.ADoubleClickOnATemplateShowsItsPictureInThePreview");
+        kOnDisplay,
+        "TemplatePreviewOnTheDisplay.AClickOnATemplateShowsItsFirstFrameInThePreviewAndPlayPlaysIt");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

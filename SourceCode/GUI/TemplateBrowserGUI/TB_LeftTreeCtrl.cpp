@@ -23,6 +23,7 @@
 #include "GUT_CmdUI.h"
 #include "GUT_FileDialog.h"
 #include "PL_Keyboard.h"
+#include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "RM_GuiResource.h"
 #include "RM_RenderResource.h"
@@ -1028,8 +1029,9 @@ bool TB_LeftTreeCtrl::DropObject(DD_DropMode const& mode, DD_DragObject& object)
 }
 
 bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& source, DD_DropMode const& mode,
-                               DD_DragObject& object)
+                               DD_DragObject& object, UT_String const& label)
 {
+    auto const labelOr = [&label](QString const& own) { return label.empty() ? UT_String(own) : label; };
     if (!target.GetNode() && target.GetAnimationSet())
     {
         CDopeSheetObj* const scene = target.GetDopeSheet();
@@ -1038,10 +1040,10 @@ bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& sou
         if (target.IsLevel())
         {
             AS_DopeSheetLevelObj* const level = target.GetLevel();
-            return level && DropToLevel(*level, *scene, object, mode);
+            return level && DropToLevel(*level, *scene, object, mode, label);
         }
         if (target.IsDopeSheet() || target.IsMedia())
-            return DropToDopeSheet(*scene, object, mode);
+            return DropToDopeSheet(*scene, object, mode, label);
         return false;
     }
     TB_CatalogNode* const catalog = target.GetCatalogNode();
@@ -1105,7 +1107,7 @@ bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& sou
                         TemplateBrowserTr::TB_LeftTreeCtrl::tr("Cannot move to Catalog.\n[E1145]"));
             else if (undo)
                 undo->ExecuteCommand(&command,
-                                     UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Move to Catalog")));
+                                     labelOr(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Move to Catalog")));
             else
                 delete command.Execute();
         }
@@ -1131,7 +1133,7 @@ bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& sou
 }
 
 bool TB_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj& level, CDopeSheetObj& scene, DD_DragObject& object,
-                                  DD_DropMode const& mode)
+                                  DD_DropMode const& mode, UT_String const& label)
 {
     DD_DropMode working(mode);
     if (working.m_copy)
@@ -1174,14 +1176,16 @@ bool TB_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj& level, CDopeSheetObj& sc
     {
         if (m_set)
             m_set->GetUndoRedoManager()->AddUndo(
-                inverse, UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("internal")));
+                inverse,
+                label.empty() ? UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("internal")) : label);
         else
             delete inverse;
     }
     return true;
 }
 
-bool TB_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& object, DD_DropMode const& mode)
+bool TB_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& object, DD_DropMode const& mode,
+                                      UT_String const& label)
 {
     AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
     if (!m_set || !order)
@@ -1210,8 +1214,10 @@ bool TB_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& objec
     }
     if (!inverse)
         return false;
-    m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
-                                                      "internal drop to dopesheet from library")));
+    m_set->GetUndoRedoManager()->AddUndo(inverse, label.empty()
+                                                      ? UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr(
+                                                            "internal drop to dopesheet from library"))
+                                                      : label);
     return true;
 }
 
@@ -1263,7 +1269,9 @@ void TB_LeftTreeCtrl::Paste()
         return;
     DD_DropMode mode;
     mode.m_copy = true;
-    DropOnto(m_items.At(GetSelectedItemId()), TB_ItemElem(), mode, *object);
+    // The step is the paste's, whatever the pasted content makes where it lands.
+    DropOnto(m_items.At(GetSelectedItemId()), TB_ItemElem(), mode, *object,
+             UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Paste Template")));
 }
 
 // Library management.
@@ -1314,14 +1322,14 @@ bool TB_LeftTreeCtrl::OpenLibraryFiles(std::vector<PL_FileSpec> const& files)
 
 void TB_LeftTreeCtrl::OnOpenLibrary()
 {
+    // The dialog starts where a library was last opened from, the user's documents the first time.
+    PL_FileSpec documents;
+    documents.IFileSpec(PL_FileSpec::kUserDocumentsFolder);
     for (;;)
     {
-        QString const chosen =
-            QFileDialog::getOpenFileName(window(), QString(), QDir::homePath(),
-                                         TemplateBrowserTr::TB_LeftTreeCtrl::tr("Template Library(*.zvc)"));
-        std::vector<PL_FileSpec> files;
-        if (!chosen.isEmpty())
-            files.emplace_back(UT_String(chosen));
+        std::vector<PL_FileSpec> const files = GUT_FileDialog::GetOpenFileName(
+            false, documents, UT_String(TemplateBrowserTr::TB_LeftTreeCtrl::tr("Template Library(*.zvc)")),
+            window(), "OpenLibrary", UT_String());
         if (OpenLibraryFiles(files))
             return;
     }
@@ -1334,8 +1342,8 @@ namespace
 class NewLibraryFolderDialog : public QFileDialog
 {
 public:
-    NewLibraryFolderDialog(QWidget* parent, QString const& caption)
-        : QFileDialog(parent, caption, QDir::homePath())
+    NewLibraryFolderDialog(QWidget* parent, QString const& caption, QString const& start)
+        : QFileDialog(parent, caption, start)
     {
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, true);
@@ -1360,9 +1368,9 @@ public:
     }
 };
 
-QString ChooseLibraryFolder(QWidget* parent, QString const& caption)
+QString ChooseLibraryFolder(QWidget* parent, QString const& caption, QString const& start)
 {
-    NewLibraryFolderDialog dialog(parent, caption);
+    NewLibraryFolderDialog dialog(parent, caption, start);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     QStringList const chosen = dialog.selectedFiles();
@@ -1370,12 +1378,28 @@ QString ChooseLibraryFolder(QWidget* parent, QString const& caption)
 }
 } // namespace
 
+PL_FileSpec TB_LeftTreeCtrl::NewLibraryStartFolder()
+{
+    PL_FileSpec start = PR_Preferences::GetInstance()->GetTemplateExportDir();
+    // Beside the writable library selected, where the user keeps libraries.
+    if (TB_Node* const node = GetSelectedItemElem().GetNode();
+        node && node->IsLibraryRoot() && !node->IsLocked())
+    {
+        PL_FileSpec parent;
+        if (static_cast<TB_CatalogRootNode*>(node)->GetTemplateFolder(parent) && parent.Up() == 0 &&
+            parent.TestAccess(false) == 0)
+            start = parent;
+    }
+    return start;
+}
+
 void TB_LeftTreeCtrl::OnNewLibrary()
 {
+    QString const start = NewLibraryStartFolder().GetFilePath().ToQString();
     for (;;)
     {
         QString const chosen =
-            ChooseLibraryFolder(window(), TemplateBrowserTr::TB_LeftTreeCtrl::tr("Create Library"));
+            ChooseLibraryFolder(window(), TemplateBrowserTr::TB_LeftTreeCtrl::tr("Create Library"), start);
         PL_FileSpec const folder{UT_String(chosen)};
         if (chosen.isEmpty() || !folder.IsFolder())
             break;

@@ -76,14 +76,16 @@ public:
     // What a drag of source over target may do: at most one flag set, none for a refusal.
     DD_DropMode DropModeFor(TB_ItemElem const& target, TB_ItemElem const& source, bool copyKey, bool linkKey,
                             DD_DragObjectDescriptor const& descriptor) const;
+    // `label` names the undo step of what the drop makes; empty, each kind of drop names its own.
     bool DropOnto(TB_ItemElem const& target, TB_ItemElem const& source, DD_DropMode const& mode,
-                  DD_DragObject& object);
+                  DD_DragObject& object, UT_String const& label = UT_String());
     // A drop onto a level of the project updates that level's drawings from the dropped levels; a drop onto
     // a scene adds the dropped content to it after its last column. Both are one undo step; false when the
     // drop made nothing.
     bool DropToLevel(AS_DopeSheetLevelObj& level, CDopeSheetObj& scene, DD_DragObject& object,
-                     DD_DropMode const& mode);
-    bool DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& object, DD_DropMode const& mode);
+                     DD_DropMode const& mode, UT_String const& label = UT_String());
+    bool DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& object, DD_DropMode const& mode,
+                         UT_String const& label = UT_String());
 
     // Queries of the other panes.
     TB_ItemElem const& GetSelectedItemElem();
@@ -113,6 +115,8 @@ public:
     static void DeleteLibraryFiles(TB_ItemElem const& record, PL_FileSpec const& folder);
     // The default library, relative to the resource folder.
     static UT_String DefaultLibraryPath();
+    // The folder the new-library dialog opens in.
+    PL_FileSpec NewLibraryStartFolder();
 
 signals:
     void ChangeParentName(QString caption);

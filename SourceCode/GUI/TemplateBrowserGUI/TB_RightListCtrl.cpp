@@ -783,6 +783,9 @@ void TB_RightListCtrl::OnSelectionChanged(UI_MultipleListViewItem* item)
 {
     if (item)
     {
+        // The preview follows the selection: a click on a template shows it there, ready to play.
+        if (m_preview)
+            m_preview->SelectItem(GetItemId(item));
         if (m_propertyDialog && m_propertyDialog->isVisible())
             OnTbContextProperties();
     }
@@ -1133,8 +1136,9 @@ bool TB_RightListCtrl::ImportFiles(std::vector<PL_FileSpec> const& files, UT_Str
 
 void TB_RightListCtrl::OnUpdateContextEdit(GUT_CmdUI* cmdUI)
 {
+    // Editing changes the template: a read-only library's templates are only looked at and copied.
     TB_Node* const node = m_items.At(GetSelectedItemId()).GetNode();
-    cmdUI->SetEnabled(m_set && node && node->GetFileType() == TB_Node::eTemplateFile);
+    cmdUI->SetEnabled(m_set && node && node->GetFileType() == TB_Node::eTemplateFile && !node->IsLocked());
 }
 
 void TB_RightListCtrl::OnContextEdit()
@@ -1147,7 +1151,7 @@ void TB_RightListCtrl::OnContextEdit()
 void TB_RightListCtrl::EditMediaNode(TB_ItemId id)
 {
     auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(m_items.At(id).GetNode());
-    if (!zvt || !m_set)
+    if (!zvt || !m_set || zvt->IsLocked())
         return;
     AS_MediaObj* const media = zvt->GetMediaObj(true, true);
     if (!media || !media->IsLoaded() || !media->GetDopeSheet())

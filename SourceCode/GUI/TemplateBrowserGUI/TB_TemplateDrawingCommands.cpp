@@ -77,8 +77,9 @@ TB_CatalogNode* WritableSelectedCatalog(TB_LeftTreeCtrlIntr const* leftPane, TB_
 {
     if (!leftPane)
         return nullptr;
+    // A new template goes into a library itself, not into one of its folders.
     TB_Node* const node = items.At(leftPane->GetSelectedItemId()).GetNode();
-    TB_CatalogNode* const catalog = node ? node->AsCatalog() : nullptr;
+    TB_CatalogNode* const catalog = node && node->IsLibraryRoot() ? node->AsCatalog() : nullptr;
     return catalog && !catalog->IsLocked() ? catalog : nullptr;
 }
 

@@ -19,8 +19,7 @@ namespace TB_TemplateDrawingCommands
 // one does; null when neither does or the program has no tools.
 DT_DrawingToolManager* DrawingTools();
 
-// The left pane's selected catalog when a new template can go into it: a library root or a catalog of it,
-// in a library with write access.
+// The left pane's selected library when a new template can go into it: a library root with write access.
 TB_CatalogNode* WritableSelectedCatalog(TB_LeftTreeCtrlIntr const* leftPane, TB_ItemCol const& items);
 
 // Whether a new template can be made now: drawing tools with a selection and a selection tool, and a catalog

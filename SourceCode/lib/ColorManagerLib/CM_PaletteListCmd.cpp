@@ -228,9 +228,18 @@ std::unique_ptr<UT_Command> CM_PaletteListCmd::RecoverPaletteCommand(CM_PaletteL
         return nullptr;
     CM_Palette const* builtIn = palettes->GetBuiltInPalette();
     UT_String const recoveredName = GetRecoveredPaletteName();
-    CreatedPalette recovered{CM_ColorId_t(), recoveredName, CM_StyleId(), TranslatePaletteListCmd("Default"),
-                             -1};
-    bool makeRecovered = false;
+    // A colour goes back into the palette it was recorded in, made again under its name when the project
+    // lacks it, so that colours of different palettes (two templates' "Colour 1", say) do not end up side by
+    // side in one; only colours that name no palette go into the "Recovered" palette.
+    std::vector<CreatedPalette> created;
+    auto madeFor = [&](UT_String const& name) -> CreatedPalette const&
+    {
+        for (CreatedPalette const& made : created)
+            if (made.name == name)
+                return made;
+        created.push_back({CM_ColorId_t(), name, CM_StyleId(), TranslatePaletteListCmd("Default"), -1});
+        return created.back();
+    };
 
     std::vector<RecoveredColor> colours;
     for (auto const& [id, info] : map.GetMap())
@@ -238,11 +247,8 @@ std::unique_ptr<UT_Command> CM_PaletteListCmd::RecoverPaletteCommand(CM_PaletteL
         CM_BaseColorObj const* colour = info.GetColor();
         if (!colour || palettes->GetPaletteForColor(id) || (builtIn && builtIn->GetColor(id)))
             continue;
-        CM_Palette const* target = nullptr;
-        if (!info.GetPaletteName().empty())
-            target = palettes->GetPaletteByName(info.GetPaletteName());
-        if (!target)
-            target = palettes->GetPaletteByName(recoveredName);
+        UT_String const name = info.GetPaletteName().empty() ? recoveredName : info.GetPaletteName();
+        CM_Palette const* target = palettes->GetPaletteByName(name);
         // Set on both branches below; a default id would take a fresh unique id for nothing.
         CM_ColorId_t targetId(0);
         std::vector<CM_StyleId> styles;
@@ -254,9 +260,9 @@ std::unique_ptr<UT_Command> CM_PaletteListCmd::RecoverPaletteCommand(CM_PaletteL
         }
         else
         {
-            makeRecovered = true;
-            targetId = recovered.id;
-            styles.push_back(recovered.style);
+            CreatedPalette const& made = madeFor(name);
+            targetId = made.id;
+            styles.push_back(made.style);
         }
         std::unique_ptr<CM_BaseColorObj> copy(colour->Clone());
         copy->SetColorId(id);
@@ -266,9 +272,6 @@ std::unique_ptr<UT_Command> CM_PaletteListCmd::RecoverPaletteCommand(CM_PaletteL
     if (colours.empty())
         return nullptr;
 
-    std::vector<CreatedPalette> created;
-    if (makeRecovered)
-        created.push_back(recovered);
     RecoveryCommand recovery(palettes, true, std::move(colours), std::move(created));
     return std::unique_ptr<UT_Command>(recovery.Execute());
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Colour recovery: a drawing or a pasted selection names colours by id, and carries a recovery map
 // (CM_RecoverColors) with a copy of each; when the palette list it meets lacks some of them, they are
-// recreated, each under its own id, in the palette of the recorded name, else in the palette "Recovered"
-// (made when needed). The change is undoable.
+// recreated, each under its own id, in the palette of the recorded name (made again under that name when
+// the list lacks it); colours recorded without a palette name go into the palette "Recovered" (made when
+// needed). The change is undoable.
 //
 // Observers of the list are told: kind 9 before colours come or go, kind 7 for each palette that received
-// or lost colours, and on undo kind 10 for a "Recovered" palette the recovery had made, which goes again.
+// or lost colours, and on undo kind 10 for each palette the recovery had made, which goes again.
 
 #include "AS_DopeSheetId.h"
 
@@ -39,7 +40,7 @@ public:
     static std::unique_ptr<UT_Command>
     RecoverPaletteCommand(CM_PaletteList* palettes, CM_RecoverColors const& map, AS_DopeSheetId const& scene);
 
-    // The name of the palette that takes colours whose own palette is gone.
+    // The name of the palette that takes colours recorded without a palette.
     static UT_String GetRecoveredPaletteName();
 
     // While one lives, recoveries hand their undoing commands to it instead of the undo manager, so that an

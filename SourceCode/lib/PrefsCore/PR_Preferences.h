@@ -94,6 +94,9 @@ public:
     int LayoutMode() const { return m_layoutMode; }
     void SetLayoutMode(int mode) { m_layoutMode = mode; }
     int GetSartingLayoutID() const { return m_startingLayout; }
+    // The folder the template library's new libraries and exported templates are first offered in.
+    PL_FileSpec const& GetTemplateExportDir() const { return m_exportDir; }
+    void SetTemplateExportDir(PL_FileSpec const& folder) { m_exportDir = folder; }
     void SetSartingLayoutID(int layout) { m_startingLayout = layout; }
     bool EditSystemLayoutMode() const { return m_editLayoutMode; }
     void SetEditLayoutMode(bool edit) { m_editLayoutMode = edit; }
