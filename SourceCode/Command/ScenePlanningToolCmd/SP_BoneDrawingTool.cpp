@@ -201,11 +201,11 @@ AS_BoneLevelObj* SP_BoneDrawingTool::CreateBoneLevel(CAnimationSetObj* project, 
             int const child = order->GetChildIndex(skeletonNode, n, true);
             if (child < 0)
                 break;
-            auto* const group = dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(unsigned(child)));
-            if (group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup)
+            auto* const bones = dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(unsigned(child)));
+            if (bones && bones->GetGroupType() == AS_ParamGroupLevel::eBoneGroup)
             {
                 AS_COVisIdx const index =
-                    order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, group->GetLevelId());
+                    order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, bones->GetLevelId());
                 cells.SetSelection(index);
                 cells.SetCurrentPos(Frame(), index);
                 break;
