@@ -891,6 +891,116 @@ TEST_F(InterruptedSaveTest, OpeningAFolderNoSaveOfOursRecordedChangesNothing)
     }
 }
 
+// Records that do not prove what they name, as a crash, another machine or another account can leave them:
+// a made note cut short by the crash (its creation never happened, and the name it holds is a prefix of
+// the one meant), and records in a records folder that is a link (anyone who can write there could name
+// the user's files). At start-up and opened as a user
+// opens it, the project and the folders around it stay exactly as they are; a save cannot record itself
+// through a link either, and fails.
+TEST_F(InterruptedSaveTest, ARecordThatProvesNothingChangesNothing)
+{
+    QString const project = QStringLiteral("Films/Walk.zvpd");
+    auto const header = [this](char const* kind, QString const& folder)
+    {
+        return QByteArray("Zorvane Studio save record 1\nid 0123456789abcdef0123456789abcdef\nkind ") + kind +
+               "\nfolder " + QFile::encodeName(In(folder)).toPercentEncoding("/") + "\n";
+    };
+    auto const identity = [this](QString const& folder)
+    {
+        struct stat info;
+        EXPECT_EQ(::lstat(QFile::encodeName(In(folder)).constData(), &info), 0);
+        return "identity " + QByteArray::number(static_cast<qulonglong>(info.st_dev)) + " " +
+               QByteArray::number(static_cast<qulonglong>(info.st_ino)) + "\n";
+    };
+    auto const putRecord = [this](QString const& folder, QByteArray const& bytes)
+    {
+        QDir().mkpath(In(folder));
+        Write(folder + QStringLiteral("/0123456789abcdef0123456789abcdef.record"), bytes);
+    };
+    struct Case
+    {
+        char const* label;
+        std::function<void()> make;
+    };
+    std::vector<Case> const cases{
+        {"a made note cut short, naming the project file",
+         [&] {
+             putRecord(QStringLiteral("records"),
+                       header("in-place", project) + identity(project) + "made Walk.zvp");
+         }},
+        {"a records folder that is a link",
+         [&]
+         {
+             putRecord(QStringLiteral("elsewhere"),
+                       header("in-place", project) + identity(project) + "made Walk.zvp\n");
+             ASSERT_TRUE(QFile::link(In(QStringLiteral("elsewhere")), In(QStringLiteral("records-link"))));
+             DB_SaveRecord::SetRecordFolderForTesting(Path(QStringLiteral("records-link")));
+         }},
+    };
+    Chosen();
+    QString const saved = In(QStringLiteral("saved"));
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(document));
+        ASSERT_TRUE(QDir().rename(In(project), saved));
+    }
+    for (Case const& c : cases)
+    {
+        for (char const* chosen :
+             {"", "Films/Walk.zvpd", "Films/Walk.zvpd/Walk.zvp", "Films/Walk saving 1.zvpd"})
+        {
+            SCOPED_TRACE(std::string(c.label) + ", chosen as " + (*chosen ? chosen : "start-up"));
+            Chosen();
+            for (char const* folder : {"records", "records-link", "elsewhere"})
+            {
+                QFile::remove(In(QString::fromUtf8(folder)));
+                QDir(In(QString::fromUtf8(folder))).removeRecursively();
+            }
+            QDir().mkpath(m_records.GetFilePath().ToQString());
+            DB_SaveRecord::SetRecordFolderForTesting(m_records);
+            QDir().mkpath(In(project));
+            for (QDirIterator it(saved, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            {
+                QString const file = it.next();
+                QString const target = In(project) + QStringLiteral("/") + QDir(saved).relativeFilePath(file);
+                QDir().mkpath(QFileInfo(target).path());
+                QFile::copy(file, target);
+            }
+            ASSERT_TRUE(QFileInfo(In(project + QStringLiteral("/Walk.zvp"))).isFile());
+            c.make();
+            std::map<QString, QString> const films = TreePrint(In(QStringLiteral("Films")));
+            m_handler.messages.clear();
+            if (!*chosen)
+                DB_SaveRecord::SettleInterruptedSaves();
+            else
+            {
+                PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(Path(QString::fromUtf8(chosen)));
+                if (ZVSDocument::CheckProjectFile(toLoad))
+                {
+                    ScriptedDocument opened(nullptr, m_host.get());
+                    try
+                    {
+                        opened.InitDocument(toLoad);
+                    }
+                    catch (std::runtime_error const&)
+                    {
+                    }
+                }
+            }
+            EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+        }
+    }
+    // Through the link no save is recorded, so none is made.
+    Chosen();
+    DB_SaveRecord::SetRecordFolderForTesting(Path(QStringLiteral("records-link")));
+    ScriptedDocument document(nullptr, m_host.get());
+    m_handler.messages.clear();
+    EXPECT_FALSE(FirstSave(document));
+    EXPECT_TRUE(m_handler.Saw(QStringLiteral("[E1117]")));
+    EXPECT_TRUE(Names(Path(QStringLiteral("Films"))).empty());
+    EXPECT_EQ(Names(Path(QStringLiteral("elsewhere"))).size(), 1U) << "nothing recorded through the link";
+}
+
 // A first save killed after its commit, then the program started again: the project is under its name, with
 // every drawing folder and its change, from the recent files as from the Open dialog; the recent entry
 // stays. Killed with its journal still there, or once the project is whole in its folder.
