@@ -1020,8 +1020,8 @@ TEST_F(InterruptedSaveTest, AFirstSaveKilledAfterItsCommitIsFinishedAtTheNextSta
         ASSERT_TRUE(QFileInfo(In(QStringLiteral("Films/Walk saving 1.zvpd"))).isDir());
         ASSERT_EQ(Records().size(), 1U);
 
-        // The start-up.
-        DB_SaveRecord::SettleInterruptedSaves();
+        // The start-up, which settles every save it finds, and says so.
+        EXPECT_TRUE(DB_SaveRecord::SettleInterruptedSaves());
         EXPECT_TRUE(Records().empty());
         ZVS_RecentFileList recent(UT_String("Recent Files List"), UT_String("File%d"), 10);
         recent.ReadList();

@@ -821,7 +821,7 @@ bool DB_SaveRecord::SettleInterruptedSaves(PL_FileSpec const& only, PL_FileSpec*
                 ::unlink(entry.path.c_str());
             if (outcome == Outcome::eRenamed && finishedAt && record.folder == wanted)
                 *finishedAt = PL_FileSpec(UT_String(QString::fromStdString(record.destination)));
-            else
+            if (outcome == Outcome::eUnsettled)
                 settled = false;
         }
         else if (chosen)
