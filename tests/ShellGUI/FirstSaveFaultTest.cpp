@@ -1001,6 +1001,70 @@ TEST_F(InterruptedSaveTest, ARecordThatProvesNothingChangesNothing)
     EXPECT_EQ(Names(Path(QStringLiteral("elsewhere"))).size(), 1U) << "nothing recorded through the link";
 }
 
+// A journal in the project's folder that no record of this program's saves claims, as an earlier version
+// cut off after its commit leaves it (a journal without a save id) or as a copy of another save's: the
+// project opens as it is on the disk, and a save of it fails with the journal named, rather than write
+// over the only account of which files hold that interrupted save. Nothing in the folder changes.
+TEST_F(InterruptedSaveTest, ASaveNeverWritesOverAJournalItDidNotWrite)
+{
+    auto const journal = [](char const* signature, QByteArray const& id)
+    {
+        QByteArray bytes(1, '\0');
+        bytes.append(signature).append('\0');
+        if (!id.isEmpty())
+            bytes.append(id).append('\0');
+        auto const number = [&bytes](qint32 value)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes.append(char((value >> (8 * i)) & 0xFF));
+        };
+        auto const text = [&](QString const& value)
+        {
+            number(qint32(value.size()));
+            for (QChar const c : value)
+                bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        };
+        number(1);
+        number(1);
+        text(QStringLiteral("Walk.zvp.new"));
+        text(QStringLiteral("Walk.zvp"));
+        return bytes.append("END!");
+    };
+    struct Case
+    {
+        char const* label;
+        QByteArray bytes;
+    };
+    Case const cases[] = {
+        {"an earlier version's journal", journal("Zorvane Studio save journal 1", QByteArray())},
+        {"another save's journal",
+         journal("Zorvane Studio save journal 2", QByteArray("0123456789abcdef0123456789abcdef"))},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Chosen();
+        {
+            ScriptedDocument first(nullptr, m_host.get());
+            ASSERT_TRUE(FirstSave(first));
+        }
+        Write(QStringLiteral("Films/Walk.zvpd/Walk.zvp.new"), QByteArray("the interrupted save's project"));
+        Write(QStringLiteral("Films/Walk.zvpd/.zvs-save-journal"), c.bytes);
+        std::map<QString, QString> const films = TreePrint(In(QStringLiteral("Films")));
+
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(ZVSDocument::ProjectToOpen(Path(QStringLiteral("Films/Walk.zvpd"))));
+        EXPECT_EQ(document.GetAnimationSet()->GetFrameRate(), kFrameRate);
+        EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+        CameraCommand command(document.GetAnimationSet(), kFrameRate + 2);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        m_handler.messages.clear();
+        EXPECT_FALSE(document.DoFileSave(true, true, false));
+        EXPECT_TRUE(m_handler.Saw(QStringLiteral("Unable to access file .zvs-save-journal.\n[E1020]")));
+        EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+    }
+}
+
 // A first save killed after its commit, then the program started again: the project is under its name, with
 // every drawing folder and its change, from the recent files as from the Open dialog; the recent entry
 // stays. Killed with its journal still there, or once the project is whole in its folder.

@@ -734,6 +734,16 @@ void DB_SaveLog::SetJournalFolder(PL_FileSpec const& folder)
     m_journalFolder = folder;
     if (!folder.IsValid())
         return;
+    // A journal already there is one that recovery did not carry out: an earlier version's, another
+    // program's copy, or one of ours that could not be finished. Written over, it would be lost with the
+    // only account of which files hold that save; the save fails instead and the journal stays.
+    struct stat info;
+    if (::lstat(JournalPath(folder).GetUTF8Path().c_str(), &info) == 0 || errno != ENOENT)
+    {
+        m_journalFolder = PL_FileSpec();
+        Refuse();
+        return;
+    }
     if (DB_SaveRecord* const standing = DB_SaveRecord::StandingFor(folder))
     {
         m_record = standing;
