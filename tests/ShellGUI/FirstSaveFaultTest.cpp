@@ -1176,6 +1176,37 @@ TEST_F(InterruptedSaveTest, ClearingACutOffSaveFollowsNoLinkPutIntoItsFolder)
     EXPECT_TRUE(Records().empty());
 }
 
+// A committed save whose folder is replaced by another, of the user's, between its check and its rename: the
+// user's folder keeps its name and everything in it, and the project is left whole where it was moved.
+TEST_F(InterruptedSaveTest, AFolderPutInPlaceOfASavesJustBeforeItsRenameKeepsItsName)
+{
+    Chosen();
+    ASSERT_TRUE(KilledBeforeTheRename());
+    QString const staging = QStringLiteral("Films/Walk saving 1.zvpd");
+    std::string const destination = ChosenPath() + "/Walk.zvpd";
+    std::map<QString, QString> users;
+    bool swapped = false;
+    PL_SetFileChangeWatcherForTesting(
+        [&](unsigned long, PL_FileCall call)
+        {
+            if (swapped || call != PL_FileCall::eRename ||
+                Clean(QString::fromStdString(PL_AnnouncedPathForTesting())) != destination)
+                return 0;
+            swapped = true;
+            EXPECT_TRUE(QDir().rename(In(staging), In(QStringLiteral("Films/Moved.zvpd"))));
+            Write(staging + QStringLiteral("/mine.txt"));
+            Write(staging + QStringLiteral("/refs/take.new"));
+            users = TreePrint(In(staging));
+            return 0;
+        });
+    DB_SaveRecord::SettleInterruptedSaves();
+    PL_SetFileChangeWatcherForTesting({});
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(TreePrint(In(staging)), users);
+    EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("Films/Walk.zvpd"))));
+    EXPECT_TRUE(QFileInfo(In(QStringLiteral("Films/Moved.zvpd/Walk.zvp"))).isFile());
+}
+
 // A committed save whose name was taken meanwhile is finished where it is and stays there: opened from
 // there, it is never renamed by a later open, and it saves where it is.
 TEST_F(InterruptedSaveTest, AProjectFinishedWhereItIsStaysWhereItIs)

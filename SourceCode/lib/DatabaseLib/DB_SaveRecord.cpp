@@ -476,6 +476,19 @@ Outcome Settle(Parsed const& record)
                 renamed = ::renameat(parent, name.c_str(), parent, destinationName.c_str()) == 0;
         }
     }
+    if (renamed)
+    {
+        // The name is renamed, not the folder held open: another folder put in its place since it was checked
+        // took the project's name. It goes back under the name it had, as it was.
+        struct stat now;
+        bool const exists = ::fstatat(parent, destinationName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists || !SameIdentity(now, record.device, record.inode))
+        {
+            if (exists)
+                (void)::renameat2(parent, destinationName.c_str(), parent, name.c_str(), RENAME_NOREPLACE);
+            renamed = false;
+        }
+    }
     (void)SyncDescriptor(parent, parentPath);
     return renamed ? Outcome::eRenamed : Outcome::eSettled;
 }
