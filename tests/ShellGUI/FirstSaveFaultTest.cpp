@@ -1176,6 +1176,69 @@ TEST_F(InterruptedSaveTest, ClearingACutOffSaveFollowsNoLinkPutIntoItsFolder)
     EXPECT_TRUE(Records().empty());
 }
 
+// A save of a project in place whose note of its commit cannot be written to its record (the disk of the
+// records full), killed once its journal is gone and before its record is: the next start must not take the
+// files it renamed into place (the project file among them) for temporary files of a save that never
+// committed. The project opens, as it was or as saved.
+TEST_F(InterruptedSaveTest, ASaveWhoseCommitCannotBeNotedIsNeverUndoneAfterItsRenames)
+{
+    Chosen();
+    {
+        ScriptedDocument first(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(first));
+    }
+    std::string const folder = ChosenPath() + "/Walk.zvpd";
+    std::string const journal = folder + "/.zvs-save-journal";
+    pid_t const child = ::fork();
+    if (child == 0)
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(Path(QStringLiteral("Films/Walk.zvpd/Walk.zvp")));
+        CameraCommand command(document.GetAnimationSet(), kFrameRate + 4);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        bool committed = false;
+        bool refused = false;
+        std::vector<Call> calls;
+        PL_SetFileChangeWatcherForTesting(
+            [&](unsigned long, PL_FileCall call)
+            {
+                std::string const path = Clean(QString::fromStdString(PL_AnnouncedPathForTesting()));
+                if (call == PL_FileCall::eRename && path == journal)
+                    committed = true;
+                else if (committed && !refused && call == PL_FileCall::eWrite &&
+                         QString::fromStdString(path).endsWith(QStringLiteral(".record")))
+                {
+                    refused = true;
+                    return ENOSPC;
+                }
+                // The last flush of the folder, right after the journal went (the files renamed away went
+                // before it).
+                Call const flush{PL_FileCall::eSyncFolder, folder};
+                if (call == PL_FileCall::eSyncFolder && path == folder && calls.size() >= 3 &&
+                    calls.back().first == PL_FileCall::eRemove && calls[calls.size() - 2] == flush &&
+                    calls[calls.size() - 3].first == PL_FileCall::eRemove)
+                    ::raise(SIGKILL);
+                calls.emplace_back(call, path);
+                return 0;
+            });
+        bool const saved = document.DoFileSave(true, true, false);
+        PL_SetFileChangeWatcherForTesting({});
+        ::_exit(refused ? (saved ? 1 : 2) : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the commit's note was refused";
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a save whose commit is unnoted fails";
+
+    DB_SaveRecord::SettleInterruptedSaves();
+    EXPECT_TRUE(Records().empty());
+    ASSERT_TRUE(QFileInfo(In(QStringLiteral("Films/Walk.zvpd/Walk.zvp"))).isFile());
+    ScriptedDocument reopened(nullptr, m_host.get());
+    reopened.InitDocument(ZVSDocument::ProjectToOpen(Path(QStringLiteral("Films/Walk.zvpd"))));
+    int const rate = reopened.GetAnimationSet()->GetFrameRate();
+    EXPECT_TRUE(rate == kFrameRate || rate == kFrameRate + 4) << rate;
+}
+
 // A committed save whose folder is replaced by another, of the user's, between its check and its rename: the
 // user's folder keeps its name and everything in it, and the project is left whole where it was moved.
 TEST_F(InterruptedSaveTest, AFolderPutInPlaceOfASavesJustBeforeItsRenameKeepsItsName)

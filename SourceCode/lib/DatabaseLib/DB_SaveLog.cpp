@@ -834,8 +834,12 @@ bool DB_SaveLog::ExecuteSteps()
         case JournalWrite::eLasting:
             break;
         }
-        // From here on the save is the new project's: a crash leaves it for recovery to finish.
-        (void)m_record->NoteCommitted();
+        // From here on the save is the new project's: a crash leaves it for recovery to finish. Once the
+        // journal is gone only this note tells recovery so; without it the files the save renamed into
+        // place would be taken for temporary files of a save that never committed. Unnoted, the save is
+        // taken back as a journal that cannot last is.
+        if (m_record->NoteCommitted() != 0 && Remove(journal) == 0)
+            return giveUp(DB_SaveRecord::RecordFolder(), PL_SyncToDisk(folder) == 0);
     }
 
     Entries inverses;
