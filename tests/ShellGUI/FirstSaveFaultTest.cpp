@@ -891,6 +891,180 @@ TEST_F(InterruptedSaveTest, OpeningAFolderNoSaveOfOursRecordedChangesNothing)
     }
 }
 
+// Records that do not prove what they name, as a crash, another machine or another account can leave them:
+// a made note cut short by the crash (its creation never happened, and the name it holds is a prefix of
+// the one meant), and records in a records folder that is a link (anyone who can write there could name
+// the user's files). At start-up and opened as a user
+// opens it, the project and the folders around it stay exactly as they are; a save cannot record itself
+// through a link either, and fails.
+TEST_F(InterruptedSaveTest, ARecordThatProvesNothingChangesNothing)
+{
+    QString const project = QStringLiteral("Films/Walk.zvpd");
+    auto const header = [this](char const* kind, QString const& folder)
+    {
+        return QByteArray("Zorvane Studio save record 1\nid 0123456789abcdef0123456789abcdef\nkind ") + kind +
+               "\nfolder " + QFile::encodeName(In(folder)).toPercentEncoding("/") + "\n";
+    };
+    auto const identity = [this](QString const& folder)
+    {
+        struct stat info;
+        EXPECT_EQ(::lstat(QFile::encodeName(In(folder)).constData(), &info), 0);
+        return "identity " + QByteArray::number(static_cast<qulonglong>(info.st_dev)) + " " +
+               QByteArray::number(static_cast<qulonglong>(info.st_ino)) + "\n";
+    };
+    auto const putRecord = [this](QString const& folder, QByteArray const& bytes)
+    {
+        QDir().mkpath(In(folder));
+        Write(folder + QStringLiteral("/0123456789abcdef0123456789abcdef.record"), bytes);
+    };
+    struct Case
+    {
+        char const* label;
+        std::function<void()> make;
+    };
+    std::vector<Case> const cases{
+        {"a made note cut short, naming the project file",
+         [&] {
+             putRecord(QStringLiteral("records"),
+                       header("in-place", project) + identity(project) + "made Walk.zvp");
+         }},
+        {"a records folder that is a link",
+         [&]
+         {
+             putRecord(QStringLiteral("elsewhere"),
+                       header("in-place", project) + identity(project) + "made Walk.zvp\n");
+             ASSERT_TRUE(QFile::link(In(QStringLiteral("elsewhere")), In(QStringLiteral("records-link"))));
+             DB_SaveRecord::SetRecordFolderForTesting(Path(QStringLiteral("records-link")));
+         }},
+    };
+    Chosen();
+    QString const saved = In(QStringLiteral("saved"));
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(document));
+        ASSERT_TRUE(QDir().rename(In(project), saved));
+    }
+    for (Case const& c : cases)
+    {
+        for (char const* chosen :
+             {"", "Films/Walk.zvpd", "Films/Walk.zvpd/Walk.zvp", "Films/Walk saving 1.zvpd"})
+        {
+            SCOPED_TRACE(std::string(c.label) + ", chosen as " + (*chosen ? chosen : "start-up"));
+            Chosen();
+            for (char const* folder : {"records", "records-link", "elsewhere"})
+            {
+                QFile::remove(In(QString::fromUtf8(folder)));
+                QDir(In(QString::fromUtf8(folder))).removeRecursively();
+            }
+            QDir().mkpath(m_records.GetFilePath().ToQString());
+            DB_SaveRecord::SetRecordFolderForTesting(m_records);
+            QDir().mkpath(In(project));
+            for (QDirIterator it(saved, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            {
+                QString const file = it.next();
+                QString const target = In(project) + QStringLiteral("/") + QDir(saved).relativeFilePath(file);
+                QDir().mkpath(QFileInfo(target).path());
+                QFile::copy(file, target);
+            }
+            ASSERT_TRUE(QFileInfo(In(project + QStringLiteral("/Walk.zvp"))).isFile());
+            c.make();
+            std::map<QString, QString> const films = TreePrint(In(QStringLiteral("Films")));
+            m_handler.messages.clear();
+            if (!*chosen)
+                DB_SaveRecord::SettleInterruptedSaves();
+            else
+            {
+                PL_FileSpec const toLoad = ZVSDocument::ProjectToOpen(Path(QString::fromUtf8(chosen)));
+                if (ZVSDocument::CheckProjectFile(toLoad))
+                {
+                    ScriptedDocument opened(nullptr, m_host.get());
+                    try
+                    {
+                        opened.InitDocument(toLoad);
+                    }
+                    catch (std::runtime_error const&)
+                    {
+                    }
+                }
+            }
+            EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+        }
+    }
+    // Through the link no save is recorded, so none is made.
+    Chosen();
+    DB_SaveRecord::SetRecordFolderForTesting(Path(QStringLiteral("records-link")));
+    ScriptedDocument document(nullptr, m_host.get());
+    m_handler.messages.clear();
+    EXPECT_FALSE(FirstSave(document));
+    EXPECT_TRUE(m_handler.Saw(QStringLiteral("[E1117]")));
+    EXPECT_TRUE(Names(Path(QStringLiteral("Films"))).empty());
+    EXPECT_EQ(Names(Path(QStringLiteral("elsewhere"))).size(), 1U) << "nothing recorded through the link";
+}
+
+// A journal in the project's folder that no record of this program's saves claims, as an earlier version
+// cut off after its commit leaves it (a journal without a save id) or as a copy of another save's: the
+// project opens as it is on the disk, and a save of it fails with the journal named, rather than write
+// over the only account of which files hold that interrupted save. Nothing in the folder changes.
+TEST_F(InterruptedSaveTest, ASaveNeverWritesOverAJournalItDidNotWrite)
+{
+    auto const journal = [](char const* signature, QByteArray const& id)
+    {
+        QByteArray bytes(1, '\0');
+        bytes.append(signature).append('\0');
+        if (!id.isEmpty())
+            bytes.append(id).append('\0');
+        auto const number = [&bytes](qint32 value)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes.append(char((value >> (8 * i)) & 0xFF));
+        };
+        auto const text = [&](QString const& value)
+        {
+            number(qint32(value.size()));
+            for (QChar const c : value)
+                bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        };
+        number(1);
+        number(1);
+        text(QStringLiteral("Walk.zvp.new"));
+        text(QStringLiteral("Walk.zvp"));
+        return bytes.append("END!");
+    };
+    struct Case
+    {
+        char const* label;
+        QByteArray bytes;
+    };
+    Case const cases[] = {
+        {"an earlier version's journal", journal("Zorvane Studio save journal 1", QByteArray())},
+        {"another save's journal",
+         journal("Zorvane Studio save journal 2", QByteArray("0123456789abcdef0123456789abcdef"))},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Chosen();
+        {
+            ScriptedDocument first(nullptr, m_host.get());
+            ASSERT_TRUE(FirstSave(first));
+        }
+        Write(QStringLiteral("Films/Walk.zvpd/Walk.zvp.new"), QByteArray("the interrupted save's project"));
+        Write(QStringLiteral("Films/Walk.zvpd/.zvs-save-journal"), c.bytes);
+        std::map<QString, QString> const films = TreePrint(In(QStringLiteral("Films")));
+
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(ZVSDocument::ProjectToOpen(Path(QStringLiteral("Films/Walk.zvpd"))));
+        EXPECT_EQ(document.GetAnimationSet()->GetFrameRate(), kFrameRate);
+        EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+        CameraCommand command(document.GetAnimationSet(), kFrameRate + 2);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        m_handler.messages.clear();
+        EXPECT_FALSE(document.DoFileSave(true, true, false));
+        EXPECT_TRUE(m_handler.Saw(QStringLiteral("Unable to access file .zvs-save-journal.\n[E1020]")));
+        EXPECT_EQ(TreePrint(In(QStringLiteral("Films"))), films);
+    }
+}
+
 // A first save killed after its commit, then the program started again: the project is under its name, with
 // every drawing folder and its change, from the recent files as from the Open dialog; the recent entry
 // stays. Killed with its journal still there, or once the project is whole in its folder.
@@ -910,8 +1084,8 @@ TEST_F(InterruptedSaveTest, AFirstSaveKilledAfterItsCommitIsFinishedAtTheNextSta
         ASSERT_TRUE(QFileInfo(In(QStringLiteral("Films/Walk saving 1.zvpd"))).isDir());
         ASSERT_EQ(Records().size(), 1U);
 
-        // The start-up.
-        DB_SaveRecord::SettleInterruptedSaves();
+        // The start-up, which settles every save it finds, and says so.
+        EXPECT_TRUE(DB_SaveRecord::SettleInterruptedSaves());
         EXPECT_TRUE(Records().empty());
         ZVS_RecentFileList recent(UT_String("Recent Files List"), UT_String("File%d"), 10);
         recent.ReadList();
@@ -1000,6 +1174,100 @@ TEST_F(InterruptedSaveTest, ClearingACutOffSaveFollowsNoLinkPutIntoItsFolder)
     // What the save made beside the link is gone.
     EXPECT_EQ(Names(Path(staging)), std::vector<QString>{QStringLiteral("Scene-001")});
     EXPECT_TRUE(Records().empty());
+}
+
+// A save of a project in place whose note of its commit cannot be written to its record (the disk of the
+// records full), killed once its journal is gone and before its record is: the next start must not take the
+// files it renamed into place (the project file among them) for temporary files of a save that never
+// committed. The project opens, as it was or as saved.
+TEST_F(InterruptedSaveTest, ASaveWhoseCommitCannotBeNotedIsNeverUndoneAfterItsRenames)
+{
+    Chosen();
+    {
+        ScriptedDocument first(nullptr, m_host.get());
+        ASSERT_TRUE(FirstSave(first));
+    }
+    std::string const folder = ChosenPath() + "/Walk.zvpd";
+    std::string const journal = folder + "/.zvs-save-journal";
+    pid_t const child = ::fork();
+    if (child == 0)
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument(Path(QStringLiteral("Films/Walk.zvpd/Walk.zvp")));
+        CameraCommand command(document.GetAnimationSet(), kFrameRate + 4);
+        document.GetAnimationSet()->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Camera"));
+        bool committed = false;
+        bool refused = false;
+        std::vector<Call> calls;
+        PL_SetFileChangeWatcherForTesting(
+            [&](unsigned long, PL_FileCall call)
+            {
+                std::string const path = Clean(QString::fromStdString(PL_AnnouncedPathForTesting()));
+                if (call == PL_FileCall::eRename && path == journal)
+                    committed = true;
+                else if (committed && !refused && call == PL_FileCall::eWrite &&
+                         QString::fromStdString(path).endsWith(QStringLiteral(".record")))
+                {
+                    refused = true;
+                    return ENOSPC;
+                }
+                // The last flush of the folder, right after the journal went (the files renamed away went
+                // before it).
+                Call const flush{PL_FileCall::eSyncFolder, folder};
+                if (call == PL_FileCall::eSyncFolder && path == folder && calls.size() >= 3 &&
+                    calls.back().first == PL_FileCall::eRemove && calls[calls.size() - 2] == flush &&
+                    calls[calls.size() - 3].first == PL_FileCall::eRemove)
+                    ::raise(SIGKILL);
+                calls.emplace_back(call, path);
+                return 0;
+            });
+        bool const saved = document.DoFileSave(true, true, false);
+        PL_SetFileChangeWatcherForTesting({});
+        ::_exit(refused ? (saved ? 1 : 2) : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the commit's note was refused";
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a save whose commit is unnoted fails";
+
+    DB_SaveRecord::SettleInterruptedSaves();
+    EXPECT_TRUE(Records().empty());
+    ASSERT_TRUE(QFileInfo(In(QStringLiteral("Films/Walk.zvpd/Walk.zvp"))).isFile());
+    ScriptedDocument reopened(nullptr, m_host.get());
+    reopened.InitDocument(ZVSDocument::ProjectToOpen(Path(QStringLiteral("Films/Walk.zvpd"))));
+    int const rate = reopened.GetAnimationSet()->GetFrameRate();
+    EXPECT_TRUE(rate == kFrameRate || rate == kFrameRate + 4) << rate;
+}
+
+// A committed save whose folder is replaced by another, of the user's, between its check and its rename: the
+// user's folder keeps its name and everything in it, and the project is left whole where it was moved.
+TEST_F(InterruptedSaveTest, AFolderPutInPlaceOfASavesJustBeforeItsRenameKeepsItsName)
+{
+    Chosen();
+    ASSERT_TRUE(KilledBeforeTheRename());
+    QString const staging = QStringLiteral("Films/Walk saving 1.zvpd");
+    std::string const destination = ChosenPath() + "/Walk.zvpd";
+    std::map<QString, QString> users;
+    bool swapped = false;
+    PL_SetFileChangeWatcherForTesting(
+        [&](unsigned long, PL_FileCall call)
+        {
+            if (swapped || call != PL_FileCall::eRename ||
+                Clean(QString::fromStdString(PL_AnnouncedPathForTesting())) != destination)
+                return 0;
+            swapped = true;
+            EXPECT_TRUE(QDir().rename(In(staging), In(QStringLiteral("Films/Moved.zvpd"))));
+            Write(staging + QStringLiteral("/mine.txt"));
+            Write(staging + QStringLiteral("/refs/take.new"));
+            users = TreePrint(In(staging));
+            return 0;
+        });
+    DB_SaveRecord::SettleInterruptedSaves();
+    PL_SetFileChangeWatcherForTesting({});
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(TreePrint(In(staging)), users);
+    EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("Films/Walk.zvpd"))));
+    EXPECT_TRUE(QFileInfo(In(QStringLiteral("Films/Moved.zvpd/Walk.zvp"))).isFile());
 }
 
 // A committed save whose name was taken meanwhile is finished where it is and stays there: opened from

@@ -94,6 +94,30 @@ bool CopyTree(QString const& from, QString const& to)
     return true;
 }
 
+// A complete journal of a save of another project, with that save's own id.
+QByteArray AnotherSavesJournal()
+{
+    QByteArray bytes(1, '\0');
+    bytes.append("Zorvane Studio save journal 2").append('\0');
+    bytes.append("0123456789abcdef0123456789abcdef").append('\0');
+    auto const number = [&bytes](qint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+    };
+    auto const text = [&](QString const& value)
+    {
+        number(qint32(value.size()));
+        for (QChar const c : value)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    };
+    number(1);
+    number(1);
+    text(QStringLiteral("Walk.zvp.new"));
+    text(QStringLiteral("Walk.zvp"));
+    return bytes.append("END!");
+}
+
 bool Idle(ZVSApplication& application)
 {
     QWidget* const window = application.GetMainWindow();
@@ -153,6 +177,10 @@ TEST(InterruptedSaveApp, FoldersNamedLikeASavesAreOpenedAsTheyAreThroughEveryWay
     // journal.
     QString const link = docs + QStringLiteral("/Run saving 1.zvpd");
     QString const bare = docs + QStringLiteral("/Film saving 1.zvpd");
+    // A link named like one to a project outside Documents that holds another save's journal and files
+    // named like its temporary files: chosen in the Open dialog.
+    QString const elsewhere = sandbox.Folder() + QStringLiteral("/Elsewhere");
+    QString const jump = docs + QStringLiteral("/Jump saving 1.zvpd");
     QDir().mkpath(QFileInfo(saved).absolutePath());
     std::optional<test_support::ScopedTempRoot> temp;
 
@@ -168,10 +196,14 @@ TEST(InterruptedSaveApp, FoldersNamedLikeASavesAreOpenedAsTheyAreThroughEveryWay
     bool answered = false;
     std::map<QString, QString> docsBefore;
     std::map<QString, QString> artBefore;
+    std::map<QString, QString> elsewhereBefore;
     Journey journey;
-    auto const check = [&](std::string what) {
-        steps.push_back({std::move(what), TreePrint(docs) == docsBefore && TreePrint(art) == artBefore, {}});
+    auto const same = [&]
+    {
+        return TreePrint(docs) == docsBefore && TreePrint(art) == artBefore &&
+               TreePrint(elsewhere) == elsewhereBefore;
     };
+    auto const check = [&](std::string what) { steps.push_back({std::move(what), same(), {}}); };
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -196,8 +228,14 @@ TEST(InterruptedSaveApp, FoldersNamedLikeASavesAreOpenedAsTheyAreThroughEveryWay
                     Write(art + QStringLiteral("/2026/sketch.new"));
                     Write(bare + QStringLiteral("/.zvs-save-journal"), QByteArray());
                     ASSERT_TRUE(QFile::link(art, link));
+                    ASSERT_TRUE(CopyTree(saved + QStringLiteral(".zvpd"), elsewhere));
+                    Write(elsewhere + QStringLiteral("/Walk.zvp.new"));
+                    Write(elsewhere + QStringLiteral("/refs/take.new"));
+                    Write(elsewhere + QStringLiteral("/.zvs-save-journal"), AnotherSavesJournal());
+                    ASSERT_TRUE(QFile::link(elsewhere, jump));
                     docsBefore = TreePrint(docs);
                     artBefore = TreePrint(art);
+                    elsewhereBefore = TreePrint(elsewhere);
                     // The command line and the system's open requests take this way.
                     application.DoOpenDocument(PL_FileSpec(UT_String(holding)));
                 });
@@ -243,7 +281,7 @@ TEST(InterruptedSaveApp, FoldersNamedLikeASavesAreOpenedAsTheyAreThroughEveryWay
                 "the link refused", [&] { return Idle(application) && !steps.back().message.isEmpty(); },
                 [&]
                 {
-                    steps.back().same = TreePrint(docs) == docsBefore && TreePrint(art) == artBefore;
+                    steps.back().same = same();
                     steps.push_back({"a folder with an empty journal", false, {}});
                     AcceptMessage(steps.back().message);
                     application.DoOpenDocument(PL_FileSpec(UT_String(bare)));
@@ -252,7 +290,7 @@ TEST(InterruptedSaveApp, FoldersNamedLikeASavesAreOpenedAsTheyAreThroughEveryWay
                 "the folder refused", [&] { return Idle(application) && !steps.back().message.isEmpty(); },
                 [&]
                 {
-                    steps.back().same = TreePrint(docs) == docsBefore && TreePrint(art) == artBefore;
+                    steps.back().same = same();
                     // The name of the project those folders would be saved as, chosen from the Open dialog:
                     // missing, so the dialog cannot give it; given as the system would.
                     steps.push_back({"the project the folders would become", false, {}});
@@ -264,9 +302,24 @@ TEST(InterruptedSaveApp, FoldersNamedLikeASavesAreOpenedAsTheyAreThroughEveryWay
                 [&] { return Idle(application) && !steps.back().message.isEmpty(); },
                 [&]
                 {
-                    steps.back().same = TreePrint(docs) == docsBefore && TreePrint(art) == artBefore;
+                    steps.back().same = same();
                     // Neither choosing it again nor the failed opens after made another document.
                     reopenedTheOpenProject = application.GetWorkingDoc() != openedFromHolding;
+                    answered = false;
+                    AnswerFileDialogThen(jump + QStringLiteral("/Walk.zvp"), answered);
+                    application.OnFileOpen();
+                });
+            journey.Then(
+                "the project through the link open",
+                [&]
+                {
+                    WUI_DocumentInterface* const open = application.GetWorkingDoc();
+                    return answered && Idle(application) && open && open != openedFromHolding &&
+                           open->GetAnimationSet();
+                },
+                [&]
+                {
+                    check("a project through a link, with another save's journal, chosen in the Open dialog");
                     PressQuit(application);
                 });
             journey.Start();
@@ -274,7 +327,7 @@ TEST(InterruptedSaveApp, FoldersNamedLikeASavesAreOpenedAsTheyAreThroughEveryWay
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(journey.Done()) << journey.Stage();
     EXPECT_FALSE(reopenedTheOpenProject) << "the open project is brought forward, not opened again";
-    ASSERT_EQ(steps.size(), 6U);
+    ASSERT_EQ(steps.size(), 7U);
     for (Step const& step : steps)
     {
         EXPECT_TRUE(step.same) << step.what << ": the user's folders changed";

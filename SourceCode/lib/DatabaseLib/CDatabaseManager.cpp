@@ -407,9 +407,13 @@ bool CDatabaseManager::StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBo
         DB_SaveLog::RecoverInterruptedSave(folder);
     saveLog->SetJournalFolder(folder);
     if (saveLog->IsFailed())
-        errorLog->AddErrorMessage(
-            UT_FormatMessage(QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
-                             DB_SaveRecord::RecordFolder().GetName(true)));
+    {
+        // Refused for a journal the save may not replace, or for a record it could not write.
+        PL_FileSpec const journal = DB_SaveLog::JournalPath(folder);
+        errorLog->AddErrorMessage(UT_FormatMessage(
+            QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
+            (journal.EntryExists() ? journal : DB_SaveRecord::RecordFolder()).GetName(true)));
+    }
     bool written = true;
     {
         RootFolderScope const confine(*saveLog, folder);

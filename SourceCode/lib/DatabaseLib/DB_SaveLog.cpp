@@ -734,6 +734,16 @@ void DB_SaveLog::SetJournalFolder(PL_FileSpec const& folder)
     m_journalFolder = folder;
     if (!folder.IsValid())
         return;
+    // A journal already there is one that recovery did not carry out: an earlier version's, another
+    // program's copy, or one of ours that could not be finished. Written over, it would be lost with the
+    // only account of which files hold that save; the save fails instead and the journal stays.
+    struct stat info;
+    if (::lstat(JournalPath(folder).GetUTF8Path().c_str(), &info) == 0 || errno != ENOENT)
+    {
+        m_journalFolder = PL_FileSpec();
+        Refuse();
+        return;
+    }
     if (DB_SaveRecord* const standing = DB_SaveRecord::StandingFor(folder))
     {
         m_record = standing;
@@ -824,8 +834,12 @@ bool DB_SaveLog::ExecuteSteps()
         case JournalWrite::eLasting:
             break;
         }
-        // From here on the save is the new project's: a crash leaves it for recovery to finish.
-        (void)m_record->NoteCommitted();
+        // From here on the save is the new project's: a crash leaves it for recovery to finish. Once the
+        // journal is gone only this note tells recovery so; without it the files the save renamed into
+        // place would be taken for temporary files of a save that never committed. Unnoted, the save is
+        // taken back as a journal that cannot last is.
+        if (m_record->NoteCommitted() != 0 && Remove(journal) == 0)
+            return giveUp(DB_SaveRecord::RecordFolder(), PL_SyncToDisk(folder) == 0);
     }
 
     Entries inverses;

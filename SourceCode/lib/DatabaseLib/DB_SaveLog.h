@@ -158,7 +158,8 @@ public:
 
     // The project folder whose journal records the steps of the next Execute (none: no journal). Execute
     // forgets it. The save is recorded from now on (the staging folder's record when one stands for the
-    // folder); a record that cannot be written fails the save.
+    // folder); a record that cannot be written fails the save, and so does a journal already in the folder
+    // (one recovery did not carry out), which the save never writes over.
     void SetJournalFolder(PL_FileSpec const& folder);
 
     Entries const& GetEntries() const { return m_entries; }

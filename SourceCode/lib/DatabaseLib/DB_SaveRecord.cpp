@@ -142,8 +142,8 @@ struct Parsed
 };
 
 // False for anything that is not a whole record of ours. A line cut short by a crash (the last one, without
-// its line feed) is a note whose creation may not have happened: it is read as given when it is a made
-// note, and dropped otherwise.
+// its line feed) is dropped: a made note is written whole before its creation, so a cut one was never
+// followed by it, and read as given it could name another file (a prefix of the name meant).
 bool Parse(std::string const& text, Parsed& record)
 {
     std::istringstream in(text);
@@ -160,7 +160,7 @@ bool Parse(std::string const& text, Parsed& record)
         std::size_t const space = line.find(' ');
         std::string const key = line.substr(0, space);
         std::string const value = space == std::string::npos ? std::string() : line.substr(space + 1);
-        if (!whole && key != "made")
+        if (!whole)
             break;
         if (key == "id" && IsSaveId(value))
             record.id = value;
@@ -306,6 +306,24 @@ bool RemoveMade(int directory, std::vector<std::string> made)
         ::close(holder);
     }
     return gone;
+}
+
+// The folder of the records, when it is a folder of this user's and no link: records are only written
+// there and read from there, as a record read tells what may be removed or renamed. 0, or the error number.
+int CheckRecordFolder(std::string const& path)
+{
+    int const folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return errno == ELOOP ? ENOTDIR : PL_LastError();
+    struct stat info;
+    int error = ::fstat(folder, &info) == 0 ? 0 : PL_LastError();
+    if (error == 0 && info.st_uid != ::geteuid())
+        error = EACCES;
+    // Private to the user: it names where the user's projects are.
+    if (error == 0 && (info.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0)
+        error = PL_LastError();
+    ::close(folder);
+    return error;
 }
 
 int SyncDescriptor(int descriptor, std::string const& path)
@@ -458,6 +476,19 @@ Outcome Settle(Parsed const& record)
                 renamed = ::renameat(parent, name.c_str(), parent, destinationName.c_str()) == 0;
         }
     }
+    if (renamed)
+    {
+        // The name is renamed, not the folder held open: another folder put in its place since it was checked
+        // took the project's name. It goes back under the name it had, as it was.
+        struct stat now;
+        bool const exists = ::fstatat(parent, destinationName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists || !SameIdentity(now, record.device, record.inode))
+        {
+            if (exists)
+                (void)::renameat2(parent, destinationName.c_str(), parent, name.c_str(), RENAME_NOREPLACE);
+            renamed = false;
+        }
+    }
     (void)SyncDescriptor(parent, parentPath);
     return renamed ? Outcome::eRenamed : Outcome::eSettled;
 }
@@ -522,10 +553,10 @@ int DB_SaveRecord::Write()
     std::string const recordsPath = records.GetUTF8Path();
     if (recordsPath.empty())
         return ENOENT;
-    // Private to the user: it names where the user's projects are.
     if (!QDir().mkpath(QString::fromStdString(recordsPath)))
         return EACCES;
-    ::chmod(recordsPath.c_str(), 0700);
+    if (int const error = CheckRecordFolder(recordsPath))
+        return error;
     m_recordPath = recordsPath + "/" + m_id + kRecordExtension;
     std::string const temporary = m_recordPath + ".new";
     if (int const injected = PL_BeforeFileChange(PL_FileCall::eCreate, temporary))
@@ -718,7 +749,7 @@ DB_SaveRecord* DB_SaveRecord::StandingFor(PL_FileSpec const& folder)
 bool DB_SaveRecord::SettleInterruptedSaves(PL_FileSpec const& only, PL_FileSpec* finishedAt)
 {
     std::string const recordsPath = RecordFolder().GetUTF8Path();
-    if (recordsPath.empty())
+    if (recordsPath.empty() || CheckRecordFolder(recordsPath) != 0)
         return true;
     DIR* const stream = ::opendir(recordsPath.c_str());
     if (!stream)
@@ -762,7 +793,10 @@ bool DB_SaveRecord::SettleInterruptedSaves(PL_FileSpec const& only, PL_FileSpec*
             continue;
         Found entry{path, descriptor, Parsed()};
         std::string text;
-        bool const readable = ReadWhole(descriptor, text) && Parse(text, entry.record);
+        struct stat info;
+        bool const readable = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+                              info.st_uid == ::geteuid() && ReadWhole(descriptor, text) &&
+                              Parse(text, entry.record);
         bool const locked = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
         if (!readable)
         {
@@ -800,7 +834,7 @@ bool DB_SaveRecord::SettleInterruptedSaves(PL_FileSpec const& only, PL_FileSpec*
                 ::unlink(entry.path.c_str());
             if (outcome == Outcome::eRenamed && finishedAt && record.folder == wanted)
                 *finishedAt = PL_FileSpec(UT_String(QString::fromStdString(record.destination)));
-            else
+            if (outcome == Outcome::eUnsettled)
                 settled = false;
         }
         else if (chosen)
