@@ -1337,7 +1337,9 @@ TEST_F(InterruptedSaveTest, ASaveReplacesOnlyTheProjectFileItWasReadFrom)
         SCOPED_TRACE(c.folder);
         QString const folder = QString::fromUtf8(c.folder);
         if (!QFileInfo(In(folder)).isDir())
+        {
             ASSERT_TRUE(QDir().rename(bundle, In(folder)));
+        }
         auto const contents = [&](char const* name)
         {
             QFile file(In(folder + QStringLiteral("/") + QString::fromUtf8(name)));

@@ -998,12 +998,12 @@ TEST_F(ListTest, ThePropertiesWindowListsEveryElementOfATemplateWithItsFrames)
         }
         m_list->setCurrentItem(item);
         m_list->OnTbContextProperties();
-        QTableWidget const* const table = dialog->Details();
-        for (int row = 0; row < table->rowCount(); ++row)
+        QTableWidget const* const shown = dialog->Details();
+        for (int row = 0; row < shown->rowCount(); ++row)
         {
-            rows.emplace_back(table->item(row, 0)->text(), table->item(row, 1)->text().toInt());
+            rows.emplace_back(shown->item(row, 0)->text(), shown->item(row, 1)->text().toInt());
             // Each row half as high as the table's rows are made.
-            EXPECT_EQ(table->rowHeight(row), table->verticalHeader()->defaultSectionSize() / 2) << row;
+            EXPECT_EQ(shown->rowHeight(row), shown->verticalHeader()->defaultSectionSize() / 2) << row;
         }
         return rows;
     };
