@@ -578,7 +578,9 @@ TEST_F(ImporterTest, FlashMoviesImportedAsMoviesKeepTheirTimeOrLeaveNothing)
         }
         EXPECT_EQ(pictureCells, c.cells);
         if (c.sound)
+        {
             EXPECT_NEAR(soundFrames, seconds * 24 + 1, 1.0);
+        }
         std::unique_ptr<UT_Command> redo(group.Execute());
         EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
     }

@@ -330,7 +330,6 @@ TEST(CameraViewPlayOnTheDisplay, PlayInCameraViewShowsWhatTheCameraSees)
     Seen seen;
     ZVSApplication* program = nullptr;
     Staged staged;
-    std::size_t looking = 0;
     QImage lastShot;
     QElapsedTimer settled;
 

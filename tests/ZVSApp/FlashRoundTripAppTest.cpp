@@ -463,9 +463,9 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
         QMenu* const menu = MenuTitled(bar->actions(), QStringLiteral("Tools"));
         input.Click(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center()));
     };
-    auto const hover = [&](QMenu* menu, QAction* item)
+    auto const hover = [&](QMenu* menu, QAction* action)
     {
-        QPoint const at = menu->mapToGlobal(menu->actionGeometry(item).center());
+        QPoint const at = menu->mapToGlobal(menu->actionGeometry(action).center());
         input.MoveTo(at + QPoint(-4, 0));
         input.MoveTo(at);
     };
@@ -595,17 +595,17 @@ TEST(FlashRoundTripOnTheDisplay, AnExportedSceneDroppedBackLooksAsItWasDrawn)
                 QMenu* const commands =
                     MenuTitled(toolsMenu(program)->actions(), QStringLiteral("Drawing Commands"));
                 QMenu* const transform = MenuTitled(commands->actions(), QStringLiteral("Transform"));
-                QAction* const item = ItemTitled(transform, QStringLiteral("Flip Horizontal"));
-                return transform->isVisible() && item && item->isEnabled();
+                QAction* const flipItem = ItemTitled(transform, QStringLiteral("Flip Horizontal"));
+                return transform->isVisible() && flipItem && flipItem->isEnabled();
             },
             [&]
             {
                 QMenu* const commands =
                     MenuTitled(toolsMenu(program)->actions(), QStringLiteral("Drawing Commands"));
                 QMenu* const transform = MenuTitled(commands->actions(), QStringLiteral("Transform"));
-                QAction* const item = ItemTitled(transform, QStringLiteral("Flip Horizontal"));
-                hover(transform, item);
-                input.Click(transform->mapToGlobal(transform->actionGeometry(item).center()));
+                QAction* const flipItem = ItemTitled(transform, QStringLiteral("Flip Horizontal"));
+                hover(transform, flipItem);
+                input.Click(transform->mapToGlobal(transform->actionGeometry(flipItem).center()));
             });
         p640.ThenMarked(
             "p640 flipped", [&] { return idle() && steps() == p640Steps + 1; },

@@ -671,13 +671,28 @@ TEST(ImportTargetOnTheDisplay, FailedImportsLeaveNothingAndImportsLandInTheEleme
     QStringList const importMovie{QStringLiteral("Import"), QStringLiteral("Import Movie...")};
     QStringList const importFromFile{QStringLiteral("Import"),
                                      QStringLiteral("Import and Vectorize from File...")};
-    std::vector<FailedImport> failed{{"an unsupported Flash movie", importMovie, video},
-                                     {"a damaged PNG", importImages, png},
-                                     {"a damaged Photoshop file", importImages, psd},
-                                     {"a damaged Photoshop file from File Import", importFromFile, psd},
-                                     {"a damaged movie", importMovie, mov}};
-    std::vector<Landing> landed{
-        {"New Image Element"}, {"New Drawing Element"}, {"a click on Paint's header"}};
+    auto const failedImport = [](char const* what, QStringList const& menu, QString const& file)
+    {
+        FailedImport c;
+        c.what = what;
+        c.menu = menu;
+        c.file = file;
+        return c;
+    };
+    std::vector<FailedImport> failed{
+        failedImport("an unsupported Flash movie", importMovie, video),
+        failedImport("a damaged PNG", importImages, png),
+        failedImport("a damaged Photoshop file", importImages, psd),
+        failedImport("a damaged Photoshop file from File Import", importFromFile, psd),
+        failedImport("a damaged movie", importMovie, mov)};
+    auto const landing = [](char const* what)
+    {
+        Landing c;
+        c.what = what;
+        return c;
+    };
+    std::vector<Landing> landed{landing("New Image Element"), landing("New Drawing Element"),
+                                landing("a click on Paint's header")};
     test_support::ZvsXInput input;
     ASSERT_TRUE(input.Connected());
 
@@ -1046,7 +1061,9 @@ TEST(ImportTargetOnTheDisplay, FailedImportsLeaveNothingAndImportsLandInTheEleme
         EXPECT_TRUE(l.targetCellsAfter > l.targetCellsBefore || l.elementsAfter > l.elementsBefore)
             << "nothing came into " << l.target;
         if (l.target != "Paint")
+        {
             EXPECT_EQ(l.paintCellsAfter, l.paintCellsBefore) << "the import went into Paint";
+        }
     }
 }
 

@@ -1292,30 +1292,39 @@ TEST(SkeletonOnTheDisplay, EveryNewElementShowsItsOwnPropertiesPage)
                 last = camera;
         return last;
     };
+    auto const makeKind =
+        [](char const* item, int page, std::function<AS_DopeSheetLevelObj*(CDopeSheetObj*)> find)
+    {
+        Kind k;
+        k.item = item;
+        k.page = page;
+        k.find = std::move(find);
+        return k;
+    };
     std::vector<Kind> kinds = {
-        {"New Skeleton", CPropertyBar::eSkeletonPanel,
-         [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_SkeletonLevelObj>(scene)); }},
-        {"New Bone", CPropertyBar::eBonePanel,
-         [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_BoneLevelObj>(scene)); }},
-        {"New Peg", CPropertyBar::ePegPanel,
-         [level](CDopeSheetObj* scene)
-         {
-             return level(
-                 FirstLevel<AS_PegLevelObj>(scene, [](AS_PegLevelObj* peg)
-                                            { return dynamic_cast<AS_SkeletonLevelObj*>(peg) == nullptr; }));
-         }},
-        {"New Camera", CPropertyBar::eCameraPanel,
-         [lastCamera](CDopeSheetObj* scene) { return lastCamera(scene); }},
-        {"New Drawing Element", CPropertyBar::eElementPanel,
-         [level](CDopeSheetObj* scene)
-         {
-             return level(FirstLevel<AS_DrawingLevelObj>(
-                 scene, [](AS_DrawingLevelObj* drawing)
-                 { return drawing->GetLevelName().ToQString() != "Drawing"; }));
-         }},
+        makeKind("New Skeleton", CPropertyBar::eSkeletonPanel,
+                 [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_SkeletonLevelObj>(scene)); }),
+        makeKind("New Bone", CPropertyBar::eBonePanel,
+                 [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_BoneLevelObj>(scene)); }),
+        makeKind("New Peg", CPropertyBar::ePegPanel,
+                 [level](CDopeSheetObj* scene)
+                 {
+                     return level(FirstLevel<AS_PegLevelObj>(
+                         scene, [](AS_PegLevelObj* peg)
+                         { return dynamic_cast<AS_SkeletonLevelObj*>(peg) == nullptr; }));
+                 }),
+        makeKind("New Camera", CPropertyBar::eCameraPanel,
+                 [lastCamera](CDopeSheetObj* scene) { return lastCamera(scene); }),
+        makeKind("New Drawing Element", CPropertyBar::eElementPanel,
+                 [level](CDopeSheetObj* scene)
+                 {
+                     return level(FirstLevel<AS_DrawingLevelObj>(
+                         scene, [](AS_DrawingLevelObj* drawing)
+                         { return drawing->GetLevelName().ToQString() != "Drawing"; }));
+                 }),
         // A sound element has no properties page of its own: the panel is blank.
-        {"New Sound Element", CPropertyBar::eBlankPanel,
-         [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_SoundLevel>(scene)); }},
+        makeKind("New Sound Element", CPropertyBar::eBlankPanel,
+                 [level](CDopeSheetObj* scene) { return level(FirstLevel<AS_SoundLevel>(scene)); }),
     };
     // What a level's own record says its page should show.
     auto const expected = [](AS_DopeSheetLevelObj* made, Kind& kind)

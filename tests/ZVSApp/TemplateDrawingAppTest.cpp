@@ -317,8 +317,9 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     auto const treeTakesAClick = [&](TB_Node const* node)
     {
         TB_LeftTreeCtrl* const tree = frame()->GetTree();
-        QPoint const at = centreOf(node);
-        if (frame()->isActiveWindow() && !at.isNull() && QApplication::widgetAt(at) == tree->viewport())
+        QPoint const centre = centreOf(node);
+        if (frame()->isActiveWindow() && !centre.isNull() &&
+            QApplication::widgetAt(centre) == tree->viewport())
             return true;
         if (std::string const done = BringPanelBack(frame()->window(), input, *panelLooked); !done.empty())
             Mark(done.c_str());
