@@ -317,9 +317,8 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     auto const treeTakesAClick = [&](TB_Node const* node)
     {
         TB_LeftTreeCtrl* const tree = frame()->GetTree();
-        QPoint const centre = centreOf(node);
-        if (frame()->isActiveWindow() && !centre.isNull() &&
-            QApplication::widgetAt(centre) == tree->viewport())
+        QPoint const point = centreOf(node);
+        if (frame()->isActiveWindow() && !point.isNull() && QApplication::widgetAt(point) == tree->viewport())
             return true;
         if (std::string const done = BringPanelBack(frame()->window(), input, *panelLooked); !done.empty())
             Mark(done.c_str());
