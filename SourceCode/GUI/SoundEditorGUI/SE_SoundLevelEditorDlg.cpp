@@ -272,7 +272,9 @@ void SE_SoundLevelEditorDlg::SelectOpeningClip()
     // The editor opens on the clip it was opened from: the one at the current frame, else the level's first,
     // so that its fields and buttons can be used at once.
     long const count = m_data->GetNbOfBuffer();
-    if (count <= 0 || m_data->GetSelection() >= 0)
+    // The reduced editor chooses its clip itself once it has fitted its view to the clip; chosen before
+    // that, the clip would be drawn across a span not yet known.
+    if (count <= 0 || m_data->GetSelection() >= 0 || m_data->SimpleEditorMode())
         return;
     long const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
     long chosen = -1;
