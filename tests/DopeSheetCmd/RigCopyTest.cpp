@@ -24,12 +24,14 @@
 #include "DD_DragUtilCmd.h"
 #include "DD_DropMode.h"
 #include "PL_FileSpec.h"
+#include "SP_LevelUtils.h"
 #include "TB_NodeRegistry.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UT_Command.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -41,6 +43,8 @@ namespace rig_copy_test
 namespace
 {
 using command_test_project::TestProject;
+
+double const kPi = 3.141592653589793;
 
 AS_COVisIdx All(int index)
 {
@@ -68,9 +72,17 @@ std::vector<std::string> Rows(CDopeSheetObj& scene)
         if (AS_DopeSheetLevelObj const* up =
                 parent >= 0 ? order.GetLevelPtr(static_cast<unsigned>(parent)) : nullptr)
             row << " under " << up->GetLevelName().utf8();
-        if (auto const* bone = dynamic_cast<AS_BoneLevelObj const*>(level))
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level))
+        {
             if (CFunctionBase* turn = bone->GetRotationAngle())
                 row << " turns " << turn->ValueAt(12);
+            // Where the bone points at frame 12 once its parent bones have turned it: a bone out of its
+            // place under its parent points elsewhere, and so does the skin it bends.
+            GR_Deform::Bone rest;
+            GR_Deform::Bone posed;
+            SP_Utils::getBonePosition(&order, bone, rest, posed, 12);
+            row << " points " << std::lround(std::atan2(posed.m_vector.y, posed.m_vector.x) * 180.0 / kPi);
+        }
         if (level->GetLevelType() == AS_DopeSheetLevelType::ePeg)
             if (auto* peg = dynamic_cast<AS_PegLevelObj*>(level))
                 if (CFunctionBase* turn = peg->GetCommonPegLevel()->GetPegRotationAngle())
@@ -92,7 +104,7 @@ std::string Text(std::vector<std::string> const& rows)
     return text;
 }
 
-// A rotation that bends by 45 degrees at frame 12.
+// A rotation that bends by that many degrees at frame 12.
 CSpline* Bend(double degrees)
 {
     auto* turn = new CSpline();
@@ -170,6 +182,9 @@ protected:
             AS_BoneLevelObj::BuildBone(UT_String("Lower"), m_source->GetNextLevelId(), 24);
         m_source->AddLevel(lower, false);
         Nest(*lower, *upper);
+        upper->SetRestingLenght(40);
+        lower->SetRestingLenght(30);
+        upper->GetCommonBone()->GetRotationAngleBox()->Replace(Bend(20));
         lower->GetCommonBone()->GetRotationAngleBox()->Replace(Bend(45));
         AS_VectorGraphicLevelObj* arm = m_t.AddVector(skin, m_source);
         m_t.Draw(*arm, 0, 24);
@@ -303,8 +318,8 @@ TEST_F(RigCopyTest, ASkeletonKeepsItsGroupsAndItsBonesPlaces)
     std::vector<std::string> const expected = {
         "Skeleton [10]",
         "  Bone Group [8] group 1 under Skeleton",
-        "    Upper [11] under Bone Group turns 0",
-        "      Lower [11] under Upper turns 45",
+        "    Upper [11] under Bone Group turns 20 points -20",
+        "      Lower [11] under Upper turns 45 points -65",
         "  Skin Group [8] group 0 under Skeleton",
         "    Arm [0] under Skin Group cells 24",
     };
@@ -328,8 +343,8 @@ TEST_F(RigCopyTest, AParentPegCarriesItsDrawingAndItsSkeletonWithItsKeys)
         "  Body [0] under Peg cells 24",
         "  Skeleton [10] under Peg",
         "    Bone Group [8] group 1 under Skeleton",
-        "      Upper [11] under Bone Group turns 0",
-        "        Lower [11] under Upper turns 45",
+        "      Upper [11] under Bone Group turns 20 points -20",
+        "        Lower [11] under Upper turns 45 points -65",
         "    Skin Group [8] group 0 under Skeleton",
         "      Arm [0] under Skin Group cells 24",
     };
@@ -378,8 +393,8 @@ TEST_F(RigCopyTest, TwoSkeletonsOfOneNameDroppedTogetherStayTwoRigs)
         return std::vector<std::string>{
             name + " [10]",
             "  Bone Group [8] group 1 under " + name,
-            "    Upper [11] under Bone Group turns 0",
-            "      Lower [11] under Upper turns 45",
+            "    Upper [11] under Bone Group turns 20 points -20",
+            "      Lower [11] under Upper turns 45 points -65",
             "  Skin Group [8] group 0 under " + name,
             std::string("    ") + skin + " [0] under Skin Group cells 24",
         };
