@@ -889,10 +889,6 @@ struct RigCopy
     double bentAngle = 0;
     QImage original;
     std::vector<std::string> originalRows;
-    bool dragged = false;
-    int templates = 0;
-    bool newScene = false;
-    bool dropped = false;
     QImage copy;
     std::vector<std::string> copyRows;
     bool savedAs = false;
@@ -905,6 +901,214 @@ void Stage(RigCopy& seen, char const* stage)
 {
     seen.stage = stage;
     LiveMark(stage);
+}
+
+// Frame 12 of the current scene, with the next-frame key typed in the camera view.
+void ToFrame12(Session& session)
+{
+    for (int frame = 0; frame < 11; ++frame)
+        session.steps.push_back({[&session, frame] { return session.Frame() == frame; },
+                                 [&session]
+                                 {
+                                     session.Editor()->giveFocus2ChildWidget();
+                                     session.input.Tap(Qt::Key_Period);
+                                 }});
+}
+
+// A level's rows carried into a new scene through a library of the user's own, as a user does it: the
+// library with a catalog shown in the browser floated over the window's right side, clear of the timeline's
+// rows; the level's row dragged from the timeline onto the catalog's list, the template's name taken as
+// offered; New Scene from the Element menu; the template dragged from the list onto the new scene's
+// timeline, below its rows.
+struct LibraryTrip
+{
+    QString folder;
+    TB_CatalogNode* catalog = nullptr;
+    QWidget* panel = nullptr;
+    CDopeSheetObj* firstScene = nullptr;
+    bool dragged = false;
+    int templates = 0;
+    bool newScene = false;
+    bool dropped = false;
+};
+
+TB_Frame* Browser(Session& session)
+{
+    return qobject_cast<TB_Frame*>(session.program->GetTemplateBrowserPtr());
+}
+
+TL_VelmarTimeline* TimelineOf(Session& session)
+{
+    return qobject_cast<TL_VelmarTimeline*>(session.program->GetPanel(ZVS_Window::kTimeLineWindow));
+}
+
+// The steps run once the level is staged; the last one runs once the new scene holds what `arrived` looks
+// for, with the library put away.
+void ThroughTheLibrary(Session& session, LibraryTrip& trip, std::function<void(char const*)> stage,
+                       std::function<AS_DopeSheetLevelObj*()> level, std::function<bool()> arrived)
+{
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+    auto const listRoom = [&session]
+    {
+        QWidget* const space = ListRoom(Browser(session)->GetRightList()->currentWidget());
+        return space->mapToGlobal(QPoint(space->width() * 3 / 4, space->height() - 16));
+    };
+    session.steps.push_back({idle, [&session, &trip, stage]
+                             {
+                                 stage("library");
+                                 trip.firstScene = session.Scene();
+                                 PL_FileSpec file{UT_String(trip.folder)};
+                                 file.Add(UT_String("Rigs.zvc"));
+                                 TB_CatalogRootNode* const root =
+                                     TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file,
+                                                                                      UT_String("Rigs"));
+                                 root->Lock(false);
+                                 trip.catalog = new TB_CatalogNode(root, UT_String("Skeletons"), true);
+                                 root->AddChild(trip.catalog);
+                                 root->SetModif(true);
+                                 // A run that stops waiting writes the library before the quit, so that
+                                 // quitting asks about the project only.
+                                 QTimer::singleShot(95000, session.program,
+                                                    [&session] { session.program->OnSaveGlobalTemplates(); });
+                                 TB_Frame* const frame = Browser(session);
+                                 frame->show();
+                                 trip.panel = frame->window();
+                                 for (QWidget* w = frame; w; w = w->parentWidget())
+                                     if (auto* const dock = qobject_cast<QDockWidget*>(w))
+                                     {
+                                         dock->setFloating(true);
+                                         dock->show();
+                                         trip.panel = dock;
+                                         break;
+                                     }
+                                 trip.panel->setGeometry(660, 200, 600, 420);
+                                 trip.panel->raise();
+                                 TB_LeftTreeCtrl* const tree = frame->GetTree();
+                                 tree->CrtlSyncToRootNodes();
+                                 tree->setCurrentItem(tree->GetItemFromGuid(trip.catalog->GetId()));
+                             }});
+    auto const looked = std::make_shared<QElapsedTimer>();
+    session.steps.push_back(
+        {[&session, &trip, idle, listRoom, looked]
+         {
+             QWidget* const list = Browser(session)->GetRightList()->currentWidget();
+             if (!idle() || !list->isVisible() || !TimelineOf(session) || !TimelineOf(session)->isVisible())
+                 return false;
+             if (QApplication::widgetAt(listRoom()) ==
+                 list->window()->childAt(list->window()->mapFromGlobal(listRoom())))
+                 return true;
+             BringPanelBack(trip.panel, session.input, *looked);
+             return false;
+         },
+         [&session, stage, level, listRoom]
+         {
+             stage("row dragged");
+             PacedDrag(session.input, session.program,
+                       peg_journey_support::RowOnScreen(*session.program, level()), listRoom(), 16);
+         }});
+    session.steps.push_back(
+        {[&session, &trip, idle, named = std::make_shared<bool>(false),
+          told = std::make_shared<QElapsedTimer>()]
+         {
+             // The drop's last deed is to offer the new template's name for editing; the name offered is
+             // taken as it is, and the list then lists the template.
+             QLineEdit* editor = nullptr;
+             for (QLineEdit* const line : Browser(session)->GetRightList()->findChildren<QLineEdit*>())
+                 if (line->isVisible())
+                     editor = line;
+             if (idle() && editor && !editor->hasFocus())
+             {
+                 // The floated library is the window the user types into.
+                 trip.panel->activateWindow();
+                 editor->setFocus(Qt::OtherFocusReason);
+             }
+             else if (idle() && editor && !*named)
+             {
+                 *named = true;
+                 session.input.Tap(Qt::Key_Return);
+             }
+             int const listed = Browser(session)->GetRightList()->count();
+             bool const ready = idle() && !QGuiApplication::overrideCursor() && listed > 0 && !editor;
+             if (!ready && (!told->isValid() || told->elapsed() > 3000))
+             {
+                 told->start();
+                 LiveMark("waiting for the template: idle " + std::to_string(idle()) + " cursor " +
+                          std::to_string(QGuiApplication::overrideCursor() != nullptr) + " listed " +
+                          std::to_string(listed));
+             }
+             return ready;
+         },
+         [&session, &trip]
+         {
+             trip.dragged = true;
+             trip.templates = Browser(session)->GetRightList()->count();
+         }});
+    // Element > New Scene, as a user finds it, from the main window again.
+    session.steps.push_back(
+        {[idle] { return idle() && !qobject_cast<QLineEdit*>(QApplication::focusWidget()); },
+         [&session, stage]
+         {
+             stage("new scene");
+             session.program->GetMainWindow()->activateWindow();
+             session.input.Click(
+                 peg_journey_support::MenuTitleAt(*session.program, QStringLiteral("Element")));
+         }});
+    session.steps.push_back(
+        {[] { return peg_journey_support::PopupItem(QStringLiteral("New Scene")) != nullptr; },
+         [&session]
+         {
+             session.input.Click(peg_journey_support::PopupItemAt(
+                 peg_journey_support::PopupItem(QStringLiteral("New Scene"))));
+         }});
+    session.steps.push_back(
+        {[&session, &trip, settled = session.Settled(), told = std::make_shared<QElapsedTimer>()]
+         {
+             TB_RightListCtrl* const list = Browser(session)->GetRightList();
+             bool const ready = session.Scene() != trip.firstScene && list->count() == 1 &&
+                                TimelineOf(session) && TimelineOf(session)->isVisible() && settled();
+             if (!ready && (!told->isValid() || told->elapsed() > 3000))
+             {
+                 told->start();
+                 LiveMark("waiting: new scene " + std::to_string(session.Scene() != trip.firstScene) +
+                          " listed " + std::to_string(list->count()) + " timeline " +
+                          std::to_string(TimelineOf(session) && TimelineOf(session)->isVisible()) +
+                          " modal " +
+                          (QApplication::activeModalWidget()
+                               ? std::string(QApplication::activeModalWidget()->metaObject()->className()) +
+                                     " " + QApplication::activeModalWidget()->windowTitle().toStdString()
+                               : std::string("none")));
+                 if (auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                     LiveMark("message " + box->text().toStdString());
+             }
+             return ready;
+         },
+         [&session, &trip, stage]
+         {
+             trip.newScene = true;
+             stage("template dragged");
+             TB_RightListCtrl* const list = Browser(session)->GetRightList();
+             UI_MultipleListViewItem* const item = list->itemAt(0);
+             QPoint from;
+             if (auto* const icons = qobject_cast<QListWidget*>(list->currentWidget()))
+                 from = icons->viewport()->mapToGlobal(icons->visualItemRect(item->GetIconEntry()).center());
+             else if (auto* const details = qobject_cast<QTreeWidget*>(list->currentWidget()))
+                 from =
+                     details->viewport()->mapToGlobal(details->visualItemRect(item->GetListEntry()).center());
+             QWidget* const layers = TimelineOf(session)->GetLayersView().GetWidget();
+             int const rows = TimelineOf(session)->GetLayerList().GetNumberOfLayers();
+             QPoint const to = layers->mapToGlobal(
+                 QPoint(layers->width() / 3, TL_TimelineViewBase::kTop + rows * TL_Layer::GetLayerHeight() +
+                                                 TL_Layer::GetLayerHeight() / 2));
+             PacedDrag(session.input, session.program, from, to, 16);
+         }});
+    session.steps.push_back({[idle, arrived]
+                             { return idle() && !QGuiApplication::overrideCursor() && arrived(); },
+                             [&session, &trip]
+                             {
+                                 trip.dropped = true;
+                                 trip.panel->hide();
+                                 session.program->GetMainWindow()->activateWindow();
+                             }});
 }
 } // namespace
 
@@ -929,19 +1133,9 @@ TEST(SkeletonOnTheDisplay, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentT
     ASSERT_TRUE(session.input.Connected());
     session.StageFigure();
     RigCopy seen;
-    TB_CatalogNode* catalog = nullptr;
-    QWidget* panel = nullptr;
-    CDopeSheetObj* firstScene = nullptr;
+    LibraryTrip trip;
+    trip.folder = libraryFolder;
     auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
-    auto const browser = [&session]
-    { return qobject_cast<TB_Frame*>(session.program->GetTemplateBrowserPtr()); };
-    auto const listRoom = [&browser]
-    {
-        QWidget* const space = ListRoom(browser()->GetRightList()->currentWidget());
-        return space->mapToGlobal(QPoint(space->width() * 3 / 4, space->height() - 16));
-    };
-    auto const timeline = [&session]
-    { return qobject_cast<TL_VelmarTimeline*>(session.program->GetPanel(ZVS_Window::kTimeLineWindow)); };
     auto const bones = [&session]
     {
         std::vector<AS_BoneLevelObj*> found;
@@ -964,18 +1158,6 @@ TEST(SkeletonOnTheDisplay, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentT
         session.View()->GetGrOps().WorldToDevice(world, device);
         return session.Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
     };
-    // Frame 12 of the current scene, with the next-frame key typed in the camera view.
-    auto const toFrame12 = [&session]
-    {
-        for (int frame = 0; frame < 11; ++frame)
-            session.steps.push_back({[&session, frame] { return session.Frame() == frame; },
-                                     [&session]
-                                     {
-                                         session.Editor()->giveFocus2ChildWidget();
-                                         session.input.Tap(Qt::Key_Period);
-                                     }});
-    };
-
     // A second bone drawn on from the first bone's tip with the bone tool, the first bone current.
     session.steps.push_back({session.Settled(), [&]
                              {
@@ -1004,7 +1186,7 @@ TEST(SkeletonOnTheDisplay, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentT
              Stage(seen, "frame 12");
              session.Select(session.bone);
          }});
-    toFrame12();
+    ToFrame12(session);
     // The first bone turned at frame 12 with the bone manipulator: gripped along its body and swung about
     // its start.
     auto const grip = std::make_shared<QPoint>();
@@ -1061,181 +1243,35 @@ TEST(SkeletonOnTheDisplay, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentT
          [&] { session.input.Release(); }});
     session.steps.push_back({[&] { return idle() && session.Undo().GetUndoCount() != *stepsBefore; },
                              [&] { session.input.Tap(Qt::Key_C, Qt::ShiftModifier); }});
-    // The bent figure's picture; then a library of the user's own with a catalog, shown in the browser
-    // floated over the window's right side, clear of the timeline's rows.
+    // The bent figure's picture, then the skeleton's row through the library into a new scene.
+    session.steps.push_back({[&, settled = session.Settled()]
+                             {
+                                 return session.SceneTools()->GetCurrentToolID() ==
+                                            SP_ScenePlanningToolManager::eSelectTool &&
+                                        session.Frame() == 11 && settled();
+                             },
+                             [&]
+                             {
+                                 seen.bentAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.original = session.Shot();
+                                 seen.originalRows = RigRows(session.Scene(), session.skeleton, 11);
+                             }});
+    ThroughTheLibrary(
+        session, trip, [&seen](char const* stage) { Stage(seen, stage); },
+        [&session] { return session.skeleton; },
+        [&session] { return FirstLevel<AS_SkeletonLevelObj>(session.Scene()) != nullptr; });
+    // The copy's first bone current, as the original's was when its picture was taken.
     session.steps.push_back(
-        {[&, settled = session.Settled()]
-         {
-             return session.SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool &&
-                    session.Frame() == 11 && settled();
-         },
+        {[] { return true; },
          [&]
          {
-             Stage(seen, "library");
-             seen.bentAngle = PosedAngle(session.bone, session.Frame());
-             seen.original = session.Shot();
-             firstScene = session.Scene();
-             seen.originalRows = RigRows(firstScene, session.skeleton, 11);
-             PL_FileSpec file{UT_String(libraryFolder)};
-             file.Add(UT_String("Rigs.zvc"));
-             TB_CatalogRootNode* const root =
-                 TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String("Rigs"));
-             root->Lock(false);
-             catalog = new TB_CatalogNode(root, UT_String("Skeletons"), true);
-             root->AddChild(catalog);
-             root->SetModif(true);
-             // A run that stops waiting writes the library before the quit, so that quitting asks about the
-             // project only.
-             QTimer::singleShot(95000, session.program,
-                                [&session] { session.program->OnSaveGlobalTemplates(); });
-             TB_Frame* const frame = browser();
-             frame->show();
-             panel = frame->window();
-             for (QWidget* w = frame; w; w = w->parentWidget())
-                 if (auto* const dock = qobject_cast<QDockWidget*>(w))
-                 {
-                     dock->setFloating(true);
-                     dock->show();
-                     panel = dock;
-                     break;
-                 }
-             panel->setGeometry(660, 200, 600, 420);
-             panel->raise();
-             TB_LeftTreeCtrl* const tree = frame->GetTree();
-             tree->CrtlSyncToRootNodes();
-             tree->setCurrentItem(tree->GetItemFromGuid(catalog->GetId()));
-         }});
-    auto const looked = std::make_shared<QElapsedTimer>();
-    session.steps.push_back(
-        {[&, looked]
-         {
-             QWidget* const list = browser()->GetRightList()->currentWidget();
-             if (!idle() || !list->isVisible() || !timeline() || !timeline()->isVisible())
-                 return false;
-             if (QApplication::widgetAt(listRoom()) ==
-                 list->window()->childAt(list->window()->mapFromGlobal(listRoom())))
-                 return true;
-             BringPanelBack(panel, session.input, *looked);
-             return false;
-         },
-         [&]
-         {
-             Stage(seen, "row dragged");
-             PacedDrag(session.input, session.program,
-                       peg_journey_support::RowOnScreen(*session.program, session.skeleton), listRoom(), 16);
-         }});
-    session.steps.push_back(
-        {[&, named = std::make_shared<bool>(false), told = std::make_shared<QElapsedTimer>()]
-         {
-             // The drop's last deed is to offer the new template's name for editing; the name offered is
-             // taken as it is, and the list then lists the template.
-             QLineEdit* editor = nullptr;
-             for (QLineEdit* const line : browser()->GetRightList()->findChildren<QLineEdit*>())
-                 if (line->isVisible())
-                     editor = line;
-             if (idle() && editor && !editor->hasFocus())
-             {
-                 // The floated library is the window the user types into.
-                 panel->activateWindow();
-                 editor->setFocus(Qt::OtherFocusReason);
-             }
-             else if (idle() && editor && !*named)
-             {
-                 *named = true;
-                 session.input.Tap(Qt::Key_Return);
-             }
-             int const listed = browser()->GetRightList()->count();
-             bool const ready = idle() && !QGuiApplication::overrideCursor() && listed > 0 && !editor;
-             if (!ready && (!told->isValid() || told->elapsed() > 3000))
-             {
-                 told->start();
-                 LiveMark("waiting for the template: idle " + std::to_string(idle()) + " cursor " +
-                          std::to_string(QGuiApplication::overrideCursor() != nullptr) + " listed " +
-                          std::to_string(listed));
-             }
-             return ready;
-         },
-         [&]
-         {
-             seen.dragged = true;
-             seen.templates = browser()->GetRightList()->count();
-         }});
-    // New Scene, as its menu item does it.
-    session.steps.push_back(
-        {[&] { return idle() && !qobject_cast<QLineEdit*>(QApplication::focusWidget()); },
-         [&]
-         {
-             Stage(seen, "new scene");
-             if (GUT_Action* const scene =
-                     session.program->GetAccelerators().GetAction(QStringLiteral("ndNewscene")))
-             {
-                 scene->validateAction();
-                 LiveMark("new scene enabled " + std::to_string(scene->GetQAction()->isEnabled()));
-                 scene->GetQAction()->trigger();
-             }
-             LiveMark("scenes " + std::to_string(Project(*session.program)->GetDopeSheetOrder().size()) +
-                      " current changed " + std::to_string(session.Scene() != firstScene));
-         }});
-    // The template dragged from the list onto the new scene's timeline, below its rows.
-    session.steps.push_back(
-        {[&, settled = session.Settled(), told = std::make_shared<QElapsedTimer>()]
-         {
-             TB_RightListCtrl* const list = browser()->GetRightList();
-             bool const ready = session.Scene() != firstScene && list->count() == 1 && timeline() &&
-                                timeline()->isVisible() && settled();
-             if (!ready && (!told->isValid() || told->elapsed() > 3000))
-             {
-                 told->start();
-                 LiveMark("waiting: new scene " + std::to_string(session.Scene() != firstScene) + " listed " +
-                          std::to_string(list->count()) + " timeline " +
-                          std::to_string(timeline() && timeline()->isVisible()) + " modal " +
-                          (QApplication::activeModalWidget()
-                               ? std::string(QApplication::activeModalWidget()->metaObject()->className()) +
-                                     " " + QApplication::activeModalWidget()->windowTitle().toStdString()
-                               : std::string("none")));
-                 if (auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                     LiveMark("message " + box->text().toStdString());
-             }
-             return ready;
-         },
-         [&]
-         {
-             seen.newScene = true;
-             Stage(seen, "template dragged");
-             TB_RightListCtrl* const list = browser()->GetRightList();
-             UI_MultipleListViewItem* const item = list->itemAt(0);
-             QPoint from;
-             if (auto* const icons = qobject_cast<QListWidget*>(list->currentWidget()))
-                 from = icons->viewport()->mapToGlobal(icons->visualItemRect(item->GetIconEntry()).center());
-             else if (auto* const details = qobject_cast<QTreeWidget*>(list->currentWidget()))
-                 from =
-                     details->viewport()->mapToGlobal(details->visualItemRect(item->GetListEntry()).center());
-             QWidget* const layers = timeline()->GetLayersView().GetWidget();
-             int const rows = timeline()->GetLayerList().GetNumberOfLayers();
-             QPoint const to = layers->mapToGlobal(
-                 QPoint(layers->width() / 3, TL_TimelineViewBase::kTop + rows * TL_Layer::GetLayerHeight() +
-                                                 TL_Layer::GetLayerHeight() / 2));
-             PacedDrag(session.input, session.program, from, to, 16);
-         }});
-    session.steps.push_back(
-        {[&] {
-             return idle() && !QGuiApplication::overrideCursor() &&
-                    FirstLevel<AS_SkeletonLevelObj>(session.Scene());
-         },
-         [&]
-         {
-             seen.dropped = true;
              Stage(seen, "copy at frame 12");
-             // The library put away and the copy's first bone current, as the original's
-             // was when its picture was taken.
-             panel->hide();
              UT_String const name = session.bone->GetLevelName();
              if (auto* const bone = FirstLevel<AS_BoneLevelObj>(session.Scene(), [&name](AS_BoneLevelObj* b)
                                                                 { return b->GetLevelName() == name; }))
                  session.Select(bone);
-             session.program->GetMainWindow()->activateWindow();
          }});
-    toFrame12();
+    ToFrame12(session);
     session.steps.push_back({[&, settled = session.Settled()] { return session.Frame() == 11 && settled(); },
                              [&]
                              {
@@ -1277,10 +1313,10 @@ TEST(SkeletonOnTheDisplay, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentT
     EXPECT_NEAR(seen.bentAngle - seen.restAngle, 30.0, 8.0) << "the bend at frame 12";
     // The figure as staged: the skeleton, its bone group with the two bones, its skin group with the drawing.
     ASSERT_EQ(seen.originalRows.size(), 6u) << Lines(seen.originalRows);
-    ASSERT_TRUE(seen.dragged) << seen.stage << session.run.err;
-    EXPECT_EQ(seen.templates, 1) << "the row's drag made one template";
-    ASSERT_TRUE(seen.newScene) << seen.stage;
-    ASSERT_TRUE(seen.dropped) << seen.stage << session.run.err;
+    ASSERT_TRUE(trip.dragged) << seen.stage << session.run.err;
+    EXPECT_EQ(trip.templates, 1) << "the row's drag made one template";
+    ASSERT_TRUE(trip.newScene) << seen.stage;
+    ASSERT_TRUE(trip.dropped) << seen.stage << session.run.err;
     // The new scene has a drawing element of its own named "Drawing": the copied drawing takes the next
     // name; everything else is as it was.
     std::vector<std::string> expected = seen.originalRows;
