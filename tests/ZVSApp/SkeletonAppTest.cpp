@@ -13,6 +13,7 @@
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_EffectLevel.h"
+#include "AS_PegLevelObj.h"
 #include "AS_SkeletonLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
@@ -64,6 +65,7 @@
 #include "ZvsXvfb.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -1337,6 +1339,327 @@ TEST(Skeleton, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentTheSameOnTheD
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("SkeletonOnTheDisplay.ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentTheSame");
+}
+
+namespace
+{
+// The scene's first peg that is not a skeleton.
+AS_PegLevelObj* PlainPeg(CDopeSheetObj* scene)
+{
+    return FirstLevel<AS_PegLevelObj>(scene, [](AS_PegLevelObj* peg)
+                                      { return dynamic_cast<AS_SkeletonLevelObj*>(peg) == nullptr; });
+}
+
+// An item of the main window's Element menu, chosen with the pointer.
+void ChooseFromElementMenu(Session& session, std::function<bool()> ready, QString const& item)
+{
+    session.steps.push_back({ready, [&session]
+                             {
+                                 session.program->GetMainWindow()->activateWindow();
+                                 session.input.Click(peg_journey_support::MenuTitleAt(
+                                     *session.program, QStringLiteral("Element")));
+                             }});
+    session.steps.push_back(
+        {[item] { return peg_journey_support::PopupItem(item) != nullptr; }, [&session, item]
+         { session.input.Click(peg_journey_support::PopupItemAt(peg_journey_support::PopupItem(item))); }});
+}
+
+struct PegCopy
+{
+    AS_DopeSheetLevelObj* second = nullptr;
+    AS_PegLevelObj* peg = nullptr;
+    QImage original;
+    std::vector<std::string> originalRows;
+    std::string originalKeys;
+    QImage copy;
+    std::vector<std::string> copyRows;
+    std::string copyKeys;
+    bool savedAs = false;
+    std::vector<std::string> reopenedRows;
+    std::string reopenedKeys;
+    std::string stage = "figure";
+};
+} // namespace
+
+// A parent peg copied whole through the user's own library: the skeleton figure and a second drawing
+// element, each dragged onto a new peg's row in the timeline; the peg moved with the motion tool at frames 1
+// and 12; the peg's row dragged onto a catalog and the template dropped into a new scene. The peg arrives
+// with both under it, nested as they were, with its two keys, and the camera view at frame 12 shows what the
+// original's did; Save As, Close and Open keep it.
+TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChildrenAndKeys)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    LibraryTrip trip;
+    trip.folder = sandbox.Folder() + QStringLiteral("/Rigs");
+    QDir().mkpath(trip.folder);
+    QString const base = sandbox.Folder() + QStringLiteral("/pegged");
+    QString const projectFile = base + QStringLiteral(".zvpd/pegged.zvp");
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageFigure();
+    PegCopy seen;
+    auto const stage = [&seen](char const* name)
+    {
+        seen.stage = name;
+        LiveMark(name);
+    };
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+    auto const parentOf = [&session](AS_DopeSheetLevelObj const* level) -> AS_DopeSheetLevelObj*
+    {
+        if (!Project(*session.program) || !level)
+            return nullptr;
+        AS_SPCompositionOrder* const order = session.Scene()->GetSPCompositionOrder();
+        int const parent = order->GetParentIdx(order->GetIdxFromLevelId(level->GetLevelId()));
+        return parent >= 0 ? order->GetLevelPtr(static_cast<unsigned int>(parent)) : nullptr;
+    };
+    auto const stepsBefore = std::make_shared<std::size_t>(0);
+    auto const grip = std::make_shared<QPoint>();
+
+    // A second drawing element beside the skeleton, whose row is clicked first, with a black rectangle on the
+    // left, held over the scene's frames.
+    session.steps.push_back(
+        {[&] { return session.figureReady && idle(); },
+         [&] { session.input.Click(peg_journey_support::RowOnScreen(*session.program, session.skeleton)); }});
+    ChooseFromElementMenu(
+        session,
+        [&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.skeleton; },
+        QStringLiteral("New Drawing Element"));
+    auto const secondDrawing = [&session]
+    {
+        return FirstLevel<AS_DrawingLevelObj>(session.Scene(), [&session](AS_DrawingLevelObj* level)
+                                              { return level != session.drawing; });
+    };
+    // Its row clicked in the timeline makes it the element drawn on.
+    session.steps.push_back({[&] { return idle() && !QApplication::activePopupWidget() && secondDrawing(); },
+                             [&]
+                             {
+                                 stage("second drawing");
+                                 seen.second = secondDrawing();
+                                 session.input.Click(
+                                     peg_journey_support::RowOnScreen(*session.program, seen.second));
+                             }});
+    session.steps.push_back(
+        {[&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.second; },
+         [&]
+         {
+             session.program->GetMainWindow()->activateWindow();
+             session.Editor()->giveFocus2ChildWidget();
+             session.input.MoveTo(session.At(0.05, 0.05));
+             session.input.Tap(Qt::Key_R, Qt::ShiftModifier);
+         }});
+    session.steps.push_back(
+        {[&]
+         {
+             DT_DrawingToolManager& tools = *session.program->GetDrawingToolManager();
+             CDrawTool* const rectangle =
+                 tools.GetTool(tools.GetToolType(), DT_DrawingToolManager::eRectangleTool);
+             return rectangle && tools.GetDrawingTool() == rectangle && tools.IsCurrentToolManager();
+         },
+         [&]
+         {
+             *stepsBefore = session.Undo().GetUndoCount();
+             session.input.Drag(session.At(0.2, 0.3), session.At(0.32, 0.5), 20);
+         }});
+    session.steps.push_back({[&] { return idle() && session.Undo().GetUndoCount() != *stepsBefore; },
+                             [&]
+                             {
+                                 if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(seen.second))
+                                     cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, session.exposure);
+                                 session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
+                             }});
+    // The second drawing's row clicked and Element > New Parent Peg: a peg over it. The skeleton's row is
+    // then dragged onto the peg's row.
+    session.steps.push_back(
+        {[&] { return idle() && session.SceneTools()->IsCurrentToolManager(); },
+         [&] { session.input.Click(peg_journey_support::RowOnScreen(*session.program, seen.second)); }});
+    ChooseFromElementMenu(
+        session,
+        [&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.second; },
+        QStringLiteral("New Parent Peg"));
+    session.steps.push_back(
+        {[&]
+         {
+             return idle() && !QApplication::activePopupWidget() && PlainPeg(session.Scene()) &&
+                    parentOf(seen.second) == PlainPeg(session.Scene());
+         },
+         [&]
+         {
+             stage("skeleton under the peg");
+             seen.peg = PlainPeg(session.Scene());
+             // The skeleton put under the peg as the element list's parent column does.
+             CDopeSheetObj& scene = *session.Scene();
+             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+             ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(session.skeleton->GetLevelId()),
+                                             order->GetIdxFromLevelId(seen.peg->GetLevelId())));
+             Project(*session.program)
+                 ->GetDopeSheetNotifProxy()
+                 ->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+         }});
+    // The peg's row clicked, then the figure moved with the motion tool at frame 1 and again at frame 12.
+    session.steps.push_back(
+        {[&]
+         { return idle() && !QGuiApplication::overrideCursor() && parentOf(session.skeleton) == seen.peg; },
+         [&]
+         {
+             stage("peg current");
+             *grip = session.At(0.2, 0.4);
+             session.input.Click(peg_journey_support::RowOnScreen(*session.program, seen.peg));
+         }});
+    auto const move = [&](QPoint by)
+    {
+        session.steps.push_back(
+            {[&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.peg; },
+             [&]
+             {
+                 session.program->GetMainWindow()->activateWindow();
+                 session.Editor()->giveFocus2ChildWidget();
+                 session.input.MoveTo(session.At(0.05, 0.95));
+                 session.input.Tap(Qt::Key_M, Qt::ShiftModifier);
+             }});
+        // The second drawing's left side gripped, where the pick finds its line, held at the drag's end until
+        // the view has followed, then let go.
+        session.steps.push_back({[&, settled = session.Settled()]
+                                 {
+                                     return idle() &&
+                                            session.SceneTools()->GetCurrentToolID() ==
+                                                SP_ScenePlanningToolManager::eMotionTool &&
+                                            settled();
+                                 },
+                                 [&, by]
+                                 {
+                                     *stepsBefore = session.Undo().GetUndoCount();
+                                     session.input.MoveTo(*grip);
+                                     session.input.Press();
+                                     for (int step = 1; step <= 12; ++step)
+                                         session.input.MoveTo(*grip + by * step / 12);
+                                     session.input.Sync();
+                                 }});
+        auto const still = std::make_shared<QElapsedTimer>();
+        session.steps.push_back({[&, by, still]
+                                 {
+                                     if (QCursor::pos() != *grip + by)
+                                         return false;
+                                     if (!still->isValid())
+                                         still->start();
+                                     return still->elapsed() > 300;
+                                 },
+                                 [&] { session.input.Release(); }});
+        session.steps.push_back({[&] {
+                                     return idle() && Project(*session.program) &&
+                                            session.Undo().GetUndoCount() != *stepsBefore;
+                                 },
+                                 [&, by]
+                                 {
+                                     *grip += by;
+                                     session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
+                                 }});
+    };
+    move(QPoint(-40, 0));
+    session.steps.push_back(
+        {[&] { return session.SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool; },
+         [&] { stage("frame 12"); }});
+    ToFrame12(session);
+    move(QPoint(30, -60));
+    session.steps.push_back({[&, settled = session.Settled()]
+                             {
+                                 return session.SceneTools()->GetCurrentToolID() ==
+                                            SP_ScenePlanningToolManager::eSelectTool &&
+                                        session.Frame() == 11 && settled();
+                             },
+                             [&]
+                             {
+                                 seen.original = session.Shot();
+                                 seen.originalRows = RigRows(session.Scene(), seen.peg, 11);
+                                 seen.originalKeys = peg_journey_support::PathKeys(seen.peg);
+                             }});
+    ThroughTheLibrary(
+        session, trip, stage, [&seen] { return seen.peg; },
+        [&session] { return PlainPeg(session.Scene()) && FirstLevel<AS_SkeletonLevelObj>(session.Scene()); });
+    // The copy's peg current, as the original's was when its picture was taken.
+    session.steps.push_back({[] { return true; },
+                             [&]
+                             {
+                                 stage("copy at frame 12");
+                                 session.Select(PlainPeg(session.Scene()));
+                             }});
+    ToFrame12(session);
+    session.steps.push_back({[&, settled = session.Settled()] { return session.Frame() == 11 && settled(); },
+                             [&]
+                             {
+                                 AS_PegLevelObj* const peg = PlainPeg(session.Scene());
+                                 seen.copy = session.Shot();
+                                 seen.copyRows = RigRows(session.Scene(), peg, 11);
+                                 seen.copyKeys = peg_journey_support::PathKeys(peg);
+                                 stage("save as");
+                                 AnswerFileDialog(base);
+                                 seen.savedAs = session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 stage("open");
+                                 session.bone = nullptr;
+                                 session.skeleton = nullptr;
+                                 seen.peg = nullptr;
+                                 seen.second = nullptr;
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    session.steps.push_back({[&] { return Project(*session.program) && session.Scene(); },
+                             [&]
+                             {
+                                 CAnimationSetObj* const project = Project(*session.program);
+                                 for (CDopeSheetObj* const scene : project->GetDopeSheetOrder())
+                                     if (scene != project->GetDopeSheetOrder().front())
+                                     {
+                                         AS_PegLevelObj* const peg = PlainPeg(scene);
+                                         seen.reopenedRows = RigRows(scene, peg, 11);
+                                         seen.reopenedKeys = peg ? peg_journey_support::PathKeys(peg) : "";
+                                     }
+                                 stage("done");
+                                 // The library was written first, so that quitting asks about nothing.
+                                 session.program->OnSaveGlobalTemplates();
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(100);
+    std::printf("stage reached: %s\n", seen.stage.c_str());
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.figureReady) << session.run.err;
+    // The peg with the second drawing and the skeleton under it, the skeleton with its two groups.
+    ASSERT_EQ(seen.originalRows.size(), 7u) << Lines(seen.originalRows);
+    EXPECT_EQ(seen.originalKeys, "0 11");
+    ASSERT_TRUE(trip.dragged) << seen.stage << session.run.err;
+    EXPECT_EQ(trip.templates, 1) << "the row's drag made one template";
+    ASSERT_TRUE(trip.newScene) << seen.stage;
+    ASSERT_TRUE(trip.dropped) << seen.stage << session.run.err;
+    // The new scene has a drawing element of its own named "Drawing": the copied one takes the next free
+    // name; everything else is as it was.
+    std::vector<std::string> expected = seen.originalRows;
+    ASSERT_EQ(expected.back(), "      Drawing [0] under Skin Group");
+    expected.back() = "      Drawing 3 [0] under Skin Group";
+    EXPECT_EQ(Lines(seen.copyRows), Lines(expected));
+    EXPECT_EQ(seen.copyKeys, seen.originalKeys);
+    long const pixels = long(seen.original.width()) * seen.original.height();
+    long const differing = Differing(seen.original, seen.copy);
+    std::printf("camera view at frame 12: %ld of %ld pixels differ\n", differing, pixels);
+    EXPECT_LE(differing * 100, pixels) << "the copy is moved as the original at frame 12";
+    EXPECT_GT(BlackPixels(seen.copy), 400) << "the copy shows both drawings";
+    EXPECT_TRUE(seen.savedAs);
+    EXPECT_EQ(Lines(seen.reopenedRows), Lines(seen.copyRows));
+    EXPECT_EQ(seen.reopenedKeys, seen.originalKeys);
+}
+
+TEST(Skeleton, AParentPegDraggedThroughTheLibraryArrivesWithItsChildrenAndKeysOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.AParentPegDraggedThroughTheLibraryArrivesWithItsChildrenAndKeys");
 }
 
 namespace
