@@ -1516,6 +1516,7 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
             {[&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.peg; },
              [&]
              {
+                 stage("motion tool");
                  session.program->GetMainWindow()->activateWindow();
                  session.Editor()->giveFocus2ChildWidget();
                  session.input.MoveTo(session.At(0.05, 0.95));
@@ -1532,6 +1533,7 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
                                  },
                                  [&, by]
                                  {
+                                     stage("motion drag");
                                      *stepsBefore = session.Undo().GetUndoCount();
                                      session.input.MoveTo(*grip);
                                      session.input.Press();
@@ -1548,7 +1550,11 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
                                          still->start();
                                      return still->elapsed() > 300;
                                  },
-                                 [&] { session.input.Release(); }});
+                                 [&]
+                                 {
+                                     stage("motion let go");
+                                     session.input.Release();
+                                 }});
         session.steps.push_back({[&] {
                                      return idle() && Project(*session.program) &&
                                             session.Undo().GetUndoCount() != *stepsBefore;
