@@ -1519,6 +1519,13 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
                  stage("motion tool");
                  session.program->GetMainWindow()->activateWindow();
                  session.Editor()->giveFocus2ChildWidget();
+                 session.Canvas()->setFocus(Qt::OtherFocusReason);
+             }});
+        // The key typed once the camera view has the focus: the row's click left it with the timeline.
+        session.steps.push_back(
+            {[&] { return session.Canvas()->window()->isActiveWindow() && session.Canvas()->hasFocus(); },
+             [&]
+             {
                  session.input.MoveTo(session.At(0.05, 0.95));
                  session.input.Tap(Qt::Key_M, Qt::ShiftModifier);
              }});
