@@ -1,8 +1,9 @@
-// Reads untrusted bytes as a dragged sequence and dragged properties dropped onto a media-link, a sound or an
-// effect level, through the drop side a payload's drop uses. The first byte chooses the level kind (bit 3:
-// an effect level; otherwise bit 0: media link, sound) and the write mode (bits 1 and 2). Every failure must
-// be the storage layer's DB_Exception, and a refused sequence leaves the level unchanged; nothing may crash,
-// hang or leak, whatever counts, frames or lengths the input claims.
+// Reads untrusted bytes as a dragged sequence and dragged properties dropped onto a media-link, a sound, an
+// effect level or a parameter group row, through the drop side a payload's drop uses. The first byte chooses
+// the level kind (bit 4: a parameter group row; bit 3: an effect level; otherwise bit 0: media link, sound)
+// and the write mode (bits 1 and 2). Every failure must be the storage layer's DB_Exception, and a refused
+// sequence leaves the level unchanged (a row keeps its group type when its properties are refused); nothing
+// may crash, hang or leak, whatever counts, frames or lengths the input claims.
 //
 // Links DragDropLib.
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
@@ -33,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     mode.m_writeMode = modes[(data[0] >> 1) & 3];
     AS_MediaManager media;
     std::unique_ptr<AS_DopeSheetLevelObj> level;
-    if (data[0] & 8)
+    if (data[0] & 16)
+        level.reset(AS_ParamGroupLevel::BuildLevel(UT_String("Bone Group"), DopeSheetLevelId(2),
+                                                   AS_ParamGroupLevel::eBoneGroup));
+    else if (data[0] & 8)
         level.reset(AS_EffectLevel::BuildLevel(UT_String("Shade"), DopeSheetLevelId(2), new FX_DropShadow));
     else if (data[0] & 1)
         level.reset(AS_SoundLevel::BuildLevel(UT_String("Voice"), DopeSheetLevelId(2)));
@@ -61,12 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     catch (DB_Exception const&)
     {
     }
+    auto const* group = dynamic_cast<AS_ParamGroupLevel const*>(level.get());
     try
     {
         drop->DropProperties(&dragged, true);
     }
     catch (DB_Exception const&)
     {
+        if (group && group->GetGroupType() != AS_ParamGroupLevel::eBoneGroup)
+            std::abort();
     }
     return 0;
 }

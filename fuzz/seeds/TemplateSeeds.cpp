@@ -1,6 +1,11 @@
 // Seeds of the template file and template catalog readers, from the program's own writers.
 
+#include "AS_BoneLevelObj.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_EffectLevel.h"
+#include "AS_PegLevelObj.h"
+#include "AS_SkeletonLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
@@ -12,6 +17,7 @@
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
 #include "DD_DragPayloadObjects.h"
+#include "DD_DragUtil.h"
 #include "DD_DrawingLevelDrop.h"
 #include "DD_DropMode.h"
 #include "FuzzSupport.h"
@@ -110,6 +116,64 @@ QByteArray TemplateWithDrawings()
     return bytes;
 }
 
+// The template the library makes of a rig dragged whole: a peg holding a skeleton whose bone group holds a
+// bone with a bone under it and whose skin group holds a drawing of two frames. Each level is described at
+// its depth, so that a drop of it nests them again.
+QByteArray TemplateWithNestedLevels()
+{
+    CAnimationSetObj project;
+    AddScene(project, "Scene");
+    project.SetCurrentDopeSheet(project.GetDopeSheetOrder().front(), CAnimationSetObj::eScene);
+    CAnimationSetObj* const previous = CAnimationSetObj::s_pAS;
+    CAnimationSetObj::s_pAS = &project;
+    CDopeSheetObj* source = AddScene(project, "Source");
+    AS_SPCompositionOrder& order = *source->GetSPCompositionOrder();
+    // Each level added goes first in the order and is then moved under its parent, after its elder siblings.
+    auto const add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj const* parent)
+    {
+        source->AddLevel(level, false);
+        int const at = order.GetIdxFromLevelId(level->GetLevelId());
+        if (parent)
+            order.ChangeParent(at, order.GetIdxFromLevelId(parent->GetLevelId()));
+        else
+            order.ReorderLevel(at, order.GetSize() - 1, false);
+        return level;
+    };
+    AS_DopeSheetLevelObj* peg =
+        add(AS_PegLevelObj::BuildPeg(UT_String("Peg"), source->GetNextLevelId(), 2), nullptr);
+    AS_DopeSheetLevelObj* skeleton =
+        add(AS_SkeletonLevelObj::BuildSkeleton(UT_String("Skeleton"), source->GetNextLevelId(), 2), peg);
+    AS_DopeSheetLevelObj* bones =
+        add(AS_ParamGroupLevel::BuildLevel(UT_String("Bone Group"), source->GetNextLevelId(),
+                                           AS_ParamGroupLevel::eBoneGroup),
+            skeleton);
+    AS_DopeSheetLevelObj* upper =
+        add(AS_BoneLevelObj::BuildBone(UT_String("Upper"), source->GetNextLevelId(), 2), bones);
+    add(AS_BoneLevelObj::BuildBone(UT_String("Lower"), source->GetNextLevelId(), 2), upper);
+    AS_DopeSheetLevelObj* skins =
+        add(AS_ParamGroupLevel::BuildLevel(UT_String("Skin Group"), source->GetNextLevelId(),
+                                           AS_ParamGroupLevel::eSkinGroup),
+            skeleton);
+    auto* arm = static_cast<AS_VectorGraphicLevelObj*>(
+        add(AS_VectorGraphicLevelObj::BuildLevel(UT_String("Arm"), source->GetNextLevelId()), skins));
+    arm->CreateDopeSheetDrawingObj(UT_String("1"))->SetDrawingObj(new GR_VectorDrawingObj);
+    arm->CreateCells(0, false, 2);
+    arm->SetCellDrawingId(arm->GetDrawing(UT_String("1"))->GetDrawingId(), 0, 2);
+
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* levels = new DD_DragLevelList(UT_String("Peg"), source->GetDopeSheetId());
+    DD_CellItrDragUtil::DragAllLevels(order, DD_DragMode(), source->GetDopeSheetId(), *levels, *descriptors,
+                                      nullptr);
+    DD_DragObject drag(levels, descriptors, nullptr);
+    auto const made = std::make_unique<TB_ZorvaneTemplate>(nullptr, UT_String("Rig.zvt"), drag);
+    TB_TemplateNode::Bytes const* contents = made->GetContents();
+    QByteArray const bytes = contents != nullptr ? QByteArray(reinterpret_cast<char const*>(contents->data()),
+                                                              static_cast<qsizetype>(contents->size()))
+                                                 : QByteArray();
+    CAnimationSetObj::s_pAS = previous;
+    return bytes;
+}
+
 } // namespace
 
 void fuzz_seeds::Templates()
@@ -126,6 +190,7 @@ void fuzz_seeds::Templates()
     Write("TemplateFile", "v6", TemplateBytes("v6.0", 68));
     Write("TemplateFile", "v4", TemplateBytes("v4.0", 57));
     Write("TemplateFile", "v6-drawings", TemplateWithDrawings());
+    Write("TemplateFile", "v6-rig", TemplateWithNestedLevels());
 
     TB_CatalogRootNode root(UT_String("Global"));
     auto* catalog = new TB_CatalogNode(&root, UT_String("Characters"), false);

@@ -238,6 +238,42 @@ TEST_F(DD_LevelKindDropTest, AnEffectLevelArrivesWithItsEffectAndStartsWhereTheD
               nullptr);
 }
 
+TEST_F(DD_LevelKindDropTest, AParameterGroupRowArrivesWithItsNameAndGroupTypeAndNoCells)
+{
+    auto* group = dynamic_cast<AS_ParamGroupLevel*>(AS_ParamGroupLevel::BuildLevel(
+        UT_String("Skin Group"), m_source->GetNextLevelId(), AS_ParamGroupLevel::eSkinGroup));
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(m_source->AddLevel(group, false));
+    ASSERT_TRUE(DragAsNewLevel(*group, new DD_DragParamGroupLevelDescriptor(2, true), 0, 6, 3));
+    ASSERT_EQ(m_infos.size(), 1u);
+    auto* arrived = dynamic_cast<AS_ParamGroupLevel*>(m_target->GetLevelPtr(m_infos[0].m_levelId));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->GetLevelName(), UT_String("Skin Group"));
+    EXPECT_EQ(arrived->GetGroupType(), AS_ParamGroupLevel::eSkinGroup);
+    EXPECT_EQ(arrived->Range(), 0);
+
+    // Cut short anywhere, the properties leave the row's group type as it was.
+    auto drop = DD_GetLevelDrop(arrived);
+    ASSERT_TRUE(drop);
+    std::unique_ptr<DD_DragDataStore> const properties(DD_GetLevelDrop(group)->CreateLevelProperties());
+    auto* bone = dynamic_cast<AS_ParamGroupLevel*>(AS_ParamGroupLevel::BuildLevel(
+        UT_String("Bone Group"), m_target->GetNextLevelId(), AS_ParamGroupLevel::eBoneGroup));
+    ASSERT_TRUE(m_target->AddLevel(bone, false));
+    auto boneDrop = DD_GetLevelDrop(bone);
+    for (unsigned int size = 0; size < properties->GetStoreSize(); ++size)
+    {
+        auto* bytes = new unsigned char[size];
+        std::copy(properties->GetBuffer(), properties->GetBuffer() + size, bytes);
+        DD_DragDataStore cut(bytes, size);
+        EXPECT_THROW(boneDrop->DropProperties(&cut, true), DB_Exception) << size;
+        EXPECT_EQ(bone->GetGroupType(), AS_ParamGroupLevel::eBoneGroup) << size;
+    }
+    // A row has no cells to carry.
+    DB_RegisterObjList registers;
+    EXPECT_EQ(drop->CreateSequence(0, 6, registers, DD_DragMode(), m_target->GetDopeSheetId(), nullptr),
+              nullptr);
+}
+
 TEST_F(DD_LevelKindDropTest, DamagedEffectPropertiesLeaveTheSharedEffectAsItWas)
 {
     auto* transform = new FX_ColorTransform;
@@ -376,12 +412,23 @@ TEST_F(DD_LevelKindDropTest, LevelKindDropSeedsAreTheWritersOwn)
     std::copy(properties->GetBuffer(), properties->GetBuffer() + properties->GetStoreSize(),
               effectSeed.begin() + 1);
 
+    // A skin group row (bit 4) and write mode 2, with its properties.
+    std::unique_ptr<AS_DopeSheetLevelObj> skins(AS_ParamGroupLevel::BuildLevel(
+        UT_String("Skin Group"), DopeSheetLevelId(5), AS_ParamGroupLevel::eSkinGroup));
+    std::unique_ptr<DD_DragDataStore> const rowProperties(
+        DD_GetLevelDrop(skins.get())->CreateLevelProperties());
+    std::vector<unsigned char> groupSeed(1 + rowProperties->GetStoreSize(), 0x12);
+    std::copy(rowProperties->GetBuffer(), rowProperties->GetBuffer() + rowProperties->GetStoreSize(),
+              groupSeed.begin() + 1);
+
     struct Seed
     {
         char const* name;
         std::vector<unsigned char> const& bytes;
-    } const seeds[] = {
-        {"media-link-overwrite", mediaSeed}, {"sound-insert", soundSeed}, {"effect-properties", effectSeed}};
+    } const seeds[] = {{"media-link-overwrite", mediaSeed},
+                       {"sound-insert", soundSeed},
+                       {"effect-properties", effectSeed},
+                       {"group-properties", groupSeed}};
     for (Seed const& s : seeds)
     {
         QString const path = QString(ZVS_SOURCE_DIR) + "/fuzz/LevelKindDrop/corpus/" + s.name;

@@ -10,6 +10,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
+#include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
 #include "DD_DragPayload.h"
 #include "DD_DropMode.h"
@@ -24,6 +25,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -346,6 +349,38 @@ TEST(TL_DDDragObject, ASelectionPayloadCarriesTheCellsItsDescriptorIsNull)
     EXPECT_NE(payload.GetNativeDragObject(), nullptr);
     EXPECT_EQ(payload.GetDescriptor(), nullptr) << "its content is reached through the native object";
     EXPECT_EQ(payload.GetAnimationSet(), scene.project.get());
+}
+
+// A peg's row dragged whole (from the layers view) carries the rows under it, each at its depth, whatever
+// rows the list itself has selected; as the library makes a template of such a drag, the template holds the
+// peg with its children.
+TEST(TL_DDDragObject, APegRowDraggedWholeCarriesTheRowsUnderIt)
+{
+    Scene scene(2);
+    Scene::SetCells(*scene.levels[0], "A A B");
+    Scene::SetCells(*scene.levels[1], "C");
+    AS_PegLevelObj* peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), scene.scene->GetNextLevelId(), 6);
+    scene.scene->AddLevel(peg, false);
+    AS_SPCompositionOrder* order = scene.Order();
+    if (order->GetIdxFromLevelId(peg->GetLevelId()) < 0)
+        order->AddLevel(peg->GetLevelId(), true);
+    ASSERT_TRUE(order->ChangeParent(scene.IndexOf(scene.levels[0]), scene.IndexOf(peg)));
+    ASSERT_TRUE(order->ChangeParent(scene.IndexOf(scene.levels[1]), scene.IndexOf(peg)));
+    scene.Connect();
+    scene.list.SetSelection(TL_Selection(scene.list.GetRowOfInternalIndex(scene.IndexOf(peg))));
+    std::unique_ptr<TL_DragObject> const object(scene.list.CreateSelectionDragObject(true, true, true));
+    auto const* payload = dynamic_cast<TL_DDDragObject const*>(object.get());
+    ASSERT_NE(payload, nullptr);
+    auto const* descriptors = dynamic_cast<DD_DragLevelDescriptorList const*>(
+        payload->GetNativeDragObject()->GetDragObjectDescriptor());
+    ASSERT_NE(descriptors, nullptr);
+    std::vector<std::pair<std::string, int>> kinds;
+    for (int i = 0; i < descriptors->CountObjectDescriptor(); ++i)
+        if (DD_DragLevelDescriptor const* level =
+                descriptors->GetLevelDescriptor(static_cast<unsigned int>(i)))
+            kinds.emplace_back(level->GetDragCompareInfo(), level->GetDepth());
+    std::vector<std::pair<std::string, int>> const expected = {{"PEG", 1}, {"VEC", 2}, {"VEC", 2}};
+    EXPECT_EQ(kinds, expected);
 }
 
 // Rows dragged out of the timeline go as the bytes of a platform drag, which every window they pass over

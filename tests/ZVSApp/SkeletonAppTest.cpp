@@ -39,12 +39,23 @@
 #include "GR_GlobalPenStyleObservable.h"
 #include "GR_VectorDrawingObj.h"
 #include "GUT_Action.h"
+#include "LibraryAppSupport.h"
 #include "MainApplication.h"
+#include "PL_FileSpec.h"
 #include "PegJourneySupport.h"
 #include "SP_BoneManipulatorTool.h"
 #include "SP_LevelUtils.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "ScopedTempRoot.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_Frame.h"
+#include "TB_LeftTreeCtrl.h"
+#include "TB_RightListCtrl.h"
+#include "TB_TemplateMgr.h"
+#include "TL_Layer.h"
+#include "TL_TimelineViews.h"
+#include "TL_VelmarTimeline.h"
+#include "UI_MultipleListView.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
@@ -56,17 +67,23 @@
 #include "ZvsXvfb.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -843,6 +860,866 @@ TEST(Skeleton, ADragOnABoneTurnsItAndBendsTheSkinOnTheDisplay)
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     RunOnDisplay("SkeletonOnTheDisplay.ADragOnABoneTurnsItAndBendsTheSkin");
+}
+
+namespace
+{
+// The rows from the level down in composition order: depth below it, name, level type, group type of a
+// group, parent's name, and for a bone where it points at the frame once its parents turned it.
+std::vector<std::string> RigRows(CDopeSheetObj* scene, AS_DopeSheetLevelObj const* top, int frame)
+{
+    std::vector<std::string> rows;
+    if (!scene || !top)
+        return rows;
+    AS_SPCompositionOrder* const order = scene->GetSPCompositionOrder();
+    int const first = order->GetIdxFromLevelId(top->GetLevelId());
+    if (first < 0)
+        return rows;
+    int const depth = order->GetLevelDepth(first);
+    for (int i = first; i < order->GetSize() && (i == first || order->GetLevelDepth(i) > depth); ++i)
+    {
+        AS_DopeSheetLevelObj* const level = order->GetLevelPtr(static_cast<unsigned int>(i));
+        if (!level)
+            continue;
+        std::string row(static_cast<std::size_t>(2 * (order->GetLevelDepth(i) - depth)), ' ');
+        row += level->GetLevelName().utf8() + " [" + std::to_string(level->GetLevelType().GetType()) + "]";
+        if (auto const* group = dynamic_cast<AS_ParamGroupLevel const*>(level))
+            row += " group " + std::to_string(group->GetGroupType());
+        if (i != first)
+            if (AS_DopeSheetLevelObj const* up =
+                    order->GetLevelPtr(static_cast<unsigned int>(order->GetParentIdx(i))))
+                row += " under " + up->GetLevelName().utf8();
+        if (auto* const bone = dynamic_cast<AS_BoneLevelObj*>(level))
+        {
+            GR_Deform::Bone rest;
+            GR_Deform::Bone posed;
+            SP_Utils::getBonePosition(order, bone, rest, posed, frame);
+            row += " points " +
+                   std::to_string(std::lround(std::atan2(posed.m_vector.y, posed.m_vector.x) * 180.0 / kPi));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string Lines(std::vector<std::string> const& rows)
+{
+    std::string text;
+    for (std::string const& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+// Pixels that differ between two pictures of one size by more than a little in any channel.
+long Differing(QImage const& a, QImage const& b)
+{
+    if (a.size() != b.size())
+        return long(a.width()) * a.height();
+    long count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+        {
+            QRgb const p = a.pixel(x, y);
+            QRgb const q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
+                std::abs(qBlue(p) - qBlue(q)) > 24)
+                ++count;
+        }
+    return count;
+}
+
+struct RigCopy;
+void Stage(RigCopy& seen, char const* stage);
+
+struct RigCopy
+{
+    AS_BoneLevelObj* second = nullptr;
+    double restAngle = 0;
+    double bentAngle = 0;
+    QImage original;
+    std::vector<std::string> originalRows;
+    QImage copy;
+    std::vector<std::string> copyRows;
+    bool savedAs = false;
+    std::vector<std::string> reopenedRows;
+    std::string stage = "figure";
+};
+
+// Where the run got to, written out at once: a child run that hangs shows it.
+void Stage(RigCopy& seen, char const* stage)
+{
+    seen.stage = stage;
+    LiveMark(stage);
+}
+
+// Frame 12 of the current scene, with the next-frame key typed in the camera view.
+void ToFrame12(Session& session)
+{
+    for (int frame = 0; frame < 11; ++frame)
+        session.steps.push_back({[&session, frame] { return session.Frame() == frame; },
+                                 [&session]
+                                 {
+                                     session.Editor()->giveFocus2ChildWidget();
+                                     session.input.Tap(Qt::Key_Period);
+                                 }});
+}
+
+// A level's rows carried into a new scene through a library of the user's own, as a user does it: the
+// library with a catalog shown in the browser floated over the window's right side, clear of the timeline's
+// rows; the level's row dragged from the timeline onto the catalog's list, the template's name taken as
+// offered; New Scene from the Element menu; the template dragged from the list onto the new scene's
+// timeline, below its rows.
+struct LibraryTrip
+{
+    QString folder;
+    TB_CatalogNode* catalog = nullptr;
+    QWidget* panel = nullptr;
+    CDopeSheetObj* firstScene = nullptr;
+    bool dragged = false;
+    int templates = 0;
+    bool newScene = false;
+    bool dropped = false;
+};
+
+TB_Frame* Browser(Session& session)
+{
+    return qobject_cast<TB_Frame*>(session.program->GetTemplateBrowserPtr());
+}
+
+TL_VelmarTimeline* TimelineOf(Session& session)
+{
+    return qobject_cast<TL_VelmarTimeline*>(session.program->GetPanel(ZVS_Window::kTimeLineWindow));
+}
+
+// The steps run once the level is staged; the last one runs once the new scene holds what `arrived` looks
+// for, with the library put away.
+void ThroughTheLibrary(Session& session, LibraryTrip& trip, std::function<void(char const*)> stage,
+                       std::function<AS_DopeSheetLevelObj*()> level, std::function<bool()> arrived)
+{
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+    auto const listRoom = [&session]
+    {
+        QWidget* const space = ListRoom(Browser(session)->GetRightList()->currentWidget());
+        return space->mapToGlobal(QPoint(space->width() * 3 / 4, space->height() - 16));
+    };
+    session.steps.push_back({idle, [&session, &trip, stage]
+                             {
+                                 stage("library");
+                                 trip.firstScene = session.Scene();
+                                 PL_FileSpec file{UT_String(trip.folder)};
+                                 file.Add(UT_String("Rigs.zvc"));
+                                 TB_CatalogRootNode* const root =
+                                     TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file,
+                                                                                      UT_String("Rigs"));
+                                 root->Lock(false);
+                                 trip.catalog = new TB_CatalogNode(root, UT_String("Skeletons"), true);
+                                 root->AddChild(trip.catalog);
+                                 root->SetModif(true);
+                                 // A run that stops waiting writes the library before the quit, so that
+                                 // quitting asks about the project only.
+                                 QTimer::singleShot(95000, session.program,
+                                                    [&session] { session.program->OnSaveGlobalTemplates(); });
+                                 TB_Frame* const frame = Browser(session);
+                                 frame->show();
+                                 trip.panel = frame->window();
+                                 for (QWidget* w = frame; w; w = w->parentWidget())
+                                     if (auto* const dock = qobject_cast<QDockWidget*>(w))
+                                     {
+                                         dock->setFloating(true);
+                                         dock->show();
+                                         trip.panel = dock;
+                                         break;
+                                     }
+                                 trip.panel->setGeometry(660, 200, 600, 420);
+                                 trip.panel->raise();
+                                 TB_LeftTreeCtrl* const tree = frame->GetTree();
+                                 tree->CrtlSyncToRootNodes();
+                                 tree->setCurrentItem(tree->GetItemFromGuid(trip.catalog->GetId()));
+                             }});
+    auto const looked = std::make_shared<QElapsedTimer>();
+    session.steps.push_back(
+        {[&session, &trip, idle, listRoom, looked]
+         {
+             QWidget* const list = Browser(session)->GetRightList()->currentWidget();
+             if (!idle() || !list->isVisible() || !TimelineOf(session) || !TimelineOf(session)->isVisible())
+                 return false;
+             if (QApplication::widgetAt(listRoom()) ==
+                 list->window()->childAt(list->window()->mapFromGlobal(listRoom())))
+                 return true;
+             BringPanelBack(trip.panel, session.input, *looked);
+             return false;
+         },
+         [&session, stage, level, listRoom]
+         {
+             stage("row dragged");
+             PacedDrag(session.input, session.program,
+                       peg_journey_support::RowOnScreen(*session.program, level()), listRoom(), 16);
+         }});
+    session.steps.push_back(
+        {[&session, &trip, idle, named = std::make_shared<bool>(false),
+          told = std::make_shared<QElapsedTimer>()]
+         {
+             // The drop's last deed is to offer the new template's name for editing; the name offered is
+             // taken as it is, and the list then lists the template.
+             QLineEdit* editor = nullptr;
+             for (QLineEdit* const line : Browser(session)->GetRightList()->findChildren<QLineEdit*>())
+                 if (line->isVisible())
+                     editor = line;
+             if (idle() && editor && !editor->hasFocus())
+             {
+                 // The floated library is the window the user types into.
+                 trip.panel->activateWindow();
+                 editor->setFocus(Qt::OtherFocusReason);
+             }
+             else if (idle() && editor && !*named)
+             {
+                 *named = true;
+                 session.input.Tap(Qt::Key_Return);
+             }
+             int const listed = Browser(session)->GetRightList()->count();
+             bool const ready = idle() && !QGuiApplication::overrideCursor() && listed > 0 && !editor;
+             if (!ready && (!told->isValid() || told->elapsed() > 3000))
+             {
+                 told->start();
+                 LiveMark("waiting for the template: idle " + std::to_string(idle()) + " cursor " +
+                          std::to_string(QGuiApplication::overrideCursor() != nullptr) + " listed " +
+                          std::to_string(listed));
+             }
+             return ready;
+         },
+         [&session, &trip]
+         {
+             trip.dragged = true;
+             trip.templates = Browser(session)->GetRightList()->count();
+         }});
+    // Element > New Scene, as a user finds it, from the main window again.
+    session.steps.push_back(
+        {[idle] { return idle() && !qobject_cast<QLineEdit*>(QApplication::focusWidget()); },
+         [&session, stage]
+         {
+             stage("new scene");
+             session.program->GetMainWindow()->activateWindow();
+             session.input.Click(
+                 peg_journey_support::MenuTitleAt(*session.program, QStringLiteral("Element")));
+         }});
+    session.steps.push_back(
+        {[] { return peg_journey_support::PopupItem(QStringLiteral("New Scene")) != nullptr; },
+         [&session]
+         {
+             session.input.Click(peg_journey_support::PopupItemAt(
+                 peg_journey_support::PopupItem(QStringLiteral("New Scene"))));
+         }});
+    session.steps.push_back(
+        {[&session, &trip, settled = session.Settled(), told = std::make_shared<QElapsedTimer>()]
+         {
+             TB_RightListCtrl* const list = Browser(session)->GetRightList();
+             bool const ready = session.Scene() != trip.firstScene && list->count() == 1 &&
+                                TimelineOf(session) && TimelineOf(session)->isVisible() && settled();
+             if (!ready && (!told->isValid() || told->elapsed() > 3000))
+             {
+                 told->start();
+                 LiveMark("waiting: new scene " + std::to_string(session.Scene() != trip.firstScene) +
+                          " listed " + std::to_string(list->count()) + " timeline " +
+                          std::to_string(TimelineOf(session) && TimelineOf(session)->isVisible()) +
+                          " modal " +
+                          (QApplication::activeModalWidget()
+                               ? std::string(QApplication::activeModalWidget()->metaObject()->className()) +
+                                     " " + QApplication::activeModalWidget()->windowTitle().toStdString()
+                               : std::string("none")));
+                 if (auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                     LiveMark("message " + box->text().toStdString());
+             }
+             return ready;
+         },
+         [&session, &trip, stage]
+         {
+             trip.newScene = true;
+             stage("template dragged");
+             TB_RightListCtrl* const list = Browser(session)->GetRightList();
+             UI_MultipleListViewItem* const item = list->itemAt(0);
+             QPoint from;
+             if (auto* const icons = qobject_cast<QListWidget*>(list->currentWidget()))
+                 from = icons->viewport()->mapToGlobal(icons->visualItemRect(item->GetIconEntry()).center());
+             else if (auto* const details = qobject_cast<QTreeWidget*>(list->currentWidget()))
+                 from =
+                     details->viewport()->mapToGlobal(details->visualItemRect(item->GetListEntry()).center());
+             QWidget* const layers = TimelineOf(session)->GetLayersView().GetWidget();
+             int const rows = TimelineOf(session)->GetLayerList().GetNumberOfLayers();
+             QPoint const to = layers->mapToGlobal(
+                 QPoint(layers->width() / 3, TL_TimelineViewBase::kTop + rows * TL_Layer::GetLayerHeight() +
+                                                 TL_Layer::GetLayerHeight() / 2));
+             PacedDrag(session.input, session.program, from, to, 16);
+         }});
+    session.steps.push_back({[idle, arrived]
+                             { return idle() && !QGuiApplication::overrideCursor() && arrived(); },
+                             [&session, &trip]
+                             {
+                                 trip.dropped = true;
+                                 trip.panel->hide();
+                                 session.program->GetMainWindow()->activateWindow();
+                             }});
+}
+} // namespace
+
+// A rig copied whole through the user's own library: the figure's drawing in the skin group of a skeleton
+// with two bones, the first turned at frame 12 with the bone manipulator; the skeleton's row dragged from
+// the timeline onto a catalog of a library of the user's own, and the template that made dragged from the
+// library's list onto the timeline of a new scene. The new scene has the same rows in the same groups and
+// order, its camera view shows the drawing bent the same at frame 12, and Save As, Close and Open keep it.
+TEST(SkeletonOnTheDisplay, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentTheSame)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    QString const libraryFolder = sandbox.Folder() + QStringLiteral("/Rigs");
+    QDir().mkpath(libraryFolder);
+    QString const base = sandbox.Folder() + QStringLiteral("/copied");
+    QString const projectFile = base + QStringLiteral(".zvpd/copied.zvp");
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageFigure();
+    RigCopy seen;
+    LibraryTrip trip;
+    trip.folder = libraryFolder;
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+    auto const bones = [&session]
+    {
+        std::vector<AS_BoneLevelObj*> found;
+        for (CDopeSheetObj::LevelListElem const& entry : session.Scene()->GetLevelList())
+            if (auto* const bone = dynamic_cast<AS_BoneLevelObj*>(entry.GetLevel());
+                bone && !entry.IsDeleted())
+                found.push_back(bone);
+        return found;
+    };
+    auto const manipulator = [&session]
+    {
+        SP_ScenePlanningToolManager* const tools = session.SceneTools();
+        return tools ? dynamic_cast<SP_BoneManipulatorTool*>(
+                           tools->GetTool(SP_ScenePlanningToolManager::eBoneManipulatorTool))
+                     : nullptr;
+    };
+    auto const onScreen = [&session](VS_Vector const& world)
+    {
+        VS_Vector device;
+        session.View()->GetGrOps().WorldToDevice(world, device);
+        return session.Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    };
+    // A second bone drawn on from the first bone's tip with the bone tool, the first bone current.
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 Stage(seen, "second bone");
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_B, Qt::ShiftModifier);
+                             }});
+    session.steps.push_back({[&] {
+                                 return session.SceneTools()->GetCurrentToolID() ==
+                                        SP_ScenePlanningToolManager::eBoneDrawingTool;
+                             },
+                             [&] { session.input.Drag(session.At(0.72, 0.5), session.At(0.86, 0.5), 16); }});
+    session.steps.push_back({[&] { return idle() && bones().size() == 2; },
+                             [&]
+                             {
+                                 for (AS_BoneLevelObj* const bone : bones())
+                                     if (bone != session.bone)
+                                         seen.second = bone;
+                                 session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
+                             }});
+    session.steps.push_back(
+        {[&] { return session.SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool; },
+         [&]
+         {
+             Stage(seen, "frame 12");
+             session.Select(session.bone);
+         }});
+    ToFrame12(session);
+    // The first bone turned at frame 12 with the bone manipulator: gripped along its body and swung about
+    // its start.
+    auto const grip = std::make_shared<QPoint>();
+    auto const pivot = std::make_shared<QPoint>();
+    auto const stepsBefore = std::make_shared<std::size_t>(0);
+    session.steps.push_back({[&] { return session.Frame() == 11; },
+                             [&]
+                             {
+                                 Stage(seen, "bend");
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_B, Qt::AltModifier);
+                             }});
+    session.steps.push_back({[&, settled = session.Settled()]
+                             {
+                                 SP_ScenePlanningToolManager* const tools = session.SceneTools();
+                                 return tools &&
+                                        tools->GetCurrentToolID() ==
+                                            SP_ScenePlanningToolManager::eBoneManipulatorTool &&
+                                        settled();
+                             },
+                             [&]
+                             {
+                                 SP_BoneManipulatorTool* const tool = manipulator();
+                                 tool->CalcHandlePositions();
+                                 VS_Vector const start = tool->GetBoneStart();
+                                 VS_Vector const end = tool->GetBoneEnd();
+                                 seen.restAngle = PosedAngle(session.bone, session.Frame());
+                                 *stepsBefore = session.Undo().GetUndoCount();
+                                 VS_Vector const along(start.x + 0.75f * (end.x - start.x),
+                                                       start.y + 0.75f * (end.y - start.y), start.z);
+                                 *grip = onScreen(along);
+                                 *pivot = onScreen(start);
+                                 session.input.MoveTo(*grip);
+                                 session.input.Press();
+                                 session.input.Sync();
+                             }});
+    session.steps.push_back(
+        {[&] { return QApplication::mouseButtons() & Qt::LeftButton; },
+         [&]
+         {
+             QPoint const arm = *grip - *pivot;
+             for (int step = 1; step <= 12; ++step)
+             {
+                 double const turn = -kPi / 6.0 * step / 12.0;
+                 QPoint const to(int(std::lround(arm.x() * std::cos(turn) - arm.y() * std::sin(turn))),
+                                 int(std::lround(arm.x() * std::sin(turn) + arm.y() * std::cos(turn))));
+                 session.input.MoveTo(*pivot + to);
+             }
+             session.input.Sync();
+         }});
+    session.steps.push_back(
+        {[&] { return std::abs(PosedAngle(session.bone, session.Frame()) - seen.restAngle) > 1.0; },
+         [&] { session.input.Release(); }});
+    session.steps.push_back({[&] { return idle() && session.Undo().GetUndoCount() != *stepsBefore; },
+                             [&] { session.input.Tap(Qt::Key_C, Qt::ShiftModifier); }});
+    // The bent figure's picture, then the skeleton's row through the library into a new scene.
+    session.steps.push_back({[&, settled = session.Settled()]
+                             {
+                                 return session.SceneTools()->GetCurrentToolID() ==
+                                            SP_ScenePlanningToolManager::eSelectTool &&
+                                        session.Frame() == 11 && settled();
+                             },
+                             [&]
+                             {
+                                 seen.bentAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.original = session.Shot();
+                                 seen.originalRows = RigRows(session.Scene(), session.skeleton, 11);
+                             }});
+    ThroughTheLibrary(
+        session, trip, [&seen](char const* stage) { Stage(seen, stage); },
+        [&session] { return session.skeleton; },
+        [&session] { return FirstLevel<AS_SkeletonLevelObj>(session.Scene()) != nullptr; });
+    // The copy's first bone current, as the original's was when its picture was taken.
+    session.steps.push_back(
+        {[] { return true; },
+         [&]
+         {
+             Stage(seen, "copy at frame 12");
+             UT_String const name = session.bone->GetLevelName();
+             if (auto* const bone = FirstLevel<AS_BoneLevelObj>(session.Scene(), [&name](AS_BoneLevelObj* b)
+                                                                { return b->GetLevelName() == name; }))
+                 session.Select(bone);
+         }});
+    ToFrame12(session);
+    session.steps.push_back({[&, settled = session.Settled()] { return session.Frame() == 11 && settled(); },
+                             [&]
+                             {
+                                 seen.copy = session.Shot();
+                                 seen.copyRows = RigRows(
+                                     session.Scene(), FirstLevel<AS_SkeletonLevelObj>(session.Scene()), 11);
+                                 Stage(seen, "save as");
+                                 AnswerFileDialog(base);
+                                 seen.savedAs = session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 Stage(seen, "open");
+                                 session.bone = nullptr;
+                                 session.skeleton = nullptr;
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    session.steps.push_back({[&] { return Project(*session.program) && session.Scene(); },
+                             [&]
+                             {
+                                 CAnimationSetObj* const project = Project(*session.program);
+                                 for (CDopeSheetObj* const scene : project->GetDopeSheetOrder())
+                                     if (scene != project->GetDopeSheetOrder().front())
+                                         seen.reopenedRows =
+                                             RigRows(scene, FirstLevel<AS_SkeletonLevelObj>(scene), 11);
+                                 Stage(seen, "done");
+                                 // The library was written first, so that quitting asks about nothing.
+                                 session.program->OnSaveGlobalTemplates();
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(100);
+    std::printf("stage reached: %s\n", seen.stage.c_str());
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.figureReady) << session.run.err;
+    ASSERT_TRUE(seen.second) << "the second bone";
+    EXPECT_NEAR(seen.bentAngle - seen.restAngle, 30.0, 8.0) << "the bend at frame 12";
+    // The figure as staged: the skeleton, its bone group with the two bones, its skin group with the drawing.
+    ASSERT_EQ(seen.originalRows.size(), 6u) << Lines(seen.originalRows);
+    ASSERT_TRUE(trip.dragged) << seen.stage << session.run.err;
+    EXPECT_EQ(trip.templates, 1) << "the row's drag made one template";
+    ASSERT_TRUE(trip.newScene) << seen.stage;
+    ASSERT_TRUE(trip.dropped) << seen.stage << session.run.err;
+    // The new scene has a drawing element of its own named "Drawing": the copied drawing takes the next
+    // name; everything else is as it was.
+    std::vector<std::string> expected = seen.originalRows;
+    ASSERT_EQ(expected.back(), "    Drawing [0] under Skin Group");
+    expected.back() = "    Drawing 2 [0] under Skin Group";
+    EXPECT_EQ(Lines(seen.copyRows), Lines(expected));
+    long const pixels = long(seen.original.width()) * seen.original.height();
+    long const differing = Differing(seen.original, seen.copy);
+    std::printf("camera view at frame 12: %ld of %ld pixels differ\n", differing, pixels);
+    EXPECT_LE(differing * 100, pixels) << "the copy is bent as the original at frame 12";
+    EXPECT_GT(BlackPixels(seen.copy), 200) << "the copy shows the drawing";
+    EXPECT_TRUE(seen.savedAs);
+    EXPECT_EQ(Lines(seen.reopenedRows), Lines(expected));
+}
+
+TEST(Skeleton, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentTheSameOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentTheSame");
+}
+
+namespace
+{
+// The scene's first peg that is not a skeleton.
+AS_PegLevelObj* PlainPeg(CDopeSheetObj* scene)
+{
+    return FirstLevel<AS_PegLevelObj>(scene, [](AS_PegLevelObj* peg)
+                                      { return dynamic_cast<AS_SkeletonLevelObj*>(peg) == nullptr; });
+}
+
+// An item of the main window's Element menu, chosen with the pointer.
+void ChooseFromElementMenu(Session& session, std::function<bool()> ready, QString const& item)
+{
+    session.steps.push_back({ready, [&session]
+                             {
+                                 session.program->GetMainWindow()->activateWindow();
+                                 session.input.Click(peg_journey_support::MenuTitleAt(
+                                     *session.program, QStringLiteral("Element")));
+                             }});
+    session.steps.push_back(
+        {[item] { return peg_journey_support::PopupItem(item) != nullptr; }, [&session, item]
+         { session.input.Click(peg_journey_support::PopupItemAt(peg_journey_support::PopupItem(item))); }});
+}
+
+struct PegCopy
+{
+    AS_DopeSheetLevelObj* second = nullptr;
+    AS_PegLevelObj* peg = nullptr;
+    QImage original;
+    std::vector<std::string> originalRows;
+    std::string originalKeys;
+    QImage copy;
+    std::vector<std::string> copyRows;
+    std::string copyKeys;
+    bool savedAs = false;
+    std::vector<std::string> reopenedRows;
+    std::string reopenedKeys;
+    std::string stage = "figure";
+};
+} // namespace
+
+// A parent peg copied whole through the user's own library: the skeleton figure and a second drawing
+// element, each dragged onto a new peg's row in the timeline; the peg moved with the motion tool at frames 1
+// and 12; the peg's row dragged onto a catalog and the template dropped into a new scene. The peg arrives
+// with both under it, nested as they were, with its two keys, and the camera view at frame 12 shows what the
+// original's did; Save As, Close and Open keep it.
+TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChildrenAndKeys)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    LibraryTrip trip;
+    trip.folder = sandbox.Folder() + QStringLiteral("/Rigs");
+    QDir().mkpath(trip.folder);
+    QString const base = sandbox.Folder() + QStringLiteral("/pegged");
+    QString const projectFile = base + QStringLiteral(".zvpd/pegged.zvp");
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageFigure();
+    PegCopy seen;
+    auto const stage = [&seen](char const* name)
+    {
+        seen.stage = name;
+        LiveMark(name);
+    };
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+    auto const parentOf = [&session](AS_DopeSheetLevelObj const* level) -> AS_DopeSheetLevelObj*
+    {
+        if (!Project(*session.program) || !level)
+            return nullptr;
+        AS_SPCompositionOrder* const order = session.Scene()->GetSPCompositionOrder();
+        int const parent = order->GetParentIdx(order->GetIdxFromLevelId(level->GetLevelId()));
+        return parent >= 0 ? order->GetLevelPtr(static_cast<unsigned int>(parent)) : nullptr;
+    };
+    auto const stepsBefore = std::make_shared<std::size_t>(0);
+    auto const grip = std::make_shared<QPoint>();
+
+    // A second drawing element beside the skeleton, whose row is clicked first, with a black rectangle on the
+    // left, held over the scene's frames.
+    session.steps.push_back(
+        {[&] { return session.figureReady && idle(); },
+         [&] { session.input.Click(peg_journey_support::RowOnScreen(*session.program, session.skeleton)); }});
+    ChooseFromElementMenu(
+        session,
+        [&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.skeleton; },
+        QStringLiteral("New Drawing Element"));
+    auto const secondDrawing = [&session]
+    {
+        return FirstLevel<AS_DrawingLevelObj>(session.Scene(), [&session](AS_DrawingLevelObj* level)
+                                              { return level != session.drawing; });
+    };
+    // Its row clicked in the timeline makes it the element drawn on.
+    session.steps.push_back({[&] { return idle() && !QApplication::activePopupWidget() && secondDrawing(); },
+                             [&]
+                             {
+                                 stage("second drawing");
+                                 seen.second = secondDrawing();
+                                 session.input.Click(
+                                     peg_journey_support::RowOnScreen(*session.program, seen.second));
+                             }});
+    session.steps.push_back(
+        {[&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.second; },
+         [&]
+         {
+             session.program->GetMainWindow()->activateWindow();
+             session.Editor()->giveFocus2ChildWidget();
+             session.input.MoveTo(session.At(0.05, 0.05));
+             session.input.Tap(Qt::Key_R, Qt::ShiftModifier);
+         }});
+    session.steps.push_back(
+        {[&]
+         {
+             DT_DrawingToolManager& tools = *session.program->GetDrawingToolManager();
+             CDrawTool* const rectangle =
+                 tools.GetTool(tools.GetToolType(), DT_DrawingToolManager::eRectangleTool);
+             return rectangle && tools.GetDrawingTool() == rectangle && tools.IsCurrentToolManager();
+         },
+         [&]
+         {
+             *stepsBefore = session.Undo().GetUndoCount();
+             session.input.Drag(session.At(0.2, 0.3), session.At(0.32, 0.5), 20);
+         }});
+    session.steps.push_back({[&] { return idle() && session.Undo().GetUndoCount() != *stepsBefore; },
+                             [&]
+                             {
+                                 if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(seen.second))
+                                     cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, session.exposure);
+                                 session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
+                             }});
+    // The second drawing's row clicked and Element > New Parent Peg: a peg over it. The skeleton's row is
+    // then dragged onto the peg's row.
+    session.steps.push_back(
+        {[&] { return idle() && session.SceneTools()->IsCurrentToolManager(); },
+         [&] { session.input.Click(peg_journey_support::RowOnScreen(*session.program, seen.second)); }});
+    ChooseFromElementMenu(
+        session,
+        [&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.second; },
+        QStringLiteral("New Parent Peg"));
+    session.steps.push_back(
+        {[&]
+         {
+             return idle() && !QApplication::activePopupWidget() && PlainPeg(session.Scene()) &&
+                    parentOf(seen.second) == PlainPeg(session.Scene());
+         },
+         [&]
+         {
+             stage("skeleton under the peg");
+             seen.peg = PlainPeg(session.Scene());
+             // The skeleton put under the peg as the element list's parent column does.
+             CDopeSheetObj& scene = *session.Scene();
+             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+             ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(session.skeleton->GetLevelId()),
+                                             order->GetIdxFromLevelId(seen.peg->GetLevelId())));
+             Project(*session.program)
+                 ->GetDopeSheetNotifProxy()
+                 ->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+         }});
+    // The peg's row clicked, then the figure moved with the motion tool at frame 1 and again at frame 12.
+    session.steps.push_back(
+        {[&]
+         { return idle() && !QGuiApplication::overrideCursor() && parentOf(session.skeleton) == seen.peg; },
+         [&]
+         {
+             stage("peg current");
+             *grip = session.At(0.2, 0.4);
+             session.input.Click(peg_journey_support::RowOnScreen(*session.program, seen.peg));
+         }});
+    auto const move = [&](QPoint by)
+    {
+        session.steps.push_back(
+            {[&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.peg; },
+             [&]
+             {
+                 stage("motion tool");
+                 session.program->GetMainWindow()->activateWindow();
+                 session.Editor()->giveFocus2ChildWidget();
+                 session.Canvas()->setFocus(Qt::OtherFocusReason);
+             }});
+        // The key typed once the camera view has the focus: the row's click left it with the timeline.
+        session.steps.push_back(
+            {[&] { return session.Canvas()->window()->isActiveWindow() && session.Canvas()->hasFocus(); },
+             [&]
+             {
+                 session.input.MoveTo(session.At(0.05, 0.95));
+                 session.input.Tap(Qt::Key_M, Qt::ShiftModifier);
+             }});
+        // The second drawing's left side gripped, where the pick finds its line, held at the drag's end until
+        // the view has followed, then let go.
+        session.steps.push_back({[&, settled = session.Settled()]
+                                 {
+                                     return idle() &&
+                                            session.SceneTools()->GetCurrentToolID() ==
+                                                SP_ScenePlanningToolManager::eMotionTool &&
+                                            settled();
+                                 },
+                                 [&, by]
+                                 {
+                                     stage("motion drag");
+                                     *stepsBefore = session.Undo().GetUndoCount();
+                                     session.input.MoveTo(*grip);
+                                     session.input.Press();
+                                     for (int step = 1; step <= 12; ++step)
+                                         session.input.MoveTo(*grip + by * step / 12);
+                                     session.input.Sync();
+                                 }});
+        auto const still = std::make_shared<QElapsedTimer>();
+        session.steps.push_back({[&, by, still]
+                                 {
+                                     if (QCursor::pos() != *grip + by)
+                                         return false;
+                                     if (!still->isValid())
+                                         still->start();
+                                     return still->elapsed() > 300;
+                                 },
+                                 [&]
+                                 {
+                                     stage("motion let go");
+                                     session.input.Release();
+                                 }});
+        session.steps.push_back({[&] {
+                                     return idle() && Project(*session.program) &&
+                                            session.Undo().GetUndoCount() != *stepsBefore;
+                                 },
+                                 [&, by]
+                                 {
+                                     *grip += by;
+                                     session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
+                                 }});
+    };
+    move(QPoint(-40, 0));
+    session.steps.push_back(
+        {[&] { return session.SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool; },
+         [&] { stage("frame 12"); }});
+    ToFrame12(session);
+    move(QPoint(30, -60));
+    session.steps.push_back({[&, settled = session.Settled()]
+                             {
+                                 return session.SceneTools()->GetCurrentToolID() ==
+                                            SP_ScenePlanningToolManager::eSelectTool &&
+                                        session.Frame() == 11 && settled();
+                             },
+                             [&]
+                             {
+                                 seen.original = session.Shot();
+                                 seen.originalRows = RigRows(session.Scene(), seen.peg, 11);
+                                 seen.originalKeys = peg_journey_support::PathKeys(seen.peg);
+                             }});
+    ThroughTheLibrary(
+        session, trip, stage, [&seen] { return seen.peg; },
+        [&session] { return PlainPeg(session.Scene()) && FirstLevel<AS_SkeletonLevelObj>(session.Scene()); });
+    // The copy's peg current, as the original's was when its picture was taken.
+    session.steps.push_back({[] { return true; },
+                             [&]
+                             {
+                                 stage("copy at frame 12");
+                                 session.Select(PlainPeg(session.Scene()));
+                             }});
+    ToFrame12(session);
+    session.steps.push_back({[&, settled = session.Settled()] { return session.Frame() == 11 && settled(); },
+                             [&]
+                             {
+                                 AS_PegLevelObj* const peg = PlainPeg(session.Scene());
+                                 seen.copy = session.Shot();
+                                 seen.copyRows = RigRows(session.Scene(), peg, 11);
+                                 seen.copyKeys = peg_journey_support::PathKeys(peg);
+                                 stage("save as");
+                                 AnswerFileDialog(base);
+                                 seen.savedAs = session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 stage("open");
+                                 session.bone = nullptr;
+                                 session.skeleton = nullptr;
+                                 seen.peg = nullptr;
+                                 seen.second = nullptr;
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    session.steps.push_back({[&] { return Project(*session.program) && session.Scene(); },
+                             [&]
+                             {
+                                 CAnimationSetObj* const project = Project(*session.program);
+                                 for (CDopeSheetObj* const scene : project->GetDopeSheetOrder())
+                                     if (scene != project->GetDopeSheetOrder().front())
+                                     {
+                                         AS_PegLevelObj* const peg = PlainPeg(scene);
+                                         seen.reopenedRows = RigRows(scene, peg, 11);
+                                         seen.reopenedKeys = peg ? peg_journey_support::PathKeys(peg) : "";
+                                     }
+                                 stage("done");
+                                 // The library was written first, so that quitting asks about nothing.
+                                 session.program->OnSaveGlobalTemplates();
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(100);
+    std::printf("stage reached: %s\n", seen.stage.c_str());
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.figureReady) << session.run.err;
+    // The peg with the second drawing and the skeleton under it, the skeleton with its two groups.
+    ASSERT_EQ(seen.originalRows.size(), 7u) << Lines(seen.originalRows);
+    EXPECT_EQ(seen.originalKeys, "0 11");
+    ASSERT_TRUE(trip.dragged) << seen.stage << session.run.err;
+    EXPECT_EQ(trip.templates, 1) << "the row's drag made one template";
+    ASSERT_TRUE(trip.newScene) << seen.stage;
+    ASSERT_TRUE(trip.dropped) << seen.stage << session.run.err;
+    // The new scene has a drawing element of its own named "Drawing": the copied one takes the next free
+    // name; everything else is as it was.
+    std::vector<std::string> expected = seen.originalRows;
+    ASSERT_EQ(expected.back(), "      Drawing [0] under Skin Group");
+    expected.back() = "      Drawing 3 [0] under Skin Group";
+    EXPECT_EQ(Lines(seen.copyRows), Lines(expected));
+    EXPECT_EQ(seen.copyKeys, seen.originalKeys);
+    long const pixels = long(seen.original.width()) * seen.original.height();
+    long const differing = Differing(seen.original, seen.copy);
+    std::printf("camera view at frame 12: %ld of %ld pixels differ\n", differing, pixels);
+    EXPECT_LE(differing * 100, pixels) << "the copy is moved as the original at frame 12";
+    EXPECT_GT(BlackPixels(seen.copy), 400) << "the copy shows both drawings";
+    EXPECT_TRUE(seen.savedAs);
+    EXPECT_EQ(Lines(seen.reopenedRows), Lines(seen.copyRows));
+    EXPECT_EQ(seen.reopenedKeys, seen.originalKeys);
+}
+
+TEST(Skeleton, AParentPegDraggedThroughTheLibraryArrivesWithItsChildrenAndKeysOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.AParentPegDraggedThroughTheLibraryArrivesWithItsChildrenAndKeys");
 }
 
 namespace

@@ -65,7 +65,9 @@ TL_DragObject* TL_VelmarLayerList::CreateSelectionDragObject(bool allColumns, bo
     selection.AscendOrder();
     if (allColumns)
         AddChildsToSelection(selection);
-    SetSelectionOnIterator(selection, iterator, true, false, fromFrameZero);
+    // A row dragged whole carries the rows under it: the iterator takes the widened selection's rows, not
+    // the rows the list has selected.
+    SetSelectionOnIterator(selection, iterator, true, allColumns, fromFrameZero);
     AS_COVisIdxCol columns;
     if (allColumns)
     {

@@ -1,5 +1,6 @@
 #include "DD_DragUtil.h"
 
+#include "AS_ClonableLevel.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DopeSheetLevelObjFactory.h"
@@ -82,6 +83,17 @@ AS_DopeSheetLevelObj* MakeLevel(AS_DopeSheetLevelType const& type, CDopeSheetObj
     {
         return nullptr;
     }
+}
+
+// Whether a new level of a name built earlier in the same drop becomes a clone of that level: both of one
+// kind that makes clones. Parameter group rows (every skeleton has its "Bone Group"), skeletons and cameras
+// make none, so each becomes a level of its own.
+bool IsCloneOf(AS_DopeSheetLevelObj const& level, AS_DopeSheetLevelObj const* earlier)
+{
+    auto const* clonable = dynamic_cast<AS_ClonableLevel const*>(&level);
+    return earlier && clonable && clonable->IsClonable() &&
+           level.GetLevelType() != AS_DopeSheetLevelType::eParamGroup &&
+           earlier->GetLevelType() == level.GetLevelType();
 }
 
 } // namespace
@@ -254,7 +266,7 @@ bool DD_CellItrDragUtil::BuildLevel(DD_DragLevelList const& levels,
         auto const earlier = std::find_if(built.begin(), built.end(),
                                           [&](auto const& entry) { return entry.first == newName; });
         DopeSheetLevelId id = level->GetLevelId();
-        if (earlier != built.end() && level->GetLevelType() != AS_DopeSheetLevelType::eParamGroup)
+        if (earlier != built.end() && IsCloneOf(*level, scene.GetLevelPtr(earlier->second)))
         {
             // Two dragged levels of one name become clones sharing one drawing bank.
             delete level;
@@ -359,7 +371,7 @@ bool DD_CellItrDragUtil::DropSequences(
             if (!dragLevel || !descriptor || !level)
                 continue;
             auto drop = DD_GetLevelDrop(level);
-            // Level kinds whose drop side is not built yet take nothing.
+            // A level of a kind without a drop side takes nothing.
             if (!drop)
                 continue;
             drop->DropProperties(dynamic_cast<DD_DragDataStore*>(dragLevel->GetProperties()), propertiesFlag);

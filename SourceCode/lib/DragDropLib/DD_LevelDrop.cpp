@@ -80,5 +80,7 @@ DD_GetLevelDrop(AS_DopeSheetLevelObj* level)
         return {new DD_CameraLevelDrop(*camera), destroy};
     if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level))
         return {new DD_BoneLevelDrop(*bone), destroy};
+    if (auto* group = dynamic_cast<AS_ParamGroupLevel*>(level))
+        return {new DD_ParamGroupLevelDrop(*group), destroy};
     return {nullptr, keep};
 }

@@ -112,6 +112,7 @@ public:
 };
 
 // The drop side of a level: the level itself when it implements the interface, an adapter for the drawing
-// levels, sound, media-link, peg, camera and bone levels, null for a kind whose drop side is not built.
+// levels (page levels included), sound, media-link, peg, skeleton, effect, parameter group, camera and bone
+// levels; null for any other kind.
 std::unique_ptr<DD_LevelDropInterface, void (*)(DD_LevelDropInterface*)>
 DD_GetLevelDrop(AS_DopeSheetLevelObj* level);

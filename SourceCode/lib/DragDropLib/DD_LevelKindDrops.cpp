@@ -393,3 +393,54 @@ bool DD_EffectLevelDrop::DropSequence(int from, int, CPersistentObjBase const& s
     m_level.DropStartOffset(from, offset != nullptr, offset ? offset->GetStartOffset() : 0);
     return true;
 }
+
+// ---------------------------------------------------------------- parameter group rows
+
+DD_DragDataStore* DD_ParamGroupLevelDrop::CreateLevelProperties()
+{
+    DD_DragDataStore* properties = StoreBaseProperties(m_level);
+    CPersistentStore& store = properties->GetStore();
+    // A row without shared data (only from damaged files) travels with a neutral one.
+    AS_CommonLevel const neutral;
+    AS_CommonLevel const* common = m_level.GetCommon();
+    (common ? *common : neutral).StoreLevelProperties(store);
+    m_level.GroupTypeStore(store);
+    return properties;
+}
+
+void DD_ParamGroupLevelDrop::DropProperties(DD_DragDataStore* properties, bool)
+{
+    if (!properties)
+        return;
+    CPersistentStore& store = properties->GetStore();
+    auto const read = [&store](AS_ParamGroupLevel& level)
+    {
+        store.Rewind();
+        SP_SkipDragHeader(store);
+        SP_DropDragProperties(level, store, false);
+        AS_CommonLevel().LoadLevelProperties(store);
+        level.GroupTypeLoad(store);
+    };
+    AS_ParamGroupLevel scratch;
+    read(scratch);
+    read(m_level);
+}
+
+CPersistentObjBase* DD_ParamGroupLevelDrop::CreateSequence(int, int, DB_RegisterObjList&, DD_DragMode const&,
+                                                           AS_DopeSheetId const&, DD_DragBmpList*)
+{
+    return nullptr;
+}
+
+int DD_ParamGroupLevelDrop::ComputeDropSequenceRange(int, int, DD_DropMode const&)
+{
+    return 0;
+}
+
+bool DD_ParamGroupLevelDrop::DropSequence(int, int, CPersistentObjBase const&, DD_DropMode const&,
+                                          DD_SharedCellsBankList&, DD_DropContext&, bool,
+                                          AS_DopeSheetId const&, AS_SPCompositionOrder*, CAnimationSetObj*,
+                                          UT_ComplexCommand*)
+{
+    return false;
+}

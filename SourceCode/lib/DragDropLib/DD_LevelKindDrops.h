@@ -5,6 +5,8 @@
 // (a start offset; the peg's channels travel in its properties), and cameras and bones, which travel the way
 // pegs do; skeletons travel as the pegs they are (their display settings stay those of the level dropped
 // onto), and effect levels carry their effect in the properties and their start frame as a start offset.
+// Parameter group rows (an effect's parameters, a skeleton's bone and skin groups) carry no cells: only
+// their name and group type travel, so that the levels under them find their group again on the drop.
 
 #include "DD_LevelDrop.h"
 
@@ -12,6 +14,7 @@ class AS_BoneLevelObj;
 class AS_CameraLevelObj;
 class AS_EffectLevel;
 class AS_MediaLinkLevelObj;
+class AS_ParamGroupLevel;
 class AS_PegLevelObj;
 class AS_SoundLevel;
 
@@ -141,4 +144,28 @@ public:
 
 private:
     AS_EffectLevel& m_level;
+};
+
+class DD_ParamGroupLevelDrop : public DD_LevelDropInterface
+{
+public:
+    explicit DD_ParamGroupLevelDrop(AS_ParamGroupLevel& level) : m_level(level) {}
+
+    DD_DragDataStore* CreateLevelProperties() override;
+    // The group type is read whole before the row changes: damaged bytes leave the row as it was. The row
+    // keeps its own annotation and lock.
+    void DropProperties(DD_DragDataStore* properties, bool flag) override;
+    // None: a row has no cells.
+    CPersistentObjBase* CreateSequence(int from, int count, DB_RegisterObjList& registers,
+                                       DD_DragMode const& mode, AS_DopeSheetId const& scene,
+                                       DD_DragBmpList* bitmaps) override;
+    int ComputeDropSequenceRange(int from, int count, DD_DropMode const& mode) override;
+    // Writes nothing.
+    bool DropSequence(int from, int count, CPersistentObjBase const& sequence, DD_DropMode const& mode,
+                      DD_SharedCellsBankList& banks, DD_DropContext& context, bool flag,
+                      AS_DopeSheetId const& scene, AS_SPCompositionOrder* order, CAnimationSetObj* project,
+                      UT_ComplexCommand* command) override;
+
+private:
+    AS_ParamGroupLevel& m_level;
 };
