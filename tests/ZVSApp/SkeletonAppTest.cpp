@@ -1569,13 +1569,23 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
                  session.Canvas()->setFocus(Qt::OtherFocusReason);
              }});
         // The key typed once the camera view has the focus: the row's click left it with the timeline.
-        session.steps.push_back(
-            {[&] { return session.Canvas()->window()->isActiveWindow() && session.Canvas()->hasFocus(); },
-             [&]
-             {
-                 session.input.MoveTo(session.At(0.05, 0.95));
-                 session.input.Tap(Qt::Key_M, Qt::ShiftModifier);
-             }});
+        session.steps.push_back({[&]
+                                 {
+                                     QWidget* const canvas = session.Canvas();
+                                     if (canvas->window()->isActiveWindow() && canvas->hasFocus())
+                                         return true;
+                                     // Asked while the window was not yet active, the focus went back to the
+                                     // widget the window remembered (the timeline) once it became active:
+                                     // asked again until the view has it.
+                                     canvas->window()->activateWindow();
+                                     canvas->setFocus(Qt::OtherFocusReason);
+                                     return false;
+                                 },
+                                 [&]
+                                 {
+                                     session.input.MoveTo(session.At(0.05, 0.95));
+                                     session.input.Tap(Qt::Key_M, Qt::ShiftModifier);
+                                 }});
         // The second drawing's left side gripped, where the pick finds its line, held at the drag's end until
         // the view has followed, then let go.
         session.steps.push_back({[&, settled = session.Settled()]
