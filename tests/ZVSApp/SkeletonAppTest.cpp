@@ -1734,6 +1734,182 @@ TEST(Skeleton, AParentPegDraggedThroughTheLibraryArrivesWithItsChildrenAndKeysOn
 
 namespace
 {
+struct ClipCopy
+{
+    AS_EffectLevel* effect = nullptr;
+    QImage original;
+    std::vector<std::string> originalRows;
+    QImage copy;
+    std::vector<std::string> copyRows;
+    bool savedAs = false;
+    std::vector<std::string> reopenedRows;
+    std::string stage = "figure";
+};
+
+// The scene's first effect with its Mask group under it.
+AS_EffectLevel* MaskedEffect(CDopeSheetObj* scene)
+{
+    AS_EffectLevel* const effect = FirstLevel<AS_EffectLevel>(scene);
+    if (!effect)
+        return nullptr;
+    AS_SPCompositionOrder* const order = scene->GetSPCompositionOrder();
+    int const at = order->GetIdxFromLevelId(effect->GetLevelId());
+    for (int i = 0; i < order->GetSize(); ++i)
+        if (auto* const group =
+                dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(static_cast<unsigned int>(i))))
+            if (group->GetGroupType() == AS_ParamGroupLevel::eEffectParameter && order->GetParentIdx(i) == at)
+                return effect;
+    return nullptr;
+}
+} // namespace
+
+// A clipping effect copied whole through the user's own library: a rectangle drawn with the rectangle tool,
+// Element > New Clip Effect, the drawing put into the effect's Mask group; the effect's row dragged onto a
+// catalog and the template dropped into a new scene. The effect arrives with its Mask group and the drawing
+// under it, nested and in order, and the camera view shows what the original's did; Save As, Close and Open
+// keep it.
+TEST(SkeletonOnTheDisplay, AClipEffectDraggedThroughTheLibraryArrivesWithItsMask)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    LibraryTrip trip;
+    trip.folder = sandbox.Folder() + QStringLiteral("/Rigs");
+    QDir().mkpath(trip.folder);
+    QString const base = sandbox.Folder() + QStringLiteral("/clipped");
+    QString const projectFile = base + QStringLiteral(".zvpd/clipped.zvp");
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.DrawFigure();
+    ClipCopy seen;
+    auto const stage = [&seen](char const* name)
+    {
+        seen.stage = name;
+        LiveMark(name);
+    };
+    auto const idle = [] { return QApplication::mouseButtons() == Qt::NoButton; };
+
+    // The drawing's row clicked, then Element > New Clip Effect.
+    session.steps.push_back({[&] { return idle() && session.drawing; },
+                             [&]
+                             {
+                                 if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(session.drawing))
+                                     cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, session.exposure);
+                                 session.input.Click(
+                                     peg_journey_support::RowOnScreen(*session.program, session.drawing));
+                             }});
+    ChooseFromElementMenu(
+        session,
+        [&] { return idle() && AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.drawing; },
+        QStringLiteral("New Clip Effect"));
+    session.steps.push_back(
+        {[&] { return idle() && !QApplication::activePopupWidget() && MaskedEffect(session.Scene()); },
+         [&]
+         {
+             stage("drawing in the mask");
+             CDopeSheetObj& scene = *session.Scene();
+             seen.effect = MaskedEffect(&scene);
+             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+             int const effect = order->GetIdxFromLevelId(seen.effect->GetLevelId());
+             int mask = -1;
+             for (int i = 0; i < order->GetSize() && mask < 0; ++i)
+                 if (order->GetParentIdx(i) == effect &&
+                     dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(static_cast<unsigned int>(i))))
+                     mask = i;
+             ASSERT_GE(mask, 0);
+             // The drawing put into the Mask as the element list's parent column does.
+             ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(session.drawing->GetLevelId()), mask));
+             Project(*session.program)
+                 ->GetDopeSheetNotifProxy()
+                 ->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+             session.Select(seen.effect);
+         }});
+    session.steps.push_back({[&, settled = session.Settled()]
+                             { return idle() && !QGuiApplication::overrideCursor() && settled(); },
+                             [&]
+                             {
+                                 seen.original = session.Shot();
+                                 seen.originalRows = RigRows(session.Scene(), seen.effect, 0);
+                             }});
+    ThroughTheLibrary(
+        session, trip, stage, [&seen] { return seen.effect; },
+        [&session] { return Project(*session.program) && MaskedEffect(session.Scene()); });
+    session.steps.push_back({[&, settled = session.Settled()] { return settled(); },
+                             [&]
+                             {
+                                 stage("copy");
+                                 AS_EffectLevel* const effect = MaskedEffect(session.Scene());
+                                 session.Select(effect);
+                             }});
+    session.steps.push_back({[&, settled = session.Settled()] { return session.Frame() == 0 && settled(); },
+                             [&]
+                             {
+                                 seen.copy = session.Shot();
+                                 seen.copyRows = RigRows(session.Scene(), MaskedEffect(session.Scene()), 0);
+                                 stage("save as");
+                                 AnswerFileDialog(base);
+                                 seen.savedAs = session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 stage("open");
+                                 seen.effect = nullptr;
+                                 session.drawing = nullptr;
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    session.steps.push_back({[&] { return Project(*session.program) && session.Scene(); },
+                             [&]
+                             {
+                                 CAnimationSetObj* const project = Project(*session.program);
+                                 for (CDopeSheetObj* const scene : project->GetDopeSheetOrder())
+                                     if (scene != project->GetDopeSheetOrder().front())
+                                         seen.reopenedRows = RigRows(scene, MaskedEffect(scene), 0);
+                                 stage("done");
+                                 // The library was written first, so that quitting asks about nothing.
+                                 session.program->OnSaveGlobalTemplates();
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(100);
+    std::printf("stage reached: %s\n", seen.stage.c_str());
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    std::printf("original rows:\n%scopy rows:\n%sreopened rows:\n%s", Lines(seen.originalRows).c_str(),
+                Lines(seen.copyRows).c_str(), Lines(seen.reopenedRows).c_str());
+    // The effect, its Mask group and the drawing under the Mask.
+    ASSERT_EQ(seen.originalRows.size(), 3u) << Lines(seen.originalRows);
+    ASSERT_TRUE(trip.dragged) << seen.stage << session.run.err;
+    EXPECT_EQ(trip.templates, 1) << "the row's drag made one template";
+    ASSERT_TRUE(trip.newScene) << seen.stage;
+    ASSERT_TRUE(trip.dropped) << seen.stage << session.run.err;
+    // The new scene has a drawing element of its own named "Drawing": the copied one takes the next free
+    // name; everything else is as it was.
+    std::vector<std::string> expected = seen.originalRows;
+    ASSERT_EQ(expected.back(), "    Drawing [0] under Mask");
+    expected.back() = "    Drawing 2 [0] under Mask";
+    EXPECT_EQ(Lines(seen.copyRows), Lines(expected));
+    long const pixels = long(seen.original.width()) * seen.original.height();
+    long const differing = Differing(seen.original, seen.copy);
+    std::printf("camera view: %ld of %ld pixels differ, %ld black in the original, %ld in the copy\n",
+                differing, pixels, BlackPixels(seen.original), BlackPixels(seen.copy));
+    EXPECT_LE(differing * 100, pixels) << "the copy shows what the original did";
+    EXPECT_TRUE(seen.savedAs);
+    EXPECT_EQ(Lines(seen.reopenedRows), Lines(seen.copyRows));
+}
+
+TEST(Skeleton, AClipEffectDraggedThroughTheLibraryArrivesWithItsMaskOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.AClipEffectDraggedThroughTheLibraryArrivesWithItsMask");
+}
+
+namespace
+{
 // One picture of the camera view taken while the scene plays.
 struct PlayedShot
 {
