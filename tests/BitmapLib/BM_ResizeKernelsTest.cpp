@@ -9,6 +9,15 @@
 
 namespace
 {
+// Whether the eight-lane forms can run here; where they cannot, only the other forms are compared.
+bool EightLanes()
+{
+#if BM_HAVE_AVX2_FORMS
+    return BM_CpuFeatures::HasAvx2();
+#else
+    return false;
+#endif
+}
 
 #if defined(__SSE2__)
 // The four-lane loops must give the plain loops' floats bit for bit, or resized pictures change.
@@ -74,7 +83,7 @@ TEST(BM_ResizeKernelsTest, RowsSummedAtOnceEqualTheRowsAddedInTurnBitForBit)
     std::uniform_real_distribution<float> value(0.0f, 65025.0f);
     std::uniform_real_distribution<float> weight(0.0f, 1.0f);
     for (std::size_t count : {1u, 2u, 3u, 5u})
-        for (std::size_t n : {1u, 3u, 4u, 7u, 2704u})
+        for (std::size_t n : {1u, 3u, 4u, 7u, 8u, 13u, 2704u})
         {
             std::vector<std::vector<float>> rows(count, std::vector<float>(n));
             std::vector<float const*> pointers;
@@ -96,6 +105,15 @@ TEST(BM_ResizeKernelsTest, RowsSummedAtOnceEqualTheRowsAddedInTurnBitForBit)
                 << count << " rows of " << n;
             ASSERT_EQ(0, std::memcmp(lanes.data(), inTurn.data(), n * sizeof(float)))
                 << count << " rows of " << n;
+#if BM_HAVE_AVX2_FORMS
+            if (EightLanes())
+            {
+                std::vector<float> eight(n, -1.0f);
+                BM_ResizeKernels::SumRowsAvx2(pointers.data(), weights.data(), count, n, eight.data());
+                ASSERT_EQ(0, std::memcmp(eight.data(), inTurn.data(), n * sizeof(float)))
+                    << count << " rows of " << n << ", eight lanes";
+            }
+#endif
         }
 }
 
@@ -151,11 +169,20 @@ TEST(BM_ResizeKernelsTest, FourLaneColourEqualsThePlainRoundingAndClampingAtTies
     std::size_t const n = row.size() / 4;
     std::vector<BM_Color8> lanes(n);
     BM_ResizeKernels::ToColourRowSse2(row.data(), n, lanes.data());
+    std::vector<BM_Color8> eight(n);
+#if BM_HAVE_AVX2_FORMS
+    if (EightLanes())
+        BM_ResizeKernels::ToColourRowAvx2(row.data(), n, eight.data());
+#endif
     for (std::size_t x = 0; x < n; ++x)
     {
         BM_Color8 plain;
         BM_ResizeKernels::ToColourPlain(&row[x * 4], plain);
         EXPECT_TRUE(plain == lanes[x]) << "pixel " << x;
+        if (EightLanes())
+        {
+            EXPECT_TRUE(plain == eight[x]) << "pixel " << x << ", eight lanes";
+        }
     }
 }
 // A row weighted four destination pixels at once, from the row spread into floats, must give each pixel the
@@ -223,6 +250,16 @@ TEST(BM_ResizeKernelsTest, ARowWeightedFourPixelsAtOnceEqualsThePlainPixelWeight
                 << "width " << width;
             ASSERT_EQ(0, std::memcmp(opaqueLanes.data(), each.data(), each.size() * sizeof(float)))
                 << "width " << width;
+#if BM_HAVE_AVX2_FORMS
+            if (EightLanes())
+            {
+                std::vector<float> opaqueEight(width * 4, -1.0f);
+                BM_ResizeKernels::ResampleOpaqueRowAvx2(laneColours.data(), opaque, width,
+                                                        opaqueEight.data());
+                ASSERT_EQ(0, std::memcmp(opaqueEight.data(), each.data(), each.size() * sizeof(float)))
+                    << "width " << width << ", eight lanes, " << opaque.count << " taps";
+            }
+#endif
         }
 }
 
@@ -234,7 +271,7 @@ TEST(BM_ResizeKernelsTest, ThreeByteRowsSpreadStraightFromTheirBytesAsTheirColou
     std::mt19937 random(20261230);
     std::uniform_int_distribution<int> byte(0, 255);
     for (bool const bgr : {false, true})
-        for (std::size_t n : {1u, 2u, 3u, 5u, 676u})
+        for (std::size_t n : {1u, 2u, 3u, 5u, 6u, 9u, 676u})
         {
             std::vector<unsigned char> bytes(n * 3);
             for (unsigned char& b : bytes)
@@ -253,6 +290,14 @@ TEST(BM_ResizeKernelsTest, ThreeByteRowsSpreadStraightFromTheirBytesAsTheirColou
             BM_ResizeKernels::SpreadThreeByteRowSse2(bytes.data(), n, bgr, lanes.data());
             EXPECT_EQ(plain, expected) << "bgr " << bgr << ", " << n << " pixels";
             EXPECT_EQ(lanes, expected) << "bgr " << bgr << ", " << n << " pixels";
+#if BM_HAVE_AVX2_FORMS
+            if (EightLanes())
+            {
+                std::vector<float> eight(n * 4, -1.0f);
+                BM_ResizeKernels::SpreadThreeByteRowAvx2(bytes.data(), n, bgr, eight.data());
+                EXPECT_EQ(eight, expected) << "bgr " << bgr << ", " << n << " pixels, eight lanes";
+            }
+#endif
         }
 }
 #endif

@@ -6,8 +6,11 @@
 //
 // Each comes as the plain loop and, where SSE2 is there (always on x86-64), a four-lane form. A lane does
 // exactly the multiply and the add the plain loop does for its channel, in the same order and without a
-// fused multiply-add, so that both forms give the very same floats and so the very same resized bytes.
+// fused multiply-add, so that both forms give the very same floats and so the very same resized bytes. The
+// loops that take most of a picture's resize also come as an eight-lane form, run where the processor has
+// AVX2: two pixels a register, each lane again doing what the plain loop does.
 
+#include "BM_CpuFeatures.h"
 #include "BM_Pixel.h"
 
 #include <algorithm>
@@ -19,6 +22,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
+#if defined(__SSE2__) && BM_HAVE_AVX2_FORMS
+#include <immintrin.h>
 #endif
 
 namespace BM_ResizeKernels
@@ -136,6 +142,9 @@ struct OpaqueRowTaps
     std::vector<float> weights;
     // The count every pixel's taps have, 0 where they differ.
     unsigned count = 0;
+    // Where they do not differ, the weights of two pixels side by side as the eight-lane form multiplies
+    // them: for pixels 2p and 2p + 1 and each tap k, pixel 2p's weight in four floats, then pixel 2p + 1's.
+    std::vector<float> pairWeights;
 };
 
 inline OpaqueRowTaps OpaqueTaps(Taps const* taps, std::size_t n, std::size_t sourceWidth)
@@ -166,6 +175,17 @@ inline OpaqueRowTaps OpaqueTaps(Taps const* taps, std::size_t n, std::size_t sou
         for (unsigned k = 0; k < t.count; ++k)
             opaque.weights[at + (t.first - first) + k] = t.weights[k] * 255.0f;
         at += count;
+    }
+    if (even)
+    {
+        opaque.pairWeights.resize(n / 2 * most * 8);
+        float* to = opaque.pairWeights.data();
+        for (std::size_t x = 0; x + 2 <= n; x += 2)
+            for (unsigned k = 0; k < most; ++k, to += 8)
+            {
+                std::fill(to, to + 4, opaque.taps[x].weights[k]);
+                std::fill(to + 4, to + 8, opaque.taps[x + 1].weights[k]);
+            }
     }
     return opaque;
 }
@@ -552,6 +572,202 @@ inline void AddScaledRowSse2(float* to, float const* from, float weight, std::si
 }
 #endif
 
+#if defined(__SSE2__) && BM_HAVE_AVX2_FORMS
+// ---- Eight-lane forms, for processors with AVX2 ----------------------------------------------------------
+
+// Two four-float pixels in one register: low the first, high the second.
+BM_TARGET_AVX2 inline __m256 TwoPixelsAvx2(float const* low, float const* high)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
+}
+
+// ResampleOpaqueRowSse2Of two destination pixels at once, each in its own half of the register.
+// The weights come as OpaqueTaps lays them out for two pixels, one load a tap.
+template <unsigned kCount>
+BM_TARGET_AVX2 inline void ResampleOpaqueRowAvx2Of(float const* colours, Taps const* taps,
+                                                   float const* pairWeights, std::size_t n, float* out)
+{
+    static_assert(kCount > 0);
+    std::size_t x = 0;
+    for (; x + 2 <= n; x += 2, pairWeights += 8 * kCount)
+    {
+        float const* const from0 = colours + 4 * static_cast<std::size_t>(taps[x].first);
+        float const* const from1 = colours + 4 * static_cast<std::size_t>(taps[x + 1].first);
+        __m256 sum = _mm256_setzero_ps();
+        for (unsigned k = 0; k < kCount; ++k)
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(pairWeights + 8 * k),
+                                                   TwoPixelsAvx2(from0 + 4 * k, from1 + 4 * k)));
+        _mm256_storeu_ps(out + 4 * x, sum);
+    }
+    if (x < n)
+        ResampleOpaqueRowSse2Of<kCount>(colours, taps + x, n - x, out + 4 * x);
+}
+
+BM_TARGET_AVX2 inline void ResampleOpaqueRowAvx2(float const* colours, OpaqueRowTaps const& opaque,
+                                                 std::size_t n, float* out)
+{
+    Taps const* const taps = opaque.taps.data();
+    float const* const weights = opaque.pairWeights.data();
+    if (opaque.pairWeights.size() != n / 2 * opaque.count * 8)
+    {
+        ResampleOpaqueRowSse2(colours, opaque, n, out);
+        return;
+    }
+    switch (opaque.count)
+    {
+    case 2:
+        ResampleOpaqueRowAvx2Of<2>(colours, taps, weights, n, out);
+        return;
+    case 3:
+        ResampleOpaqueRowAvx2Of<3>(colours, taps, weights, n, out);
+        return;
+    case 4:
+        ResampleOpaqueRowAvx2Of<4>(colours, taps, weights, n, out);
+        return;
+    default:
+        ResampleOpaqueRowSse2(colours, opaque, n, out);
+        return;
+    }
+}
+
+// SpreadThreeByteRowSse2Of with each pixel's bytes shuffled into place and its alpha byte zeroed at once,
+// then widened two pixels a register.
+template <bool kBgr>
+BM_TARGET_AVX2 inline void SpreadThreeByteRowAvx2Of(unsigned char const* row, std::size_t n, float* colours)
+{
+    __m128i const order = kBgr ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                               : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    __m256 const one = _mm256_setr_ps(0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    std::size_t i = 0;
+    for (; 3 * i + 16 <= 3 * n; i += 4)
+    {
+        __m128i const bytes =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(row + 3 * i)), order);
+        float* const to = colours + 4 * i;
+        _mm256_storeu_ps(to, _mm256_or_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), one));
+        _mm256_storeu_ps(
+            to + 8, _mm256_or_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8))), one));
+    }
+    SpreadThreeByteRowPlain(row + 3 * i, n - i, kBgr, colours + 4 * i);
+}
+
+BM_TARGET_AVX2 inline void SpreadThreeByteRowAvx2(unsigned char const* row, std::size_t n, bool bgr,
+                                                  float* colours)
+{
+    if (bgr)
+        SpreadThreeByteRowAvx2Of<true>(row, n, colours);
+    else
+        SpreadThreeByteRowAvx2Of<false>(row, n, colours);
+}
+
+// The rounding of ToColourSse2, eight lanes: truncated, then one up or down from a half on.
+BM_TARGET_AVX2 inline __m256i RoundedAvx2(__m256 q)
+{
+    __m256i const whole = _mm256_cvttps_epi32(q);
+    __m256 const rest = _mm256_sub_ps(q, _mm256_cvtepi32_ps(whole));
+    __m256i const up = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(0.5f), _CMP_GE_OQ));
+    __m256i const down = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
+    return _mm256_add_epi32(_mm256_sub_epi32(whole, up), down);
+}
+
+BM_TARGET_AVX2 inline __m256 InRangeAvx2(__m256 q)
+{
+    return _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), q), _mm256_set1_ps(4194304.0f), _CMP_LT_OQ);
+}
+
+// ToColourRowSse2 eight pixels at once: pixels x .. x + 3 in the low halves, x + 4 .. x + 7 in the high ones,
+// each half turned as the four-lane form turns its four pixels.
+BM_TARGET_AVX2 inline void ToColourRowAvx2(float const* sums, std::size_t n, BM_Color8* out)
+{
+    static_assert(sizeof(BM_Color8) == 4);
+    std::size_t x = 0;
+    for (; x + 8 <= n; x += 8)
+    {
+        float const* const s = sums + 4 * x;
+        __m256 const p0 = TwoPixelsAvx2(s, s + 16);
+        __m256 const p1 = TwoPixelsAvx2(s + 4, s + 20);
+        __m256 const p2 = TwoPixelsAvx2(s + 8, s + 24);
+        __m256 const p3 = TwoPixelsAvx2(s + 12, s + 28);
+        // Pixels in lanes, a channel a register, in each half.
+        __m256 const t0 = _mm256_unpacklo_ps(p0, p1);
+        __m256 const t1 = _mm256_unpackhi_ps(p0, p1);
+        __m256 const t2 = _mm256_unpacklo_ps(p2, p3);
+        __m256 const t3 = _mm256_unpackhi_ps(p2, p3);
+        __m256 const r = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+        __m256 const g = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+        __m256 const b = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        __m256 const a = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        __m256 const qr = _mm256_div_ps(r, a);
+        __m256 const qg = _mm256_div_ps(g, a);
+        __m256 const qb = _mm256_div_ps(b, a);
+        __m256 const ok =
+            _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ), InRangeAvx2(a)),
+                          _mm256_and_ps(_mm256_and_ps(InRangeAvx2(qr), InRangeAvx2(qg)), InRangeAvx2(qb)));
+        if (_mm256_movemask_ps(ok) != 0xFF)
+        {
+            ToColourRowSse2(s, 8, out + x);
+            continue;
+        }
+        __m256i const bytes = _mm256_packus_epi16(_mm256_packs_epi32(RoundedAvx2(qr), RoundedAvx2(qb)),
+                                                  _mm256_packs_epi32(RoundedAvx2(qg), RoundedAvx2(a)));
+        __m256i const pairs = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8)));
+    }
+    ToColourRowSse2(sums + 4 * x, n - x, out + x);
+}
+
+// SumRowsSse2 eight elements at a time, the tail as the plain loop.
+template <std::size_t kCount>
+BM_TARGET_AVX2 inline std::size_t SumRowsAvx2Of(float const* const* rows, float const* weights, std::size_t n,
+                                                float* sum)
+{
+    static_assert(kCount == 2 || kCount == 3);
+    __m256 w[kCount];
+    float const* from[kCount];
+    for (std::size_t k = 0; k < kCount; ++k)
+    {
+        w[k] = _mm256_set1_ps(weights[k]);
+        from[k] = rows[k];
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256 s = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w[0], _mm256_loadu_ps(from[0] + i)));
+        s = _mm256_add_ps(s, _mm256_mul_ps(w[1], _mm256_loadu_ps(from[1] + i)));
+        if constexpr (kCount == 3)
+            s = _mm256_add_ps(s, _mm256_mul_ps(w[2], _mm256_loadu_ps(from[2] + i)));
+        _mm256_storeu_ps(sum + i, s);
+    }
+    return i;
+}
+
+BM_TARGET_AVX2 inline void SumRowsAvx2(float const* const* rows, float const* weights, std::size_t count,
+                                       std::size_t n, float* sum)
+{
+    std::size_t i = 0;
+    if (count == 2)
+        i = SumRowsAvx2Of<2>(rows, weights, n, sum);
+    else if (count == 3)
+        i = SumRowsAvx2Of<3>(rows, weights, n, sum);
+    else
+        for (; i + 8 <= n; i += 8)
+        {
+            __m256 s = _mm256_setzero_ps();
+            for (std::size_t k = 0; k < count; ++k)
+                s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_set1_ps(weights[k]), _mm256_loadu_ps(rows[k] + i)));
+            _mm256_storeu_ps(sum + i, s);
+        }
+    for (std::size_t j = i; j < n; ++j)
+    {
+        float s = 0.0f;
+        for (std::size_t k = 0; k < count; ++k)
+            s += weights[k] * rows[k][j];
+        sum[j] = s;
+    }
+}
+#endif
+
 inline void AccumulatePixel(BM_Color8 const* from, float const* weights, std::size_t count, float* o)
 {
 #if defined(__SSE2__)
@@ -583,6 +799,13 @@ inline void ResampleRow(float const* colours, float const* alphas, Taps const* t
 inline void ResampleOpaqueRow(float const* colours, OpaqueRowTaps const& opaque, std::size_t n, float* out)
 {
 #if defined(__SSE2__)
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        ResampleOpaqueRowAvx2(colours, opaque, n, out);
+        return;
+    }
+#endif
     ResampleOpaqueRowSse2(colours, opaque, n, out);
 #else
     ResampleOpaqueRowPlain(colours, opaque, n, out);
@@ -592,6 +815,13 @@ inline void ResampleOpaqueRow(float const* colours, OpaqueRowTaps const& opaque,
 inline void SpreadThreeByteRow(unsigned char const* row, std::size_t n, bool bgr, float* colours)
 {
 #if defined(__SSE2__)
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        SpreadThreeByteRowAvx2(row, n, bgr, colours);
+        return;
+    }
+#endif
     SpreadThreeByteRowSse2(row, n, bgr, colours);
 #else
     SpreadThreeByteRowPlain(row, n, bgr, colours);
@@ -610,6 +840,13 @@ inline void ToColour(float const* s, BM_Color8& out)
 inline void ToColourRow(float const* sums, std::size_t n, BM_Color8* out)
 {
 #if defined(__SSE2__)
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        ToColourRowAvx2(sums, n, out);
+        return;
+    }
+#endif
     ToColourRowSse2(sums, n, out);
 #else
     for (std::size_t x = 0; x < n; ++x)
@@ -621,6 +858,13 @@ inline void SumRows(float const* const* rows, float const* weights, std::size_t 
                     float* sum)
 {
 #if defined(__SSE2__)
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        SumRowsAvx2(rows, weights, count, n, sum);
+        return;
+    }
+#endif
     SumRowsSse2(rows, weights, count, n, sum);
 #else
     SumRowsPlain(rows, weights, count, n, sum);
