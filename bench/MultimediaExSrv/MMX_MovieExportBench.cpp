@@ -159,8 +159,13 @@ Scene& TheScene()
     return scene;
 }
 
+// The movies go to a temporary folder, or to the folder ZVS_BENCH_MOVIES names, where they stay to be
+// compared (ffmpeg -i ours.mov -f framemd5 -).
 QString Target(char const* name)
 {
+    static QString const kept = qEnvironmentVariable("ZVS_BENCH_MOVIES");
+    if (!kept.isEmpty())
+        return QDir(kept).filePath(name);
     static QTemporaryDir folder;
     return folder.filePath(name);
 }
