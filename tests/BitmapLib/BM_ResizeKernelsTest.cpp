@@ -174,10 +174,27 @@ TEST(BM_ResizeKernelsTest, FourLaneColourEqualsThePlainRoundingAndClampingAtTies
     if (EightLanes())
         BM_ResizeKernels::ToColourRowAvx2(row.data(), n, eight.data());
 #endif
+    // Straight into blue-first pixels, by each form.
+    std::vector<unsigned char> bgraPlain(n * 4), bgraLanes(n * 4), bgraEight(n * 4), bgra(n * 4);
+    BM_ResizeKernels::ToPixelRowPlain<true>(row.data(), n, bgraPlain.data());
+    BM_ResizeKernels::ToPixelRowSse2<true>(row.data(), n, bgraLanes.data());
+#if BM_HAVE_AVX2_FORMS
+    if (EightLanes())
+        BM_ResizeKernels::ToPixelRowAvx2<true>(row.data(), n, bgraEight.data());
+#endif
+    BM_ResizeKernels::ToBgraRow(row.data(), n, bgra.data());
     for (std::size_t x = 0; x < n; ++x)
     {
         BM_Color8 plain;
         BM_ResizeKernels::ToColourPlain(&row[x * 4], plain);
+        unsigned char const expected[4] = {plain.b, plain.g, plain.r, plain.a};
+        EXPECT_EQ(0, std::memcmp(expected, &bgraPlain[x * 4], 4)) << "pixel " << x << ", blue first";
+        EXPECT_EQ(0, std::memcmp(expected, &bgraLanes[x * 4], 4)) << "pixel " << x << ", blue first";
+        EXPECT_EQ(0, std::memcmp(expected, &bgra[x * 4], 4)) << "pixel " << x << ", blue first";
+        if (EightLanes())
+        {
+            EXPECT_EQ(0, std::memcmp(expected, &bgraEight[x * 4], 4)) << "pixel " << x << ", blue first";
+        }
         EXPECT_TRUE(plain == lanes[x]) << "pixel " << x;
         if (EightLanes())
         {

@@ -69,6 +69,26 @@ inline void ToColourPlain(float const* s, BM_Color8& out)
     out.a = RoundToByte(s[3]);
 }
 
+// A colour stored as a pixel of four bytes: red first, or blue first (kBgra), as 32-bit pictures lie.
+template <bool kBgra> inline void StorePixel(BM_Color8 const& c, unsigned char* to)
+{
+    to[0] = kBgra ? c.b : c.r;
+    to[1] = c.g;
+    to[2] = kBgra ? c.r : c.b;
+    to[3] = c.a;
+}
+
+// ToColourPlain of n sums one after another, stored as four-byte pixels.
+template <bool kBgra> inline void ToPixelRowPlain(float const* sums, std::size_t n, unsigned char* out)
+{
+    for (std::size_t x = 0; x < n; ++x)
+    {
+        BM_Color8 c;
+        ToColourPlain(sums + 4 * x, c);
+        StorePixel<kBgra>(c, out + 4 * x);
+    }
+}
+
 // to[i] += weight x from[i] for i < n.
 inline void AddScaledRowPlain(float* to, float const* from, float weight, std::size_t n)
 {
@@ -463,10 +483,10 @@ inline void ToColourSse2(float const* s, BM_Color8& out)
 }
 
 // ToColourSse2 of n sums one after another (four floats each), four pixels at once where all four take the
-// rounding path there: each channel divided by the same alpha, rounded and clamped the same way.
-inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
+// rounding path there: each channel divided by the same alpha, rounded and clamped the same way; stored as
+// StorePixel stores them.
+template <bool kBgra> inline void ToPixelRowSse2(float const* sums, std::size_t n, unsigned char* out)
 {
-    static_assert(sizeof(BM_Color8) == 4);
     __m128 const sign = _mm_set1_ps(-0.0f);
     __m128 const exact = _mm_set1_ps(4194304.0f);
     __m128 const half = _mm_set1_ps(0.5f);
@@ -497,18 +517,35 @@ inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
         if (_mm_movemask_ps(ok) != 0xF)
         {
             for (std::size_t k = x; k < x + 4; ++k)
-                ToColourSse2(sums + 4 * k, out[k]);
+            {
+                BM_Color8 c;
+                ToColourSse2(sums + 4 * k, c);
+                StorePixel<kBgra>(c, out + 4 * k);
+            }
             continue;
         }
-        // Saturating packs clamp to 0..255: red and blue, green and alpha, then interleaved into pixels.
-        __m128i const bytes = _mm_packus_epi16(_mm_packs_epi32(rounded(qr), rounded(qb)),
-                                               _mm_packs_epi32(rounded(qg), rounded(a)));
+        // Saturating packs clamp to 0..255: red and blue (or blue and red), green and alpha, then interleaved
+        // into pixels.
+        __m128i const first = rounded(kBgra ? qb : qr);
+        __m128i const third = rounded(kBgra ? qr : qb);
+        __m128i const bytes =
+            _mm_packus_epi16(_mm_packs_epi32(first, third), _mm_packs_epi32(rounded(qg), rounded(a)));
         __m128i const pairs = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
                          _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)));
     }
     for (; x < n; ++x)
-        ToColourSse2(sums + 4 * x, out[x]);
+    {
+        BM_Color8 c;
+        ToColourSse2(sums + 4 * x, c);
+        StorePixel<kBgra>(c, out + 4 * x);
+    }
+}
+
+inline void ToColourRowSse2(float const* sums, std::size_t n, BM_Color8* out)
+{
+    static_assert(sizeof(BM_Color8) == 4);
+    ToPixelRowSse2<false>(sums, n, reinterpret_cast<unsigned char*>(out));
 }
 
 // The four-lane part of SumRowsSse2 for kCount rows (2 or 3), their weights and rows taken once for the
@@ -675,11 +712,11 @@ BM_TARGET_AVX2 inline __m256 InRangeAvx2(__m256 q)
     return _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), q), _mm256_set1_ps(4194304.0f), _CMP_LT_OQ);
 }
 
-// ToColourRowSse2 eight pixels at once: pixels x .. x + 3 in the low halves, x + 4 .. x + 7 in the high ones,
+// ToPixelRowSse2 eight pixels at once: pixels x .. x + 3 in the low halves, x + 4 .. x + 7 in the high ones,
 // each half turned as the four-lane form turns its four pixels.
-BM_TARGET_AVX2 inline void ToColourRowAvx2(float const* sums, std::size_t n, BM_Color8* out)
+template <bool kBgra>
+BM_TARGET_AVX2 inline void ToPixelRowAvx2(float const* sums, std::size_t n, unsigned char* out)
 {
-    static_assert(sizeof(BM_Color8) == 4);
     std::size_t x = 0;
     for (; x + 8 <= n; x += 8)
     {
@@ -705,16 +742,23 @@ BM_TARGET_AVX2 inline void ToColourRowAvx2(float const* sums, std::size_t n, BM_
                           _mm256_and_ps(_mm256_and_ps(InRangeAvx2(qr), InRangeAvx2(qg)), InRangeAvx2(qb)));
         if (_mm256_movemask_ps(ok) != 0xFF)
         {
-            ToColourRowSse2(s, 8, out + x);
+            ToPixelRowSse2<kBgra>(s, 8, out + 4 * x);
             continue;
         }
-        __m256i const bytes = _mm256_packus_epi16(_mm256_packs_epi32(RoundedAvx2(qr), RoundedAvx2(qb)),
-                                                  _mm256_packs_epi32(RoundedAvx2(qg), RoundedAvx2(a)));
+        __m256i const bytes = _mm256_packus_epi16(
+            _mm256_packs_epi32(RoundedAvx2(kBgra ? qb : qr), RoundedAvx2(kBgra ? qr : qb)),
+            _mm256_packs_epi32(RoundedAvx2(qg), RoundedAvx2(a)));
         __m256i const pairs = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
                             _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8)));
     }
-    ToColourRowSse2(sums + 4 * x, n - x, out + x);
+    ToPixelRowSse2<kBgra>(sums + 4 * x, n - x, out + 4 * x);
+}
+
+BM_TARGET_AVX2 inline void ToColourRowAvx2(float const* sums, std::size_t n, BM_Color8* out)
+{
+    static_assert(sizeof(BM_Color8) == 4);
+    ToPixelRowAvx2<false>(sums, n, reinterpret_cast<unsigned char*>(out));
 }
 
 // SumRowsSse2 eight elements at a time, the tail as the plain loop.
@@ -851,6 +895,23 @@ inline void ToColourRow(float const* sums, std::size_t n, BM_Color8* out)
 #else
     for (std::size_t x = 0; x < n; ++x)
         ToColourPlain(sums + 4 * x, out[x]);
+#endif
+}
+
+// ToColourRow straight into a row of blue, green, red and alpha bytes, as a 32-bit picture lies.
+inline void ToBgraRow(float const* sums, std::size_t n, unsigned char* out)
+{
+#if defined(__SSE2__)
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        ToPixelRowAvx2<true>(sums, n, out);
+        return;
+    }
+#endif
+    ToPixelRowSse2<true>(sums, n, out);
+#else
+    ToPixelRowPlain<true>(sums, n, out);
 #endif
 }
 

@@ -457,6 +457,7 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
     std::vector<Contribution> const down = Contributions(sh, height);
     BM_FormatOps const* ops = BM_FindFormatOps(target.map->GetPixelFormat());
     std::size_t const stride = target.map->GetStride();
+    bool const bgraTarget = target.map->GetPixelFormat() == eBM_FormatBgra32;
 
     // Each destination pixel's share of a source row, as the row weighting reads it.
     std::vector<BM_ResizeKernels::Taps> taps(width);
@@ -509,8 +510,15 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
                 window[k] = resampledRow(c.first + static_cast<unsigned>(k)).data();
             BM_ResizeKernels::SumRows(window.data(), c.weights.data(), c.weights.size(), sum.size(),
                                       sum.data());
-            BM_ResizeKernels::ToColourRow(sum.data(), width, colours.data());
-            ops->writeRow(data + static_cast<std::size_t>(y) * stride, 0, width, colours.data());
+            unsigned char* const row = data + static_cast<std::size_t>(y) * stride;
+            // A 32-bit picture (a reduced texture's copy) takes its bytes straight from the sums.
+            if (bgraTarget)
+                BM_ResizeKernels::ToBgraRow(sum.data(), width, row);
+            else
+            {
+                BM_ResizeKernels::ToColourRow(sum.data(), width, colours.data());
+                ops->writeRow(row, 0, width, colours.data());
+            }
         }
         return readOk;
     };
