@@ -445,10 +445,15 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         auto* const label =
                             frame()->GetPreview()->findChild<QLabel*>(QStringLiteral("preview label"));
                         seen.preview = Marked(label->pixmap().toImage());
-                        program->GetMainWindow()->activateWindow();
                     }});
-    list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
-                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier); }});
+    // The main window asked for again while a loaded window manager leaves the request untaken.
+    auto const mainAsked = std::make_shared<QElapsedTimer>();
+    list.push_back({[&] { return ActiveAsked(program->GetMainWindow(), *mainAsked); },
+                    [&]
+                    {
+                        Mark("step 7d");
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                    }});
     list.push_back({[&] { return undo().GetUndoCount() == seen.stepsBeforeExport; },
                     [&]
                     {
@@ -458,18 +463,17 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterExport; },
                     [&]
                     {
+                        Mark("step 8");
                         seen.redone = Children(root);
                         // Import Template: the template, selected in the list, merged into the drawing.
-                        TB_Frame* const browser = frame();
-                        QWidget* const top = browser->window();
-                        top->raise();
-                        top->activateWindow();
-                        browser->activateWindow();
+                        frame()->window()->raise();
                     }});
+    auto const browserAsked = std::make_shared<QElapsedTimer>();
     list.push_back({[&]
                     {
                         TB_RightListCtrl* const templates = frame()->GetRightList();
-                        return frame()->isActiveWindow() && templates && templates->count() > 0;
+                        return ActiveAsked(frame()->window(), *browserAsked) && templates &&
+                               templates->count() > 0;
                     },
                     [&]
                     {
@@ -499,10 +503,14 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                         seen.stepsAfterImport = undo().GetUndoCount();
                         seen.importLabel = undo().GetUndoLabel().ToQString();
                         seen.imported = Strokes(CurrentDrawing());
-                        program->GetMainWindow()->activateWindow();
                     }});
-    list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
-                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier); }});
+    auto const mainAskedAgain = std::make_shared<QElapsedTimer>();
+    list.push_back({[&] { return ActiveAsked(program->GetMainWindow(), *mainAskedAgain); },
+                    [&]
+                    {
+                        Mark("step 10e");
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                    }});
     list.push_back({[&] { return undo().GetUndoCount() == seen.stepsBeforeImport; },
                     [&]
                     {
