@@ -2,6 +2,7 @@
 // The row writer of SR_Sampling: turns the finished row's colours into 8-bit or 16-bit pixels. Included by
 // SR_Sampling.h.
 
+#include "BM_CpuFeatures.h"
 #include "SR_DrawingObject.h"
 
 #include <algorithm>
@@ -12,6 +13,50 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if defined(__SSE2__)
+namespace SR_ComposeKernels
+{
+// The pixels of a run each copied from its own accumulation into the canvas's layout, blue, green, red,
+// alpha, made opaque: CopyLanes of every colour, four pixels to a store, in one word a pixel.
+inline void CopyOpaqueRunSse2(SR_SubPixel const* subs, int count, unsigned char* pixels)
+{
+    using namespace SR_ColourBytes;
+    constexpr std::uint32_t kOpaque = 0xFF000000u;
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        __m128i const words = _mm_or_si128(
+            CopyLanes4(subs[k].m_colour, subs[k + 1].m_colour, subs[k + 2].m_colour, subs[k + 3].m_colour),
+            _mm_set1_epi32(static_cast<int>(kOpaque)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * k), words);
+    }
+    for (; k < count; ++k)
+    {
+        std::uint32_t const word = CopyLanes(subs[k].m_colour) | kOpaque;
+        std::memcpy(pixels + 4 * k, &word, 4);
+    }
+}
+
+#if BM_HAVE_AVX2_FORMS
+// The same eight pixels to a store, each lane with the four-lane form's operations in the same order, so
+// that it writes the same bytes. Only where the processor has AVX2 (BM_CpuFeatures::HasAvx2).
+void CopyOpaqueRunAvx2(SR_SubPixel const* subs, int count, unsigned char* pixels);
+#endif
+
+inline void CopyOpaqueRun(SR_SubPixel const* subs, int count, unsigned char* pixels)
+{
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        CopyOpaqueRunAvx2(subs, count, pixels);
+        return;
+    }
+#endif
+    CopyOpaqueRunSse2(subs, count, pixels);
+}
+} // namespace SR_ComposeKernels
 #endif
 
 // SR_Colour::Compose of three channels, through the 8-bit writer where the channels are bytes.
@@ -122,15 +167,15 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
                         (m_transparencyList || !sub.m_mask.IsFull()))
                         continue;
                 }
-                // Four such pixels at once: their four words in one store.
-                if (x + 3 <= last && copied(x) && copied(x + 1) && copied(x + 2) && copied(x + 3))
+                // A run of such pixels at once: mostly the whole row of a picture.
+                int end = x;
+                while (end <= last && copied(end))
+                    ++end;
+                if (end > x)
                 {
-                    auto const colour = [&](int k) -> SR_Colour const&
-                    { return m_subPixels[static_cast<std::size_t>(x + k)].m_colour; };
-                    __m128i const words = _mm_or_si128(CopyLanes4(colour(0), colour(1), colour(2), colour(3)),
-                                                       _mm_set1_epi32(static_cast<int>(kOpaque)));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x * 4), words);
-                    x += 3;
+                    SR_ComposeKernels::CopyOpaqueRun(&m_subPixels[static_cast<std::size_t>(x)], end - x,
+                                                     pixels + x * 4);
+                    x = end - 1;
                     continue;
                 }
                 unsigned char* const pixel = pixels + x * 4;
