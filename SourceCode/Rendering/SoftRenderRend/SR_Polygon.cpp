@@ -971,8 +971,11 @@ void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader, SR_RowCoverage
     {
         // Without a back projector every point is shaded as it lies on the screen: the row's colours in one
         // call, then added in order (shading draws no dither arrangement, so the order of the two is free).
+        // Shading writes the colour of every pixel the line covers, the only ones added: the entries are
+        // not cleared first.
         thread_local std::vector<SR_Colour> colours;
-        colours.assign(static_cast<std::size_t>(last - first + 1), SR_Colour());
+        if (colours.size() < static_cast<std::size_t>(last - first + 1))
+            colours.resize(static_cast<std::size_t>(last - first + 1));
         shader.ShadeSpan(line, first, last, row, colours.data());
         sampling.AddLine(line, first, last, colours.data(), transparent);
         shader.Unlock();

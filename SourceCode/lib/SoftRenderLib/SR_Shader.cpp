@@ -527,21 +527,8 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
 #if defined(__SSE2__)
     if (!m_transformActive)
     {
-        // Transform's premultiplication, a colour at once: blue, green and red times alpha, and alpha times
-        // one, which leaves it as it is.
-        static_assert(sizeof(SR_ColourNonPreMul) == 4 * sizeof(float) &&
-                      sizeof(SR_Colour) == 4 * sizeof(float));
-        __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-        __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-        for (int i = 0; i < n; ++i)
-        {
-            float lanes[4];
-            std::memcpy(lanes, &sampled[i], sizeof lanes);
-            __m128 const c = _mm_loadu_ps(lanes);
-            __m128 const alpha = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
-            _mm_storeu_ps(lanes, _mm_mul_ps(c, _mm_or_ps(_mm_and_ps(alpha, keepColour), one)));
-            std::memcpy(&out[atAt[i]], lanes, sizeof lanes);
-        }
+        // Transform's premultiplication.
+        SR_ColourKernels::PremultiplyTo(sampled, atAt, n, out);
         return;
     }
 #endif
