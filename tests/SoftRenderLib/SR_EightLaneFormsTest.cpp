@@ -148,30 +148,65 @@ TEST(SR_EightLaneFormsTest, RowsWeighedDownFromAnyFloatsEqualTheFourLaneFormBitF
 }
 
 // A run of copied pixels into the canvas's words: every clamping case (below zero, above one, NaN, infinite)
-// gives the four-lane form's bytes, and the pixels after the run keep theirs.
-TEST(SR_EightLaneFormsTest, OpaqueRunsWriteTheFourLaneFormsBytes)
+// gives the four-lane form's bytes; the run ends at the same pixel (one neither opaque nor, where that
+// counts, fully covered, or one with fragments), and the pixels after it keep theirs.
+TEST(SR_EightLaneFormsTest, OpaqueRunsWriteTheFourLaneFormsBytesAndEndAtTheSamePixel)
 {
     SKIP_WITHOUT_AVX2();
     std::mt19937 random(91);
     std::uniform_real_distribution<float> channel(-20.0f, 280.0f);
-    for (int trial = 0; trial < 400; ++trial)
+    SR_TransparencySubPixel fragment;
+    for (int trial = 0; trial < 600; ++trial)
     {
         int const count = kCounts[trial % std::size(kCounts)];
+        // Mostly long runs; in some trials a pixel that ends them anywhere.
+        int const stopEvery = trial % 3 == 0 ? 0 : 1 + static_cast<int>(random() % 40);
+        bool const fullCopies = trial % 4 != 1;
+        bool const withLists = trial % 5 == 2;
         std::vector<SR_SubPixel> subs(static_cast<std::size_t>(count));
-        for (SR_SubPixel& sub : subs)
+        std::vector<SR_TransparencySubPixel*> heads(subs.size(), nullptr);
+        for (std::size_t k = 0; k < subs.size(); ++k)
         {
             float lanes[4];
             for (float& lane : lanes)
                 lane = random() % 6 == 0 ? OddFloat(random) : channel(random);
+            SR_SubPixel& sub = subs[k];
             sub.m_colour = SR_Colour(lanes[0], lanes[1], lanes[2], lanes[3] / 255.0f);
             sub.m_mask.SetFull();
+            bool const stop = stopEvery > 0 && random() % static_cast<unsigned>(stopEvery) == 0;
+            if (!stop)
+                continue;
+            switch (random() % 3)
+            {
+            case 0: // translucent and partly covered
+                sub.m_mask.SetLastColumn(7);
+                sub.m_colour.a = 0.5f;
+                break;
+            case 1: // translucent, fully covered: copied only where full coverage counts
+                sub.m_colour.a = 0.25f;
+                break;
+            default: // opaque but with fragments, which count only where the lists are active
+                heads[k] = &fragment;
+                break;
+            }
         }
+        SR_TransparencySubPixel* const* const headsOf = withLists ? heads.data() : nullptr;
         std::vector<unsigned char> eight(4 * subs.size() + 8, 0x5a);
         std::vector<unsigned char> four = eight;
-        SR_ComposeKernels::CopyOpaqueRunAvx2(subs.data(), count, eight.data());
-        SR_ComposeKernels::CopyOpaqueRunSse2(subs.data(), count, four.data());
+        int const written8 =
+            SR_ComposeKernels::CopyOpaqueRunAvx2(subs.data(), headsOf, fullCopies, count, eight.data());
+        int const written4 =
+            SR_ComposeKernels::CopyOpaqueRunSse2(subs.data(), headsOf, fullCopies, count, four.data());
+        ASSERT_EQ(written8, written4) << "trial " << trial;
         ASSERT_EQ(eight, four) << "trial " << trial << ", " << count << " pixels";
-        ASSERT_EQ(0x5a, eight.back());
+        // The run is every pixel up to the first that is not copied.
+        int expected = 0;
+        while (expected < count &&
+               SR_ComposeKernels::Copied(subs[static_cast<std::size_t>(expected)],
+                                         headsOf ? headsOf + expected : nullptr, fullCopies))
+            ++expected;
+        ASSERT_EQ(expected, written8) << "trial " << trial;
+        ASSERT_EQ(0x5a, eight[4 * static_cast<std::size_t>(written8)]);
     }
 }
 

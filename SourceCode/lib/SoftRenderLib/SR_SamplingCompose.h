@@ -18,43 +18,63 @@
 #if defined(__SSE2__)
 namespace SR_ComposeKernels
 {
-// The pixels of a run each copied from its own accumulation into the canvas's layout, blue, green, red,
-// alpha, made opaque: CopyLanes of every colour, four pixels to a store, in one word a pixel.
-inline void CopyOpaqueRunSse2(SR_SubPixel const* subs, int count, unsigned char* pixels)
+// Whether a pixel is copied from its own accumulation: opaque, or (fullCopies, without fragment lists) fully
+// covered; never where it holds fragments (heads, when the row's lists are active).
+[[gnu::always_inline]] inline bool Copied(SR_SubPixel const& sub, SR_TransparencySubPixel* const* heads,
+                                          bool fullCopies)
+{
+    return !(heads && *heads) && ((fullCopies && sub.m_mask.IsFull()) || sub.m_colour.a >= 1.0f);
+}
+
+// All of the n pixels from subs on copied, asked of every one at once: the run goes on mostly.
+[[gnu::always_inline]] inline bool AllCopied(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads,
+                                             bool fullCopies, int n)
+{
+    bool all = true;
+    for (int k = 0; k < n; ++k)
+        all &= Copied(subs[k], heads ? heads + k : nullptr, fullCopies);
+    return all;
+}
+
+// The copied pixels from subs on, up to count of them and to the first that is not, into the canvas's
+// layout, blue, green, red, alpha, made opaque: CopyLanes of each colour, in one word a pixel, four pixels
+// to a store. Returns how many were written.
+inline int CopyOpaqueRunSse2(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads, bool fullCopies,
+                             int count, unsigned char* pixels)
 {
     using namespace SR_ColourBytes;
     constexpr std::uint32_t kOpaque = 0xFF000000u;
     int k = 0;
-    for (; k + 4 <= count; k += 4)
+    for (; k + 4 <= count && AllCopied(subs + k, heads ? heads + k : nullptr, fullCopies, 4); k += 4)
     {
         __m128i const words = _mm_or_si128(
             CopyLanes4(subs[k].m_colour, subs[k + 1].m_colour, subs[k + 2].m_colour, subs[k + 3].m_colour),
             _mm_set1_epi32(static_cast<int>(kOpaque)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * k), words);
     }
-    for (; k < count; ++k)
+    for (; k < count && Copied(subs[k], heads ? heads + k : nullptr, fullCopies); ++k)
     {
         std::uint32_t const word = CopyLanes(subs[k].m_colour) | kOpaque;
         std::memcpy(pixels + 4 * k, &word, 4);
     }
+    return k;
 }
 
 #if BM_HAVE_AVX2_FORMS
 // The same eight pixels to a store, each lane with the four-lane form's operations in the same order, so
 // that it writes the same bytes. Only where the processor has AVX2 (BM_CpuFeatures::HasAvx2).
-void CopyOpaqueRunAvx2(SR_SubPixel const* subs, int count, unsigned char* pixels);
+int CopyOpaqueRunAvx2(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads, bool fullCopies,
+                      int count, unsigned char* pixels);
 #endif
 
-inline void CopyOpaqueRun(SR_SubPixel const* subs, int count, unsigned char* pixels)
+inline int CopyOpaqueRun(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads, bool fullCopies,
+                         int count, unsigned char* pixels)
 {
 #if BM_HAVE_AVX2_FORMS
     if (BM_CpuFeatures::HasAvx2())
-    {
-        CopyOpaqueRunAvx2(subs, count, pixels);
-        return;
-    }
+        return CopyOpaqueRunAvx2(subs, heads, fullCopies, count, pixels);
 #endif
-    CopyOpaqueRunSse2(subs, count, pixels);
+    return CopyOpaqueRunSse2(subs, heads, fullCopies, count, pixels);
 }
 } // namespace SR_ComposeKernels
 #endif
@@ -149,13 +169,6 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
             constexpr std::uint32_t kOpaque = 0xFF000000u;
             auto const store = [](unsigned char* pixel, std::uint32_t word) { std::memcpy(pixel, &word, 4); };
             bool const lists = m_transparencyList && m_listsActive;
-            // Whether the pixel is copied from its own accumulation, as the loop below finds it.
-            auto const copied = [&](int x)
-            {
-                SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
-                return !(lists && m_heads[static_cast<std::size_t>(x)]) &&
-                       ((!m_transparencyList && sub.m_mask.IsFull()) || sub.m_colour.a >= 1.0f);
-            };
             for (int x = first; x <= last; ++x)
             {
                 // A pixel without colour only has its alpha made opaque below: where it already is, the pixel
@@ -167,15 +180,15 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
                         (m_transparencyList || !sub.m_mask.IsFull()))
                         continue;
                 }
-                // A run of such pixels at once: mostly the whole row of a picture.
-                int end = x;
-                while (end <= last && copied(end))
-                    ++end;
-                if (end > x)
+                // A run of pixels copied from their own accumulation at once: mostly the whole row of a
+                // picture. It ends before the first pixel that is not, which the lines below write.
+                int const copied =
+                    SR_ComposeKernels::CopyOpaqueRun(&m_subPixels[static_cast<std::size_t>(x)],
+                                                     lists ? &m_heads[static_cast<std::size_t>(x)] : nullptr,
+                                                     !m_transparencyList, last - x + 1, pixels + x * 4);
+                if (copied > 0)
                 {
-                    SR_ComposeKernels::CopyOpaqueRun(&m_subPixels[static_cast<std::size_t>(x)], end - x,
-                                                     pixels + x * 4);
-                    x = end - 1;
+                    x += copied - 1;
                     continue;
                 }
                 unsigned char* const pixel = pixels + x * 4;

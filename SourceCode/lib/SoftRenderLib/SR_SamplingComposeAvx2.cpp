@@ -27,11 +27,12 @@ BM_TARGET_AVX2 inline __m256i CopyValues2(SR_SubPixel const* subs, int k)
 }
 } // namespace
 
-BM_TARGET_AVX2 void CopyOpaqueRunAvx2(SR_SubPixel const* subs, int count, unsigned char* pixels)
+BM_TARGET_AVX2 int CopyOpaqueRunAvx2(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads,
+                                     bool fullCopies, int count, unsigned char* pixels)
 {
     constexpr std::uint32_t kOpaque = 0xFF000000u;
     int k = 0;
-    for (; k + 8 <= count; k += 8)
+    for (; k + 8 <= count && AllCopied(subs + k, heads ? heads + k : nullptr, fullCopies, 8); k += 8)
     {
         // Pixels k and k + 4 share a register, so that the packs, which work within each half, leave the
         // eight words in order: pixels k .. k + 3 in the low half, k + 4 .. k + 7 in the high one. Every
@@ -42,8 +43,8 @@ BM_TARGET_AVX2 void CopyOpaqueRunAvx2(SR_SubPixel const* subs, int count, unsign
             _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(static_cast<int>(kOpaque)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + 4 * k), words);
     }
-    if (k < count)
-        CopyOpaqueRunSse2(subs + k, count - k, pixels + 4 * k);
+    return k +
+           CopyOpaqueRunSse2(subs + k, heads ? heads + k : nullptr, fullCopies, count - k, pixels + 4 * k);
 }
 } // namespace SR_ComposeKernels
 #endif
