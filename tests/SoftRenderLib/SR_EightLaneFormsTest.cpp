@@ -210,6 +210,34 @@ TEST(SR_EightLaneFormsTest, OpaqueRunsWriteTheFourLaneFormsBytesAndEndAtTheSameP
     }
 }
 
+// One byte of every pixel set, the others kept: the pixels a row's shapes did not reach made opaque.
+TEST(SR_EightLaneFormsTest, PixelsWithOneByteSetEqualTheFourLaneForm)
+{
+    SKIP_WITHOUT_AVX2();
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        int const count = kCounts[trial % std::size(kCounts)];
+        int const channel = trial % 4;
+        std::uint32_t const lane = 0xFFu << (8 * channel);
+        std::uint32_t const put = (trial % 3 == 0 ? 0u : static_cast<std::uint32_t>(random() & 0xFFu))
+                                  << (8 * channel);
+        std::vector<unsigned char> eight(4 * static_cast<std::size_t>(count) + 8);
+        for (unsigned char& b : eight)
+            b = static_cast<unsigned char>(random());
+        std::vector<unsigned char> four = eight;
+        std::vector<unsigned char> const before = eight;
+        SR_ComposeKernels::SetWordBitsAvx2(eight.data(), count, ~lane, put);
+        SR_ComposeKernels::SetWordBitsSse2(four.data(), count, ~lane, put);
+        ASSERT_EQ(eight, four) << "trial " << trial;
+        for (std::size_t i = 0; i < eight.size(); ++i)
+        {
+            bool const set = i < 4 * static_cast<std::size_t>(count) && static_cast<int>(i % 4) == channel;
+            ASSERT_EQ(set ? static_cast<unsigned char>(put >> (8 * channel)) : before[i], eight[i]) << i;
+        }
+    }
+}
+
 // Premultiplied colours scattered to their pixels, as the bitmap shader hands them on.
 TEST(SR_EightLaneFormsTest, PremultipliedColoursEqualTheFourLaneFormBitForBit)
 {

@@ -67,6 +67,44 @@ int CopyOpaqueRunAvx2(SR_SubPixel const* subs, SR_TransparencySubPixel* const* h
                       int count, unsigned char* pixels);
 #endif
 
+// Each of count four-byte pixels made (word & keep) | put: one byte of every pixel set, four pixels a store.
+inline void SetWordBitsSse2(unsigned char* pixels, int count, std::uint32_t keep, std::uint32_t put)
+{
+    __m128i const keepBits = _mm_set1_epi32(static_cast<int>(keep));
+    __m128i const putBits = _mm_set1_epi32(static_cast<int>(put));
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        __m128i const words = _mm_loadu_si128(reinterpret_cast<__m128i const*>(pixels + 4 * k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * k),
+                         _mm_or_si128(_mm_and_si128(words, keepBits), putBits));
+    }
+    for (; k < count; ++k)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, pixels + 4 * k, 4);
+        word = (word & keep) | put;
+        std::memcpy(pixels + 4 * k, &word, 4);
+    }
+}
+
+#if BM_HAVE_AVX2_FORMS
+// The same eight pixels a store. Only where the processor has AVX2 (BM_CpuFeatures::HasAvx2).
+void SetWordBitsAvx2(unsigned char* pixels, int count, std::uint32_t keep, std::uint32_t put);
+#endif
+
+inline void SetWordBits(unsigned char* pixels, int count, std::uint32_t keep, std::uint32_t put)
+{
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        SetWordBitsAvx2(pixels, count, keep, put);
+        return;
+    }
+#endif
+    SetWordBitsSse2(pixels, count, keep, put);
+}
+
 inline int CopyOpaqueRun(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads, bool fullCopies,
                          int count, unsigned char* pixels)
 {
@@ -100,25 +138,18 @@ template <class T> inline void SetAlphaChannel(T* pixels, int from, int to, int 
         {
             std::uint32_t const lane = 0xFFu << (8 * alpha);
             std::uint32_t const set = static_cast<std::uint32_t>(value) << (8 * alpha);
-            unsigned char* pixel = pixels + static_cast<std::ptrdiff_t>(from) * 4;
-            int x = from;
+            unsigned char* const pixel = pixels + static_cast<std::ptrdiff_t>(from) * 4;
 #if defined(__SSE2__)
-            __m128i const keep = _mm_set1_epi32(static_cast<int>(~lane));
-            __m128i const put = _mm_set1_epi32(static_cast<int>(set));
-            for (; x + 4 <= to; x += 4, pixel += 16)
-            {
-                __m128i const words = _mm_loadu_si128(reinterpret_cast<__m128i const*>(pixel));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
-                                 _mm_or_si128(_mm_and_si128(words, keep), put));
-            }
-#endif
-            for (; x < to; ++x, pixel += 4)
+            SR_ComposeKernels::SetWordBits(pixel, to - from, ~lane, set);
+#else
+            for (int x = 0; x < to - from; ++x)
             {
                 std::uint32_t word;
-                std::memcpy(&word, pixel, 4);
+                std::memcpy(&word, pixel + 4 * x, 4);
                 word = (word & ~lane) | set;
-                std::memcpy(pixel, &word, 4);
+                std::memcpy(pixel + 4 * x, &word, 4);
             }
+#endif
             return;
         }
     for (int x = from; x < to; ++x)

@@ -27,6 +27,20 @@ BM_TARGET_AVX2 inline __m256i CopyValues2(SR_SubPixel const* subs, int k)
 }
 } // namespace
 
+BM_TARGET_AVX2 void SetWordBitsAvx2(unsigned char* pixels, int count, std::uint32_t keep, std::uint32_t put)
+{
+    __m256i const keepBits = _mm256_set1_epi32(static_cast<int>(keep));
+    __m256i const putBits = _mm256_set1_epi32(static_cast<int>(put));
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+    {
+        __m256i const words = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(pixels + 4 * k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + 4 * k),
+                            _mm256_or_si256(_mm256_and_si256(words, keepBits), putBits));
+    }
+    SetWordBitsSse2(pixels + 4 * k, count - k, keep, put);
+}
+
 BM_TARGET_AVX2 int CopyOpaqueRunAvx2(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads,
                                      bool fullCopies, int count, unsigned char* pixels)
 {

@@ -500,13 +500,29 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
         float const flipped = 1.0f - v;
         unsigned char const* const inside = m_columnInside.data();
         float const* const columnU = m_columnU.data();
-        for (int x = first; x <= last; ++x)
+        for (int x = first; x <= last;)
         {
-            if (line[x].IsEmpty())
-                continue;
             int const k = x - first;
-            take(x, rowInside && inside[k], columnU[k], flipped);
+            if (line[x].IsEmpty() || !rowInside || !inside[k])
+            {
+                if (!line[x].IsEmpty())
+                    take(x, false, 0.0f, 0.0f);
+                ++x;
+                continue;
+            }
+            // A run of covered pixels on the texture: their columns' u copied whole, then sampled on the
+            // one texture row they share.
+            int end = x + 1;
+            while (end <= last && !line[end].IsEmpty() && inside[end - first])
+                ++end;
+            std::copy(columnU + k, columnU + (end - first), uAt + n);
+            for (int p = k; p < end - first; ++p)
+                atAt[n++] = p;
+            x = end;
         }
+        if (n == 0)
+            return;
+        m_texture->SampleRow(n, uAt, flipped, sampled);
     }
     else
     {
@@ -520,10 +536,10 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
             bool const inside = TexturePoint(t, m_tiled, u, v);
             take(x, inside, u, 1.0f - v);
         }
+        if (n == 0)
+            return;
+        m_texture->SampleSpan(n, uAt, vAt, sampled);
     }
-    if (n == 0)
-        return;
-    m_texture->SampleSpan(n, uAt, vAt, sampled);
 #if defined(__SSE2__)
     if (!m_transformActive)
     {

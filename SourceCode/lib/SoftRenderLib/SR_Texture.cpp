@@ -217,6 +217,15 @@ void SR_Texture::SampleSpan(int n, float const* u, float const* v, SR_ColourNonP
         Sample(u[i], v[i], out[i]);
 }
 
+void SR_Texture::SampleRow(int n, float const* u, float v, SR_ColourNonPreMul* out)
+{
+    thread_local std::vector<float> row;
+    if (row.size() < static_cast<std::size_t>(std::max(n, 0)))
+        row.resize(static_cast<std::size_t>(n));
+    std::fill(row.begin(), row.begin() + std::max(n, 0), v);
+    SampleSpan(n, u, row.data(), out);
+}
+
 namespace
 {
 // The first texture of class T with the key, or null.
@@ -817,6 +826,17 @@ void SR_TextureFiltered::SampleSpan(int n, float const* u, float const* v, SR_Co
         BilinearPoints(u[i], v[i], m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
         filter(i, x0, y0, x1, y1, fx, fy);
     }
+}
+
+void SR_TextureFiltered::SampleRow(int n, float const* u, float v, SR_ColourNonPreMul* out)
+{
+    // As SampleSpan goes, without asking whether the points lie on one row.
+    int i = 0;
+    for (; i < n && !(m_copy && m_ref && m_rows); ++i)
+        SampleHere(u[i], v, out[i]);
+    if (i == n || (n - i >= 4 && SampleRowSpan(i, n, u, v, out)))
+        return;
+    SR_Texture::SampleRow(n - i, u + i, v, out + i);
 }
 
 bool SR_TextureFiltered::SampleRowSpan(int from, int n, float const* u, float v, SR_ColourNonPreMul* out)
