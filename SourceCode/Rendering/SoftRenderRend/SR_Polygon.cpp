@@ -172,7 +172,12 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling,
     if (m_topCount % 2 != 0)
         return;
     int const length = line.GetLength();
-    auto full = [&](int x) { return sampling && sampling->GetSubPixel(x).m_mask.IsFull(); };
+    // A pixel outside the sampling's touched extent is as its reset left it, never full: the first shape
+    // of a row reads none of the row's pixels.
+    int const touchedFirst = sampling ? sampling->GetTouchedFirst() : 0;
+    int const touchedLast = sampling ? sampling->GetTouchedLast() : -1;
+    auto full = [&](int x)
+    { return x >= touchedFirst && x <= touchedLast && sampling->GetSubPixel(x).m_mask.IsFull(); };
     for (std::size_t i = 0; i + 1 < m_topCount; i += 2)
     {
         float x1 = m_top[i];
