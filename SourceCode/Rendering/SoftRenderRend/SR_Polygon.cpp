@@ -172,7 +172,12 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling,
     if (m_topCount % 2 != 0)
         return;
     int const length = line.GetLength();
-    auto full = [&](int x) { return sampling && sampling->GetSubPixel(x).m_mask.IsFull(); };
+    // A pixel outside the sampling's touched extent is as its reset left it, never full: the first shape
+    // of a row reads none of the row's pixels.
+    int const touchedFirst = sampling ? sampling->GetTouchedFirst() : 0;
+    int const touchedLast = sampling ? sampling->GetTouchedLast() : -1;
+    auto full = [&](int x)
+    { return x >= touchedFirst && x <= touchedLast && sampling->GetSubPixel(x).m_mask.IsFull(); };
     for (std::size_t i = 0; i + 1 < m_topCount; i += 2)
     {
         float x1 = m_top[i];
@@ -971,8 +976,11 @@ void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader, SR_RowCoverage
     {
         // Without a back projector every point is shaded as it lies on the screen: the row's colours in one
         // call, then added in order (shading draws no dither arrangement, so the order of the two is free).
+        // Shading writes the colour of every pixel the line covers, the only ones added: the entries are
+        // not cleared first.
         thread_local std::vector<SR_Colour> colours;
-        colours.assign(static_cast<std::size_t>(last - first + 1), SR_Colour());
+        if (colours.size() < static_cast<std::size_t>(last - first + 1))
+            colours.resize(static_cast<std::size_t>(last - first + 1));
         shader.ShadeSpan(line, first, last, row, colours.data());
         sampling.AddLine(line, first, last, colours.data(), transparent);
         shader.Unlock();

@@ -6,10 +6,13 @@
 // channels in four lanes, each with the very same subtractions, multiplies and adds in the same order and
 // without a fused multiply-add, so that both give the same floats bit for bit.
 
+#include "BM_CpuFeatures.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <cstddef>
 #include <cstring>
 
 namespace SR_BilinearKernels
@@ -112,6 +115,71 @@ inline void Points4(float const* u, float const* v, int width, int height, bool 
                 y1[i] = height - 1;
         }
     }
+}
+#endif
+
+#if defined(__SSE2__)
+// A texture row's points filtered in two passes, as the filter above weighs each point's quad: first one row
+// of the copy weighed across for every column, out[4 k .. 4 k + 3] = c + fx[k] (a - c) with a the pixel at
+// column x0[k] and c the one at x1[k] (blue, green, red, alpha); then two such rows weighed down, bottom +
+// fy (top - bottom), the alpha lane over 255. A row of the copy weighed once serves the two rows of points
+// that read it.
+inline void WeighRowSse2(unsigned char const* line, int const* x0, int const* x1, float const* fx,
+                         std::size_t count, float* out)
+{
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        __m128 const va = BgraLanes(line + static_cast<std::size_t>(x0[k]) * 4u);
+        __m128 const vc = BgraLanes(line + static_cast<std::size_t>(x1[k]) * 4u);
+        __m128 const wx = _mm_set1_ps(fx[k]);
+        _mm_storeu_ps(out + 4 * k, _mm_add_ps(vc, _mm_mul_ps(wx, _mm_sub_ps(va, vc))));
+    }
+}
+
+inline void WeighDownSse2(float const* top, float const* bottom, float fy, std::size_t count, float* out)
+{
+    __m128 const wy = _mm_set1_ps(fy);
+    __m128 const scale = _mm_set_ps(255.0f, 1.0f, 1.0f, 1.0f);
+    for (std::size_t k = 0; k < 4 * count; k += 4)
+    {
+        __m128 const t = _mm_loadu_ps(top + k);
+        __m128 const b = _mm_loadu_ps(bottom + k);
+        _mm_storeu_ps(out + k, _mm_div_ps(_mm_add_ps(b, _mm_mul_ps(wy, _mm_sub_ps(t, b))), scale));
+    }
+}
+
+#if BM_HAVE_AVX2_FORMS
+// The same two passes two columns to a register, each lane with the same operations in the same order (no
+// fused multiply-add), so that they give the four-lane forms' floats bit for bit. Only where the processor
+// has AVX2 (BM_CpuFeatures::HasAvx2).
+void WeighRowAvx2(unsigned char const* line, int const* x0, int const* x1, float const* fx, std::size_t count,
+                  float* out);
+void WeighDownAvx2(float const* top, float const* bottom, float fy, std::size_t count, float* out);
+#endif
+
+inline void WeighRow(unsigned char const* line, int const* x0, int const* x1, float const* fx,
+                     std::size_t count, float* out)
+{
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        WeighRowAvx2(line, x0, x1, fx, count, out);
+        return;
+    }
+#endif
+    WeighRowSse2(line, x0, x1, fx, count, out);
+}
+
+inline void WeighDown(float const* top, float const* bottom, float fy, std::size_t count, float* out)
+{
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        WeighDownAvx2(top, bottom, fy, count, out);
+        return;
+    }
+#endif
+    WeighDownSse2(top, bottom, fy, count, out);
 }
 #endif
 

@@ -3,6 +3,7 @@
 // SR_ColourNonPreMul holds straight channels (0 to 255) and SR_Colour premultiplied ones; alpha runs from 0
 // to 1 in both. Also the pixel writers that turn a premultiplied colour into 8-bit or 16-bit channels.
 
+#include "BM_CpuFeatures.h"
 #include "VS_RGBA.h"
 
 #include <cmath>
@@ -239,6 +240,47 @@ namespace SR_ColourBytes
 #endif
 }
 } // namespace SR_ColourBytes
+
+#if defined(__SSE2__)
+namespace SR_ColourKernels
+{
+// out[at[i]] = in[i] premultiplied, for i = 0 .. n - 1: blue, green and red times alpha, and alpha times one,
+// which leaves it as it is; a colour at once.
+inline void PremultiplyToSse2(SR_ColourNonPreMul const* in, int const* at, int n, SR_Colour* out)
+{
+    static_assert(sizeof(SR_ColourNonPreMul) == 4 * sizeof(float) && sizeof(SR_Colour) == 4 * sizeof(float));
+    __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        float lanes[4];
+        std::memcpy(lanes, &in[i], sizeof lanes);
+        __m128 const c = _mm_loadu_ps(lanes);
+        __m128 const alpha = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
+        _mm_storeu_ps(lanes, _mm_mul_ps(c, _mm_or_ps(_mm_and_ps(alpha, keepColour), one)));
+        std::memcpy(&out[at[i]], lanes, sizeof lanes);
+    }
+}
+
+#if BM_HAVE_AVX2_FORMS
+// The same two colours to a register, each lane multiplied as above. Only where the processor has AVX2
+// (BM_CpuFeatures::HasAvx2).
+void PremultiplyToAvx2(SR_ColourNonPreMul const* in, int const* at, int n, SR_Colour* out);
+#endif
+
+inline void PremultiplyTo(SR_ColourNonPreMul const* in, int const* at, int n, SR_Colour* out)
+{
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        PremultiplyToAvx2(in, at, n, out);
+        return;
+    }
+#endif
+    PremultiplyToSse2(in, at, n, out);
+}
+} // namespace SR_ColourKernels
+#endif
 
 // Each component a + (b - a) x t.
 void Mix(SR_ColourNonPreMul const& a, SR_ColourNonPreMul const& b, float t, SR_ColourNonPreMul& out);

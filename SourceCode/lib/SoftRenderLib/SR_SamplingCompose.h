@@ -2,6 +2,7 @@
 // The row writer of SR_Sampling: turns the finished row's colours into 8-bit or 16-bit pixels. Included by
 // SR_Sampling.h.
 
+#include "BM_CpuFeatures.h"
 #include "SR_DrawingObject.h"
 
 #include <algorithm>
@@ -12,6 +13,108 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if defined(__SSE2__)
+namespace SR_ComposeKernels
+{
+// Whether a pixel is copied from its own accumulation: opaque, or (fullCopies, without fragment lists) fully
+// covered; never where it holds fragments (heads, when the row's lists are active).
+[[gnu::always_inline]] inline bool Copied(SR_SubPixel const& sub, SR_TransparencySubPixel* const* heads,
+                                          bool fullCopies)
+{
+    return !(heads && *heads) && ((fullCopies && sub.m_mask.IsFull()) || sub.m_colour.a >= 1.0f);
+}
+
+// All of the n pixels from subs on copied, asked of every one at once: the run goes on mostly.
+[[gnu::always_inline]] inline bool AllCopied(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads,
+                                             bool fullCopies, int n)
+{
+    bool all = true;
+    for (int k = 0; k < n; ++k)
+        all &= Copied(subs[k], heads ? heads + k : nullptr, fullCopies);
+    return all;
+}
+
+// The copied pixels from subs on, up to count of them and to the first that is not, into the canvas's
+// layout, blue, green, red, alpha, made opaque: CopyLanes of each colour, in one word a pixel, four pixels
+// to a store. Returns how many were written.
+inline int CopyOpaqueRunSse2(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads, bool fullCopies,
+                             int count, unsigned char* pixels)
+{
+    using namespace SR_ColourBytes;
+    constexpr std::uint32_t kOpaque = 0xFF000000u;
+    int k = 0;
+    for (; k + 4 <= count && AllCopied(subs + k, heads ? heads + k : nullptr, fullCopies, 4); k += 4)
+    {
+        __m128i const words = _mm_or_si128(
+            CopyLanes4(subs[k].m_colour, subs[k + 1].m_colour, subs[k + 2].m_colour, subs[k + 3].m_colour),
+            _mm_set1_epi32(static_cast<int>(kOpaque)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * k), words);
+    }
+    for (; k < count && Copied(subs[k], heads ? heads + k : nullptr, fullCopies); ++k)
+    {
+        std::uint32_t const word = CopyLanes(subs[k].m_colour) | kOpaque;
+        std::memcpy(pixels + 4 * k, &word, 4);
+    }
+    return k;
+}
+
+#if BM_HAVE_AVX2_FORMS
+// The same eight pixels to a store, each lane with the four-lane form's operations in the same order, so
+// that it writes the same bytes. Only where the processor has AVX2 (BM_CpuFeatures::HasAvx2).
+int CopyOpaqueRunAvx2(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads, bool fullCopies,
+                      int count, unsigned char* pixels);
+#endif
+
+// Each of count four-byte pixels made (word & keep) | put: one byte of every pixel set, four pixels a store.
+inline void SetWordBitsSse2(unsigned char* pixels, int count, std::uint32_t keep, std::uint32_t put)
+{
+    __m128i const keepBits = _mm_set1_epi32(static_cast<int>(keep));
+    __m128i const putBits = _mm_set1_epi32(static_cast<int>(put));
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        __m128i const words = _mm_loadu_si128(reinterpret_cast<__m128i const*>(pixels + 4 * k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * k),
+                         _mm_or_si128(_mm_and_si128(words, keepBits), putBits));
+    }
+    for (; k < count; ++k)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, pixels + 4 * k, 4);
+        word = (word & keep) | put;
+        std::memcpy(pixels + 4 * k, &word, 4);
+    }
+}
+
+#if BM_HAVE_AVX2_FORMS
+// The same eight pixels a store. Only where the processor has AVX2 (BM_CpuFeatures::HasAvx2).
+void SetWordBitsAvx2(unsigned char* pixels, int count, std::uint32_t keep, std::uint32_t put);
+#endif
+
+inline void SetWordBits(unsigned char* pixels, int count, std::uint32_t keep, std::uint32_t put)
+{
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+    {
+        SetWordBitsAvx2(pixels, count, keep, put);
+        return;
+    }
+#endif
+    SetWordBitsSse2(pixels, count, keep, put);
+}
+
+inline int CopyOpaqueRun(SR_SubPixel const* subs, SR_TransparencySubPixel* const* heads, bool fullCopies,
+                         int count, unsigned char* pixels)
+{
+#if BM_HAVE_AVX2_FORMS
+    if (BM_CpuFeatures::HasAvx2())
+        return CopyOpaqueRunAvx2(subs, heads, fullCopies, count, pixels);
+#endif
+    return CopyOpaqueRunSse2(subs, heads, fullCopies, count, pixels);
+}
+} // namespace SR_ComposeKernels
 #endif
 
 // SR_Colour::Compose of three channels, through the 8-bit writer where the channels are bytes.
@@ -35,25 +138,18 @@ template <class T> inline void SetAlphaChannel(T* pixels, int from, int to, int 
         {
             std::uint32_t const lane = 0xFFu << (8 * alpha);
             std::uint32_t const set = static_cast<std::uint32_t>(value) << (8 * alpha);
-            unsigned char* pixel = pixels + static_cast<std::ptrdiff_t>(from) * 4;
-            int x = from;
+            unsigned char* const pixel = pixels + static_cast<std::ptrdiff_t>(from) * 4;
 #if defined(__SSE2__)
-            __m128i const keep = _mm_set1_epi32(static_cast<int>(~lane));
-            __m128i const put = _mm_set1_epi32(static_cast<int>(set));
-            for (; x + 4 <= to; x += 4, pixel += 16)
-            {
-                __m128i const words = _mm_loadu_si128(reinterpret_cast<__m128i const*>(pixel));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
-                                 _mm_or_si128(_mm_and_si128(words, keep), put));
-            }
-#endif
-            for (; x < to; ++x, pixel += 4)
+            SR_ComposeKernels::SetWordBits(pixel, to - from, ~lane, set);
+#else
+            for (int x = 0; x < to - from; ++x)
             {
                 std::uint32_t word;
-                std::memcpy(&word, pixel, 4);
+                std::memcpy(&word, pixel + 4 * x, 4);
                 word = (word & ~lane) | set;
-                std::memcpy(pixel, &word, 4);
+                std::memcpy(pixel + 4 * x, &word, 4);
             }
+#endif
             return;
         }
     for (int x = from; x < to; ++x)
@@ -104,13 +200,6 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
             constexpr std::uint32_t kOpaque = 0xFF000000u;
             auto const store = [](unsigned char* pixel, std::uint32_t word) { std::memcpy(pixel, &word, 4); };
             bool const lists = m_transparencyList && m_listsActive;
-            // Whether the pixel is copied from its own accumulation, as the loop below finds it.
-            auto const copied = [&](int x)
-            {
-                SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
-                return !(lists && m_heads[static_cast<std::size_t>(x)]) &&
-                       ((!m_transparencyList && sub.m_mask.IsFull()) || sub.m_colour.a >= 1.0f);
-            };
             for (int x = first; x <= last; ++x)
             {
                 // A pixel without colour only has its alpha made opaque below: where it already is, the pixel
@@ -122,15 +211,15 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
                         (m_transparencyList || !sub.m_mask.IsFull()))
                         continue;
                 }
-                // Four such pixels at once: their four words in one store.
-                if (x + 3 <= last && copied(x) && copied(x + 1) && copied(x + 2) && copied(x + 3))
+                // A run of pixels copied from their own accumulation at once: mostly the whole row of a
+                // picture. It ends before the first pixel that is not, which the lines below write.
+                int const copied =
+                    SR_ComposeKernels::CopyOpaqueRun(&m_subPixels[static_cast<std::size_t>(x)],
+                                                     lists ? &m_heads[static_cast<std::size_t>(x)] : nullptr,
+                                                     !m_transparencyList, last - x + 1, pixels + x * 4);
+                if (copied > 0)
                 {
-                    auto const colour = [&](int k) -> SR_Colour const&
-                    { return m_subPixels[static_cast<std::size_t>(x + k)].m_colour; };
-                    __m128i const words = _mm_or_si128(CopyLanes4(colour(0), colour(1), colour(2), colour(3)),
-                                                       _mm_set1_epi32(static_cast<int>(kOpaque)));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x * 4), words);
-                    x += 3;
+                    x += copied - 1;
                     continue;
                 }
                 unsigned char* const pixel = pixels + x * 4;

@@ -500,13 +500,29 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
         float const flipped = 1.0f - v;
         unsigned char const* const inside = m_columnInside.data();
         float const* const columnU = m_columnU.data();
-        for (int x = first; x <= last; ++x)
+        for (int x = first; x <= last;)
         {
-            if (line[x].IsEmpty())
-                continue;
             int const k = x - first;
-            take(x, rowInside && inside[k], columnU[k], flipped);
+            if (line[x].IsEmpty() || !rowInside || !inside[k])
+            {
+                if (!line[x].IsEmpty())
+                    take(x, false, 0.0f, 0.0f);
+                ++x;
+                continue;
+            }
+            // A run of covered pixels on the texture: their columns' u copied whole, then sampled on the
+            // one texture row they share.
+            int end = x + 1;
+            while (end <= last && !line[end].IsEmpty() && inside[end - first])
+                ++end;
+            std::copy(columnU + k, columnU + (end - first), uAt + n);
+            for (int p = k; p < end - first; ++p)
+                atAt[n++] = p;
+            x = end;
         }
+        if (n == 0)
+            return;
+        m_texture->SampleRow(n, uAt, flipped, sampled);
     }
     else
     {
@@ -520,28 +536,15 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
             bool const inside = TexturePoint(t, m_tiled, u, v);
             take(x, inside, u, 1.0f - v);
         }
+        if (n == 0)
+            return;
+        m_texture->SampleSpan(n, uAt, vAt, sampled);
     }
-    if (n == 0)
-        return;
-    m_texture->SampleSpan(n, uAt, vAt, sampled);
 #if defined(__SSE2__)
     if (!m_transformActive)
     {
-        // Transform's premultiplication, a colour at once: blue, green and red times alpha, and alpha times
-        // one, which leaves it as it is.
-        static_assert(sizeof(SR_ColourNonPreMul) == 4 * sizeof(float) &&
-                      sizeof(SR_Colour) == 4 * sizeof(float));
-        __m128 const keepColour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-        __m128 const one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-        for (int i = 0; i < n; ++i)
-        {
-            float lanes[4];
-            std::memcpy(lanes, &sampled[i], sizeof lanes);
-            __m128 const c = _mm_loadu_ps(lanes);
-            __m128 const alpha = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
-            _mm_storeu_ps(lanes, _mm_mul_ps(c, _mm_or_ps(_mm_and_ps(alpha, keepColour), one)));
-            std::memcpy(&out[atAt[i]], lanes, sizeof lanes);
-        }
+        // Transform's premultiplication.
+        SR_ColourKernels::PremultiplyTo(sampled, atAt, n, out);
         return;
     }
 #endif

@@ -217,6 +217,15 @@ void SR_Texture::SampleSpan(int n, float const* u, float const* v, SR_ColourNonP
         Sample(u[i], v[i], out[i]);
 }
 
+void SR_Texture::SampleRow(int n, float const* u, float v, SR_ColourNonPreMul* out)
+{
+    thread_local std::vector<float> row;
+    if (row.size() < static_cast<std::size_t>(std::max(n, 0)))
+        row.resize(static_cast<std::size_t>(n));
+    std::fill(row.begin(), row.begin() + std::max(n, 0), v);
+    SampleSpan(n, u, row.data(), out);
+}
+
 namespace
 {
 // The first texture of class T with the key, or null.
@@ -819,6 +828,17 @@ void SR_TextureFiltered::SampleSpan(int n, float const* u, float const* v, SR_Co
     }
 }
 
+void SR_TextureFiltered::SampleRow(int n, float const* u, float v, SR_ColourNonPreMul* out)
+{
+    // As SampleSpan goes, without asking whether the points lie on one row.
+    int i = 0;
+    for (; i < n && !(m_copy && m_ref && m_rows); ++i)
+        SampleHere(u[i], v, out[i]);
+    if (i == n || (n - i >= 4 && SampleRowSpan(i, n, u, v, out)))
+        return;
+    SR_Texture::SampleRow(n - i, u + i, v, out + i);
+}
+
 bool SR_TextureFiltered::SampleRowSpan(int from, int n, float const* u, float v, SR_ColourNonPreMul* out)
 {
 #if defined(__SSE2__)
@@ -871,33 +891,16 @@ bool SR_TextureFiltered::SampleRowSpan(int from, int n, float const* u, float v,
         int const slot = m_weighedRow[0] == keep ? 1 : 0;
         std::vector<float>& row = m_weighed[slot];
         row.resize(count * 4);
-        unsigned char const* const line = m_rows + static_cast<std::size_t>(y) * stride;
-        for (std::size_t k = 0; k < count; ++k)
-        {
-            __m128 const va =
-                SR_BilinearKernels::BgraLanes(line + static_cast<std::size_t>(m_columnX0[k]) * 4u);
-            __m128 const vc =
-                SR_BilinearKernels::BgraLanes(line + static_cast<std::size_t>(m_columnX1[k]) * 4u);
-            __m128 const wx = _mm_set1_ps(m_columnFx[k]);
-            _mm_storeu_ps(row.data() + 4 * k, _mm_add_ps(vc, _mm_mul_ps(wx, _mm_sub_ps(va, vc))));
-        }
+        SR_BilinearKernels::WeighRow(m_rows + static_cast<std::size_t>(y) * stride, m_columnX0.data(),
+                                     m_columnX1.data(), m_columnFx.data(), count, row.data());
         m_weighedRow[slot] = y;
         return row.data();
     };
     float const* const top = weighed(y0, y1);
     float const* const bottom = weighed(y1, y0);
     // Then down, bottom + fy (top - bottom), and the alpha lane over 255, as the filter ends.
-    __m128 const wy = _mm_set1_ps(fy);
-    __m128 const scale = _mm_set_ps(255.0f, 1.0f, 1.0f, 1.0f);
     static_assert(sizeof(SR_ColourNonPreMul) == 4 * sizeof(float));
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        __m128 const t = _mm_loadu_ps(top + 4 * k);
-        __m128 const b = _mm_loadu_ps(bottom + 4 * k);
-        float filtered[4];
-        _mm_storeu_ps(filtered, _mm_div_ps(_mm_add_ps(b, _mm_mul_ps(wy, _mm_sub_ps(t, b))), scale));
-        out[k] = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
-    }
+    SR_BilinearKernels::WeighDown(top, bottom, fy, count, reinterpret_cast<float*>(out));
     return true;
 #else
     (void)from;

@@ -82,6 +82,8 @@ public:
     virtual void Sample(float u, float v, SR_ColourNonPreMul& out) = 0;
     // Sample at (u[i], v[i]) into out[i] for i < n, in that order: one call for a row of pixels.
     virtual void SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out);
+    // SampleSpan of points that all lie on one texture row v: an upright picture's row of pixels.
+    virtual void SampleRow(int n, float const* u, float v, SR_ColourNonPreMul* out);
     // The average over [u, u + du] x [v, v + dv]; here the point sample at (u, v).
     virtual void Sample(float u, float v, float du, float dv, SR_ColourNonPreMul& out);
     virtual bool MayContainsAlpha() const = 0;
@@ -187,6 +189,7 @@ public:
     int UsedMemory() const override;
     void Sample(float u, float v, SR_ColourNonPreMul& out) override;
     void SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out) override;
+    void SampleRow(int n, float const* u, float v, SR_ColourNonPreMul* out) override;
     using SR_Texture::Sample;
 
     // Makes the reduced copy; false when the source has no pixels or resizing fails.
