@@ -39,6 +39,12 @@ float OddFloat(std::mt19937& random)
 }
 
 // Run lengths that leave every tail of the eight-lane loops: none, fewer than a register, and more.
+// memcmp of n bytes, which may be none: an empty vector's data may be null.
+int CompareBytes(void const* a, void const* b, std::size_t n)
+{
+    return n == 0 ? 0 : std::memcmp(a, b, n);
+}
+
 constexpr int kCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 676};
 
 #define SKIP_WITHOUT_AVX2()                                                                                  \
@@ -92,10 +98,10 @@ TEST(SR_EightLaneFormsTest, RowsWeighedAcrossAndDownEqualTheQuadFilterBitForBit)
         SR_BilinearKernels::WeighRowSse2(bottom.data(), x0.data(), x1.data(), fx.data(), x0.size(),
                                          acrossBottom4.data());
         // Past the count nothing is written.
-        ASSERT_EQ(0, std::memcmp(acrossTop8.data(), acrossTop4.data(), acrossTop8.size() * sizeof(float)))
+        ASSERT_EQ(0, CompareBytes(acrossTop8.data(), acrossTop4.data(), acrossTop8.size() * sizeof(float)))
             << "trial " << trial << ", " << count << " columns";
-        ASSERT_EQ(0,
-                  std::memcmp(acrossBottom8.data(), acrossBottom4.data(), acrossTop8.size() * sizeof(float)));
+        ASSERT_EQ(
+            0, CompareBytes(acrossBottom8.data(), acrossBottom4.data(), acrossTop8.size() * sizeof(float)));
         ASSERT_EQ(-7.0f, acrossTop8.back());
 
         std::vector<float> down8(4 * x0.size() + 4, -7.0f);
@@ -104,7 +110,7 @@ TEST(SR_EightLaneFormsTest, RowsWeighedAcrossAndDownEqualTheQuadFilterBitForBit)
                                           down8.data());
         SR_BilinearKernels::WeighDownSse2(acrossTop4.data(), acrossBottom4.data(), fy, x0.size(),
                                           down4.data());
-        ASSERT_EQ(0, std::memcmp(down8.data(), down4.data(), down8.size() * sizeof(float)))
+        ASSERT_EQ(0, CompareBytes(down8.data(), down4.data(), down8.size() * sizeof(float)))
             << "trial " << trial;
         ASSERT_EQ(-7.0f, down8.back());
 
@@ -142,7 +148,7 @@ TEST(SR_EightLaneFormsTest, RowsWeighedDownFromAnyFloatsEqualTheFourLaneFormBitF
         std::vector<float> down4 = down8;
         SR_BilinearKernels::WeighDownAvx2(top.data(), bottom.data(), fy, count, down8.data());
         SR_BilinearKernels::WeighDownSse2(top.data(), bottom.data(), fy, count, down4.data());
-        ASSERT_EQ(0, std::memcmp(down8.data(), down4.data(), down8.size() * sizeof(float)))
+        ASSERT_EQ(0, CompareBytes(down8.data(), down4.data(), down8.size() * sizeof(float)))
             << "trial " << trial;
     }
 }
@@ -265,7 +271,7 @@ TEST(SR_EightLaneFormsTest, PremultipliedColoursEqualTheFourLaneFormBitForBit)
         std::vector<SR_Colour> four = eight;
         SR_ColourKernels::PremultiplyToAvx2(in.data(), at.data(), count, eight.data());
         SR_ColourKernels::PremultiplyToSse2(in.data(), at.data(), count, four.data());
-        ASSERT_EQ(0, std::memcmp(eight.data(), four.data(), eight.size() * sizeof(SR_Colour)))
+        ASSERT_EQ(0, CompareBytes(eight.data(), four.data(), eight.size() * sizeof(SR_Colour)))
             << "trial " << trial;
     }
 }

@@ -1036,27 +1036,43 @@ void ThroughTheLibrary(Session& session, LibraryTrip& trip, std::function<void(c
                                  tree->CrtlSyncToRootNodes();
                                  tree->setCurrentItem(tree->GetItemFromGuid(trip.catalog->GetId()));
                              }});
+    // The row dragged onto the list's free room, and when.
+    struct Drag
+    {
+        std::function<void()> act;
+        std::shared_ptr<QElapsedTimer> since = std::make_shared<QElapsedTimer>();
+        void operator()() const
+        {
+            act();
+            since->start();
+        }
+    };
+    Drag const drag{[&session, level, listRoom]
+                    {
+                        PacedDrag(session.input, session.program,
+                                  peg_journey_support::RowOnScreen(*session.program, level()), listRoom(),
+                                  16);
+                    }};
     auto const looked = std::make_shared<QElapsedTimer>();
+    session.steps.push_back({[&session, &trip, idle, listRoom, looked]
+                             {
+                                 QWidget* const list = Browser(session)->GetRightList()->currentWidget();
+                                 if (!idle() || !list->isVisible() || !TimelineOf(session) ||
+                                     !TimelineOf(session)->isVisible())
+                                     return false;
+                                 if (QApplication::widgetAt(listRoom()) ==
+                                     list->window()->childAt(list->window()->mapFromGlobal(listRoom())))
+                                     return true;
+                                 BringPanelBack(trip.panel, session.input, *looked);
+                                 return false;
+                             },
+                             [&session, stage, drag]
+                             {
+                                 stage("row dragged");
+                                 drag();
+                             }});
     session.steps.push_back(
-        {[&session, &trip, idle, listRoom, looked]
-         {
-             QWidget* const list = Browser(session)->GetRightList()->currentWidget();
-             if (!idle() || !list->isVisible() || !TimelineOf(session) || !TimelineOf(session)->isVisible())
-                 return false;
-             if (QApplication::widgetAt(listRoom()) ==
-                 list->window()->childAt(list->window()->mapFromGlobal(listRoom())))
-                 return true;
-             BringPanelBack(trip.panel, session.input, *looked);
-             return false;
-         },
-         [&session, stage, level, listRoom]
-         {
-             stage("row dragged");
-             PacedDrag(session.input, session.program,
-                       peg_journey_support::RowOnScreen(*session.program, level()), listRoom(), 16);
-         }});
-    session.steps.push_back(
-        {[&session, &trip, idle, named = std::make_shared<bool>(false),
+        {[&session, &trip, idle, drag, named = std::make_shared<bool>(false),
           told = std::make_shared<QElapsedTimer>()]
          {
              // The drop's last deed is to offer the new template's name for editing; the name offered is
@@ -1078,6 +1094,14 @@ void ThroughTheLibrary(Session& session, LibraryTrip& trip, std::function<void(c
              }
              int const listed = Browser(session)->GetRightList()->count();
              bool const ready = idle() && !QGuiApplication::overrideCursor() && listed > 0 && !editor;
+             // On a loaded machine the drag can end before it began (the press taken as a click): nothing
+             // then comes at all, and the user drags the row again.
+             if (!ready && idle() && listed == 0 && !editor && !QGuiApplication::overrideCursor() &&
+                 drag.since->elapsed() > 8000)
+             {
+                 LiveMark("the row dragged again");
+                 drag();
+             }
              if (!ready && (!told->isValid() || told->elapsed() > 3000))
              {
                  told->start();
