@@ -11,7 +11,6 @@
 #include "AS_BitmapLevelObj.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_SceneExportIterator.h"
-#include "BM_CacheableBitmapBuffer.h"
 #include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
@@ -27,10 +26,8 @@
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
 #include "SR_BitMapRenderer.h"
-#include "UT_CacheablePtr.h"
 #include "UT_Config.h"
-#include "UT_SimpleCacheMgr.h"
-#include "VS_Shader.h"
+#include "VS_CacheBudgets.h"
 #include "ZVSCoreConfig.h"
 
 #include <QDir>
@@ -93,26 +90,16 @@ void Report(benchmark::State& state, Run const& run)
     state.counters["on_cpu"] = run.wall > 0.0 ? run.cpu / run.wall : 0.0;
 }
 
-// The memory budgets of cached objects the application sets at start-up, from the default preference: without
-// them no bitmap stays in memory after its use, and every picture would go to the disk cache and back between
-// two renders, which a user's export does not do.
-void SetCacheBudgets()
-{
-    UT_CacheablePtr<BM_CacheableBitmapBuffer>::s_type = 1;
-    UT_CacheablePtr<VS_Shader>::s_type = 2;
-    for (int kind = 1; kind <= 3; ++kind)
-        UT_SimpleCacheMgr::Instance()->SetMaximumMemoryUsage(kind, 1000);
-    UT_SimpleCacheMgr::Instance()->SetMaximumTotalMemoryUsage(
-        PR_Preferences::GetMaximumBitmapMemory(PR_Preferences().GetMaximumBitmapMemoryPercent()));
-}
-
 class Scene
 {
 public:
     Scene()
     {
         UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
-        SetCacheBudgets();
+        // The cache budgets the application sets at start-up, from the default preference: without them every
+        // picture would go to the disk cache and back between two renders, which a user's export does not do.
+        VS_SetCacheBudgets(
+            PR_Preferences::GetMaximumBitmapMemory(PR_Preferences().GetMaximumBitmapMemoryPercent()));
         GR_InstallGraphicOpsRendFactory();
         scene = new CDopeSheetObj();
         AS_DopeSheetId const id = project.GetNextDopeSheetId();

@@ -15,7 +15,6 @@
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
 
-#include "BM_CacheableBitmapBuffer.h"
 #include "BM_System.h"
 #include "CCanvasView.h"
 #include "CScrollDrawView.h"
@@ -36,17 +35,15 @@
 #include "SU_ProjectWizard.h"
 #include "UI_DialogController.h"
 #include "UI_StyleSheet.h"
-#include "UT_CacheablePtr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_LocaleManager.h"
 #include "UT_MessageHandler.h"
-#include "UT_SimpleCacheMgr.h"
 #include "UT_SkinsManager.h"
 #include "UT_TimeUnits.h"
+#include "VS_CacheBudgets.h"
 #include "VS_Framework.h"
 #include "VS_FrameworkGL.h"
-#include "VS_Shader.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSAppInterfaces.h"
 #include "ZVSEditorEnvironment.h"
@@ -385,12 +382,7 @@ void MainApplication::RegisterWidgetBuilders()
 
 void MainApplication::SetCacheBudgets()
 {
-    UT_CacheablePtr<BM_CacheableBitmapBuffer>::s_type = 1;
-    UT_CacheablePtr<VS_Shader>::s_type = 2;
-    for (int kind = 1; kind <= 3; ++kind)
-        UT_SimpleCacheMgr::Instance()->SetMaximumMemoryUsage(kind, 1000);
-    UT_SimpleCacheMgr::Instance()->SetMaximumTotalMemoryUsage(
-        PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
+    VS_SetCacheBudgets(PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
 }
 
 void MainApplication::CreateRefreshTimers()
