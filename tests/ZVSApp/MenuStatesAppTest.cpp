@@ -90,6 +90,9 @@ char const* const kOnDisplay = "ZVS_APP_TEST_MENU_STATES";
 constexpr int kWalkGiveUpMs = 420000;
 // How long a click on a tool bar's button may take to reach it on a loaded machine.
 constexpr int kClickHandledMs = 10000;
+// How long an item that showed nothing at the first look, and that no reason lets change nothing, is given
+// to show its effect: on a loaded machine or under the sanitizers a dialog can take longer to come.
+constexpr int kLateEffectMs = 5000;
 
 // Items not tried in any state: they end or replace the session the walk works in (the tool bar's two by
 // their names there). Close Window closes the window of the focus, which in every state here is the main
@@ -362,6 +365,13 @@ private:
         ViewsAgain();
     }
 
+    // Waits for `shown` where the item would otherwise be judged to change nothing without a reason.
+    void AwaitEffect(Walk const& walk, QString const& name, std::function<bool()> const& shown)
+    {
+        if (ReasonFor(walk.state, name) == nullptr)
+            WaitFor(shown, kLateEffectMs);
+    }
+
     // `chosen`: a choice among several whose check mark showed it chosen already, as a radio button; choosing
     // it again changes nothing, as a user expects.
     void Judge(Walk const& walk, QString const& where, QString const& text, QString const& id, bool changed,
@@ -403,6 +413,14 @@ private:
         action->trigger();
         QTest::qWait(60);
         Validate(id);
+        bool const toggled = checkable && action->isChecked() != checked;
+        bool const chosenAlready = checkable && checked && action->isChecked();
+        if (!toggled && !chosenAlready)
+            AwaitEffect(walk, id.isEmpty() ? text : id,
+                        [&] {
+                            return m_closer->Opened() || QWhatsThis::inWhatsThisMode() ||
+                                   State(m_application, action) != was;
+                        });
         bool const whatsThis = QWhatsThis::inWhatsThisMode();
         bool const opened = m_closer->TakeOpened();
         std::string const after = State(m_application, action);
@@ -752,6 +770,12 @@ private:
             if (!tried)
                 continue;
             QTest::qWait(60);
+            if (!toggled && !chosen)
+                AwaitEffect(walk, id.isEmpty() ? text : id,
+                            [&] {
+                                return m_closer->Opened() || QWhatsThis::inWhatsThisMode() ||
+                                       State(m_application, nullptr) != was;
+                            });
             bool const opened = m_closer->TakeOpened() || QWhatsThis::inWhatsThisMode();
             changed = opened || toggled || State(m_application, nullptr) != was;
             Judge(walk, source, text, id, changed, chosen);
