@@ -490,18 +490,15 @@ public:
     {
         g_stepsRun = 0;
         auto const shared = std::make_shared<std::vector<Step>>(std::move(steps));
-        bool askedToSave = false;
         run = RunProgram({},
                          [&, shared, seconds](ZVSApplication& application)
                          {
                              program = &application;
                              temp.emplace();
-                             QTimer::singleShot(seconds * 1000, &application,
-                                                [&application, &askedToSave]
-                                                {
-                                                    AnswerSaveQuestion(askedToSave);
-                                                    PressQuit(application);
-                                                });
+                             // A session still waiting at its bound drops its waits before the quit, so that
+                             // no step reads the project the quit is closing.
+                             GiveUpAfter(application, seconds * 1000,
+                                         [] { LiveMark(std::to_string(g_stepsRun) + " steps had run"); });
                              RunSteps(shared);
                          });
         temp.reset();
@@ -1536,13 +1533,44 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
              *stepsBefore = session.Undo().GetUndoCount();
              session.input.Drag(session.At(0.2, 0.3), session.At(0.32, 0.5), 20);
          }});
-    session.steps.push_back({[&] { return idle() && session.Undo().GetUndoCount() != *stepsBefore; },
-                             [&]
-                             {
-                                 if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(seen.second))
-                                     cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, session.exposure);
-                                 session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
-                             }});
+    // On a loaded machine the drag can end before it began (the press taken as a click): no rectangle then
+    // comes at all, and the user drags again. A wait that lasts says what the program holds.
+    session.steps.push_back(
+        {[&, since = std::make_shared<QElapsedTimer>()]
+         {
+             if (idle() && session.Undo().GetUndoCount() != *stepsBefore)
+                 return true;
+             if (!since->isValid())
+                 since->start();
+             if (since->elapsed() < 8000)
+                 return false;
+             since->start();
+             QWidget* const under = QApplication::widgetAt(QCursor::pos());
+             QWidget* const active = QApplication::activeWindow();
+             DT_DrawingToolManager& tools = *session.program->GetDrawingToolManager();
+             LiveMark(
+                 std::string("no rectangle yet: buttons ") +
+                 std::to_string(int(QApplication::mouseButtons())) + ", undo steps " +
+                 std::to_string(session.Undo().GetUndoCount()) + " (" + std::to_string(*stepsBefore) +
+                 " before), drawing tools current " + std::to_string(tools.IsCurrentToolManager()) +
+                 ", under the pointer " + (under ? under->metaObject()->className() : "nothing") +
+                 ", active window " + (active ? active->metaObject()->className() : "none") + ", grabber " +
+                 (QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className() : "none") +
+                 ", popup " + std::to_string(QApplication::activePopupWidget() != nullptr) + ", modal " +
+                 std::to_string(QApplication::activeModalWidget() != nullptr));
+             if (idle())
+             {
+                 LiveMark("the rectangle dragged again");
+                 session.input.Drag(session.At(0.2, 0.3), session.At(0.32, 0.5), 20);
+             }
+             return false;
+         },
+         [&]
+         {
+             if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(seen.second))
+                 cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, session.exposure);
+             session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
+         }});
     // The second drawing's row clicked and Element > New Parent Peg: a peg over it. The skeleton's row is
     // then dragged onto the peg's row.
     session.steps.push_back(
@@ -1593,23 +1621,40 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
                  session.Canvas()->setFocus(Qt::OtherFocusReason);
              }});
         // The key typed once the camera view has the focus: the row's click left it with the timeline.
-        session.steps.push_back({[&]
-                                 {
-                                     QWidget* const canvas = session.Canvas();
-                                     if (canvas->window()->isActiveWindow() && canvas->hasFocus())
-                                         return true;
-                                     // Asked while the window was not yet active, the focus went back to the
-                                     // widget the window remembered (the timeline) once it became active:
-                                     // asked again until the view has it.
-                                     canvas->window()->activateWindow();
-                                     canvas->setFocus(Qt::OtherFocusReason);
-                                     return false;
-                                 },
-                                 [&]
-                                 {
-                                     session.input.MoveTo(session.At(0.05, 0.95));
-                                     session.input.Tap(Qt::Key_M, Qt::ShiftModifier);
-                                 }});
+        session.steps.push_back(
+            {[&, asked = std::make_shared<QElapsedTimer>(), since = std::make_shared<QElapsedTimer>()]
+             {
+                 QWidget* const canvas = session.Canvas();
+                 if (canvas->window()->isActiveWindow() && canvas->hasFocus())
+                     return true;
+                 if (!since->isValid())
+                     since->start();
+                 // Asked while the window was not yet active, the focus went back to the widget the window
+                 // remembered (the timeline) once it became active: asked again until the view has it. The
+                 // window is asked for at the pace a user would, not at every look.
+                 if (ActiveAsked(canvas->window(), *asked))
+                     canvas->setFocus(Qt::OtherFocusReason);
+                 if (since->elapsed() > 8000)
+                 {
+                     since->start();
+                     QWidget* const focus = QApplication::focusWidget();
+                     QWidget* const active = QApplication::activeWindow();
+                     LiveMark(std::string("the camera view still without the focus: focus ") +
+                              (focus ? focus->metaObject()->className() : "none") + ", active window " +
+                              (active ? active->metaObject()->className() : "none") + ", the view visible " +
+                              std::to_string(canvas->isVisible()) + ", enabled " +
+                              std::to_string(canvas->isEnabled()) + ", its window " +
+                              canvas->window()->metaObject()->className() + ", popup " +
+                              std::to_string(QApplication::activePopupWidget() != nullptr) + ", modal " +
+                              std::to_string(QApplication::activeModalWidget() != nullptr));
+                 }
+                 return false;
+             },
+             [&]
+             {
+                 session.input.MoveTo(session.At(0.05, 0.95));
+                 session.input.Tap(Qt::Key_M, Qt::ShiftModifier);
+             }});
         // The second drawing's left side gripped, where the pick finds its line, held at the drag's end until
         // the view has followed, then let go.
         session.steps.push_back({[&, settled = session.Settled()]

@@ -483,18 +483,15 @@ public:
     {
         g_stepsRun = 0;
         auto const shared = std::make_shared<std::vector<Step>>(std::move(steps));
-        bool askedToSave = false;
         run = RunProgram({},
                          [&, shared, seconds](ZVSApplication& application)
                          {
                              program = &application;
                              temp.emplace();
-                             QTimer::singleShot(seconds * 1000, &application,
-                                                [&application, &askedToSave]
-                                                {
-                                                    AnswerSaveQuestion(askedToSave);
-                                                    PressQuit(application);
-                                                });
+                             // A session still waiting at its bound drops its waits before the quit, so that
+                             // no step reads the project the quit is closing.
+                             GiveUpAfter(application, seconds * 1000,
+                                         [] { LiveMark(std::to_string(g_stepsRun) + " steps had run"); });
                              RunSteps(shared);
                          });
         temp.reset();
