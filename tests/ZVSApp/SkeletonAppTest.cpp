@@ -1411,6 +1411,32 @@ TEST(Skeleton, ARigDraggedThroughTheLibraryIntoANewSceneArrivesBentTheSameOnTheD
 
 namespace
 {
+// The pointer releases the program has handled since Begin: a click is taken once its release has come.
+class HandledReleases : public QObject
+{
+public:
+    int count = 0;
+    void Begin()
+    {
+        count = 0;
+        if (!m_installed)
+            qApp->installEventFilter(this);
+        m_installed = true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Each release reaches the window first, then the widget under the pointer: the window's is counted.
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++count;
+        return false;
+    }
+
+private:
+    bool m_installed = false;
+};
+
 // The scene's first peg that is not a skeleton.
 AS_PegLevelObj* PlainPeg(CDopeSheetObj* scene)
 {
@@ -1487,6 +1513,7 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
     };
     auto const stepsBefore = std::make_shared<std::size_t>(0);
     auto const grip = std::make_shared<QPoint>();
+    auto const releases = std::make_shared<HandledReleases>();
 
     // A second drawing element beside the skeleton, whose row is clicked first, with a black rectangle on the
     // left, held over the scene's frames.
@@ -1607,8 +1634,30 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
          {
              stage("peg current");
              *grip = session.At(0.2, 0.4);
+             releases->Begin();
              session.input.Click(peg_journey_support::RowOnScreen(*session.program, seen.peg));
          }});
+    // The new peg may be current already, so what shows the click taken is its release handled: until then
+    // the press may still be on its way, and the moves that follow would drag the row. A click the program
+    // never saw let go is clicked again, as a user would.
+    session.steps.push_back({[&, since = std::make_shared<QElapsedTimer>()]
+                             {
+                                 if (releases->count > 0 && idle())
+                                     return true;
+                                 if (!since->isValid())
+                                     since->start();
+                                 else if (since->elapsed() > 8000)
+                                 {
+                                     LiveMark("the peg's row clicked again: buttons held " +
+                                              std::to_string(int(QApplication::mouseButtons())) +
+                                              ", releases handled " + std::to_string(releases->count));
+                                     since->start();
+                                     session.input.Click(
+                                         peg_journey_support::RowOnScreen(*session.program, seen.peg));
+                                 }
+                                 return false;
+                             },
+                             [] {}});
     auto const move = [&](QPoint by)
     {
         session.steps.push_back(
@@ -1688,15 +1737,32 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
                                      stage("motion let go");
                                      session.input.Release();
                                  }});
-        session.steps.push_back({[&] {
-                                     return idle() && Project(*session.program) &&
-                                            session.Undo().GetUndoCount() != *stepsBefore;
-                                 },
-                                 [&, by]
-                                 {
-                                     *grip += by;
-                                     session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
-                                 }});
+        // A drag the loaded machine lost moves nothing: no key comes, and the user drags the figure again.
+        session.steps.push_back(
+            {[&, by, since = std::make_shared<QElapsedTimer>()]
+             {
+                 if (idle() && Project(*session.program) && session.Undo().GetUndoCount() != *stepsBefore)
+                     return true;
+                 if (!since->isValid())
+                     since->start();
+                 else if (idle() && since->elapsed() > 8000)
+                 {
+                     QWidget* const under = QApplication::widgetAt(QCursor::pos());
+                     LiveMark(std::string("the figure dragged again: tool ") +
+                              std::to_string(session.SceneTools()->GetCurrentToolID()) +
+                              ", under the pointer " +
+                              (under ? under->metaObject()->className() : "nothing") + ", undo steps " +
+                              std::to_string(session.Undo().GetUndoCount()));
+                     since->start();
+                     session.input.Drag(*grip, *grip + by, 12);
+                 }
+                 return false;
+             },
+             [&, by]
+             {
+                 *grip += by;
+                 session.input.Tap(Qt::Key_C, Qt::ShiftModifier);
+             }});
     };
     move(QPoint(-40, 0));
     session.steps.push_back(
