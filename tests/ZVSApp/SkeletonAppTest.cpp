@@ -1560,8 +1560,8 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
              *stepsBefore = session.Undo().GetUndoCount();
              session.input.Drag(session.At(0.2, 0.3), session.At(0.32, 0.5), 20);
          }});
-    // On a loaded machine the drag can end before it began (the press taken as a click): no rectangle then
-    // comes at all, and the user drags again. A wait that lasts says what the program holds.
+    // On a loaded machine a drag can come to nothing, with the tool current and the view under the pointer:
+    // no rectangle comes at all, and the user drags again. A wait that lasts says what the program holds.
     session.steps.push_back(
         {[&, since = std::make_shared<QElapsedTimer>()]
          {
