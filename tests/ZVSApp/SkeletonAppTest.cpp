@@ -1748,11 +1748,14 @@ TEST(SkeletonOnTheDisplay, AParentPegDraggedThroughTheLibraryArrivesWithItsChild
                  else if (idle() && since->elapsed() > 8000)
                  {
                      QWidget* const under = QApplication::widgetAt(QCursor::pos());
-                     LiveMark(std::string("the figure dragged again: tool ") +
-                              std::to_string(session.SceneTools()->GetCurrentToolID()) +
-                              ", under the pointer " +
-                              (under ? under->metaObject()->className() : "nothing") + ", undo steps " +
-                              std::to_string(session.Undo().GetUndoCount()));
+                     LiveMark(
+                         std::string("the figure dragged again: tool ") +
+                         std::to_string(session.SceneTools()->GetCurrentToolID()) + ", under the pointer " +
+                         (under ? under->metaObject()->className() : "nothing") + ", undo steps " +
+                         std::to_string(session.Undo().GetUndoCount()) + ", the peg current " +
+                         std::to_string(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == seen.peg) +
+                         ", frame " + std::to_string(session.Frame() + 1) + ", grip " +
+                         std::to_string(grip->x()) + "," + std::to_string(grip->y()));
                      since->start();
                      session.input.Drag(*grip, *grip + by, 12);
                  }
